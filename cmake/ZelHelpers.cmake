@@ -1,0 +1,15 @@
+# zel_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# A test executable registered with CTest. Tests run without a display
+# (offscreen platform, no platform theme so no native dialog can appear) and
+# with a private XDG tree so they never touch the user's real folders.
+function(zel_add_test name)
+  cmake_parse_arguments(ZT "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ZT_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ZT_LIBS} Qt6::Test)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+  add_test(NAME ${name} COMMAND ${name})
+  set(home ${CMAKE_BINARY_DIR}/tests/home/${name})
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_PLATFORMTHEME=;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_RUNTIME_DIR=${home}/run;ZEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZEL_RUNTIME_DIR=${ZEL_RUNTIME_DIR};ASAN_OPTIONS=detect_leaks=0")
+endfunction()

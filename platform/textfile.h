@@ -1,0 +1,59 @@
+#pragma once
+// Text files of the programs: code page 932 (Shift-JIS) with CR LF line ends.
+// Writing follows the Print-statement item rules, reading the Input-statement
+// value rules. Files from outside are untrusted: the reader is bounded and
+// never fails on garbage (invalid bytes decode to U+FFFD).
+#include <QByteArray>
+#include <QString>
+
+QByteArray toCp932(const QString &text);
+QString fromCp932(const QByteArray &bytes);
+
+// Print-style items: text unchanged, booleans "True"/"False", numbers with a
+// leading space when not negative and one trailing space. Nothing else is
+// inserted between items. Lines end with CR LF.
+class PrintWriter {
+public:
+    PrintWriter &text(const QString &s);
+    PrintWriter &number(qint64 n);
+    PrintWriter &boolean(bool b);
+    PrintWriter &newline();
+    const QString &content() const { return content_; }
+    QByteArray bytes() const { return toCp932(content_); }
+
+private:
+    QString content_;
+};
+
+QString printNumber(qint64 n); // " 3 " or "-3 "
+
+// Writes the whole file atomically (QSaveFile). False on any failure; the old
+// file is then left as it was.
+bool writeFileAtomic(const QString &path, const QByteArray &bytes);
+
+// Reads at most maxBytes of a file; false when it cannot be opened.
+bool readFileBytes(const QString &path, QByteArray *out, qint64 maxBytes = 16 * 1024 * 1024);
+
+// Input-style values: separated by commas or line ends (CR LF, LF or CR);
+// spaces before a value are skipped; a value beginning with a double quote
+// runs to the next double quote (not part of it), and what follows up to the
+// next separator is dropped; other values run to the next comma or line end
+// without trailing spaces. A numeric value ends at its first space.
+class InputReader {
+public:
+    explicit InputReader(const QByteArray &cp932Bytes);
+    explicit InputReader(const QString &text);
+    bool atEnd() const;
+    QString readText();
+    // Leading number of the value (as Val() reads it); 0 and *ok=false when
+    // the value is not a number.
+    qint64 readNumber(bool *ok = nullptr);
+    bool readBoolean(); // exactly "True"
+    // True when the previous value ended at a line end (or the end of data).
+    bool lastEndedLine() const { return endedLine_; }
+
+private:
+    QString text_;
+    qsizetype pos_ = 0;
+    bool endedLine_ = true;
+};

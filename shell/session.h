@@ -1,0 +1,46 @@
+#pragma once
+// Process-wide state of a running program, owned by the program's entry point
+// and passed by reference so that a test can build a fresh one.
+#include <QString>
+#include <array>
+
+class MessageBoxes;
+class VolumeSource;
+class BusyPointer;
+
+// Folders resolved at start-up. All without a trailing separator.
+struct SessionPaths {
+    QString programDir;
+    QString contentRoot;
+    QString contentLabel;
+    QString dataRoot;
+    QString userDataDir;
+    QString dataMediumMark;
+    QString tempDir;          // dataRoot + "/ZELTemp"
+    QString sessionRecordDir; // dataRoot + "/kaitou"
+};
+
+struct ExplanationRow {
+    QString title;
+    QString fileName;
+};
+
+struct ExplanationTable {
+    static constexpr int kRows = 3001; // rows 0..3000
+    std::array<ExplanationRow, kRows> rows;
+    int count = 0;
+};
+
+// The operating-system services the deciding code talks through.
+struct Platform {
+    MessageBoxes &messages;
+    VolumeSource &volumes;
+    BusyPointer &busy;
+};
+
+struct Session {
+    SessionPaths paths;
+    QString mediaMode;   // "", "YY", "YN", "NY", "NN"
+    QString userNumber;
+    ExplanationTable explanations;
+};
