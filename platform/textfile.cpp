@@ -1,0 +1,226 @@
+#include "platform/textfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+constexpr char kCodec[] = "windows-31j";
+
+bool isLineEnd(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+} // namespace
+
+QByteArray toCp932(const QString &text)
+{
+    QStringEncoder enc(kCodec);
+    if (!enc.isValid())
+        return text.toLatin1();
+    return enc.encode(text);
+}
+
+QString fromCp932(const QByteArray &bytes)
+{
+    QStringDecoder dec(kCodec);
+    if (!dec.isValid())
+        return QString::fromLatin1(bytes);
+    return dec.decode(bytes);
+}
+
+QString printNumber(qint64 n)
+{
+    QString s = QString::number(n);
+    if (n >= 0)
+        s.prepend(QLatin1Char(' '));
+    s.append(QLatin1Char(' '));
+    return s;
+}
+
+PrintWriter &PrintWriter::text(const QString &s)
+{
+    content_ += s;
+    return *this;
+}
+
+PrintWriter &PrintWriter::number(qint64 n)
+{
+    content_ += printNumber(n);
+    return *this;
+}
+
+PrintWriter &PrintWriter::boolean(bool b)
+{
+    content_ += b ? QStringLiteral("True") : QStringLiteral("False");
+    return *this;
+}
+
+PrintWriter &PrintWriter::newline()
+{
+    content_ += QStringLiteral("\r\n");
+    return *this;
+}
+
+bool writeFileAtomic(const QString &path, const QByteArray &bytes)
+{
+    if (path.isEmpty())
+        return false;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+bool readFileBytes(const QString &path, QByteArray *out, qint64 maxBytes)
+{
+    if (out)
+        out->clear();
+    if (path.isEmpty())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray data = f.read(qMax<qint64>(0, maxBytes));
+    if (out)
+        *out = data;
+    return true;
+}
+
+InputReader::InputReader(const QByteArray &cp932Bytes) : text_(fromCp932(cp932Bytes)) {}
+
+InputReader::InputReader(const QString &text) : text_(text) {}
+
+bool InputReader::atEnd() const
+{
+    return pos_ >= text_.size();
+}
+
+// Consumes one line end (CR LF, LF or CR) at pos_, if there is one.
+static void skipLineEnd(const QString &t, qsizetype &pos)
+{
+    if (pos < t.size() && t.at(pos) == QLatin1Char('\r')) {
+        ++pos;
+        if (pos < t.size() && t.at(pos) == QLatin1Char('\n'))
+            ++pos;
+    } else if (pos < t.size() && t.at(pos) == QLatin1Char('\n')) {
+        ++pos;
+    }
+}
+
+QString InputReader::readText()
+{
+    const QString &t = text_;
+    const qsizetype n = t.size();
+    while (pos_ < n && isBlank(t.at(pos_)))
+        ++pos_;
+    QString value;
+    if (pos_ < n && t.at(pos_) == QLatin1Char('"')) {
+        const qsizetype open = pos_ + 1;
+        qsizetype close = t.indexOf(QLatin1Char('"'), open);
+        if (close < 0) {
+            // No closing quote: the value runs to the end of this line only,
+            // so one damaged line does not swallow the rest of the file.
+            close = open;
+            while (close < n && !isLineEnd(t.at(close)))
+                ++close;
+            value = t.mid(open, close - open);
+            pos_ = close;
+        } else {
+            value = t.mid(open, close - open);
+            pos_ = close + 1;
+        }
+        // Whatever follows the closing quote up to the separator is dropped.
+        while (pos_ < n && t.at(pos_) != QLatin1Char(',') && !isLineEnd(t.at(pos_)))
+            ++pos_;
+    } else {
+        const qsizetype start = pos_;
+        while (pos_ < n && t.at(pos_) != QLatin1Char(',') && !isLineEnd(t.at(pos_)))
+            ++pos_;
+        qsizetype end = pos_;
+        while (end > start && isBlank(t.at(end - 1)))
+            --end;
+        value = t.mid(start, end - start);
+    }
+    if (pos_ < n && t.at(pos_) == QLatin1Char(',')) {
+        ++pos_;
+        endedLine_ = false;
+    } else {
+        skipLineEnd(t, pos_);
+        endedLine_ = true;
+    }
+    return value;
+}
+
+qint64 InputReader::readNumber(bool *ok)
+{
+    const QString &t = text_;
+    const qsizetype n = t.size();
+    while (pos_ < n && isBlank(t.at(pos_)))
+        ++pos_;
+    QString token;
+    if (pos_ < n && t.at(pos_) == QLatin1Char('"')) {
+        token = readText().trimmed();
+    } else {
+        // A number ends at the first space, comma or line end.
+        const qsizetype start = pos_;
+        while (pos_ < n && !isBlank(t.at(pos_)) && t.at(pos_) != QLatin1Char(',')
+               && !isLineEnd(t.at(pos_)))
+            ++pos_;
+        token = t.mid(start, pos_ - start);
+        while (pos_ < n && isBlank(t.at(pos_)))
+            ++pos_;
+        if (pos_ < n && t.at(pos_) == QLatin1Char(',')) {
+            ++pos_;
+            endedLine_ = false;
+        } else if (pos_ >= n || isLineEnd(t.at(pos_))) {
+            skipLineEnd(t, pos_);
+            endedLine_ = true;
+        } else {
+            endedLine_ = false; // the next value follows after the space
+        }
+    }
+
+    // Leading number of the token: optional sign, then decimal digits.
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < token.size() && (token.at(i) == QLatin1Char('-') || token.at(i) == QLatin1Char('+'))) {
+        negative = token.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    qint64 value = 0;
+    bool any = false;
+    constexpr qint64 kLimit = Q_INT64_C(999999999999999999);
+    for (; i < token.size(); ++i) {
+        const QChar c = token.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        any = true;
+        if (value < kLimit / 10)
+            value = value * 10 + (c.unicode() - '0');
+        else
+            value = kLimit; // saturate instead of overflowing
+    }
+    if (ok)
+        *ok = any;
+    if (!any)
+        return 0;
+    return negative ? -value : value;
+}
+
+bool InputReader::readBoolean()
+{
+    return readText() == QLatin1String("True");
+}
