@@ -1,0 +1,304 @@
+#pragma once
+// The structured answer editor: answer boxes made of AnswerCell records,
+// symbol input, writing positions (normal line, denominator, numerator,
+// exponent), square roots, caret movement, deletion, layout and drawing.
+//
+// The editor links QtCore only. It reaches the screen through three narrow
+// interfaces: AnswerSurface (one per answer box, drawing in box units),
+// KeypadIndicators (key colours, the exponent key's picture, the blink timer,
+// the fraction keys) and MessageBoxes (platform/messagebox.h). A page owner
+// (problem page, practice page) tells the editor about its boxes and hooks.
+//
+// Usage (problem page):
+//     AnswerEditor ed(EditorVariant::drillbook(), messages);
+//     ed.programDir = paths.programDir;
+//     ed.keypad = &keypad;                      // may stay null in tests
+//     ed.hooks.commit = [&] { commitAnswer(); };
+//     ed.state.currentPage = 1;
+//     ed.setPageVisibility(1, [&] { return page->isVisible(); });
+//     for (int b = 0; b < 8; ++b) {
+//         ed.setSurface(1, b, boxWidget[b]);
+//         ed.initBox(1, b, 1455, 855);         // twips
+//     }
+//     ed.setLastBox(1, 7);
+//     ed.startPage(1);                           // fraction tables, caret memory
+//     ed.selectBox(0);
+//     // main window: QTimer 500 ms -> ed.blinkCaret(); keypad names -> ed.pressKey(name)
+//
+// Reading an answer: ed.answerCells(page, box) (cells 0..length-1).
+// Writing a stored answer: ed.restoreCells(page, box, cells) then
+// ed.markTallRoots(page, box); ed.layoutAndDraw(page, box).
+// Tests of other subsystems can type: ed.typeText("2x"), ed.pressKey("分母").
+#include "answer/answer_cell.h"
+#include "platform/messagebox.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+// Colours are &HBBGGRR values (blue in the high byte).
+constexpr quint32 kColourBlack = 0x000000;
+constexpr quint32 kColourBlue = 0xFF0000;
+constexpr quint32 kColourWhite = 0xFFFFFF;
+constexpr quint32 kColourKeyLit = 0xC0FFFF;
+constexpr quint32 kColourKeyRest = 0xC0C0C0;
+constexpr quint32 kColourKeyRunning = 0x80C0FF;
+
+// Table bounds.
+constexpr int kCellRecords = 51;   // records 0..50; at most 50 cells in use
+constexpr int kMaxCells = 50;
+constexpr int kBoxesPerPage = 31;  // boxes 0..30
+constexpr int kPages = 11;         // cell and geometry tables: pages 0..10
+constexpr int kPageWindows = 7;    // page windows 0..6
+constexpr int kFractions = 16;     // fractions 0..15
+constexpr int kRootSlots = 6;      // root slots 0..5
+
+// What the editor draws on: one answer box, in box units (x from the left
+// edge, y downwards with 0 in the vertical middle of the box).
+class AnswerSurface {
+public:
+    virtual ~AnswerSurface() = default;
+    virtual void clear() = 0;
+    virtual void setFont(const QString &name, bool bold, int points) = 0;
+    virtual void setDrawColour(quint32 bgr) = 0;
+    // Text with the top-left corner of its character cell at (x, y), in the
+    // drawing colour.
+    virtual void drawText(double x, double y, const QString &text) = 0;
+    virtual void drawLine(double x1, double y1, double x2, double y2, quint32 bgr) = 0;
+    virtual bool isVisible() const = 0;
+    virtual void takeFocus() = 0;
+};
+
+// Keys of the keypad whose look the editor changes.
+enum class KeypadKey {
+    Normal,      // "普通"
+    Denominator, // "分母"
+    Numerator,   // "分子"
+    Exponent,    // the exponent key (picture)
+    Root,        // "√"
+    ClearAll,    // "全消し"
+    LetterA,     // "a" (lit briefly in the tutorial)
+};
+
+class KeypadIndicators {
+public:
+    virtual ~KeypadIndicators() = default;
+    virtual void setKeyColour(KeypadKey key, quint32 bgr) = 0;
+    virtual void setExponentPicture(const QString &bitmapPath) = 0;
+    virtual void setBlinkTimerEnabled(bool on) = 0;
+    virtual bool blinkTimerEnabled() const = 0;
+    virtual void setFractionKeysVisible(bool visible) = 0;
+    // One-shot key light timer ("a" in the tutorial): when it fires the owner
+    // calls AnswerEditor::keyLightTimeout().
+    virtual void startKeyLightTimer(int ms) = 0;
+    virtual void stopKeyLightTimer() = 0;
+};
+
+// The differences between the chapter program's editor and the tutorial's.
+struct EditorVariant {
+    int normalWidth = 24;        // width of a normal cell in box units
+    int lastPage = 6;            // highest page the editor works on
+    bool rootEntry = true;       // "√" and "√off" keys
+    bool clearAsks = true;       // "全消し" asks before clearing two or more cells
+    bool commaAsBar = true;      // "," stored as "|"
+    bool fullWidthColonKey = false; // the ":" key inserts "："
+    bool pqKeys = true;          // the "p" and "q" keys insert
+    bool lightLetterA = false;   // "a" lights for 300 ms
+    bool signedCp932Codes = false; // colour/shift by the 16-bit signed cp932 code
+    bool rootIndicator = true;   // updateIndicators colours the "√" key
+    bool blinkOnVisiblePage = false; // blink into the visible page among 1..4
+    bool commaKey = true;        // the comma key inserts "|"
+
+    static EditorVariant drillbook() { return {}; }
+    static EditorVariant tutorial()
+    {
+        EditorVariant v;
+        v.normalWidth = 26;
+        v.lastPage = 5;
+        v.rootEntry = false;
+        v.clearAsks = false;
+        v.commaAsBar = false;
+        v.fullWidthColonKey = true;
+        v.pqKeys = false;
+        v.lightLetterA = true;
+        v.signedCp932Codes = true;
+        v.rootIndicator = false;
+        v.blinkOnVisiblePage = true;
+        v.commaKey = false;
+        return v;
+    }
+};
+
+// One answer box with its geometry, caret tables and fraction tables.
+struct AnswerBox {
+    std::array<AnswerCell, kCellRecords> cells;
+    qint32 length = 0;
+    qint32 cursor = 0;
+    std::array<qint32, kCellRecords> caretX{};
+    std::array<qint32, kCellRecords> caretY{};
+    std::array<qint32, kCellRecords> caretHeight{};
+    qint32 startX = 0;
+    qint32 baseY = 0;
+    bool fractionsAllowed = false;
+    float xScale = 0;
+    float yScale = 0;
+    // Surface scale in box units: left 0, width, top, height.
+    qint32 unitWidth = 0;
+    float unitTop = 0;
+    qint32 unitHeight = 0;
+    qint32 fractionIndex = 0;
+    std::array<qint32, kFractions> numeratorWidth{};
+    std::array<qint32, kFractions> denominatorWidth{};
+    std::array<qint32, kFractions> numeratorFirst{};
+    std::array<qint32, kFractions> denominatorFirst{};
+    std::array<qint32, kFractions> denominatorStartX{};
+    qint32 rootCount = 0;
+};
+
+struct EditorState {
+    qint32 currentPage = 1;
+    QString pendingSymbol;
+    bool rootMode = false;
+    bool replacePending = false;
+    bool stepLeftPending = false;
+    bool stepRightPending = false;
+    bool editorActive = false;
+    bool caretHidden = true;
+    qint32 drawnCaretX = 0;
+    qint32 drawnCaretY = 0;
+    qint32 drawnCaretHeight = 0;
+    bool ctrlHeld = false;
+    bool shiftHeld = false;
+    qint32 exponentIconHeight = 0;
+    qint32 indicatorY = 0;
+    std::array<float, kRootSlots> rootTopY{};
+};
+
+// What the page around the boxes does at certain steps. Unset hooks do nothing.
+struct EditorHooks {
+    std::function<void()> commit;                    // "書き込み", Enter
+    std::function<void(int page, int box)> boxSelected; // a box was clicked / chosen
+    std::function<void(int page, int box)> hideMark; // the box was cleared
+};
+
+// The content fields of one cell, as stored in an answer record.
+struct StoredCell {
+    QString symbol;
+    QString position;
+    bool exponent = false;
+    bool inRoot = false;
+};
+
+class AnswerEditor {
+public:
+    AnswerEditor(const EditorVariant &variant, MessageBoxes &messages);
+
+    // --- wiring -----------------------------------------------------------
+    EditorVariant variant;
+    MessageBoxes &messages;
+    KeypadIndicators *keypad = nullptr;
+    EditorHooks hooks;
+    QString programDir;      // folder of sisuu.bmp / sisuu2.bmp
+    EditorState state;
+
+    void setSurface(int page, int box, AnswerSurface *surface);
+    AnswerSurface *surface(int page, int box) const;
+    // Visibility of a page window; a page without a query counts as visible.
+    void setPageVisibility(int page, std::function<bool()> visible);
+    bool pageVisible(int page) const;
+    void setLastBox(int page, int lastBox);
+    int lastBox(int page) const;
+    int currentBox(int page) const;
+    int currentBox() const { return currentBox(state.currentPage); }
+    void setCurrentBox(int page, int box);
+
+    // --- tables -----------------------------------------------------------
+    AnswerBox &box(int page, int b);
+    const AnswerBox &box(int page, int b) const;
+    AnswerBox &current() { return box(state.currentPage, currentBox()); }
+
+    // --- box set-up and content access -------------------------------------
+    void initBox(int page, int b, int widthTwips, int heightTwips);
+    // Page load: clears the fraction widths of the page's boxes, fractionIndex
+    // of the current box, hides the caret and puts the caret memory at box 0.
+    void startPage(int page);
+    QList<StoredCell> answerCells(int page, int b) const;
+    // Writes cells 0..n-1 (n capped at 50), empties the rest, sets length and
+    // cursor to n. Does not lay out or draw.
+    void restoreCells(int page, int b, const QList<StoredCell> &cells);
+    // Empties a box without question, without drawing (page reset).
+    void resetBox(int page, int b);
+    void markTallRoots(int page, int b);
+    // layoutBox + drawBox of a given box (sets it current for the time).
+    void layoutAndDraw(int page, int b);
+
+    // --- editing commands (current page, current box) -----------------------
+    void insertSymbol();
+    void toNormal();
+    void toDenominator();
+    void toNumerator();
+    void toggleExponent();
+    void toggleRoot();
+    bool canCloseRoot(int i) const;
+    void rootOffKey();
+    void selectBox(int j);
+    void moveLeft();
+    void moveRight();
+    void moveUp();
+    void moveDown();
+    void deleteOne();
+    void clearBox();
+    void layoutBox();
+    void drawBox();
+    void blinkCaret();
+    void updateIndicators(int cx, int cy, int ch);
+    void keyLightTimeout();
+
+    // --- key routing ----------------------------------------------------------
+    // KeyPress of an answer box: 16-bit signed character code (double-byte
+    // characters negative).
+    void keyPress(int code);
+    // KeyUp of an answer box with Windows key codes: 37 Left, 38 Up, 39 Right,
+    // 40 Down, 45 Insert, 8 Backspace, 117 F6.
+    void keyUp(int keyCode);
+    // Key-down / key-up of the page: modifier state.
+    void keyModifiers(bool ctrl, bool shift);
+    // A keypad key by its caption: "a".."z", "0".."9", ".", "A".."Z", "blank"
+    // (the capital bar's blank key), "{", "}", "≦", "≧", ":", "∠", "±", "π",
+    // "comma", "(", ")", "<", ">", "=", "+", "-", "×", "÷", "←", "↑", "→",
+    // "↓", "普通", "分母", "分子", "指数", "√", "√off", "全消し", "１字消し",
+    // "書き込み". Returns false for an unknown name.
+    bool pressKey(const QString &name);
+    // Types characters as the keyboard would (KeyPress of each character).
+    void typeText(const QString &text);
+
+    // Refusal messages of the table limits.
+    static QString tooManyCellsMessage();
+    static QString tooManyFractionsMessage();
+    static QString tooManyRootsMessage();
+
+private:
+    struct PageSlot {
+        std::function<bool()> visible;
+        std::array<AnswerSurface *, kBoxesPerPage> surfaces{};
+        int currentBox = 0;
+        int lastBox = 0;
+    };
+    std::array<std::array<AnswerBox, kBoxesPerPage>, kPages> m_boxes;
+    std::array<PageSlot, kPageWindows> m_pages;
+
+    bool editablePage() const;
+    bool currentPageVisible() const;
+    AnswerSurface *currentSurface() const;
+    void giveFocus();
+    void caretRestart();
+    void refreshCaretTable(AnswerBox &bx);
+    void setCaret(AnswerBox &bx, int c, int x, int y, int h);
+    void pendingRefusal();
+    int fractionsNeededAfterInsert(const AnswerBox &bx, int at, const QString &position) const;
+    void insertWithLimits();
+    void drawRootSign(AnswerSurface &s, const AnswerCell &c, int slot);
+    int symbolCode(const QString &symbol) const;
+};
