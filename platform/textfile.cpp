@@ -34,7 +34,11 @@ QString fromCp932(const QByteArray &bytes)
     QStringDecoder dec(kCodec);
     if (!dec.isValid())
         return QString::fromLatin1(bytes);
-    return dec.decode(bytes);
+    QString out = dec.decode(bytes);
+    // The codec marks undecodable bytes with SUB (0x1A); show them as U+FFFD.
+    if (dec.hasError())
+        out.replace(QChar(0x1A), QChar(QChar::ReplacementCharacter));
+    return out;
 }
 
 QString printNumber(qint64 n)
