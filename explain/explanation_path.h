@@ -1,0 +1,46 @@
+#pragma once
+// Finding an explanation document and deciding whether to show it.
+#include <QString>
+
+struct Session;
+struct ExplanationTable;
+class MessageBoxes;
+
+// Texts shown to the pupil.
+extern const char *const kNoExplanationNotice;   // not-available notice
+extern const char *const kRepeatQuestion;         // same title as last time
+
+// File name of the first row whose title equals `title`; "" when there is
+// none (a row with an empty title ends the search).
+QString explanationFileName(const ExplanationTable &table, const QString &title);
+// Title of the first row whose file name equals `fileName`; "" when none
+// (a row with an empty file name ends the search).
+QString explanationTitleOf(const ExplanationTable &table, const QString &fileName);
+
+// Full path of the document for `title`: the program's "Zelfile" folder
+// first, then the content root's "ZELFILE" folder (names compared without
+// regard to case). Shows the not-available notice and answers "" when the
+// title has no row or the file is in neither folder. File names from the
+// table never reach outside those folders.
+QString ResolveExplanationPath(const Session &session, const QString &title,
+                               MessageBoxes &messages);
+
+// Step 1 of OpenExplanation: true when the request should go on. Asks the
+// repeat question when `requested` equals `lastShown` and `askOnRepeat`.
+bool confirmExplanationRequest(const QString &requested, const QString &lastShown,
+                               bool askOnRepeat, MessageBoxes &messages);
+
+// Window placement in twips.
+struct TwipsRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+TwipsRect explanationWindowPlacement(int screenWidthTwips, int screenHeightTwips);
+TwipsRect termWindowPlacement(int screenWidthTwips, int screenHeightTwips);
+// Left edge that keeps a window of this width inside the screen.
+int keepInsideScreenLeft(int left, int width, int screenWidthTwips);
+
+constexpr int kTwipsPerPixel = 15;
+int twipsToPixels(double twips, double twipsPerPixel = kTwipsPerPixel); // half to even

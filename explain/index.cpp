@@ -1,0 +1,124 @@
+#include "explain/index.h"
+
+#include "platform/files.h"
+#include "shell/session.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+#include <algorithm>
+
+bool isExcludedIndexTitle(const QString &title)
+{
+    static const QStringList prefixes = {
+        QStringLiteral("F"), QStringLiteral("K"), QStringLiteral("k"),
+        QStringLiteral("["), QString::fromUtf8("［"), QString::fromUtf8("解答")};
+    for (const QString &p : prefixes)
+        if (title.startsWith(p))
+            return true;
+    return false;
+}
+
+bool CheckSameFile(const IndexBuild &index, const QString &item)
+{
+    for (const QString &local : index.localItems) {
+        if (local.isEmpty())
+            break;
+        if (local == item)
+            return true;
+    }
+    return false;
+}
+
+void addIndexPass(IndexBuild &index, const QStringList &fileNames,
+                  const ExplanationTable &table, IndexPass pass)
+{
+    // First row wins: build the map from the last row to the first.
+    QHash<QString, QString> titles;
+    {
+        const int n = qBound(0, table.count, ExplanationTable::kRows);
+        int end = 0;
+        while (end < n && !table.rows[size_t(end)].fileName.isEmpty())
+            ++end;
+        titles.reserve(end);
+        for (int i = end - 1; i >= 0; --i)
+            titles.insert(table.rows[size_t(i)].fileName, table.rows[size_t(i)].title);
+    }
+    QSet<QString> local;
+    if (pass == IndexPass::Content) {
+        for (const QString &l : std::as_const(index.localItems)) {
+            if (l.isEmpty())
+                break;
+            local.insert(l);
+        }
+    }
+
+    const QString rtf = QStringLiteral(".rtf");
+    for (const QString &name : fileNames) {
+        if (index.count > kMaxIndexItems - 1)
+            break;
+        const QString title = titles.value(name);
+        if (title.isEmpty() || isExcludedIndexTitle(title))
+            continue;
+        const qsizetype at = title.indexOf(rtf);
+        if (at < 0)
+            continue;
+        const QString item = title.left(at);
+        if (item.isEmpty())
+            continue; // a bare ".rtf" title names no term
+        if (pass == IndexPass::Local) {
+            index.items.append(item);
+            index.localItems.append(item);
+        } else if (!local.contains(item)) {
+            index.items.append(item);
+        }
+        ++index.count;
+    }
+}
+
+void sortIndexItems(QStringList &items)
+{
+    QCollator collator{QLocale(QLocale::Japanese, QLocale::Japan)};
+    collator.setNumericMode(false);
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    keys.reserve(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        keys.emplace_back(collator.sortKey(items.at(i)), i);
+    std::stable_sort(keys.begin(), keys.end(), [&](const auto &a, const auto &b) {
+        const int c = a.first.compare(b.first);
+        if (c != 0)
+            return c < 0;
+        return items.at(a.second) < items.at(b.second);
+    });
+    QStringList sorted;
+    sorted.reserve(items.size());
+    for (const auto &k : keys)
+        sorted.append(items.at(k.second));
+    items = sorted;
+}
+
+QStringList documentFilesUnder(const QString &base)
+{
+    if (base.isEmpty())
+        return {};
+    const QString dir = findEntry(base, QStringLiteral("Zelfile"));
+    if (dir.isEmpty() || !folderExists(dir))
+        return {};
+    return listMatching(dir, QStringLiteral("*.rtf"));
+}
+
+bool buildExplanationIndex(const Session &session, const std::function<bool()> &recheckContent,
+                           IndexBuild *out)
+{
+    IndexBuild index;
+    addIndexPass(index, documentFilesUnder(session.paths.programDir), session.explanations,
+                 IndexPass::Local);
+    if (recheckContent && !recheckContent())
+        return false;
+    addIndexPass(index, documentFilesUnder(session.paths.contentRoot), session.explanations,
+                 IndexPass::Content);
+    sortIndexItems(index.items);
+    *out = index;
+    return true;
+}

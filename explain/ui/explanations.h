@@ -1,0 +1,91 @@
+#pragma once
+// Explanations of one program: the explanation window, the stacked term
+// windows opened from red terms, and the index with its search window.
+// One instance per program, owned by the main window.
+#include <QObject>
+#include <QPointer>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "explain/explain_state.h"
+
+class QWidget;
+class QTextEdit;
+struct Session;
+struct Platform;
+class ExplanationWindow;
+class TermWindow;
+class IndexWindow;
+class DocumentArea;
+
+class Explanations : public QObject {
+    Q_OBJECT
+public:
+    Explanations(Session &session, Platform &platform, QWidget *mainWindow);
+    ~Explanations() override;
+
+    // Shows the explanation with this title (RequestedTitle + OpenExplanation).
+    void openExplanation(const QString &title);
+    // Shows the index window (built on first use).
+    void openIndex();
+    // Unloads the explanation window and every term window and hides the
+    // index, without any question (program exit).
+    void closeAll();
+
+    // Gives the focus back to the current answer box; set by the page.
+    std::function<void()> restoreAnswerFocus;
+    // Re-checks the media; answers whether the content medium is in place.
+    // Unset: the content is taken as present.
+    std::function<bool()> recheckContent;
+
+    // --- Program variant and services (defaults suit drillbook) ---
+    // drillbook asks before showing the last shown title again; guidebook
+    // sets this to false: every request loads the document again.
+    bool repeatQuestion = true;
+    // Ends the process at once when the content medium is gone while the
+    // index is built. Default: immediate exit without the exit steps.
+    std::function<void()> endProcess;
+    // Asks for a PDF file name when no printer is installed ("" = cancelled).
+    // Default: a file dialog in the documents folder.
+    std::function<QString()> choosePdfFile;
+    // Print into a PDF file even when a printer is installed (tests).
+    bool alwaysPrintToPdf = false;
+
+    // --- State shared by the windows (also read by tests) ---
+    ExplainState &state() { return state_; }
+    ExplanationWindow *explanationWindow() const;
+    TermWindow *firstTermWindow() const;
+    QList<TermWindow *> openTermWindows() const; // bottom to top
+    IndexWindow *indexWindow() const;
+
+    // --- Used by the windows ---
+    QString resolvePath(const QString &title);          // ResolveExplanationPath
+    void termClicked(DocumentArea *area, bool fromExplanationWindow);
+    void linkPointerTest(DocumentArea *area, QPoint pos, bool fromExplanationWindow);
+    void explanationWindowClosing();
+    void openFirstTermWindow(const QString &path);
+    void stackTermWindow(const QString &path);
+    void closeTermWindows();                            // CloseTermWindows
+    // Prints the document (or its selection); shows the failure notice.
+    void printDocument(QTextEdit *edit, QWidget *parent);
+    // Prints text lines (the index list).
+    void printLines(const QStringList &lines, QWidget *parent);
+    bool loadDocument(DocumentArea *area, const QString &path);
+    Session &session() { return session_; }
+    Platform &platform() { return platform_; }
+
+private:
+    bool checkIndexMedia();
+
+    Session &session_;
+    Platform &platform_;
+    QPointer<QWidget> mainWindow_;
+    ExplainState state_;
+    QPointer<ExplanationWindow> explanationWindow_;
+    QPointer<TermWindow> firstTermWindow_;
+    QList<QPointer<TermWindow>> stackedTermWindows_; // StackedTermWindows entries
+    int stackedCount_ = 0;                           // its count
+    QPointer<IndexWindow> indexWindow_;
+};
