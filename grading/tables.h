@@ -1,0 +1,69 @@
+#pragma once
+// In-memory tables of the practice pages: answer counters, box statuses,
+// the accepted answers of the current page, the progress view's position.
+// Every table has fixed bounds; nothing grows while the program runs.
+#include <QString>
+#include <array>
+
+inline constexpr int kGradingPages = 11;   // answer numbers, progress: pages 0..10
+inline constexpr int kStatusPages = 7;     // box statuses: pages 0..6
+inline constexpr int kPageBoxes = 31;      // boxes 0..30 per page
+inline constexpr int kAnswerCells = 51;    // records 0..50 per answer / alternative
+inline constexpr int kAnswerMaxLength = 50;// cells 0..49 in use, 50 is the end record
+inline constexpr int kMaxAlternatives = 24;// alternatives 1..24 per box
+inline constexpr int kCountedPages = 6;    // the counter file lists pages 1..6
+
+inline const char *kChapterCode = "361";
+
+// One line of a page-status file.
+struct BoxStatus {
+    QString tag;              // carried through unchanged
+    qint32 value1 = 0;        // carried through unchanged
+    qint32 value2 = 0;        // carried through unchanged
+    qint32 value3 = 0;        // carried through unchanged
+    qint32 alternatives = 0;  // number of accepted answers of the box (as read)
+    bool correctOnce = false; // answered correctly at least once since the last reset
+    bool attempted = false;   // at least one answer written since the last reset
+    bool extraFlag = false;   // carried through unchanged
+};
+
+// One cell of an accepted answer: the four fields compared with AnswerCell.
+struct CorrectCell {
+    QString symbol;
+    QString position;
+    bool exponent = false;
+    bool inRoot = false;
+};
+
+struct CorrectAlternative {
+    std::array<CorrectCell, kAnswerCells> cells;
+    int length = 0; // 0: no alternative loaded here (never matches)
+};
+
+// Accepted answers of the current page: boxes 0..30, alternatives 1..24
+// (stored at index j - 1).
+struct CorrectAnswerTable {
+    std::array<std::array<CorrectAlternative, kMaxAlternatives>, kPageBoxes> boxes;
+};
+
+using PageBoxNumbers = std::array<std::array<qint32, kPageBoxes>, kGradingPages>;
+
+// Everything the grading side keeps for the run. Large (the accepted-answer
+// table): create it once with std::make_unique and pass it by reference.
+struct GradingState {
+    PageBoxNumbers answerNumber{};   // latest stored answer per page and box; 0 none
+    PageBoxNumbers progressIndex{};  // answer that the next "経過" shows
+    std::array<std::array<BoxStatus, kPageBoxes>, kStatusPages> boxStatus{};
+    // Index of the last answer box of each page 0..10 as it was last opened;
+    // 0 for pages never opened (the counter file writes one line for those).
+    std::array<int, kGradingPages> lastBox{};
+    CorrectAnswerTable correct;
+};
+
+// Number of alternatives of a box that checking may use: the status value
+// limited to 0..24 (a negative or too large count never reaches outside the table).
+int usableAlternatives(const GradingState &state, int page, int box);
+
+// True when page/box lie inside the tables (status pages 0..6).
+bool validStatusIndex(int page, int box);
+bool validNumberIndex(int page, int box);

@@ -1,0 +1,40 @@
+#pragma once
+// Whose working files are these? The working folders (TempDir and
+// SessionRecordDir under DataRoot) are shared by every pupil who uses the
+// computer. Each holds an owner file naming the pupil whose run wrote into it,
+// so that files left behind by a run that ended without its shutdown are only
+// ever picked up by that same pupil.
+#include <QString>
+#include <QStringList>
+
+struct Session;
+
+inline const char *kOwnerFileName = "ZelOwner.txt"; // not "*.dat": never copied to a pupil's folder
+
+struct WorkingOwner {
+    QString userNumber;   // "" when unknown
+    QString userDataDir;  // the owner's folder at the time
+};
+
+// The owner recorded in a working folder (empty fields when none).
+WorkingOwner readWorkingOwner(const QString &folder);
+bool writeWorkingOwner(const QString &folder, const Session &session);
+
+// True when every working folder that holds "*.dat" files belongs to this
+// pupil (folders without such files do not count).
+bool workingFilesOwnedBy(const Session &session);
+
+struct ClaimReport {
+    QStringList delivered; // files copied into their owner's folder on the hard disk
+    QStringList parked;    // files moved aside under DataRoot/ZELPark/<owner>/
+    QStringList restored;  // this pupil's parked files moved back into the working folders
+    QStringList failed;    // files that could be neither delivered nor parked
+};
+
+// Run once at the start of a pupil's session, before anything reads the
+// working folders: files of another pupil (or of an unknown one) are delivered
+// into that pupil's hard-disk folder DataRoot/d<n> (status copies carrying the
+// archive attribute into "data", "*.dat" of SessionRecordDir into "kaitou"),
+// else moved aside to DataRoot/ZELPark/<n or "unknown">/; this pupil's parked
+// files come back; finally both folders are marked as this pupil's.
+ClaimReport claimWorkingFolders(const Session &session);
