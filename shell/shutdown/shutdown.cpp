@@ -1,0 +1,344 @@
+#include "shell/shutdown/shutdown.h"
+
+#include "platform/files.h"
+#include "platform/messagebox.h"
+#include "shell/session.h"
+
+#include <QLockFile>
+#include <QSet>
+
+#include <cerrno>
+#include <signal.h>
+
+namespace {
+
+// Answers that can be looked for below a counter value before giving up.
+constexpr int kClaimSearchLimit = 4096;
+
+QString joinPath(const QString &dir, const QString &name)
+{
+    return dir + QLatin1Char('/') + name;
+}
+
+QString folded(const QString &name)
+{
+    return name.toCaseFolded();
+}
+
+// Working file in `dir` whose copy is `target`; both checked before use.
+struct PlannedCopy {
+    QString source;
+    QString target;
+};
+
+// A status copy changed in this run carries exactly the archive attribute; a
+// copy whose attributes cannot be read is taken as changed too.
+bool changedStatusCopy(const QString &path)
+{
+    const int attr = fileAttributes(path);
+    return attr == 32 || attr < 0;
+}
+
+// Copies and then checks that the copy holds exactly the source's bytes.
+bool copyIntact(ExitContext &ctx, const QString &src, const QString &dst)
+{
+    if (src.isEmpty() || dst.isEmpty())
+        return false;
+    const bool copied = ctx.copyFile ? ctx.copyFile(src, dst) : copyFileAtomic(src, dst);
+    return copied && sameFileContent(src, dst);
+}
+
+// Target folder `name` inside the pupil's folder, looked up without regard to
+// letter case; "" when there is no such folder.
+QString userSubfolder(const SessionPaths &paths, const QString &name)
+{
+    if (paths.userDataDir.isEmpty())
+        return QString();
+    const QString dir = resolvePath(paths.userDataDir, name);
+    return folderExists(dir) ? dir : QString();
+}
+
+// Target path of `name` in `folder` (an existing file of another letter case
+// is replaced rather than doubled).
+QString targetIn(const QString &folder, const QString &name)
+{
+    if (folder.isEmpty())
+        return QString();
+    const QString existing = findEntry(folder, name);
+    return existing.isEmpty() ? joinPath(folder, name) : existing;
+}
+
+void setPercent(ExitContext &ctx, qint64 numerator, qint64 total)
+{
+    if (ctx.progress)
+        ctx.progress->setPercent(exitPercent(numerator, total));
+}
+
+void light(ExitContext &ctx, bool lit)
+{
+    if (ctx.lightExitButton)
+        ctx.lightExitButton(lit);
+}
+
+} // namespace
+
+QString exitQuestionText() { return QStringLiteral("「問題」を終了してもよろしいですか？"); }
+QString mediumQuestionText() { return QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？"); }
+QString saveFailedText() { return QStringLiteral("データの保存ができませんでした。終了します。"); }
+QString answersKeptText()
+{
+    return QStringLiteral("答のデータの一部を保存できませんでした。\n"
+                          "そのデータはこのコンピューターに残してあります。"
+                          "次に終了するときに、もう一度保存します。");
+}
+
+int exitPercent(qint64 numerator, qint64 total)
+{
+    if (total <= 0 || numerator <= 0)
+        return 0;
+    const qint64 p = numerator / total;
+    return p > 100 ? 100 : int(p);
+}
+
+bool confirmExit(ExitContext &ctx)
+{
+    return ctx.platform.messages.ask(exitQuestionText(), MsgButtons::YesNo, MsgIcon::Question)
+        == MsgResult::Yes;
+}
+
+MediumCheck checkDataMedium(ExitContext &ctx)
+{
+    for (int tries = 0; tries < 3; ++tries) {
+        if (ctx.recheckMedia)
+            ctx.recheckMedia();
+        if (ctx.session.paths.dataMediumMark == QLatin1String("ZEL"))
+            return MediumCheck::Present;
+        const MsgResult r = ctx.platform.messages.ask(mediumQuestionText(), MsgButtons::RetryCancel,
+                                                     MsgIcon::None);
+        if (r != MsgResult::Retry)
+            return MediumCheck::Cancelled;
+    }
+    return MediumCheck::Missing;
+}
+
+ExitCopyResult copyWorkingFiles(ExitContext &ctx)
+{
+    ExitCopyResult result;
+    const SessionPaths &paths = ctx.session.paths;
+
+    QStringList statusCopies;
+    for (const QString &name : listMatching(paths.tempDir, QStringLiteral("*.dat"))) {
+        if (changedStatusCopy(joinPath(paths.tempDir, name)))
+            statusCopies << name;
+    }
+    const QStringList records = listMatching(paths.sessionRecordDir, QStringLiteral("*.dat"));
+    result.total = int(statusCopies.size() + records.size());
+    if (result.total == 0)
+        return result;
+
+    if (ctx.progress)
+        ctx.progress->openProgress();
+    qint64 done = 0;
+    const qint64 total = result.total;
+
+    // Changed status copies into "data". The list is taken again so that the
+    // bar moves for every file as it always did.
+    const QString dataDir = userSubfolder(paths, QStringLiteral("data"));
+    for (const QString &name : listMatching(paths.tempDir, QStringLiteral("*.dat"))) {
+        const QString src = joinPath(paths.tempDir, name);
+        if (changedStatusCopy(src)) {
+            if (copyIntact(ctx, src, targetIn(dataDir, name)))
+                result.arrived << src;
+            else
+                result.failed << src;
+            ++done;
+        }
+        setPercent(ctx, done * 100, total);
+    }
+
+    // Answer records into "kaitou". The counter file among them is not copied
+    // as it is: it is written from memory below, naming only answers whose
+    // records are in the pupil's folder.
+    const QString kaitouDir = userSubfolder(paths, QStringLiteral("kaitou"));
+    QString sessionCounter;
+    QSet<QString> failedRecords;
+    for (const QString &name : records) {
+        const QString src = joinPath(paths.sessionRecordDir, name);
+        if (QString::compare(name, ctx.counterFileName, Qt::CaseInsensitive) == 0) {
+            sessionCounter = src;
+        } else if (copyIntact(ctx, src, targetIn(kaitouDir, name))) {
+            result.arrived << src;
+        } else {
+            result.failed << src;
+            failedRecords.insert(folded(name));
+        }
+        setPercent(ctx, done * 100 + 100, total);
+        ++done;
+    }
+
+    if (!kaitouDir.isEmpty()) {
+        QSet<QString> present;
+        for (const QString &name : listMatching(kaitouDir, ctx.recordPrefix + QLatin1Char('*')))
+            present.insert(folded(name));
+        const QString prefix = ctx.recordPrefix;
+        auto arrived = [&](int page, int box, qint32 n) {
+            const QString name = folded(prefix + QString::number(page) + QLatin1Char('_')
+                                        + QString::number(box) + QLatin1Char('_')
+                                        + QString::number(n) + QStringLiteral(".dat"));
+            return present.contains(name) && !failedRecords.contains(name);
+        };
+        const CounterClaim claim = [arrived](int page, int box, qint32 n) -> qint32 {
+            for (int step = 0; n > 0 && step < kClaimSearchLimit; ++step, --n) {
+                if (arrived(page, box, n))
+                    return n;
+            }
+            return 0;
+        };
+        if (ctx.writeCounterFile) {
+            result.counterWritten = ctx.writeCounterFile(kaitouDir, claim);
+        } else if (!sessionCounter.isEmpty() && failedRecords.isEmpty()) {
+            // No writer: the session's own counter goes when all its records did.
+            result.counterWritten = copyIntact(ctx, sessionCounter,
+                                               targetIn(kaitouDir, ctx.counterFileName));
+        }
+    }
+    if (!sessionCounter.isEmpty() && !result.counterWritten)
+        result.failed << sessionCounter;
+
+    if (ctx.progress)
+        ctx.progress->closeProgress();
+    return result;
+}
+
+QStringList cleanWorkingFiles(const SessionPaths &paths, const ExitCopyResult &copy,
+                              const QString &counterFileName, QStringList *removed)
+{
+    QStringList kept;
+    const QString dataDir = userSubfolder(paths, QStringLiteral("data"));
+    const QString kaitouDir = userSubfolder(paths, QStringLiteral("kaitou"));
+    const QSet<QString> arrived(copy.arrived.cbegin(), copy.arrived.cend());
+
+    // A file is deleted only while it still equals the copy in the pupil's
+    // folder (another program may have written it again meanwhile).
+    auto stillSaved = [](const QString &src, const QString &folder) {
+        if (folder.isEmpty())
+            return false;
+        const QString dst = findEntry(folder, src.section(QLatin1Char('/'), -1));
+        return !dst.isEmpty() && sameFileContent(src, dst);
+    };
+    auto drop = [&](const QString &path) {
+        if (removeFile(path)) {
+            if (removed)
+                *removed << path;
+        } else if (fileExists(path)) {
+            kept << path;
+        }
+    };
+
+    for (const QString &name : listMatching(paths.tempDir, QStringLiteral("*.dat"))) {
+        const QString path = joinPath(paths.tempDir, name);
+        if (arrived.contains(path) ? stillSaved(path, dataDir) : fileAttributes(path) == 0)
+            drop(path);
+        else
+            kept << path;
+    }
+
+    bool recordKept = false;
+    QString sessionCounter;
+    for (const QString &name : listMatching(paths.sessionRecordDir, QStringLiteral("*.dat"))) {
+        const QString path = joinPath(paths.sessionRecordDir, name);
+        if (QString::compare(name, counterFileName, Qt::CaseInsensitive) == 0) {
+            sessionCounter = path;
+            continue;
+        }
+        if (arrived.contains(path) && stillSaved(path, kaitouDir)) {
+            drop(path);
+        } else {
+            kept << path;
+            recordKept = true;
+        }
+    }
+    // The session's counter file stays with records that stay, so that the
+    // numbers of those answers are not forgotten.
+    if (!sessionCounter.isEmpty()) {
+        if (copy.counterWritten && !recordKept)
+            drop(sessionCounter);
+        else
+            kept << sessionCounter;
+    }
+    return kept;
+}
+
+ExitResult runExit(ExitContext &ctx)
+{
+    ExitResult result;
+    // A second close arriving while this one runs (pending events are let
+    // run during the copy) is refused; the first one goes on.
+    static bool running = false;
+    if (running)
+        return result;
+    struct Running {
+        Running() { running = true; }
+        ~Running() { running = false; }
+    } guard;
+
+    light(ctx, true);
+    if (!confirmExit(ctx)) {
+        light(ctx, false);
+        return result;
+    }
+    result.medium = checkDataMedium(ctx);
+    if (result.medium == MediumCheck::Cancelled) {
+        light(ctx, false);
+        return result;
+    }
+    if (result.medium == MediumCheck::Missing)
+        ctx.platform.messages.ask(saveFailedText(), MsgButtons::Ok, MsgIcon::None);
+    else
+        result.copy = copyWorkingFiles(ctx);
+
+    result.kept = cleanWorkingFiles(ctx.session.paths, result.copy, ctx.counterFileName,
+                                    &result.removed);
+    if (!result.kept.isEmpty())
+        ctx.platform.messages.ask(answersKeptText(), MsgButtons::Ok, MsgIcon::Exclamation);
+
+    if (ctx.unloadWindows)
+        ctx.unloadWindows();
+    light(ctx, false);
+    result.close = true;
+    return result;
+}
+
+bool requestExit(ExitContext &ctx)
+{
+    return runExit(ctx).close;
+}
+
+bool lockHeldByLiveProcess(const QString &lockFile)
+{
+    if (lockFile.isEmpty() || !fileExists(lockFile))
+        return false;
+    QLockFile lock(lockFile);
+    qint64 pid = 0;
+    QString host, app;
+    if (!lock.getLockInfo(&pid, &host, &app))
+        return true;   // a lock we cannot read: assume its owner is alive
+    if (pid <= 0)
+        return true;
+    if (::kill(pid_t(pid), 0) == 0)
+        return true;
+    return errno == EPERM;
+}
+
+int removeUnchangedWorkingCopies(const SessionPaths &paths, const QString &drillbookLockFile)
+{
+    if (paths.tempDir.isEmpty() || lockHeldByLiveProcess(drillbookLockFile))
+        return 0;
+    int removed = 0;
+    for (const QString &name : listMatching(paths.tempDir, QStringLiteral("*.dat"))) {
+        const QString path = joinPath(paths.tempDir, name);
+        if (fileAttributes(path) == 0 && removeFile(path))
+            ++removed;
+    }
+    return removed;
+}

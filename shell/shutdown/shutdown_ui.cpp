@@ -1,0 +1,245 @@
+#include "shell/shutdown/shutdown_ui.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPen>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+namespace {
+
+// Design units are twips; 15 twips make one logical pixel.
+constexpr int px(int twips) { return (twips + 7) / 15; }
+QRect twipRect(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+// &HBBGGRR colours of the design.
+QColor bgr(quint32 v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
+
+const QColor kGrey = bgr(0xC0C0C0);
+const QColor kBlue = bgr(0xFF0000);
+const QColor kBarFill = bgr(0x404000);
+
+void fillBackground(QWidget *w, const QColor &c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, qreal pointSize,
+                  bool bold, const QColor &colour, Qt::Alignment align)
+{
+    auto *l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    l->setAlignment(align);
+    l->setGeometry(geometry);
+    return l;
+}
+
+void centreOnScreen(QWidget *w)
+{
+    QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    w->move(avail.center() - QPoint(w->width() / 2, w->height() / 2));
+}
+
+Qt::WindowFlags fixedDialogFlags()
+{
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+}
+
+QPointer<FrmDataLoad> g_dataLoad;
+QPointer<FrmAbout> g_about;
+
+} // namespace
+
+// ---------------------------------------------------------------- progress bar
+
+ProgressBarBox::ProgressBarBox(QWidget *parent) : QWidget(parent) {}
+
+void ProgressBarBox::setPercent(int percent)
+{
+    percent_ = qBound(0, percent, 100);
+    update();
+}
+
+void ProgressBarBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    // A scale 100 units wide and 10 high, origin at the top left.
+    const int w = int(qint64(width()) * percent_ / 100);
+    p.fillRect(QRect(0, 0, w, height()), kBarFill);
+}
+
+// ------------------------------------------------------------- frmDataLSave
+
+FrmDataLSave::FrmDataLSave(QWidget *parent, const QString &caption)
+    : QDialog(parent, fixedDialogFlags())
+{
+    setObjectName(QStringLiteral("frmDataLSave"));
+    setWindowTitle(caption);
+    setFixedSize(px(7290), px(3150));
+    fillBackground(this, kGrey);
+    line1 = makeLabel(this, QStringLiteral("データーをフロッピーデイスクにコピーしてます。"),
+                      twipRect(240, 300, 6810, 420), 14.25, true, kBlue, Qt::AlignLeft | Qt::AlignVCenter);
+    line2 = makeLabel(this, QStringLiteral("しばらくお待ちください。"), twipRect(240, 840, 6810, 420),
+                      14.25, true, kBlue, Qt::AlignLeft | Qt::AlignVCenter);
+    Picture1 = new ProgressBarBox(this);
+    Picture1->setGeometry(twipRect(480, 1800, 4635, 315));
+    Label1 = makeLabel(this, QString(), twipRect(5400, 1710, 1335, 435), 14.25, true, Qt::black,
+                       Qt::AlignCenter);
+    Label1->setFrameShape(QFrame::Box);
+}
+
+void FrmDataLSave::openProgress()
+{
+    Picture1->setPercent(0);
+    Label1->clear();
+    centreOnScreen(this);
+    show();
+    raise();
+    QCoreApplication::processEvents();
+}
+
+void FrmDataLSave::setPercent(int percent)
+{
+    Label1->setText(QString::number(percent) + QStringLiteral(" %"));
+    Picture1->setPercent(percent);
+    QCoreApplication::processEvents();
+}
+
+void FrmDataLSave::closeProgress()
+{
+    hide();
+    QCoreApplication::processEvents();
+}
+
+// -------------------------------------------------------------- frmDataLoad
+
+FrmDataLoad::FrmDataLoad(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmDataLoad"));
+    setWindowTitle(QStringLiteral("データー読み込み中"));
+    setFixedSize(px(4350), px(1260));
+    label = makeLabel(this, QStringLiteral("データー読み込み中"), QRect(0, 0, width(), height()),
+                      15.75, true, Qt::black, Qt::AlignCenter);
+}
+
+void showDataLoad(QWidget *parent)
+{
+    if (!g_dataLoad)
+        g_dataLoad = new FrmDataLoad(parent);
+    centreOnScreen(g_dataLoad);
+    g_dataLoad->show();
+    g_dataLoad->raise();
+    QCoreApplication::processEvents();
+}
+
+void hideDataLoad()
+{
+    if (g_dataLoad)
+        g_dataLoad->hide();
+}
+
+void unloadDataLoad()
+{
+    delete g_dataLoad.data();
+}
+
+// ------------------------------------------------------------------ frmAbout
+
+QString versionLabelText()
+{
+    return QStringLiteral("ﾊﾞｰｼﾞｮﾝ ") + QString::number(ZEL_VERSION_MAJOR) + QLatin1Char('.')
+        + QString::number(ZEL_VERSION_MINOR) + QLatin1Char('.') + QString::number(ZEL_VERSION_PATCH);
+}
+
+FrmAbout::FrmAbout(const QString &programTitle, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    QFont f(QStringLiteral("ＭＳ Ｐ明朝"));
+    f.setPointSize(9);
+    setFont(f);
+    setWindowTitle(programTitle + QStringLiteral("のﾊﾞｰｼﾞｮﾝ情報"));
+    setGeometry(QRect(twipRect(2340, 1935, 5730, 3555)));
+    setFixedSize(px(5730), px(3555));
+    fillBackground(this, kGrey);
+
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("picIcon"));
+    icon->setGeometry(twipRect(240, 240, 540, 540));
+    QIcon appIcon = parent ? parent->windowIcon() : QApplication::windowIcon();
+    if (appIcon.isNull())
+        appIcon = style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    icon->setPixmap(appIcon.pixmap(icon->size()));
+
+    lblTitle = makeLabel(this, programTitle, twipRect(1050, 240, 3885, 480), 15.75, true, kBlue,
+                         Qt::AlignCenter);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblVersion = makeLabel(this, versionLabelText(), twipRect(1050, 840, 3885, 225), 9, false,
+                           Qt::black, Qt::AlignCenter);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
+    lblDescription = makeLabel(this,
+                               programTitle + QStringLiteral("です。\n\n各自ノートに計算して、答えてください。"),
+                               twipRect(1080, 1380, 3885, 630), 9, false, Qt::black, Qt::AlignCenter);
+    lblDescription->setObjectName(QStringLiteral("lblDescription"));
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(twipRect(4260, 2625, 1310, 345));
+    cmdOK->setDefault(true);
+    cmdOK->setAutoDefault(true);
+    // Enter presses the default button; Esc rejects the dialog: both close it.
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void FrmAbout::paintEvent(QPaintEvent *)
+{
+    // The etched rule: a grey line with a white one just below it.
+    QPainter p(this);
+    QPen pen(bgr(0x808080));
+    pen.setWidth(2);
+    p.setPen(pen);
+    p.drawLine(px(90), px(2445), px(5654), px(2445));
+    pen.setColor(Qt::white);
+    p.setPen(pen);
+    p.drawLine(px(105), px(2460) + 1, px(5654), px(2460) + 1);
+}
+
+FrmAbout *showAbout(QWidget *parent, const QString &programTitle)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!g_about)
+        g_about = new FrmAbout(programTitle, parent);
+    g_about->show();
+    g_about->raise();
+    g_about->activateWindow();
+    QGuiApplication::restoreOverrideCursor();
+    return g_about;
+}
+
+void unloadAbout()
+{
+    delete g_about.data();
+}
