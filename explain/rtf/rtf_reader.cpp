@@ -1,0 +1,937 @@
+// RTF reader: one pass over the bytes with an explicit stack of group states.
+#include "explain/rtf/rtf_reader.h"
+
+#include <QHash>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxParam = 1000000000;   // numeric parameters are clamped to +-this
+constexpr int kMaxWordLetters = 32;
+
+enum class Dest : std::uint8_t { Text, Skip, FontTable, ColourTable, Picture };
+
+struct ParaProps {
+    RtfAlign align = RtfAlign::Left;
+    int leftIndent = 0, rightIndent = 0, firstIndent = 0, spaceBefore = 0, spaceAfter = 0;
+};
+
+struct State {
+    RtfCharFormat format;
+    int colourIndex = 0;
+    int highlightIndex = 0;
+    int fontIndex = -1;        // index into the font list, -1 = the default font
+    int unicodeSkip = 1;       // \ucN
+    Dest dest = Dest::Text;
+    bool ownsPicture = false;  // this group opened the \pict being collected
+    ParaProps para;
+};
+
+enum class Kw : std::uint8_t {
+    Unknown,
+    // document and tables
+    Ansi, AnsiCpg, Mac, Pc, Pca, Deff, FontTbl, ColorTbl, F, FCharset, Red, Green, Blue,
+    // destinations
+    SkipDest, ReadDest, Pict,
+    // characters
+    Par, Line, Tab, Sect, Page, Cell, Row, Bullet, EmDash, EnDash, EmSpace, EnSpace,
+    LQuote, RQuote, LDblQuote, RDblQuote, U, Uc, Bin,
+    // character format
+    Plain, B, I, Ul, UlNone, Strike, Super, Sub, NoSuperSub, Fs, Cf, Highlight,
+    // paragraph format
+    Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa,
+    // pictures
+    PngBlip, JpegBlip, OtherBlip, PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY,
+};
+
+const std::unordered_map<std::string_view, Kw> &keywords()
+{
+    static const std::unordered_map<std::string_view, Kw> table = {
+        {"ansi", Kw::Ansi}, {"ansicpg", Kw::AnsiCpg}, {"mac", Kw::Mac}, {"pc", Kw::Pc}, {"pca", Kw::Pca},
+        {"deff", Kw::Deff}, {"fonttbl", Kw::FontTbl}, {"colortbl", Kw::ColorTbl}, {"f", Kw::F},
+        {"fcharset", Kw::FCharset}, {"red", Kw::Red}, {"green", Kw::Green}, {"blue", Kw::Blue},
+        // destinations whose content is never shown
+        {"stylesheet", Kw::SkipDest}, {"info", Kw::SkipDest}, {"header", Kw::SkipDest},
+        {"headerl", Kw::SkipDest}, {"headerr", Kw::SkipDest}, {"headerf", Kw::SkipDest},
+        {"footer", Kw::SkipDest}, {"footerl", Kw::SkipDest}, {"footerr", Kw::SkipDest},
+        {"footerf", Kw::SkipDest}, {"footnote", Kw::SkipDest}, {"annotation", Kw::SkipDest},
+        {"fldinst", Kw::SkipDest}, {"objdata", Kw::SkipDest}, {"objclass", Kw::SkipDest},
+        {"objname", Kw::SkipDest}, {"nonshppict", Kw::SkipDest}, {"listtable", Kw::SkipDest},
+        {"listoverridetable", Kw::SkipDest}, {"revtbl", Kw::SkipDest}, {"rsidtbl", Kw::SkipDest},
+        {"generator", Kw::SkipDest}, {"xmlnstbl", Kw::SkipDest}, {"themedata", Kw::SkipDest},
+        {"colorschememapping", Kw::SkipDest}, {"datastore", Kw::SkipDest},
+        {"latentstyles", Kw::SkipDest}, {"pgdsctbl", Kw::SkipDest}, {"filetbl", Kw::SkipDest},
+        {"pnseclvl", Kw::SkipDest}, {"bkmkstart", Kw::SkipDest}, {"bkmkend", Kw::SkipDest},
+        {"xe", Kw::SkipDest}, {"tc", Kw::SkipDest}, {"txe", Kw::SkipDest}, {"template", Kw::SkipDest},
+        {"docvar", Kw::SkipDest}, {"userprops", Kw::SkipDest}, {"author", Kw::SkipDest},
+        {"operator", Kw::SkipDest}, {"title", Kw::SkipDest}, {"subject", Kw::SkipDest},
+        {"keywords", Kw::SkipDest}, {"comment", Kw::SkipDest}, {"doccomm", Kw::SkipDest},
+        {"company", Kw::SkipDest}, {"do", Kw::SkipDest}, {"sp", Kw::SkipDest},
+        {"datafield", Kw::SkipDest}, {"blipuid", Kw::SkipDest}, {"picprop", Kw::SkipDest},
+        {"mmathPr", Kw::SkipDest}, {"wgrffmtfilter", Kw::SkipDest}, {"passwordhash", Kw::SkipDest},
+        // destinations whose content is read as text (also when marked with \*)
+        {"shppict", Kw::ReadDest}, {"fldrslt", Kw::ReadDest}, {"field", Kw::ReadDest},
+        {"result", Kw::ReadDest}, {"shprslt", Kw::ReadDest},
+        {"pict", Kw::Pict},
+        {"par", Kw::Par}, {"line", Kw::Line}, {"tab", Kw::Tab}, {"sect", Kw::Sect}, {"page", Kw::Page},
+        {"cell", Kw::Cell}, {"row", Kw::Row}, {"bullet", Kw::Bullet}, {"emdash", Kw::EmDash},
+        {"endash", Kw::EnDash}, {"emspace", Kw::EmSpace}, {"enspace", Kw::EnSpace},
+        {"lquote", Kw::LQuote}, {"rquote", Kw::RQuote}, {"ldblquote", Kw::LDblQuote},
+        {"rdblquote", Kw::RDblQuote}, {"u", Kw::U}, {"uc", Kw::Uc}, {"bin", Kw::Bin},
+        {"plain", Kw::Plain}, {"b", Kw::B}, {"i", Kw::I}, {"ul", Kw::Ul}, {"uld", Kw::Ul},
+        {"uldb", Kw::Ul}, {"uldash", Kw::Ul}, {"uldashd", Kw::Ul}, {"uldashdd", Kw::Ul},
+        {"ulth", Kw::Ul}, {"ulw", Kw::Ul}, {"ulwave", Kw::Ul}, {"ulhwave", Kw::Ul},
+        {"ululdbwave", Kw::Ul}, {"ulnone", Kw::UlNone}, {"strike", Kw::Strike},
+        {"super", Kw::Super}, {"sub", Kw::Sub}, {"nosupersub", Kw::NoSuperSub}, {"fs", Kw::Fs},
+        {"cf", Kw::Cf}, {"highlight", Kw::Highlight}, {"cb", Kw::Highlight},
+        {"pard", Kw::Pard}, {"ql", Kw::Ql}, {"qc", Kw::Qc}, {"qr", Kw::Qr}, {"qj", Kw::Qj},
+        {"li", Kw::Li}, {"ri", Kw::Ri}, {"fi", Kw::Fi}, {"sb", Kw::Sb}, {"sa", Kw::Sa},
+        {"pngblip", Kw::PngBlip}, {"jpegblip", Kw::JpegBlip}, {"emfblip", Kw::OtherBlip},
+        {"wmetafile", Kw::OtherBlip}, {"dibitmap", Kw::OtherBlip}, {"wbitmap", Kw::OtherBlip},
+        {"macpict", Kw::OtherBlip}, {"pmmetafile", Kw::OtherBlip}, {"picw", Kw::PicW},
+        {"pich", Kw::PicH}, {"picwgoal", Kw::PicWGoal}, {"pichgoal", Kw::PicHGoal},
+        {"picscalex", Kw::PicScaleX}, {"picscaley", Kw::PicScaleY},
+    };
+    return table;
+}
+
+// Code page used for \'hh bytes of a font with the given \fcharset.
+int codePageForCharset(int charset, int ansiCodePage)
+{
+    switch (charset) {
+    case 0: return 1252;
+    case 128: return 932;
+    case 129: return 949;
+    case 130: return 949;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    default: return ansiCodePage;
+    }
+}
+
+bool isDoubleByteCodePage(int cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
+
+bool isLeadByte(int cp, unsigned char b)
+{
+    if (cp == 932)
+        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    if (cp == 936 || cp == 949 || cp == 950)
+        return b >= 0x81 && b <= 0xFE;
+    return false;
+}
+
+bool isTrailByte(int cp, unsigned char b)
+{
+    if (cp == 932)
+        return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+    return b >= 0x40 && b <= 0xFE;
+}
+
+const char *codecName(int cp)
+{
+    switch (cp) {
+    case 932: return "windows-31j";
+    case 936: return "GBK";
+    case 949: return "windows-949";
+    case 950: return "Big5";
+    case 874: return "windows-874";
+    case 1250: return "windows-1250";
+    case 1251: return "windows-1251";
+    case 1252: return "windows-1252";
+    case 1253: return "windows-1253";
+    case 1254: return "windows-1254";
+    case 1255: return "windows-1255";
+    case 1256: return "windows-1256";
+    case 1257: return "windows-1257";
+    case 1258: return "windows-1258";
+    default: return nullptr;
+    }
+}
+
+int hexValue(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+class Reader
+{
+public:
+    Reader(const QByteArray &data, RtfDocument *doc, const RtfLimits &limits)
+        : m_data(reinterpret_cast<const unsigned char *>(data.constData())), m_size(data.size()),
+          m_doc(doc), m_limits(limits)
+    {
+        m_stack.reserve(std::size_t(std::clamp(limits.maxDepth, 1, 1 << 16)) + 1);
+    }
+
+    void run();
+
+private:
+    // --- input ---
+    const unsigned char *m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+
+    RtfDocument *m_doc;
+    RtfLimits m_limits;
+
+    // --- state ---
+    std::vector<State> m_stack;
+    int m_overflowDepth = 0;        // groups opened beyond the depth bound
+    int m_overflowSkipAt = 0;       // overflow level whose group began skipping
+    Dest m_overflowSkipSaved = Dest::Text;
+    bool m_pendingStar = false;     // last token was \*
+    int m_skipLeft = 0;             // fallback characters still to skip after \u
+    int m_deffNumber = -1;
+    QHash<int, int> m_fontByNumber; // \fN -> index into the font list
+    bool m_done = false;
+
+    // text not yet decoded, all in the current format and code page
+    QByteArray m_bytes;
+    int m_bytesCodePage = 0;
+    std::map<int, QStringDecoder> m_decoders;
+
+    RtfParagraph m_paragraph;
+    bool m_formatDirty = true;
+
+    // font table entry being read
+    RtfFont m_font;
+    QByteArray m_fontName;
+    bool m_fontOpen = false;
+
+    // colour table entry being read
+    RtfColour m_colour;
+    bool m_colourHasPart = false;
+
+    // picture being read
+    RtfPicture m_picture;
+    int m_pictureKind = 0;          // 0 none/other, 1 png, 2 jpeg
+    int m_picW = 0, m_picH = 0, m_picWGoal = 0, m_picHGoal = 0, m_scaleX = 100, m_scaleY = 100;
+    int m_hexHigh = -1;
+    bool m_pictureTooBig = false;
+
+    State &top() { return m_stack.back(); }
+
+    void setSkip()
+    {
+        if (m_overflowDepth > 0 && m_overflowSkipAt == 0 && top().dest != Dest::Skip) {
+            // groups beyond the depth bound share one state: remember where skipping began
+            m_overflowSkipAt = m_overflowDepth;
+            m_overflowSkipSaved = top().dest;
+        }
+        top().dest = Dest::Skip;
+    }
+
+    int currentCodePage()
+    {
+        const State &s = top();
+        int idx = s.fontIndex >= 0 ? s.fontIndex : m_doc->defaultFont;
+        if (idx >= 0 && idx < m_doc->fonts.size())
+            return codePageForCharset(m_doc->fonts.at(idx).charset, m_doc->codePage);
+        return m_doc->codePage;
+    }
+
+    void openGroup();
+    void closeGroup();
+    void controlWord();
+    void controlSymbol(unsigned char c);
+    void handleWord(Kw kw, std::string_view word, bool hasParam, int param);
+    void byteCharacter(unsigned char first, bool escaped);
+    void textBytes();
+    void binary(int count);
+
+    void flushBytes();
+    void appendString(const QString &s);
+    void appendChar(char16_t c)
+    {
+        flushBytes();
+        appendString(QString(QChar(c)));
+    }
+    void endParagraph();
+    void startPicture();
+    void finishPicture();
+    void finishFont();
+    void resolveDefaultFont();
+    QString decode(int cp, const QByteArray &bytes);
+};
+
+QString Reader::decode(int cp, const QByteArray &bytes)
+{
+    auto it = m_decoders.find(cp);
+    if (it == m_decoders.end()) {
+        const char *name = codecName(cp);
+        QStringDecoder d = name ? QStringDecoder(name, QStringDecoder::Flag::Stateless)
+                                : QStringDecoder(QStringDecoder::Latin1, QStringDecoder::Flag::Stateless);
+        if (!d.isValid())
+            d = QStringDecoder(QStringDecoder::Latin1, QStringDecoder::Flag::Stateless);
+        it = m_decoders.emplace(cp, std::move(d)).first;
+    }
+    return it->second.decode(bytes);
+}
+
+void Reader::flushBytes()
+{
+    if (m_bytes.isEmpty())
+        return;
+    QString s = decode(m_bytesCodePage, m_bytes);
+    m_bytes.clear();
+    appendString(s);
+}
+
+void Reader::appendString(const QString &s)
+{
+    if (s.isEmpty())
+        return;
+    if (m_formatDirty || m_paragraph.runs.isEmpty() || m_paragraph.runs.constLast().isPicture) {
+        const State &st = top();
+        RtfCharFormat f = st.format;
+        f.font = st.fontIndex >= 0 ? st.fontIndex : m_doc->defaultFont;
+        if (m_paragraph.runs.isEmpty() || m_paragraph.runs.constLast().isPicture
+            || !(m_paragraph.runs.constLast().format == f)) {
+            RtfRun run;
+            run.format = f;
+            m_paragraph.runs.append(run);
+        }
+        m_formatDirty = false;
+    }
+    m_paragraph.runs.last().text += s;
+}
+
+void Reader::endParagraph()
+{
+    flushBytes();
+    const ParaProps &p = top().para;
+    m_paragraph.align = p.align;
+    m_paragraph.leftIndent = p.leftIndent;
+    m_paragraph.rightIndent = p.rightIndent;
+    m_paragraph.firstIndent = p.firstIndent;
+    m_paragraph.spaceBefore = p.spaceBefore;
+    m_paragraph.spaceAfter = p.spaceAfter;
+    m_doc->paragraphs.append(std::move(m_paragraph));
+    m_paragraph = RtfParagraph();
+    m_formatDirty = true;
+}
+
+void Reader::openGroup()
+{
+    flushBytes();
+    m_skipLeft = 0;
+    m_pendingStar = false;
+    if (m_stack.empty()) {
+        m_stack.emplace_back();
+        return;
+    }
+    if (int(m_stack.size()) >= m_limits.maxDepth) {
+        ++m_overflowDepth;   // read on with the state of the deepest group kept
+        return;
+    }
+    State s = top();
+    s.ownsPicture = false;
+    m_stack.push_back(s);
+}
+
+void Reader::closeGroup()
+{
+    flushBytes();
+    m_skipLeft = 0;
+    m_pendingStar = false;
+    if (m_overflowDepth > 0) {
+        if (m_overflowSkipAt == m_overflowDepth) {
+            top().dest = m_overflowSkipSaved;
+            m_overflowSkipAt = 0;
+        }
+        --m_overflowDepth;
+        return;
+    }
+    if (m_stack.empty())
+        return;
+    if (m_stack.size() == 1 && !m_paragraph.runs.isEmpty())
+        endParagraph();   // the document ends without a final \par
+    const State closing = top();
+    if (closing.dest == Dest::FontTable && m_fontOpen && m_stack.size() >= 2
+        && m_stack[m_stack.size() - 2].dest != Dest::FontTable)
+        finishFont();
+    if (closing.ownsPicture)
+        finishPicture();
+    if (closing.dest == Dest::FontTable && m_stack.size() >= 2
+        && m_stack[m_stack.size() - 2].dest != Dest::FontTable)
+        resolveDefaultFont();
+    m_stack.pop_back();
+    m_formatDirty = true;
+    if (m_stack.empty())
+        m_done = true;   // the closing brace of the document
+}
+
+void Reader::resolveDefaultFont()
+{
+    auto it = m_fontByNumber.constFind(m_deffNumber);
+    m_doc->defaultFont = it != m_fontByNumber.constEnd() ? it.value() : -1;
+}
+
+void Reader::finishFont()
+{
+    if (!m_fontOpen)
+        return;
+    m_fontOpen = false;
+    QByteArray name = m_fontName.trimmed();
+    m_fontName.clear();
+    m_font.name = decode(codePageForCharset(m_font.charset, m_doc->codePage), name);
+    if (m_doc->fonts.size() >= m_limits.maxFonts)
+        return;
+    if (!m_fontByNumber.contains(m_font.number)) {
+        m_fontByNumber.insert(m_font.number, int(m_doc->fonts.size()));
+        m_doc->fonts.append(m_font);
+    }
+}
+
+void Reader::startPicture()
+{
+    m_picture = RtfPicture();
+    m_pictureKind = 0;
+    m_picW = m_picH = m_picWGoal = m_picHGoal = 0;
+    m_scaleX = m_scaleY = 100;
+    m_hexHigh = -1;
+    m_pictureTooBig = false;
+    top().dest = Dest::Picture;
+    top().ownsPicture = true;
+}
+
+void Reader::finishPicture()
+{
+    if (m_pictureKind == 0 || m_pictureTooBig || m_picture.data.isEmpty()) {
+        m_picture = RtfPicture();
+        return;
+    }
+    m_picture.kind = m_pictureKind == 1 ? RtfPictureKind::Png : RtfPictureKind::Jpeg;
+    auto shown = [this](int goal, int scale) {
+        if (goal <= 0)
+            return 0;
+        long long t = (long long)goal * scale / 100;
+        return int(std::clamp<long long>(t, 0, m_limits.maxPictureTwips));
+    };
+    m_picture.widthTwips = shown(m_picWGoal, m_scaleX);
+    m_picture.heightTwips = shown(m_picHGoal, m_scaleY);
+    // the picture sits in the paragraph of the group that encloses it
+    RtfRun run;
+    run.isPicture = true;
+    run.format = top().format;
+    run.picture = std::move(m_picture);
+    m_picture = RtfPicture();
+    m_paragraph.runs.append(std::move(run));
+    m_formatDirty = true;
+}
+
+void Reader::binary(int count)
+{
+    qsizetype left = m_size - m_pos;
+    qsizetype take = std::min<qsizetype>(std::max(count, 0), left);
+    if (!m_stack.empty() && top().dest == Dest::Picture && m_skipLeft == 0) {
+        if (m_picture.data.size() + take > m_limits.maxPictureBytes)
+            m_pictureTooBig = true;
+        else
+            m_picture.data.append(reinterpret_cast<const char *>(m_data + m_pos), take);
+    }
+    m_pos += take;
+}
+
+// A character given by a byte: a raw byte or \'hh. A lead byte of a
+// double-byte code page takes the next byte with it (from a following \'hh,
+// or raw even when that byte is a backslash or a brace).
+void Reader::byteCharacter(unsigned char first, bool escaped)
+{
+    Q_UNUSED(escaped);
+    const int cp = currentCodePage();
+    unsigned char pair[2] = {first, 0};
+    int count = 1;
+    if (isDoubleByteCodePage(cp) && isLeadByte(cp, first) && m_pos < m_size) {
+        if (m_pos + 3 < m_size && m_data[m_pos] == '\\' && m_data[m_pos + 1] == '\''
+            && hexValue(m_data[m_pos + 2]) >= 0 && hexValue(m_data[m_pos + 3]) >= 0) {
+            pair[1] = (unsigned char)(hexValue(m_data[m_pos + 2]) * 16 + hexValue(m_data[m_pos + 3]));
+            m_pos += 4;
+            count = 2;
+        } else if (isTrailByte(cp, m_data[m_pos])) {
+            pair[1] = m_data[m_pos++];
+            count = 2;
+        }
+    }
+    if (m_skipLeft > 0) {
+        --m_skipLeft;   // a whole character of the \u fallback
+        return;
+    }
+    switch (top().dest) {
+    case Dest::Text:
+        if (!m_bytes.isEmpty() && m_bytesCodePage != cp)
+            flushBytes();
+        m_bytesCodePage = cp;
+        m_bytes.append(reinterpret_cast<const char *>(pair), count);
+        break;
+    case Dest::FontTable:
+        if (count == 1 && first == ';') {
+            finishFont();
+        } else if (m_fontOpen && m_fontName.size() < 256) {
+            m_fontName.append(reinterpret_cast<const char *>(pair), count);
+        }
+        break;
+    case Dest::ColourTable:
+        if (count == 1 && first == ';') {
+            if (m_doc->colours.size() < m_limits.maxColours) {
+                RtfColour c = m_colour;
+                c.automatic = !m_colourHasPart;
+                m_doc->colours.append(c);
+            }
+            m_colour = RtfColour();
+            m_colourHasPart = false;
+        }
+        break;
+    case Dest::Picture:
+        if (count == 1) {
+            int v = hexValue(first);
+            if (v < 0)
+                break;
+            if (m_hexHigh < 0) {
+                m_hexHigh = v;
+            } else {
+                if (m_picture.data.size() >= m_limits.maxPictureBytes)
+                    m_pictureTooBig = true;
+                else
+                    m_picture.data.append(char(m_hexHigh * 16 + v));
+                m_hexHigh = -1;
+            }
+        }
+        break;
+    case Dest::Skip:
+        break;
+    }
+}
+
+// A run of plain ASCII text bytes in the text destination, taken at once.
+void Reader::textBytes()
+{
+    const int cp = currentCodePage();
+    if (!m_bytes.isEmpty() && m_bytesCodePage != cp)
+        flushBytes();
+    m_bytesCodePage = cp;
+    qsizetype start = m_pos;
+    while (m_pos < m_size) {
+        unsigned char c = m_data[m_pos];
+        if (c >= 0x80 || c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n' || c < 0x20)
+            break;
+        ++m_pos;
+    }
+    m_bytes.append(reinterpret_cast<const char *>(m_data + start), m_pos - start);
+}
+
+void Reader::controlSymbol(unsigned char c)
+{
+    if (c == '\'') {
+        int hi = m_pos < m_size ? hexValue(m_data[m_pos]) : -1;
+        int lo = m_pos + 1 < m_size ? hexValue(m_data[m_pos + 1]) : -1;
+        if (hi < 0 || lo < 0) {
+            // a broken escape: drop what there is of it
+            if (hi >= 0)
+                ++m_pos;
+            return;
+        }
+        m_pos += 2;
+        byteCharacter((unsigned char)(hi * 16 + lo), true);
+        return;
+    }
+    if (c == '*') {
+        m_pendingStar = true;
+        return;
+    }
+    if (m_skipLeft > 0) {
+        --m_skipLeft;
+        return;
+    }
+    switch (c) {
+    case '\\':
+    case '{':
+    case '}':
+        byteCharacter(c, true);
+        break;
+    case '\r':
+    case '\n':
+        if (top().dest == Dest::Text)
+            endParagraph();
+        break;
+    case '~':
+        if (top().dest == Dest::Text)
+            appendChar(u'\u00A0');
+        break;
+    case '_':
+        if (top().dest == Dest::Text)
+            appendChar(u'\u2011');
+        break;
+    case '\t':
+        if (top().dest == Dest::Text)
+            appendChar(u'\t');
+        break;
+    default:
+        break;   // \- \| \: and unknown symbols have no text
+    }
+}
+
+void Reader::controlWord()
+{
+    // letters
+    qsizetype start = m_pos;
+    while (m_pos < m_size && ((m_data[m_pos] >= 'a' && m_data[m_pos] <= 'z') || (m_data[m_pos] >= 'A' && m_data[m_pos] <= 'Z')))
+        ++m_pos;
+    qsizetype letters = m_pos - start;
+    std::string_view word(reinterpret_cast<const char *>(m_data + start), std::size_t(letters));
+    // optional numeric parameter
+    bool hasParam = false;
+    bool negative = false;
+    long long value = 0;
+    if (m_pos < m_size && m_data[m_pos] == '-' && m_pos + 1 < m_size && m_data[m_pos + 1] >= '0' && m_data[m_pos + 1] <= '9') {
+        negative = true;
+        ++m_pos;
+    }
+    while (m_pos < m_size && m_data[m_pos] >= '0' && m_data[m_pos] <= '9') {
+        hasParam = true;
+        if (value <= kMaxParam)
+            value = value * 10 + (m_data[m_pos] - '0');
+        ++m_pos;
+    }
+    if (m_pos < m_size && m_data[m_pos] == ' ')
+        ++m_pos;   // the delimiting space belongs to the control word
+    int param = int(std::min<long long>(value, kMaxParam));
+    if (negative)
+        param = -param;
+
+    Kw kw = Kw::Unknown;
+    if (letters <= kMaxWordLetters) {
+        auto it = keywords().find(word);
+        if (it != keywords().end())
+            kw = it->second;
+    }
+    const bool star = m_pendingStar;
+    m_pendingStar = false;
+
+    if (kw == Kw::Bin) {
+        // the bytes of \bin are never text; inside a \u fallback they are one character
+        const int count = hasParam ? param : 0;
+        if (m_skipLeft > 0) {
+            --m_skipLeft;
+            m_pos += std::min<qsizetype>(std::max(count, 0), m_size - m_pos);
+            return;
+        }
+        binary(count);
+        return;
+    }
+    if (m_skipLeft > 0) {
+        --m_skipLeft;
+        return;
+    }
+    if (star && kw != Kw::ReadDest && kw != Kw::SkipDest) {
+        // an ignorable destination this reader does not know
+        setSkip();
+        return;
+    }
+    handleWord(kw, word, hasParam, param);
+}
+
+void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
+{
+    Q_UNUSED(word);
+    State &s = top();
+    const bool on = !hasParam || param != 0;
+    auto formatChange = [this]() {
+        flushBytes();
+        m_formatDirty = true;
+    };
+    auto twips = [](int v) { return std::clamp(v, -31680, 31680); };
+
+    if (s.dest == Dest::Skip)
+        return;   // nothing inside a skipped destination matters but its braces
+
+    switch (kw) {
+    case Kw::Unknown:
+        return;
+    case Kw::Ansi:
+        if (m_doc->codePage == 0)
+            m_doc->codePage = 1252;
+        return;
+    case Kw::Mac: case Kw::Pc: case Kw::Pca:
+        return;
+    case Kw::AnsiCpg:
+        if (hasParam && param > 0 && param < 65536) {
+            flushBytes();
+            m_doc->codePage = param;
+        }
+        return;
+    case Kw::Deff:
+        m_deffNumber = param;
+        resolveDefaultFont();
+        return;
+    case Kw::FontTbl:
+        flushBytes();
+        s.dest = Dest::FontTable;
+        return;
+    case Kw::ColorTbl:
+        flushBytes();
+        s.dest = Dest::ColourTable;
+        m_colour = RtfColour();
+        m_colourHasPart = false;
+        return;
+    case Kw::F:
+        if (s.dest == Dest::FontTable) {
+            finishFont();
+            m_font = RtfFont();
+            m_font.number = param;
+            m_fontName.clear();
+            m_fontOpen = true;
+            return;
+        }
+        formatChange();
+        {
+            auto it = m_fontByNumber.constFind(param);
+            s.fontIndex = it != m_fontByNumber.constEnd() ? it.value() : -1;
+        }
+        return;
+    case Kw::FCharset:
+        if (s.dest == Dest::FontTable && m_fontOpen)
+            m_font.charset = std::clamp(param, 0, 255);
+        return;
+    case Kw::Red: case Kw::Green: case Kw::Blue:
+        if (s.dest == Dest::ColourTable) {
+            auto v = std::uint8_t(std::clamp(param, 0, 255));
+            if (kw == Kw::Red) m_colour.red = v;
+            else if (kw == Kw::Green) m_colour.green = v;
+            else m_colour.blue = v;
+            m_colourHasPart = true;
+        }
+        return;
+    case Kw::SkipDest:
+        flushBytes();
+        setSkip();
+        return;
+    case Kw::ReadDest:
+        if (s.dest == Dest::Picture || s.dest == Dest::Text)
+            return;
+        return;
+    case Kw::Pict:
+        if (s.dest == Dest::Text) {
+            flushBytes();
+            startPicture();
+        }
+        return;
+    default:
+        break;
+    }
+
+    if (s.dest == Dest::Picture) {
+        switch (kw) {
+        case Kw::PngBlip: m_pictureKind = 1; break;
+        case Kw::JpegBlip: m_pictureKind = 2; break;
+        case Kw::OtherBlip: m_pictureKind = 0; break;
+        case Kw::PicW: m_picW = std::clamp(param, 0, 1 << 20); break;
+        case Kw::PicH: m_picH = std::clamp(param, 0, 1 << 20); break;
+        case Kw::PicWGoal: m_picWGoal = std::clamp(param, 0, m_limits.maxPictureTwips); break;
+        case Kw::PicHGoal: m_picHGoal = std::clamp(param, 0, m_limits.maxPictureTwips); break;
+        case Kw::PicScaleX: m_scaleX = std::clamp(hasParam ? param : 100, 1, 1000); break;
+        case Kw::PicScaleY: m_scaleY = std::clamp(hasParam ? param : 100, 1, 1000); break;
+        default: break;
+        }
+        return;
+    }
+    if (s.dest != Dest::Text)
+        return;
+
+    switch (kw) {
+    case Kw::Par: case Kw::Sect: case Kw::Page: case Kw::Row:
+        endParagraph();
+        return;
+    case Kw::Line: appendChar(u'\u2028'); return;
+    case Kw::Tab: case Kw::Cell: appendChar(u'\t'); return;
+    case Kw::Bullet: appendChar(u'\u2022'); return;
+    case Kw::EmDash: appendChar(u'\u2014'); return;
+    case Kw::EnDash: appendChar(u'\u2013'); return;
+    case Kw::EmSpace: appendChar(u'\u2003'); return;
+    case Kw::EnSpace: appendChar(u'\u2002'); return;
+    case Kw::LQuote: appendChar(u'\u2018'); return;
+    case Kw::RQuote: appendChar(u'\u2019'); return;
+    case Kw::LDblQuote: appendChar(u'\u201C'); return;
+    case Kw::RDblQuote: appendChar(u'\u201D'); return;
+    case Kw::U: {
+        int v = param;
+        if (v < 0)
+            v += 65536;
+        if (v >= 0 && v < 65536 && v != 0)
+            appendChar(char16_t(v));
+        m_skipLeft = std::clamp(s.unicodeSkip, 0, m_limits.maxUnicodeSkip);
+        return;
+    }
+    case Kw::Uc:
+        s.unicodeSkip = std::clamp(hasParam ? param : 1, 0, m_limits.maxUnicodeSkip);
+        return;
+    case Kw::Plain:
+        formatChange();
+        s.format = RtfCharFormat();
+        s.colourIndex = s.highlightIndex = 0;
+        s.fontIndex = -1;
+        return;
+    case Kw::B: formatChange(); s.format.bold = on; return;
+    case Kw::I: formatChange(); s.format.italic = on; return;
+    case Kw::Ul: formatChange(); s.format.underline = on; return;
+    case Kw::UlNone: formatChange(); s.format.underline = false; return;
+    case Kw::Strike: formatChange(); s.format.strike = on; return;
+    case Kw::Super: formatChange(); s.format.vertical = on ? RtfVerticalAlign::Super : RtfVerticalAlign::Normal; return;
+    case Kw::Sub: formatChange(); s.format.vertical = on ? RtfVerticalAlign::Sub : RtfVerticalAlign::Normal; return;
+    case Kw::NoSuperSub: formatChange(); s.format.vertical = RtfVerticalAlign::Normal; return;
+    case Kw::Fs:
+        formatChange();
+        s.format.halfPoints = hasParam ? std::clamp(param, 2, 3276) : 24;
+        return;
+    case Kw::Cf:
+        formatChange();
+        s.colourIndex = std::max(param, 0);
+        s.format.colour = s.colourIndex > 0 && s.colourIndex < m_doc->colours.size()
+                              ? m_doc->colours.at(s.colourIndex) : RtfColour();
+        return;
+    case Kw::Highlight:
+        formatChange();
+        s.highlightIndex = std::max(param, 0);
+        s.format.highlight = s.highlightIndex > 0 && s.highlightIndex < m_doc->colours.size()
+                                 ? m_doc->colours.at(s.highlightIndex) : RtfColour();
+        return;
+    case Kw::Pard:
+        s.para = ParaProps();
+        return;
+    case Kw::Ql: s.para.align = RtfAlign::Left; return;
+    case Kw::Qc: s.para.align = RtfAlign::Centre; return;
+    case Kw::Qr: s.para.align = RtfAlign::Right; return;
+    case Kw::Qj: s.para.align = RtfAlign::Justify; return;
+    case Kw::Li: s.para.leftIndent = twips(param); return;
+    case Kw::Ri: s.para.rightIndent = twips(param); return;
+    case Kw::Fi: s.para.firstIndent = twips(param); return;
+    case Kw::Sb: s.para.spaceBefore = std::clamp(param, 0, 31680); return;
+    case Kw::Sa: s.para.spaceAfter = std::clamp(param, 0, 31680); return;
+    default:
+        return;
+    }
+}
+
+void Reader::run()
+{
+    while (m_pos < m_size && !m_done) {
+        unsigned char c = m_data[m_pos];
+        switch (c) {
+        case '{':
+            ++m_pos;
+            openGroup();
+            continue;
+        case '}':
+            ++m_pos;
+            closeGroup();
+            continue;
+        case '\\':
+            ++m_pos;
+            if (m_pos >= m_size)
+                break;
+            {
+                unsigned char n = m_data[m_pos];
+                if ((n >= 'a' && n <= 'z') || (n >= 'A' && n <= 'Z')) {
+                    flushBytes();
+                    controlWord();
+                } else {
+                    ++m_pos;
+                    if (n != '\'' && n != '\\' && n != '{' && n != '}')
+                        flushBytes();
+                    controlSymbol(n);
+                }
+            }
+            continue;
+        case '\r':
+        case '\n':
+            ++m_pos;
+            continue;
+        default:
+            break;
+        }
+        m_pendingStar = false;
+        if (m_stack.empty()) {
+            ++m_pos;   // bytes before the first group are not part of the document
+            continue;
+        }
+        if (c < 0x80 && c >= 0x20 && m_skipLeft == 0 && top().dest == Dest::Text) {
+            textBytes();
+            continue;
+        }
+        ++m_pos;
+        if (c < 0x20 && c != '\t')
+            continue;   // stray control bytes carry no text
+        if (c == '\t') {
+            if (m_skipLeft > 0)
+                --m_skipLeft;
+            else if (top().dest == Dest::Text)
+                appendChar(u'\t');
+            continue;
+        }
+        byteCharacter(c, false);
+    }
+    if (!m_stack.empty()) {
+        flushBytes();
+        m_doc->truncated = !m_done;
+    }
+    if (!m_stack.empty() && !m_paragraph.runs.isEmpty())
+        endParagraph();
+}
+
+} // namespace
+
+bool isRtf(const QByteArray &data)
+{
+    qsizetype i = 0;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        i = 3;
+    while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
+        ++i;
+    return data.mid(i, 5) == "{\\rtf";
+}
+
+bool readRtf(const QByteArray &data, RtfDocument *doc, const RtfLimits &limits)
+{
+    if (!doc)
+        return false;
+    *doc = RtfDocument();
+    if (!isRtf(data))
+        return false;
+    Reader reader(data, doc, limits);
+    reader.run();
+    return true;
+}
+
+QString rtfPlainText(const RtfDocument &doc)
+{
+    QString out;
+    for (qsizetype p = 0; p < doc.paragraphs.size(); ++p) {
+        if (p > 0)
+            out += QLatin1Char('\n');
+        for (const RtfRun &r : doc.paragraphs.at(p).runs)
+            if (!r.isPicture)
+                out += r.text;
+    }
+    return out;
+}
