@@ -37,6 +37,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 
 // Colours are &HBBGGRR values (blue in the high byte).
 constexpr quint32 kColourBlack = 0x000000;
@@ -110,6 +111,7 @@ struct EditorVariant {
     bool rootIndicator = true;   // updateIndicators colours the "√" key
     bool blinkOnVisiblePage = false; // blink into the visible page among 1..4
     bool commaKey = true;        // the comma key inserts "|"
+    bool capitalKeys = true;     // the capital-letter keys exist
 
     static EditorVariant drillbook() { return {}; }
     static EditorVariant tutorial()
@@ -127,6 +129,7 @@ struct EditorVariant {
         v.rootIndicator = false;
         v.blinkOnVisiblePage = true;
         v.commaKey = false;
+        v.capitalKeys = false;
         return v;
     }
 };
@@ -194,6 +197,8 @@ struct StoredCell {
 class AnswerEditor {
 public:
     AnswerEditor(const EditorVariant &variant, MessageBoxes &messages);
+    AnswerEditor(const AnswerEditor &) = delete;
+    AnswerEditor &operator=(const AnswerEditor &) = delete;
 
     // --- wiring -----------------------------------------------------------
     EditorVariant variant;
@@ -286,7 +291,10 @@ private:
         int currentBox = 0;
         int lastBox = 0;
     };
-    std::array<std::array<AnswerBox, kBoxesPerPage>, kPages> m_boxes;
+    using BoxTable = std::array<std::array<AnswerBox, kBoxesPerPage>, kPages>;
+    std::unique_ptr<BoxTable> m_boxes;
+    bool m_blinkTimerFallback = false;
+    quint32 m_drawColour = kColourBlack;
     std::array<PageSlot, kPageWindows> m_pages;
 
     bool editablePage() const;
@@ -297,8 +305,10 @@ private:
     void refreshCaretTable(AnswerBox &bx);
     void setCaret(AnswerBox &bx, int c, int x, int y, int h);
     void pendingRefusal();
-    int fractionsNeededAfterInsert(const AnswerBox &bx, int at, const QString &position) const;
-    void insertWithLimits();
+    QString insertRefusal() const;
+    bool blinkTimerOn() const;
+    void setBlinkTimer(bool on);
     void drawRootSign(AnswerSurface &s, const AnswerCell &c, int slot);
     int symbolCode(const QString &symbol) const;
+    void endCaret(const AnswerBox &bx, int &x, int &y, int &h) const;
 };

@@ -1,0 +1,1506 @@
+#include "answer/editor.h"
+
+#include <QStringEncoder>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+const QString kRoot = QStringLiteral("√");
+const QString kFont = QStringLiteral("ＭＳ 明朝");
+
+const QString msgPending = QStringLiteral("今消した部分に、何か数・文字などを、入力してください。");
+const QString msgFinishFraction = QStringLiteral("分数を先に書き上げて下さい。");
+const QString msgNoNumToDen = QStringLiteral("分子から分母への移動は出来ません。書き直して下さい。");
+const QString msgDenFirstWarn = QStringLiteral("注意！　分母から先に書いて下さい。");
+const QString msgDenFirst = QStringLiteral("分母から先に書いて下さい。");
+const QString msgNoExpFirst = QStringLiteral("注意！　指数から書き始める事は出来ません。");
+const QString msgRootInside = QStringLiteral("途中では√ははずせません。いったん、削除してください。");
+const QString msgDeletePending = QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。\r\n\r\nまたは、「全消し」で全体を消して下さい。");
+const QString msgClearAsk = QStringLiteral("今の解答を消してもよろしいですか？");
+
+// Nearest integer, halves to the even neighbour.
+int roundEven(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+bool isFutuu(const AnswerCell &c) { return c.position == QLatin1String(kFutuu); }
+bool isBunbo(const AnswerCell &c) { return c.position == QLatin1String(kBunbo); }
+bool isBunsi(const AnswerCell &c) { return c.position == QLatin1String(kBunsi); }
+bool sameLevel(const AnswerCell &a, const AnswerCell &b)
+{
+    return a.position == b.position && a.exponent == b.exponent;
+}
+
+void emptyCell(AnswerCell &c)
+{
+    c.symbol.clear();
+    c.position = QLatin1String(kFutuu);
+    c.exponent = false;
+    c.inRoot = false;
+    c.tallRoot = false;
+    c.fontSize = 16;
+}
+
+} // namespace
+
+AnswerEditor::AnswerEditor(const EditorVariant &v, MessageBoxes &m)
+    : variant(v), messages(m), m_boxes(std::make_unique<BoxTable>())
+{
+    for (auto &page : *m_boxes)
+        for (AnswerBox &bx : page)
+            for (AnswerCell &c : bx.cells)
+                emptyCell(c);
+}
+
+QString AnswerEditor::tooManyCellsMessage()
+{
+    return QStringLiteral("これ以上は書き込めません。１つの解答に書ける文字は５０字までです。");
+}
+
+QString AnswerEditor::tooManyFractionsMessage()
+{
+    return QStringLiteral("これ以上、分数は書き込めません。１つの解答に書ける分数は１６個までです。");
+}
+
+QString AnswerEditor::tooManyRootsMessage()
+{
+    return QStringLiteral("これ以上、√は書き込めません。１つの解答に書ける√は５個までです。");
+}
+
+// ---------------------------------------------------------------------------
+// Wiring and tables
+
+void AnswerEditor::setSurface(int page, int b, AnswerSurface *s)
+{
+    if (page < 0 || page >= kPageWindows || b < 0 || b >= kBoxesPerPage)
+        return;
+    m_pages[page].surfaces[b] = s;
+}
+
+AnswerSurface *AnswerEditor::surface(int page, int b) const
+{
+    if (page < 0 || page >= kPageWindows || b < 0 || b >= kBoxesPerPage)
+        return nullptr;
+    return m_pages[page].surfaces[b];
+}
+
+void AnswerEditor::setPageVisibility(int page, std::function<bool()> visible)
+{
+    if (page < 0 || page >= kPageWindows)
+        return;
+    m_pages[page].visible = std::move(visible);
+}
+
+bool AnswerEditor::pageVisible(int page) const
+{
+    if (page < 0 || page >= kPageWindows)
+        return false;
+    const auto &q = m_pages[page].visible;
+    return q ? q() : true;
+}
+
+void AnswerEditor::setLastBox(int page, int last)
+{
+    if (page < 0 || page >= kPageWindows)
+        return;
+    m_pages[page].lastBox = std::clamp(last, 0, kBoxesPerPage - 1);
+}
+
+int AnswerEditor::lastBox(int page) const
+{
+    if (page < 0 || page >= kPageWindows)
+        return 0;
+    return m_pages[page].lastBox;
+}
+
+int AnswerEditor::currentBox(int page) const
+{
+    if (page < 0 || page >= kPageWindows)
+        return 0;
+    return m_pages[page].currentBox;
+}
+
+void AnswerEditor::setCurrentBox(int page, int b)
+{
+    if (page < 0 || page >= kPageWindows)
+        return;
+    m_pages[page].currentBox = std::clamp(b, 0, kBoxesPerPage - 1);
+}
+
+AnswerBox &AnswerEditor::box(int page, int b)
+{
+    return (*m_boxes)[std::clamp(page, 0, kPages - 1)][std::clamp(b, 0, kBoxesPerPage - 1)];
+}
+
+const AnswerBox &AnswerEditor::box(int page, int b) const
+{
+    return (*m_boxes)[std::clamp(page, 0, kPages - 1)][std::clamp(b, 0, kBoxesPerPage - 1)];
+}
+
+bool AnswerEditor::editablePage() const
+{
+    return state.currentPage >= 0 && state.currentPage <= std::min(variant.lastPage, kPageWindows - 1);
+}
+
+bool AnswerEditor::currentPageVisible() const
+{
+    return editablePage() && pageVisible(state.currentPage);
+}
+
+AnswerSurface *AnswerEditor::currentSurface() const
+{
+    if (!editablePage())
+        return nullptr;
+    return surface(state.currentPage, currentBox());
+}
+
+void AnswerEditor::giveFocus()
+{
+    AnswerSurface *s = currentSurface();
+    if (s && s->isVisible())
+        s->takeFocus();
+}
+
+bool AnswerEditor::blinkTimerOn() const
+{
+    return keypad ? keypad->blinkTimerEnabled() : m_blinkTimerFallback;
+}
+
+void AnswerEditor::setBlinkTimer(bool on)
+{
+    m_blinkTimerFallback = on;
+    if (keypad)
+        keypad->setBlinkTimerEnabled(on);
+}
+
+void AnswerEditor::setCaret(AnswerBox &bx, int c, int x, int y, int h)
+{
+    c = std::clamp(c, 0, kCellRecords - 1);
+    bx.caretX[c] = x;
+    bx.caretY[c] = y;
+    bx.caretHeight[c] = h;
+}
+
+void AnswerEditor::refreshCaretTable(AnswerBox &bx)
+{
+    for (int i = 0; i < bx.length; ++i)
+        setCaret(bx, i, bx.cells[i].x, bx.cells[i].y, bx.cells[i].height);
+}
+
+// The caret at the end of the answer, on the level the end record carries.
+void AnswerEditor::endCaret(const AnswerBox &bx, int &x, int &y, int &h) const
+{
+    const int n = bx.length;
+    const AnswerCell &e = bx.cells[n];
+    x = n == 0 ? bx.startX : bx.cells[n - 1].x + bx.cells[n - 1].width;
+    int base = bx.baseY;
+    if (isBunbo(e))
+        base = 12;
+    else if (isBunsi(e))
+        base = -57;
+    y = e.exponent ? base - 5 : base;
+    h = e.exponent ? 32 : 50;
+}
+
+void AnswerEditor::pendingRefusal()
+{
+    messages.ask(msgPending, MsgButtons::Ok, MsgIcon::None);
+}
+
+// ---------------------------------------------------------------------------
+// Box set-up and content access
+
+void AnswerEditor::initBox(int page, int b, int widthTwips, int heightTwips)
+{
+    AnswerBox &bx = box(page, b);
+    bx.xScale = float(widthTwips) / 3012.0f;
+    bx.yScale = float(heightTwips) / 855.0f;
+    bx.fractionsAllowed = bx.yScale > 0.9f;
+    bx.unitWidth = roundEven(320.0f * bx.xScale);
+    bx.unitTop = -70.0f * bx.yScale;
+    bx.unitHeight = roundEven(140.0f * bx.yScale);
+    bx.startX = roundEven(10.0f * bx.xScale) + 10;
+    bx.baseY = bx.fractionsAllowed ? roundEven(-30.0f * bx.yScale) + 6 : roundEven(-30.0f * bx.yScale);
+    bx.cursor = 0;
+    bx.length = 0;
+    for (AnswerCell &c : bx.cells)
+        c.fontSize = 16;
+    AnswerCell &c0 = bx.cells[0];
+    c0.position = QLatin1String(kFutuu);
+    c0.exponent = false;
+    c0.inRoot = false;
+    c0.tallRoot = false;
+    setCaret(bx, 0, bx.startX, bx.baseY, 50);
+}
+
+void AnswerEditor::startPage(int page)
+{
+    for (int b = 0; b < kBoxesPerPage; ++b) {
+        AnswerBox &bx = box(page, b);
+        bx.numeratorWidth.fill(0);
+        bx.denominatorWidth.fill(0);
+    }
+    box(page, currentBox(page)).fractionIndex = 0;
+    state.caretHidden = true;
+    state.drawnCaretX = box(page, 0).startX;
+    state.drawnCaretY = box(page, 0).baseY;
+}
+
+QList<StoredCell> AnswerEditor::answerCells(int page, int b) const
+{
+    const AnswerBox &bx = box(page, b);
+    QList<StoredCell> out;
+    const int n = std::clamp(bx.length, 0, kMaxCells);
+    out.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const AnswerCell &c = bx.cells[i];
+        out.append({c.symbol, c.position, c.exponent, c.inRoot});
+    }
+    return out;
+}
+
+void AnswerEditor::restoreCells(int page, int b, const QList<StoredCell> &cells)
+{
+    AnswerBox &bx = box(page, b);
+    const int n = int(std::min<qsizetype>(cells.size(), kMaxCells));
+    for (int i = 0; i < n; ++i) {
+        AnswerCell &c = bx.cells[i];
+        c.symbol = cells[i].symbol;
+        c.position = cells[i].position;
+        c.exponent = cells[i].exponent;
+        c.inRoot = cells[i].inRoot;
+        c.tallRoot = false; // derived again by markTallRoots
+    }
+    for (int i = n; i < kCellRecords; ++i)
+        emptyCell(bx.cells[i]);
+    bx.length = n;
+    bx.cursor = n;
+}
+
+void AnswerEditor::resetBox(int page, int b)
+{
+    AnswerBox &bx = box(page, b);
+    for (AnswerCell &c : bx.cells)
+        emptyCell(c);
+    bx.cursor = 0;
+    bx.length = 0;
+    bx.fractionIndex = 0;
+    bx.rootCount = 0;
+    bx.numeratorWidth.fill(0);
+    bx.denominatorWidth.fill(0);
+    bx.numeratorFirst.fill(0);
+    bx.denominatorFirst.fill(0);
+    bx.denominatorStartX.fill(0);
+    setCaret(bx, 0, bx.startX, bx.baseY, 50);
+}
+
+void AnswerEditor::markTallRoots(int page, int b)
+{
+    AnswerBox &bx = box(page, b);
+    const int L = std::clamp(bx.length, 0, kMaxCells);
+    int start = 0;
+    int end = 0;
+    for (int i = 0; i <= L; ++i) {
+        const AnswerCell &c = bx.cells[i];
+        if (c.symbol != kRoot || !isFutuu(c))
+            continue;
+        bool other = false;
+        for (int j = i + 1; j <= L; ++j) {
+            if (!bx.cells[j].inRoot) {
+                if (other)
+                    end = j - 1;
+                break;
+            }
+            if (!isFutuu(bx.cells[j])) {
+                start = i;
+                other = true;
+            }
+        }
+        if (start < end)
+            for (int m = start; m <= end; ++m)
+                bx.cells[m].tallRoot = true;
+    }
+}
+
+void AnswerEditor::layoutAndDraw(int page, int b)
+{
+    if (page < 0 || page >= kPageWindows)
+        return;
+    state.currentPage = page;
+    setCurrentBox(page, b);
+    layoutBox();
+    drawBox();
+}
+
+// ---------------------------------------------------------------------------
+// Symbol input
+
+// Why the next insertion cannot be made, or "" when it can.
+QString AnswerEditor::insertRefusal() const
+{
+    const AnswerBox &bx = box(state.currentPage, currentBox());
+    const int c = std::clamp(bx.cursor, 0, bx.length);
+    if (state.replacePending)
+        return c == 0 ? msgPending : QString();
+    if (bx.length >= kMaxCells)
+        return tooManyCellsMessage();
+
+    // Position the new cell will take.
+    QString pos = bx.cells[c].position;
+    if (c < bx.length) {
+        const int cy = bx.caretY[c];
+        if (cy == bx.baseY || cy == bx.baseY - 5)
+            pos = QLatin1String(kFutuu);
+        else if (cy == 12 || cy == 7)
+            pos = QLatin1String(kBunbo);
+        else if (cy == -57 || cy == -62)
+            pos = QLatin1String(kBunsi);
+    }
+    // Fractions the answer would need, counted as the layout counts them.
+    int k = 0;
+    int needed = 0;
+    QString prev;
+    for (int i = 0; i <= bx.length; ++i) {
+        QString p;
+        if (i < c)
+            p = bx.cells[i].position;
+        else if (i == c)
+            p = pos;
+        else
+            p = bx.cells[i - 1].position;
+        if (i > 0 && p == QLatin1String(kFutuu) && prev == QLatin1String(kBunsi))
+            ++k;
+        if (p == QLatin1String(kBunbo) || p == QLatin1String(kBunsi))
+            needed = std::max(needed, k + 1);
+        prev = p;
+    }
+    if (needed > kFractions)
+        return tooManyFractionsMessage();
+    return QString();
+}
+
+void AnswerEditor::insertSymbol()
+{
+    if (!editablePage())
+        return;
+    AnswerBox &bx = current();
+    bx.length = std::clamp(bx.length, 0, kMaxCells);
+    bx.cursor = std::clamp(bx.cursor, 0, bx.length);
+    const QString refusal = insertRefusal();
+    if (!refusal.isEmpty()) {
+        messages.ask(refusal, MsgButtons::Ok,
+                     refusal == msgPending ? MsgIcon::None : MsgIcon::Exclamation);
+        return;
+    }
+    int &c = bx.cursor;
+
+    if (state.replacePending) {
+        state.replacePending = false;
+        bx.cells[c - 1].symbol = state.pendingSymbol;
+        layoutBox();
+        drawBox();
+        bx.caretX[c] = bx.cells[c - 1].x + bx.cells[c - 1].width;
+        bx.caretY[c] = bx.cells[c - 1].y;
+        return;
+    }
+
+    if (c == bx.length) {
+        bx.cells[c].symbol = state.pendingSymbol;
+        c += 1;
+        bx.cells[c].inRoot = bx.cells[c - 1].inRoot;
+        bx.cells[c].tallRoot = bx.cells[c - 1].tallRoot;
+        bx.length = c;
+        layoutBox();
+        drawBox();
+        giveFocus();
+        return;
+    }
+
+    // Inside the answer.
+    if (c > 0) {
+        if (bx.cells[c - 1].inRoot && bx.cells[c].inRoot)
+            state.rootMode = true;
+        else if (!bx.cells[c - 1].inRoot)
+            state.rootMode = false;
+    }
+    for (int i = bx.length; i >= c; --i)
+        copyCellContent(bx.cells[i + 1], bx.cells[i]);
+    AnswerCell &n = bx.cells[c];
+    n.symbol = state.pendingSymbol;
+    const int cy = bx.caretY[c];
+    if (cy == bx.baseY || cy == bx.baseY - 5) {
+        n.position = QLatin1String(kFutuu);
+        n.exponent = cy == bx.baseY - 5;
+    } else if (cy == 12 || cy == 7) {
+        n.position = QLatin1String(kBunbo);
+        n.exponent = cy == 7;
+    } else if (cy == -57 || cy == -62) {
+        n.position = QLatin1String(kBunsi);
+        n.exponent = cy == -62;
+    }
+    n.inRoot = state.rootMode;
+    n.tallRoot = state.rootMode;
+    bx.length += 1;
+    c += 1;
+    layoutBox();
+    drawBox();
+    const AnswerCell &w = bx.cells[c - 1];
+    setCaret(bx, c, w.x + w.width, w.y, w.height);
+    giveFocus();
+    state.rootMode = false;
+}
+
+// ---------------------------------------------------------------------------
+// Writing positions
+
+void AnswerEditor::toNormal()
+{
+    if (!currentPageVisible())
+        return;
+    if (state.replacePending) {
+        pendingRefusal();
+        return;
+    }
+    AnswerBox &bx = current();
+    const int c = std::clamp(bx.cursor, 0, bx.length);
+    const int k = std::clamp(bx.fractionIndex, 0, kFractions - 1);
+    if (c == bx.length) {
+        AnswerCell &end = bx.cells[c];
+        if (variant.rootEntry && c > 0 && isBunsi(bx.cells[c - 1]) && end.inRoot) {
+            for (int j = c - 1; j >= 0; --j) {
+                const AnswerCell &r = bx.cells[j];
+                if (r.symbol != kRoot)
+                    continue;
+                if (isFutuu(r))
+                    break;
+                if (isBunsi(r)) {
+                    end.inRoot = false;
+                    end.tallRoot = false;
+                    state.rootMode = false;
+                    break;
+                }
+            }
+        }
+        if (bx.denominatorWidth[k] >= 1 && bx.numeratorWidth[k] == 0) {
+            messages.ask(msgFinishFraction, MsgButtons::Ok, MsgIcon::None);
+        } else if (c > 0) {
+            const AnswerCell &p = bx.cells[c - 1];
+            int x = p.x + p.width;
+            if (isBunbo(p) || isBunsi(p)) {
+                x = INT_MIN;
+                for (int i = 0; i < c; ++i)
+                    x = std::max(x, bx.cells[i].x + bx.cells[i].width);
+            }
+            end.position = QLatin1String(kFutuu);
+            end.exponent = false;
+            setCaret(bx, c, x, bx.baseY, 50);
+        } else {
+            end.position = QLatin1String(kFutuu);
+            end.exponent = false;
+            bx.caretY[0] = bx.baseY;
+            bx.caretHeight[0] = 50;
+        }
+    } else {
+        bx.caretY[c] = bx.baseY;
+        bx.caretHeight[c] = 50;
+    }
+    giveFocus();
+}
+
+void AnswerEditor::toDenominator()
+{
+    if (!currentPageVisible())
+        return;
+    if (state.replacePending) {
+        pendingRefusal();
+        return;
+    }
+    AnswerBox &bx = current();
+    const int c = std::clamp(bx.cursor, 0, bx.length);
+    if (c > 0) {
+        AnswerCell &here = bx.cells[c];
+        if (isFutuu(bx.cells[c - 1]) && here.inRoot && here.symbol != kRoot) {
+            for (int j = c; j >= 0; --j) {
+                bx.cells[j].tallRoot = true;
+                if (j < c && bx.cells[j].symbol == kRoot)
+                    break;
+            }
+        } else {
+            here.tallRoot = false;
+        }
+    }
+    if (c < bx.length) {
+        bx.caretY[c] = 12;
+        bx.caretHeight[c] = 50;
+    } else if (c == 0) {
+        AnswerCell &end = bx.cells[0];
+        end.position = QLatin1String(kBunbo);
+        end.exponent = false;
+        setCaret(bx, 0, bx.startX, 12, 50);
+    } else {
+        const AnswerCell &p = bx.cells[c - 1];
+        AnswerCell &end = bx.cells[c];
+        if (isBunbo(p) && !p.exponent) {
+            // already writing the denominator
+        } else if (isBunsi(p)) {
+            messages.ask(msgNoNumToDen, MsgButtons::Ok, MsgIcon::None);
+        } else {
+            end.position = QLatin1String(kBunbo);
+            end.exponent = false;
+            setCaret(bx, c, p.x + p.width, 12, 50);
+        }
+    }
+    giveFocus();
+}
+
+void AnswerEditor::toNumerator()
+{
+    if (!currentPageVisible())
+        return;
+    if (state.replacePending) {
+        pendingRefusal();
+        return;
+    }
+    AnswerBox &bx = current();
+    const int c = std::clamp(bx.cursor, 0, bx.length);
+    const int k = std::clamp(bx.fractionIndex, 0, kFractions - 1);
+    const auto centredX = [&] {
+        return roundEven(bx.denominatorStartX[k] + 0.5 * bx.denominatorWidth[k]
+                         - 0.5 * bx.numeratorWidth[k]);
+    };
+    if (c == bx.length) {
+        AnswerCell &end = bx.cells[c];
+        if (isBunsi(end) && !end.exponent) {
+            // already writing the numerator
+        } else if (c == 0 || isFutuu(bx.cells[c - 1])) {
+            messages.ask(msgDenFirstWarn, MsgButtons::Ok, MsgIcon::Exclamation);
+        } else {
+            const AnswerCell &p = bx.cells[c - 1];
+            if (variant.rootEntry && isBunbo(p) && end.inRoot && canCloseRoot(c)) {
+                state.rootMode = false;
+                end.inRoot = false;
+                end.tallRoot = false;
+            }
+            if (isBunbo(p) && bx.denominatorWidth[k] >= 1) {
+                end.position = QLatin1String(kBunsi);
+                end.exponent = false;
+                setCaret(bx, c, centredX(), -57, 50);
+            } else if (isBunbo(p)) {
+                messages.ask(msgDenFirst, MsgButtons::Ok, MsgIcon::None);
+            } else {
+                end.position = QLatin1String(kBunsi);
+                end.exponent = false;
+                setCaret(bx, c, p.x + p.width, -57, 50);
+            }
+        }
+    } else if (c > 0) {
+        // Before the first cell there is no denominator to write over.
+        const AnswerCell &p = bx.cells[c - 1];
+        const AnswerCell &here = bx.cells[c];
+        if (isBunbo(p) && isFutuu(here) && bx.denominatorWidth[k] >= 1) {
+            setCaret(bx, c, centredX(), -57, 50);
+        } else if (!isBunbo(here) && !isFutuu(p) && !(isBunsi(here) && isBunbo(p))) {
+            bx.caretY[c] = -57;
+            bx.caretHeight[c] = 50;
+        }
+    }
+    giveFocus();
+}
+
+void AnswerEditor::toggleExponent()
+{
+    if (!currentPageVisible())
+        return;
+    if (state.replacePending) {
+        pendingRefusal();
+        return;
+    }
+    AnswerBox &bx = current();
+    const int c = std::clamp(bx.cursor, 0, bx.length);
+    if (c == 0) {
+        messages.ask(msgNoExpFirst, MsgButtons::Ok, MsgIcon::Exclamation);
+        giveFocus();
+        return;
+    }
+    if (c == bx.length) {
+        const AnswerCell &p = bx.cells[c - 1];
+        AnswerCell &end = bx.cells[c];
+        if (p.inRoot && !p.exponent && !end.inRoot) {
+            end.inRoot = true;
+            end.tallRoot = true;
+        }
+        if (end.exponent) {
+            end.exponent = false;
+            bx.caretY[c] += 5;
+            bx.caretHeight[c] = 50;
+        } else {
+            end.exponent = true;
+            bx.caretY[c] -= 5;
+            bx.caretHeight[c] = 32;
+        }
+    } else if (bx.caretHeight[c] == 50) {
+        bx.caretY[c] -= 5;
+        bx.caretHeight[c] = 32;
+    } else if (bx.caretHeight[c] == 32) {
+        bx.caretY[c] += 5;
+        bx.caretHeight[c] = 50;
+    }
+    giveFocus();
+}
+
+// ---------------------------------------------------------------------------
+// Square roots
+
+bool AnswerEditor::canCloseRoot(int i) const
+{
+    if (!editablePage())
+        return false;
+    const AnswerBox &bx = box(state.currentPage, currentBox());
+    if (i != bx.length || i < 0 || i > kMaxCells)
+        return false;
+    const AnswerCell &end = bx.cells[i];
+    if (!end.inRoot)
+        return false;
+    int root = -1;
+    for (int j = i; j >= 0; --j) {
+        if (bx.cells[j].symbol == kRoot) {
+            root = j;
+            break;
+        }
+    }
+    if (end.exponent && root >= 0)
+        return bx.cells[root].exponent;
+    if (isBunbo(end) || isBunsi(end) || isFutuu(end))
+        return root >= 0 && bx.cells[root].position == end.position;
+    return false;
+}
+
+void AnswerEditor::toggleRoot()
+{
+    if (!variant.rootEntry || !editablePage())
+        return;
+    AnswerBox &bx = current();
+    bx.cursor = std::clamp(bx.cursor, 0, bx.length);
+    const int c = bx.cursor;
+    AnswerCell &here = bx.cells[c];
+    if (!here.inRoot) {
+        QString refusal = insertRefusal();
+        if (refusal.isEmpty() && bx.rootCount >= kRootSlots - 1)
+            refusal = tooManyRootsMessage();
+        if (!refusal.isEmpty()) {
+            messages.ask(refusal, MsgButtons::Ok,
+                         refusal == msgPending ? MsgIcon::None : MsgIcon::Exclamation);
+            return;
+        }
+        state.rootMode = true;
+        here.inRoot = true;
+        state.pendingSymbol = kRoot;
+        insertSymbol();
+        bx.rootCount = std::min(bx.rootCount + 1, kRootSlots - 1);
+        return;
+    }
+    if (c < bx.length) {
+        messages.ask(msgRootInside, MsgButtons::Ok, MsgIcon::None);
+    } else if (c > 1) {
+        if (bx.cells[c - 1].symbol == kRoot) {
+            deleteOne();
+            return;
+        }
+        if (canCloseRoot(c)) {
+            state.rootMode = false;
+            here.inRoot = false;
+            here.tallRoot = false;
+        }
+    }
+    giveFocus();
+}
+
+void AnswerEditor::rootOffKey()
+{
+    if (!variant.rootEntry)
+        return;
+    toggleRoot();
+    giveFocus();
+}
+
+// ---------------------------------------------------------------------------
+// Caret movement and deletion
+
+void AnswerEditor::selectBox(int j)
+{
+    if (!editablePage() || j < 0 || j >= kBoxesPerPage)
+        return;
+    const int page = state.currentPage;
+    state.editorActive = true;
+    if (hooks.boxSelected)
+        hooks.boxSelected(page, j);
+    if (keypad)
+        keypad->setFractionKeysVisible(box(page, j).fractionsAllowed);
+    if (j != currentBox()) {
+        if (AnswerSurface *old = currentSurface(); old && pageVisible(page))
+            old->drawLine(state.drawnCaretX, state.drawnCaretY, state.drawnCaretX,
+                          state.drawnCaretY + state.drawnCaretHeight, kColourWhite);
+        state.caretHidden = true;
+        setCurrentBox(page, j);
+    }
+    layoutBox();
+    drawBox();
+    AnswerBox &bx = current();
+    if (bx.cursor == 0)
+        setCaret(bx, 0, bx.startX, bx.baseY, 50);
+    giveFocus();
+}
+
+void AnswerEditor::moveLeft()
+{
+    if (!currentPageVisible())
+        return;
+    if (state.replacePending) {
+        pendingRefusal();
+        return;
+    }
+    AnswerBox &bx = current();
+    int &c = bx.cursor;
+    c = std::clamp(c, 0, bx.length);
+    if (bx.length == 0 && currentBox() > 0) {
+        selectBox(currentBox() - 1);
+        return;
+    }
+    if (bx.length > 0 && c == 1 && bx.cells[0].symbol == kRoot)
+        state.rootMode = false;
+    if (state.stepRightPending && c > 0) {
+        c -= 1;
+        setCaret(bx, c, bx.cells[c].x, bx.cells[c].y, bx.cells[c].height);
+        state.stepRightPending = false;
+        state.stepLeftPending = false;
+    } else if (c > 0) {
+        if (sameLevel(bx.cells[c], bx.cells[c - 1]) || state.stepLeftPending) {
+            c -= 1;
+            refreshCaretTable(bx);
+            state.stepLeftPending = false;
+        } else {
+            const AnswerCell &p = bx.cells[c - 1];
+            setCaret(bx, c, p.x + p.width, p.y, p.height);
+            state.stepLeftPending = true;
+        }
+    } else {
+        refreshCaretTable(bx);
+        setCaret(bx, 0, bx.startX, bx.baseY, 50);
+        state.stepLeftPending = false;
+        state.stepRightPending = false;
+    }
+    caretRestart();
+    giveFocus();
+}
+
+void AnswerEditor::moveRight()
+{
+    if (!currentPageVisible())
+        return;
+    if (state.replacePending) {
+        pendingRefusal();
+        return;
+    }
+    AnswerBox &bx = current();
+    int &c = bx.cursor;
+    c = std::clamp(c, 0, bx.length);
+    if (bx.length == 0 && currentBox() < lastBox(state.currentPage)) {
+        selectBox(currentBox() + 1);
+        return;
+    }
+    if (state.stepLeftPending) {
+        if (c < bx.length) {
+            setCaret(bx, c, bx.cells[c].x, bx.cells[c].y, bx.cells[c].height);
+        } else {
+            // The end record has no place of its own: back onto its level.
+            int x, y, h;
+            endCaret(bx, x, y, h);
+            setCaret(bx, c, x, y, h);
+        }
+        state.stepLeftPending = false;
+    } else if (c < bx.length) {
+        if (sameLevel(bx.cells[c], bx.cells[c + 1]) || state.stepRightPending) {
+            if ((bx.caretX[c] == bx.cells[c].x && bx.caretY[c] == bx.cells[c].y)
+                || (!state.stepRightPending && c > 0)) {
+                c += 1;
+                refreshCaretTable(bx);
+            } else {
+                setCaret(bx, c, bx.cells[c].x, bx.cells[c].y, bx.cells[c].height);
+            }
+            state.stepRightPending = false;
+        } else {
+            c += 1;
+            const AnswerCell &p = bx.cells[c - 1];
+            setCaret(bx, c, p.x + p.width, p.y, p.height);
+            state.stepRightPending = true;
+        }
+    } else {
+        c = bx.length;
+        refreshCaretTable(bx);
+        bx.caretX[c] = c == 0 ? bx.startX : bx.cells[c - 1].x + bx.cells[c - 1].width;
+    }
+    caretRestart();
+    giveFocus();
+}
+
+void AnswerEditor::moveUp()
+{
+    if (!currentPageVisible())
+        return;
+    if (state.replacePending) {
+        pendingRefusal();
+        return;
+    }
+    AnswerBox &bx = current();
+    int &c = bx.cursor;
+    c = std::clamp(c, 0, bx.length);
+    if (!isBunbo(bx.cells[c]) && currentBox() > 0) {
+        selectBox(currentBox() - 1);
+        return;
+    }
+    int t = -1;
+    bool searched = false;
+    if (bx.caretY[c] == 12 && bx.cells[c].y == 12) {
+        searched = true;
+        for (int i = c; i < bx.length; ++i)
+            if (bx.caretY[i] < 7 && bx.caretX[i] > bx.cells[c].x) {
+                t = i;
+                break;
+            }
+    } else if (c < bx.length) {
+        searched = true;
+        // Before the first cell there is nothing to the left: any raised
+        // cell qualifies.
+        const int left = c > 0 ? bx.cells[c - 1].x : INT_MIN;
+        for (int i = c + 1; i < bx.length; ++i)
+            if (bx.caretY[i] < 7 && bx.caretX[i] > left) {
+                t = i;
+                break;
+            }
+    }
+    if (t >= 0) {
+        c = t;
+        bx.caretY[t] = bx.cells[t].y;
+        bx.caretX[t] = bx.cells[t].x;
+    } else if (searched && bx.length > 0) {
+        c = bx.length;
+        bx.caretY[c] = bx.cells[c - 1].y;
+        bx.caretX[c] = bx.cells[c - 1].x + bx.cells[c - 1].width;
+    }
+    if (c == 0 && bx.caretY[0] == bx.baseY) {
+        int j = -1;
+        for (int i = 0; i < bx.length; ++i)
+            if (bx.caretY[i] < bx.baseY) {
+                j = i;
+                break;
+            }
+        if (j >= 0) {
+            c = j;
+            bx.caretY[j] = bx.cells[j].y;
+            bx.caretX[j] = bx.cells[j].x;
+        } else if (bx.length > 0) {
+            c = bx.length;
+            const AnswerCell &p = bx.cells[c - 1];
+            setCaret(bx, c, p.x + p.width, p.y, p.height);
+        }
+    }
+    caretRestart();
+    giveFocus();
+}
+
+void AnswerEditor::moveDown()
+{
+    if (!currentPageVisible())
+        return;
+    if (state.replacePending) {
+        pendingRefusal();
+        return;
+    }
+    AnswerBox &bx = current();
+    int &c = bx.cursor;
+    c = std::clamp(c, 0, bx.length);
+    if (!isBunsi(bx.cells[c]) && currentBox() < lastBox(state.currentPage)) {
+        selectBox(currentBox() + 1);
+        return;
+    }
+    const int cy = bx.caretY[c];
+    if (cy != bx.baseY && cy != 12 && cy != 7) {
+        if (c > 0) {
+            int target = 0;
+            for (int i = c; i >= 0; --i) {
+                if (c == bx.length && bx.caretY[i] >= -56
+                    && bx.cells[c - 1].x + bx.cells[c - 1].width >= bx.caretX[i]) {
+                    target = i;
+                    break;
+                }
+                if (bx.caretY[i] >= -56 && bx.cells[c].x >= bx.caretX[i] && i > 0) {
+                    target = i;
+                    break;
+                }
+                if (i == 0) {
+                    target = 0;
+                    break;
+                }
+            }
+            c = target;
+            bx.caretY[c] = bx.cells[c].y;
+            bx.caretX[c] = bx.cells[c].x;
+        }
+        if (c == 0 && bx.caretY[0] == bx.baseY && bx.length > 0) {
+            bx.caretY[0] = bx.cells[0].y;
+            bx.caretX[0] = bx.cells[0].x;
+        }
+    }
+    caretRestart();
+    giveFocus();
+}
+
+void AnswerEditor::deleteOne()
+{
+    if (!currentPageVisible())
+        return;
+    AnswerBox &bx = current();
+    int &c = bx.cursor;
+    c = std::clamp(c, 0, bx.length);
+    if (bx.length == 1) {
+        clearBox();
+        return;
+    }
+    if (state.replacePending) {
+        messages.ask(msgDeletePending, MsgButtons::Ok, MsgIcon::None);
+        return;
+    }
+    if (bx.length > 0 && c > 0) {
+        auto &cell = bx.cells;
+        if (cell[c - 1].symbol == kRoot) {
+            if (bx.rootCount > 0)
+                bx.rootCount -= 1;
+            for (int i = c; i <= bx.length; ++i) {
+                if (cell[i].symbol == kRoot)
+                    break;
+                cell[i].inRoot = false;
+                cell[i].tallRoot = false;
+            }
+        }
+        const bool blank =
+            (c == 1 && cell[1].exponent)
+            || (c == 1 && isBunsi(cell[1]) && cell[1].position != cell[0].position)
+            || (c > 1 && c < bx.length
+                && ((cell[c - 1].position != cell[c - 2].position
+                     && cell[c - 1].position != cell[c].position && !isBunsi(cell[c - 1])
+                     && isBunsi(cell[c]))
+                    || (cell[c - 1].position != cell[c - 2].position && cell[c].exponent)));
+        if (blank) {
+            cell[c - 1].symbol = QStringLiteral(" ");
+            layoutBox();
+            drawBox();
+            setCaret(bx, c, cell[c - 1].x, cell[c - 1].y, cell[c - 1].height);
+            state.replacePending = true;
+            return;
+        }
+        if (cell[c - 1].symbol != kRoot)
+            state.rootMode = cell[c - 1].inRoot;
+        for (int i = c; i <= bx.length; ++i)
+            copyCellContent(cell[i - 1], cell[i]);
+        bx.length -= 1;
+        c -= 1;
+        layoutBox();
+        drawBox();
+        if (c == 0)
+            setCaret(bx, 0, bx.startX, bx.baseY, 50);
+        else
+            setCaret(bx, c, cell[c - 1].x + cell[c - 1].width, cell[c - 1].y, cell[c - 1].height);
+    }
+    giveFocus();
+}
+
+void AnswerEditor::clearBox()
+{
+    const auto rest = [this] {
+        if (keypad)
+            keypad->setKeyColour(KeypadKey::ClearAll, kColourKeyRest);
+    };
+    if (!currentPageVisible()) {
+        rest();
+        return;
+    }
+    AnswerBox &bx = current();
+    bool clear = bx.length > 0;
+    if (clear && bx.length > 1 && variant.clearAsks)
+        clear = messages.ask(msgClearAsk, MsgButtons::YesNo, MsgIcon::Exclamation) == MsgResult::Yes;
+    if (clear) {
+        state.replacePending = false;
+        resetBox(state.currentPage, currentBox());
+        for (AnswerBox &other : (*m_boxes)[state.currentPage])
+            other.fractionIndex = 0;
+        if (AnswerSurface *s = currentSurface())
+            s->clear();
+        layoutBox();
+        drawBox();
+        if (hooks.hideMark)
+            hooks.hideMark(state.currentPage, currentBox());
+    }
+    giveFocus();
+    rest();
+}
+
+// ---------------------------------------------------------------------------
+// Layout and drawing
+
+void AnswerEditor::layoutBox()
+{
+    if (!editablePage())
+        return;
+    AnswerBox &bx = current();
+    bx.length = std::clamp(bx.length, 0, kMaxCells);
+    auto &cell = bx.cells;
+    const int W = variant.normalWidth;
+    bx.numeratorFirst.fill(0);
+    bx.denominatorFirst.fill(0);
+    bx.denominatorStartX.fill(0);
+    bx.numeratorWidth.fill(0);
+    bx.denominatorWidth.fill(0);
+    for (AnswerBox &other : (*m_boxes)[state.currentPage])
+        other.fractionIndex = 0;
+    int k = 0;
+    const auto placeNormal = [&](AnswerCell &c, int x) {
+        c.x = x;
+        c.y = bx.baseY;
+        c.width = W;
+        c.height = 50;
+        c.fontSize = 16;
+    };
+    const auto placeLevel = [&](AnswerCell &c, int x, int base) {
+        c.x = x;
+        if (c.exponent) {
+            c.y = base - 5;
+            c.width = 16;
+            c.height = 32;
+            c.fontSize = 10;
+        } else {
+            c.y = base;
+            c.width = W;
+            c.height = 50;
+            c.fontSize = 16;
+        }
+    };
+    for (int i = 0; i < bx.length; ++i) {
+        AnswerCell &c = cell[i];
+        const bool kOk = k < kFractions; // a 17th fraction never reaches the tables
+        bool normalSize = false;
+        if (i == 0 && isFutuu(c)) {
+            placeNormal(c, bx.startX);
+            normalSize = true;
+        } else if (i == 0 && isBunbo(c)) {
+            c.x = bx.startX;
+            c.y = 12;
+            c.width = W;
+            c.height = 50;
+            c.fontSize = 16;
+            normalSize = true;
+            if (kOk) {
+                bx.denominatorWidth[k] = W;
+                bx.denominatorStartX[k] = bx.startX;
+            }
+        } else if (i > 0 && isBunbo(c)) {
+            const AnswerCell &p = cell[i - 1];
+            placeLevel(c, p.x + p.width, 12);
+            normalSize = !c.exponent;
+            if (kOk) {
+                int f = i;
+                int sum = c.width;
+                while (f > 0 && isBunbo(cell[f - 1])) {
+                    --f;
+                    sum += cell[f].width;
+                }
+                bx.denominatorFirst[k] = f;
+                bx.denominatorStartX[k] = cell[f].x;
+                bx.denominatorWidth[k] = sum;
+            }
+        } else if (i > 0 && isBunsi(c)) {
+            const AnswerCell &p = cell[i - 1];
+            placeLevel(c, p.x + p.width, -57);
+            normalSize = !c.exponent;
+            if (kOk) {
+                int f = i;
+                int sum = c.width;
+                while (f > 0 && isBunsi(cell[f - 1])) {
+                    --f;
+                    sum += cell[f].width;
+                }
+                bx.numeratorFirst[k] = f;
+                bx.numeratorWidth[k] = sum;
+                const int dsx = bx.denominatorStartX[k];
+                const int dw = bx.denominatorWidth[k];
+                const int nw = bx.numeratorWidth[k];
+                if (nw < dw) {
+                    cell[f].x = roundEven(dsx + 0.5 * dw - 0.5 * nw);
+                    for (int m = f + 1; m <= i; ++m)
+                        cell[m].x = cell[m - 1].x + cell[m - 1].width;
+                } else {
+                    cell[f].x = dsx;
+                    for (int m = f + 1; m <= i; ++m)
+                        cell[m].x = cell[m - 1].x + cell[m - 1].width;
+                    const int df = bx.denominatorFirst[k];
+                    cell[df].x = roundEven(dsx + 0.5 * nw - 0.5 * dw);
+                    for (int m = df + 1; m <= f - 1; ++m)
+                        cell[m].x = cell[m - 1].x + cell[m - 1].width;
+                }
+            }
+        } else if (i > 0 && isFutuu(c)) {
+            const AnswerCell &p = cell[i - 1];
+            if (isBunsi(p))
+                ++k;
+            if (c.exponent) {
+                c.x = p.x + p.width;
+                c.y = bx.baseY - 5;
+                c.width = 16;
+                c.height = 32;
+                c.fontSize = 10;
+            } else if (!isBunsi(p)) {
+                placeNormal(c, p.x + p.width);
+                normalSize = true;
+            } else {
+                int a = p.x + p.width + 8;
+                for (int j = i - 1; j >= 0; --j)
+                    if (a < cell[j].x + cell[j].width)
+                        a = cell[j].x + cell[j].width + 8;
+                placeNormal(c, a);
+                normalSize = true;
+            }
+        }
+        if (normalSize && (c.symbol == QStringLiteral("×") || c.symbol == QStringLiteral("÷")))
+            c.fontSize = 14;
+    }
+    bx.fractionIndex = k;
+    refreshCaretTable(bx);
+    const int n = bx.length;
+    if (n == 0) {
+        cell[0].position = QLatin1String(kFutuu);
+        cell[0].exponent = false;
+        setCaret(bx, 0, bx.startX, bx.baseY, 50);
+    } else {
+        cell[n].position = cell[n - 1].position;
+        cell[n].exponent = cell[n - 1].exponent;
+        setCaret(bx, n, cell[n - 1].x + cell[n - 1].width, cell[n - 1].y, cell[n - 1].height);
+    }
+    giveFocus();
+}
+
+int AnswerEditor::symbolCode(const QString &symbol) const
+{
+    if (symbol.isEmpty())
+        return 0;
+    const char16_t u = symbol.at(0).unicode();
+    if (!variant.signedCp932Codes || u < 0x80)
+        return u;
+    // Code page 932: a double-byte character is lead * 256 + trail, read as a
+    // 16-bit signed value; a single byte (half-width kana) stays positive.
+    QStringEncoder enc("windows-31j");
+    const QByteArray bytes = enc.encode(symbol.left(1));
+    if (bytes.size() >= 2)
+        return qint16(quint16((quint8(bytes[0]) << 8) | quint8(bytes[1])));
+    if (bytes.size() == 1)
+        return quint8(bytes[0]);
+    return u;
+}
+
+void AnswerEditor::drawRootSign(AnswerSurface &s, const AnswerCell &c, int slot)
+{
+    const float x = float(c.x);
+    const float y = float(c.y);
+    const float w = float(c.width);
+    const float h = float(c.height);
+    const float p1x = x + w / 6, p1y = y + h / 2;
+    const float p2x = p1x + w / 6, p2y = p1y - 0.1f * h;
+    float p3x, p3y, p4x, p4y;
+    if (c.exponent) {
+        p3x = p2x + w / 10;
+        p3y = p2y + 0.7f * h;
+        p4x = p3x + w / 6;
+        p4y = p3y - 1.1f * h;
+    } else if (c.inRoot && c.tallRoot) {
+        p3x = p2x + w / 12;
+        p3y = p2y + 1.05f * h;
+        p4x = p3x + w / 4;
+        p4y = p3y - 2.205f * h;
+    } else {
+        p3x = p2x + w / 10;
+        p3y = p2y + 0.7f * h;
+        p4x = p3x + w / 6;
+        p4y = p3y - 1.2f * h;
+    }
+    const float p5x = x + w;
+    const quint32 colour = m_drawColour;
+    s.drawLine(p1x, p1y, p2x, p2y, colour);
+    s.drawLine(p2x, p2y, p3x, p3y, colour);
+    s.drawLine(p3x + 1, p3y, p4x, p4y, colour);
+    s.drawLine(p4x, p4y, p5x, p4y, colour);
+    state.rootTopY[slot] = p4y;
+}
+
+void AnswerEditor::drawBox()
+{
+    if (!currentPageVisible())
+        return;
+    AnswerSurface *s = currentSurface();
+    if (!s)
+        return;
+    AnswerBox &bx = current();
+    const int slot = std::clamp(bx.rootCount, 0, kRootSlots - 1);
+    s->clear();
+    m_drawColour = kColourBlack;
+    s->setDrawColour(m_drawColour);
+    for (int i = 0; i < std::clamp(bx.length, 0, kMaxCells); ++i) {
+        const AnswerCell &c = bx.cells[i];
+        const int code = symbolCode(c.symbol);
+        if (!c.symbol.isEmpty()) {
+            m_drawColour = (code > 122 || code < 48 || (code > 57 && code < 65)) ? kColourBlue
+                                                                                 : kColourBlack;
+            s->setDrawColour(m_drawColour);
+        }
+        const int tx = (code > 122 && c.symbol != QStringLiteral("|")) ? c.x - 8 : c.x;
+        s->setFont(kFont, true, c.fontSize);
+        if (c.symbol == kRoot)
+            drawRootSign(*s, c, slot);
+        else if (!c.symbol.isEmpty())
+            s->drawText(tx, c.y, c.symbol == QStringLiteral("|") ? QStringLiteral(",") : c.symbol);
+        m_drawColour = kColourBlack;
+        s->setDrawColour(m_drawColour);
+        if (isBunsi(c) || isBunbo(c)) {
+            s->drawLine(c.x, 0, c.x + c.width, 0, kColourBlack);
+            s->drawLine(c.x, 1, c.x + c.width, 1, kColourBlack);
+        }
+        if (c.symbol != kRoot && c.inRoot) {
+            const double T = state.rootTopY[slot];
+            s->drawLine(c.x, T, c.x + c.width, T, kColourBlue);
+        }
+    }
+    caretRestart();
+    giveFocus();
+}
+
+void AnswerEditor::caretRestart()
+{
+    setBlinkTimer(false);
+    blinkCaret();
+    setBlinkTimer(true);
+    blinkCaret();
+}
+
+void AnswerEditor::blinkCaret()
+{
+    if (!state.editorActive || !editablePage())
+        return;
+    const AnswerBox &bx = box(state.currentPage, currentBox());
+    const int c = std::clamp(bx.cursor, 0, kCellRecords - 1);
+    const int cx = bx.caretX[c];
+    const int cy = bx.caretY[c];
+    const int ch = bx.caretHeight[c];
+    updateIndicators(cx, cy, ch);
+    AnswerSurface *s = nullptr;
+    if (variant.blinkOnVisiblePage) {
+        for (int p = 1; p <= 4 && p < kPageWindows; ++p)
+            if (pageVisible(p)) {
+                s = surface(p, currentBox(p));
+                break;
+            }
+    } else if (currentPageVisible()) {
+        s = currentSurface();
+    }
+    if (!s)
+        return;
+    if (blinkTimerOn() && state.caretHidden) {
+        s->drawLine(cx, cy, cx, cy + ch, kColourBlue);
+        state.drawnCaretX = cx;
+        state.drawnCaretY = cy;
+        state.drawnCaretHeight = ch;
+        state.caretHidden = false;
+    } else {
+        s->drawLine(state.drawnCaretX, state.drawnCaretY, state.drawnCaretX,
+                    state.drawnCaretY + state.drawnCaretHeight, kColourWhite);
+        state.caretHidden = true;
+    }
+}
+
+void AnswerEditor::updateIndicators(int cx, int cy, int ch)
+{
+    Q_UNUSED(cx);
+    if (ch != state.exponentIconHeight) {
+        if (keypad)
+            keypad->setExponentPicture(programDir + (ch == 32 ? QStringLiteral("/sisuu2.bmp")
+                                                                : QStringLiteral("/sisuu.bmp")));
+        state.exponentIconHeight = ch;
+    }
+    if (cy != state.indicatorY) {
+        const AnswerBox &bx = box(state.currentPage, currentBox());
+        KeypadKey lit = KeypadKey::Exponent;
+        if (cy == bx.baseY || cy == bx.baseY - 5)
+            lit = KeypadKey::Normal;
+        else if (cy == 12 || cy == 7)
+            lit = KeypadKey::Denominator;
+        else if (cy == -57 || cy == -62)
+            lit = KeypadKey::Numerator;
+        if (lit != KeypadKey::Exponent && keypad)
+            for (KeypadKey k : {KeypadKey::Normal, KeypadKey::Denominator, KeypadKey::Numerator})
+                keypad->setKeyColour(k, k == lit ? kColourKeyLit : kColourKeyRest);
+        state.indicatorY = cy;
+    }
+    if (variant.rootIndicator && keypad && editablePage()) {
+        const AnswerBox &bx = box(state.currentPage, currentBox());
+        const int c = std::clamp(bx.cursor, 0, kCellRecords - 1);
+        keypad->setKeyColour(KeypadKey::Root, bx.cells[c].inRoot ? kColourKeyLit : kColourKeyRest);
+    }
+}
+
+void AnswerEditor::keyLightTimeout()
+{
+    if (!keypad)
+        return;
+    keypad->setKeyColour(KeypadKey::LetterA, kColourKeyRest);
+    keypad->stopKeyLightTimer();
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+void AnswerEditor::keyPress(int code)
+{
+    if (code == 13) {
+        if (hooks.commit)
+            hooks.commit();
+        return;
+    }
+    if (code > 128 || code < 9 || code == 27 || code == 9)
+        return;
+    if (code >= 65 && code <= 90)
+        code += 32;
+    QString sym = QString(QChar(char16_t(code)));
+    if (sym.isEmpty() || sym == QStringLiteral(" "))
+        return;
+    if (sym == QStringLiteral("*"))
+        sym = QStringLiteral("×");
+    else if (sym == QStringLiteral("/"))
+        sym = QStringLiteral("÷");
+    else if (sym == QStringLiteral(",") && variant.commaAsBar)
+        sym = QStringLiteral("|");
+    state.pendingSymbol = sym;
+    insertSymbol();
+}
+
+void AnswerEditor::keyUp(int keyCode)
+{
+    const bool mod = state.ctrlHeld || state.shiftHeld;
+    const bool fractions = editablePage() && current().fractionsAllowed;
+    switch (keyCode) {
+    case 37: mod ? toNormal() : moveLeft(); break;
+    case 39: mod ? toNormal() : moveRight(); break;
+    case 38:
+        if (!mod)
+            moveUp();
+        else if (fractions)
+            toNumerator();
+        break;
+    case 40:
+        if (!mod)
+            moveDown();
+        else if (fractions)
+            toDenominator();
+        break;
+    case 45:
+        if (mod)
+            toggleExponent();
+        break;
+    case 8: deleteOne(); break;
+    case 117: toggleExponent(); break;
+    default: break;
+    }
+}
+
+void AnswerEditor::keyModifiers(bool ctrl, bool shift)
+{
+    state.ctrlHeld = ctrl;
+    state.shiftHeld = shift;
+}
+
+bool AnswerEditor::pressKey(const QString &name)
+{
+    static const QStringList lowerKeys = {"a", "b", "c", "d", "e", "f", "g", "m", "n", "p", "q",
+                                          "x", "y", "z", "0", "1", "2", "3", "4", "5", "6", "7",
+                                          "8", "9", "."};
+    static const QStringList capitalKeys = {"A", "B", "C", "D", "E", "F", "G", "H", "K", "L", "M",
+                                            "N", "O", "P", "Q", "R", "S", "T", "X", "Y", "Z"};
+    static const QStringList symbolKeys = {"{", "}", "≦", "≧", ":", "∠", "±", "π", "(", ")",
+                                           "<", ">", "=", "+", "-", "×", "÷"};
+    const auto insert = [this](const QString &s) {
+        state.pendingSymbol = s;
+        insertSymbol();
+    };
+    if (lowerKeys.contains(name)) {
+        if ((name == QStringLiteral("p") || name == QStringLiteral("q")) && !variant.pqKeys)
+            return true;
+        insert(name);
+        if (name == QStringLiteral("a") && variant.lightLetterA && keypad) {
+            keypad->setKeyColour(KeypadKey::LetterA, kColourKeyRunning);
+            keypad->startKeyLightTimer(300);
+        }
+        return true;
+    }
+    if (capitalKeys.contains(name)) {
+        if (!variant.capitalKeys)
+            return false;
+        insert(name);
+        return true;
+    }
+    if (name == QStringLiteral("blank")) {
+        if (!state.pendingSymbol.isEmpty())
+            insertSymbol();
+        return true;
+    }
+    if (name == QStringLiteral("spacer"))
+        return true;
+    if (symbolKeys.contains(name)) {
+        if (name == QStringLiteral(":") && variant.fullWidthColonKey)
+            insert(QStringLiteral("："));
+        else
+            insert(name);
+        return true;
+    }
+    if (name == QStringLiteral("comma")) {
+        if (variant.commaKey)
+            insert(QStringLiteral("|"));
+        return true;
+    }
+    if (name == QStringLiteral("←")) moveLeft();
+    else if (name == QStringLiteral("→")) moveRight();
+    else if (name == QStringLiteral("↑")) moveUp();
+    else if (name == QStringLiteral("↓")) moveDown();
+    else if (name == QStringLiteral("普通")) toNormal();
+    else if (name == QStringLiteral("分母")) toDenominator();
+    else if (name == QStringLiteral("分子")) toNumerator();
+    else if (name == QStringLiteral("指数")) toggleExponent();
+    else if (name == QStringLiteral("√")) toggleRoot();
+    else if (name == QStringLiteral("√off")) rootOffKey();
+    else if (name == QStringLiteral("１字消し")) deleteOne();
+    else if (name == QStringLiteral("全消し")) {
+        if (keypad)
+            keypad->setKeyColour(KeypadKey::ClearAll, kColourKeyRunning);
+        clearBox();
+    } else if (name == QStringLiteral("書き込み")) {
+        if (hooks.commit)
+            hooks.commit();
+    } else
+        return false;
+    return true;
+}
+
+void AnswerEditor::typeText(const QString &text)
+{
+    for (QChar ch : text) {
+        const int u = ch.unicode();
+        keyPress(u < 128 ? u : -1);
+    }
+}

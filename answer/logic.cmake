@@ -1,0 +1,6 @@
+# The answer editor (QtCore only).
+add_library(answer STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/editor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/editor.h
+  ${CMAKE_CURRENT_LIST_DIR}/answer_cell.h)
+target_link_libraries(answer PUBLIC Qt6::Core)
