@@ -61,3 +61,11 @@ CommitResult commitAnswer(GradingState &state, const SessionPaths &paths, Messag
 // Messages of the commit.
 inline const char *kPlaceholderMessage = "いま消した部分に、何か数・文字などを、先に入力してください。";
 inline const char *kMissingCorrectMessage = "ＤＡファイルがありません。ＣＤ－ＲＯＭは正しいものが入っていますか？";
+// A record that could not be written (the commit is undone).
+inline const char *kRecordNotStoredMessage =
+    "答を書き込むことができませんでした。\r\n"
+    "ディスクの空きや書き込み禁止を確かめてから、もう一度「書き込み」を押してください。";
+// The record is stored, but the answer numbers or the page status could not be.
+inline const char *kStateNotStoredMessage =
+    "答は書き込みましたが、答の番号または○の記録を保存できませんでした。\r\n"
+    "ディスクの空きや書き込み禁止を確かめてください。";

@@ -37,3 +37,7 @@ ResetOutcome resetPage(GradingState &state, const SessionPaths &paths, MessageBo
                        int page, GradingPage &view);
 
 inline const char *kResetQuestion = "今までの解答を全て削除して、\r\n最初の状態にしてもよろしいですか？";
+// The status copy could not be written: the reset is undone.
+inline const char *kResetNotSavedMessage =
+    "初期化の記録を保存できなかったので、初期化をやめました。\r\n"
+    "ディスクの空きや書き込み禁止を確かめてください。";

@@ -1,0 +1,185 @@
+#include "grading/checking.h"
+
+#include "grading/paths_util.h"
+#include "grading/records.h"
+#include "platform/messagebox.h"
+#include "platform/textfile.h"
+#include "shell/session.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 kMaxAnswerFileBytes = 1024 * 1024;
+
+bool sameCell(const AnswerCell &a, const CorrectCell &c)
+{
+    return a.symbol == c.symbol && a.position == c.position && a.exponent == c.exponent
+        && a.inRoot == c.inRoot;
+}
+
+bool matches(std::span<const AnswerCell> answer, const CorrectAlternative &alt)
+{
+    if (qsizetype(answer.size()) != alt.length)
+        return false;
+    for (size_t i = 0; i < answer.size(); ++i) {
+        if (!sameCell(answer[i], alt.cells[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString correctAnswerFileName(int page, int box, int alternative, int alternativeCount)
+{
+    QString name = QStringLiteral("DA%1_%2_%3").arg(QLatin1String(kChapterCode)).arg(page).arg(box + 1);
+    if (alternativeCount != 1)
+        name += QStringLiteral("_%1").arg(alternative);
+    return name + QStringLiteral(".dat");
+}
+
+bool readCorrectAlternative(const QString &path, CorrectAlternative &alternative)
+{
+    alternative.length = 0;
+    QByteArray bytes;
+    if (!readFileBytes(path, &bytes, kMaxAnswerFileBytes))
+        return false;
+    InputReader in(bytes);
+    int k = 0;
+    while (k < kAnswerCells && !in.atEnd()) {
+        CorrectCell cell;
+        cell.symbol = in.readText();
+        if (in.atEnd())
+            break;
+        cell.position = in.readText();
+        if (in.atEnd())
+            break;
+        cell.exponent = in.readBoolean();
+        if (in.atEnd())
+            break;
+        cell.inRoot = in.readBoolean();
+        alternative.cells[size_t(k)] = cell;
+        ++k;
+    }
+    alternative.length = k;
+    return true;
+}
+
+bool loadCorrectAnswers(GradingState &state, const SessionPaths &paths, MessageBoxes &messages,
+                        int page, int lastBox)
+{
+    for (auto &box : state.correct.boxes)
+        for (CorrectAlternative &alt : box)
+            alt.length = 0;
+    if (page < 0 || page >= kStatusPages)
+        return false;
+    const int last = std::min(lastBox, kPageBoxes - 1);
+    for (int b = 0; b <= last; ++b) {
+        const int count = usableAlternatives(state, page, b);
+        for (int j = 1; j <= count; ++j) {
+            const QString name = correctAnswerFileName(page, b, j, count);
+            QString path = existingEntry(paths.programDir, QStringLiteral("data"), name);
+            if (path.isEmpty())
+                path = existingEntry(paths.contentRoot, QStringLiteral("data"), name);
+            if (path.isEmpty()) {
+                messages.ask(QLatin1String(kMissingCorrectMessage) + name, MsgButtons::Ok);
+                return false;
+            }
+            readCorrectAlternative(path, state.correct.boxes[size_t(b)][size_t(j - 1)]);
+        }
+    }
+    return true;
+}
+
+bool checkAnswer(const GradingState &state, int page, int box, std::span<const AnswerCell> answer)
+{
+    if (answer.empty() || !validStatusIndex(page, box))
+        return false;
+    const int count = usableAlternatives(state, page, box);
+    for (int j = 1; j <= count; ++j) {
+        if (matches(answer, state.correct.boxes[size_t(box)][size_t(j - 1)]))
+            return true;
+    }
+    return false;
+}
+
+bool allMarksShown(const GradingPage &page)
+{
+    const int last = page.lastBox();
+    if (last < 0)
+        return false;
+    for (int b = 0; b <= last; ++b) {
+        if (!page.markVisible(b))
+            return false;
+    }
+    return true;
+}
+
+CommitResult commitAnswer(GradingState &state, const SessionPaths &paths, MessageBoxes &messages,
+                          int page, GradingPage &view)
+{
+    CommitResult result;
+    if (!view.pageVisible())
+        return result;
+    const int box = view.currentBox();
+    result.box = box;
+    if (view.replacePending()) {
+        messages.ask(QLatin1String(kPlaceholderMessage), MsgButtons::Ok);
+        view.focusBox(box);
+        result.outcome = CommitOutcome::PlaceholderWaits;
+        return result;
+    }
+    if (!validStatusIndex(page, box)) {
+        result.outcome = CommitOutcome::NotStored;
+        return result;
+    }
+
+    // Raise the number and store the record; without the record nothing else
+    // may claim that the answer was written.
+    qint32 &number = state.answerNumber[page][box];
+    const qint32 previous = number;
+    if (number >= kMaxAnswerNumber) {
+        messages.ask(QLatin1String(kRecordNotStoredMessage), MsgButtons::Ok, MsgIcon::Exclamation);
+        view.focusBox(box);
+        result.outcome = CommitOutcome::NotStored;
+        return result;
+    }
+    number = previous + 1;
+    const std::span<const AnswerCell> answer = view.answer(box);
+    if (!storeAnswerRecord(paths, page, box, number, answer)) {
+        number = previous;
+        messages.ask(QLatin1String(kRecordNotStoredMessage), MsgButtons::Ok, MsgIcon::Exclamation);
+        view.focusBox(box);
+        result.outcome = CommitOutcome::NotStored;
+        return result;
+    }
+    result.number = number;
+    if (state.lastBox[page] < view.lastBox())
+        state.lastBox[page] = std::min(view.lastBox(), kPageBoxes - 1);
+    result.counterSaved = saveAnswerNumbers(state, paths, CounterFolder::SessionRecords);
+
+    result.correct = checkAnswer(state, page, box, answer);
+    BoxStatus &status = state.boxStatus[page][box];
+    view.setMarkVisible(box, result.correct);
+    if (result.correct)
+        status.correctOnce = true;
+    status.attempted = true;
+    result.statusSaved = saveBoxStatus(state, paths, page, view.lastBox());
+    result.outcome = CommitOutcome::Stored;
+    if (!result.counterSaved || !result.statusSaved)
+        messages.ask(QLatin1String(kStateNotStoredMessage), MsgButtons::Ok, MsgIcon::Exclamation);
+
+    view.eraseCaret();
+    if (box < view.lastBox()) {
+        view.setCurrentBox(box + 1);
+        view.focusBox(box + 1);
+    }
+    view.showBoxAtCursor(view.currentBox());
+
+    if (allMarksShown(view)) {
+        result.noticeShown = true;
+        view.showAllCorrectNotice();
+    }
+    return result;
+}

@@ -1,0 +1,10 @@
+# Grading logic: answer records, checking, commit, progress and reset.
+# QtCore only; the page windows live in grading/ui.
+add_library(grading STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/paths_util.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/records.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/checking.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/progress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/working_owner.cpp)
+target_link_libraries(grading PUBLIC platform Qt6::Core)

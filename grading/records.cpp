@@ -1,0 +1,321 @@
+#include "grading/records.h"
+
+#include "grading/paths_util.h"
+#include "grading/working_owner.h"
+#include "platform/files.h"
+#include "platform/messagebox.h"
+#include "platform/textfile.h"
+#include "shell/session.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 kMaxRecordBytes = 1024 * 1024;     // records and statuses are tiny
+constexpr int kMaxCounterTriples = kGradingPages * kPageBoxes * 8;
+
+const QString kFutuuKey = QStringLiteral("futuu");
+
+qint32 toInt32(qint64 v)
+{
+    return qint32(std::clamp<qint64>(v, INT32_MIN, INT32_MAX));
+}
+
+// Lines of a text (CR LF, LF or CR), without a last empty piece after the
+// final line end. At most maxLines lines are returned.
+QStringList splitLines(const QString &text, int maxLines)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start < n && lines.size() < maxLines) {
+        qsizetype end = start;
+        while (end < n && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
+            ++end;
+        lines.append(text.mid(start, end - start));
+        if (end < n && text.at(end) == QLatin1Char('\r') && end + 1 < n
+            && text.at(end + 1) == QLatin1Char('\n'))
+            start = end + 2;
+        else
+            start = end + 1;
+    }
+    return lines;
+}
+
+void readStatusLine(const QString &line, BoxStatus &s)
+{
+    InputReader in(line);
+    s.tag = in.readText();
+    s.value1 = toInt32(in.readNumber());
+    s.value2 = toInt32(in.readNumber());
+    s.value3 = toInt32(in.readNumber());
+    s.alternatives = toInt32(in.readNumber());
+    s.correctOnce = in.readBoolean();
+    s.attempted = in.readBoolean();
+    s.extraFlag = in.readBoolean();
+}
+
+QString statusPathIn(const QString &dir, int page)
+{
+    return existingEntry(dir, boxStatusFileName(page));
+}
+
+} // namespace
+
+// ---- names -----------------------------------------------------------------
+
+QString answerRecordFileName(int page, int box, int n)
+{
+    return QStringLiteral("Yk%1_%2_%3_%4.dat").arg(QLatin1String(kChapterCode)).arg(page).arg(box).arg(n);
+}
+
+QString answerCounterFileName()
+{
+    return QStringLiteral("YKNo_%1.dat").arg(QLatin1String(kChapterCode));
+}
+
+QString boxStatusFileName(int page)
+{
+    return QStringLiteral("DK%1_%2.dat").arg(QLatin1String(kChapterCode)).arg(page);
+}
+
+// ---- formats -----------------------------------------------------------------
+
+QByteArray formatBoxStatusFile(const GradingState &state, int page, int lastBox)
+{
+    PrintWriter w;
+    if (page < 0 || page >= kStatusPages)
+        return w.bytes();
+    const int last = std::min(lastBox, kPageBoxes - 1);
+    for (int b = 0; b <= last; ++b) {
+        const BoxStatus &s = state.boxStatus[page][b];
+        const QLatin1String comma(",");
+        w.text(s.tag).text(comma).number(s.value1).text(comma).number(s.value2).text(comma)
+            .number(s.value3).text(comma).number(s.alternatives).text(comma)
+            .boolean(s.correctOnce).text(comma).boolean(s.attempted).text(comma)
+            .boolean(s.extraFlag).newline();
+    }
+    return w.bytes();
+}
+
+QByteArray formatAnswerCounterFile(const GradingState &state)
+{
+    PrintWriter w;
+    for (int p = 1; p <= kCountedPages; ++p) {
+        const int last = std::clamp(state.lastBox[p], 0, kPageBoxes - 1);
+        for (int b = 0; b <= last; ++b)
+            w.number(p).number(b).number(state.answerNumber[p][b]).newline();
+    }
+    return w.bytes();
+}
+
+QByteArray formatAnswerRecord(std::span<const AnswerCell> answer)
+{
+    PrintWriter w;
+    const size_t n = std::min<size_t>(answer.size(), kAnswerCells);
+    const QLatin1String comma(",");
+    for (size_t i = 0; i < n; ++i) {
+        const AnswerCell &c = answer[i];
+        w.text(c.symbol).text(comma).text(c.position).text(comma).boolean(c.exponent).text(comma)
+            .boolean(c.inRoot).newline();
+    }
+    return w.bytes();
+}
+
+int parseBoxStatusFile(GradingState &state, int page, const QByteArray &bytes)
+{
+    if (page < 0 || page >= kStatusPages)
+        return 0;
+    const QStringList lines = splitLines(fromCp932(bytes), kPageBoxes);
+    for (int k = 0; k < lines.size(); ++k)
+        readStatusLine(lines.at(k), state.boxStatus[page][k]);
+    return int(lines.size());
+}
+
+int parseAnswerRecord(const QByteArray &bytes, std::span<AnswerCell> cells)
+{
+    const int maxCells = int(std::min<size_t>(cells.size(), kAnswerCells));
+    const QStringList lines = splitLines(fromCp932(bytes), maxCells);
+    int k = 0;
+    for (const QString &line : lines) {
+        AnswerCell &c = cells[size_t(k)];
+        QString rest = line;
+        bool quoteSymbol = false;
+        // The double-quote symbol is stored as it is typed; a value that opens
+        // a quote and never closes it on its line is that symbol.
+        if (line.startsWith(QLatin1Char('"')) && line.indexOf(QLatin1Char('"'), 1) < 0) {
+            quoteSymbol = true;
+            const qsizetype comma = line.indexOf(QLatin1Char(','));
+            rest = comma < 0 ? QString() : line.mid(comma + 1);
+        }
+        InputReader in(rest);
+        c.symbol = quoteSymbol ? QStringLiteral("\"") : in.readText();
+        c.position = in.readText();
+        c.exponent = in.readBoolean();
+        c.inRoot = in.readBoolean();
+        ++k;
+    }
+    return k;
+}
+
+// ---- operations --------------------------------------------------------------
+
+bool loadBoxStatus(GradingState &state, const SessionPaths &paths, int page)
+{
+    if (page < 0 || page >= kStatusPages)
+        return false;
+    const QString name = boxStatusFileName(page);
+    QString path = statusPathIn(paths.tempDir, page);
+    if (path.isEmpty())
+        path = existingEntry(paths.programDir, QStringLiteral("data"), name);
+    if (path.isEmpty())
+        path = existingEntry(paths.contentRoot, QStringLiteral("data"), name);
+    if (path.isEmpty())
+        return false;
+    QByteArray bytes;
+    readFileBytes(path, &bytes, kMaxRecordBytes);
+    parseBoxStatusFile(state, page, bytes);
+    return true;
+}
+
+bool saveBoxStatus(const GradingState &state, const SessionPaths &paths, int page, int lastBox)
+{
+    if (page < 0 || page >= kStatusPages || !ensureFolder(paths.tempDir))
+        return false;
+    const QString path = entryForWrite(paths.tempDir, boxStatusFileName(page));
+    if (!writeFileAtomic(path, formatBoxStatusFile(state, page, lastBox)))
+        return false;
+    return setArchiveBit(path, true);
+}
+
+bool mergeSavedStatus(GradingState &state, Session &session, MessageBoxes &messages,
+                      const std::function<void()> &recheckMedia)
+{
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (recheckMedia)
+            recheckMedia();
+        if (session.paths.dataMediumMark == QLatin1String("ZEL"))
+            break;
+        const MsgResult r = messages.ask(QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？"),
+                                         MsgButtons::RetryCancel);
+        if (r != MsgResult::Retry) {
+            messages.ask(QStringLiteral("あなたの答のデータの書き込みなどができません。"), MsgButtons::Ok);
+            return false;
+        }
+    }
+    const SessionPaths &paths = session.paths;
+    for (int j = 1; j <= kCountedPages && j < kStatusPages; ++j) {
+        const QString saved = existingEntry(paths.userDataDir, QStringLiteral("data"), boxStatusFileName(j));
+        if (saved.isEmpty())
+            continue;
+        // A working copy changed by an earlier run of this pupil that ended
+        // without its shutdown is newer than the saved copy: keep it.
+        const QString working = statusPathIn(paths.tempDir, j);
+        if (!working.isEmpty() && fileAttributes(working) == 32)
+            continue;
+        QByteArray bytes;
+        if (!readFileBytes(saved, &bytes, kMaxRecordBytes))
+            continue;
+        const QStringList lines = splitLines(fromCp932(bytes), kPageBoxes);
+        for (int k = 0; k < lines.size(); ++k) {
+            BoxStatus read;
+            readStatusLine(lines.at(k), read);
+            BoxStatus &s = state.boxStatus[j][k];
+            s.correctOnce = read.correctOnce;
+            s.attempted = read.attempted;
+            s.extraFlag = read.extraFlag;
+        }
+        if (!ensureFolder(paths.tempDir))
+            continue;
+        const QString path = entryForWrite(paths.tempDir, boxStatusFileName(j));
+        if (writeFileAtomic(path, formatBoxStatusFile(state, j, state.lastBox[j])))
+            setArchiveBit(path, false);
+    }
+    return true;
+}
+
+bool storeAnswerRecord(const SessionPaths &paths, int page, int box, int n,
+                       std::span<const AnswerCell> answer)
+{
+    if (n <= 0 || !ensureFolder(paths.sessionRecordDir))
+        return false;
+    const QString path = entryForWrite(paths.sessionRecordDir, answerRecordFileName(page, box, n));
+    return writeFileAtomic(path, formatAnswerRecord(answer));
+}
+
+bool saveAnswerNumbers(const GradingState &state, const SessionPaths &paths, CounterFolder folder)
+{
+    QString dir;
+    if (folder == CounterFolder::SessionRecords) {
+        dir = paths.sessionRecordDir;
+        if (!ensureFolder(dir))
+            return false;
+    } else {
+        if (paths.userDataDir.isEmpty())
+            return false;
+        dir = findEntry(paths.userDataDir, QStringLiteral("kaitou"));
+        if (dir.isEmpty() || !folderExists(dir))
+            return false;
+    }
+    return writeFileAtomic(entryForWrite(dir, answerCounterFileName()), formatAnswerCounterFile(state));
+}
+
+static void readCounterFile(GradingState &state, const QString &path)
+{
+    QByteArray bytes;
+    if (path.isEmpty() || !readFileBytes(path, &bytes, kMaxRecordBytes))
+        return;
+    InputReader in(bytes);
+    for (int t = 0; t < kMaxCounterTriples && !in.atEnd(); ++t) {
+        const qint64 p = in.readNumber();
+        if (in.atEnd())
+            break;
+        const qint64 b = in.readNumber();
+        if (in.atEnd())
+            break;
+        const qint64 n = in.readNumber();
+        if (p < 0 || p >= kGradingPages || b < 0 || b >= kPageBoxes)
+            continue;
+        state.answerNumber[p][b] = qint32(std::clamp<qint64>(n, 0, kMaxAnswerNumber));
+    }
+}
+
+void readAnswerNumbers(GradingState &state, const Session &session)
+{
+    const SessionPaths &paths = session.paths;
+    readCounterFile(state, existingEntry(paths.userDataDir, QStringLiteral("kaitou"), answerCounterFileName()));
+    if (workingFilesOwnedBy(session))
+        readCounterFile(state, existingEntry(paths.sessionRecordDir, answerCounterFileName()));
+}
+
+QString findAnswerRecord(const SessionPaths &paths, int page, int box, int n)
+{
+    if (n <= 0)
+        return QString();
+    const QString name = answerRecordFileName(page, box, n);
+    QString path = existingEntry(paths.sessionRecordDir, name);
+    if (path.isEmpty())
+        path = existingEntry(paths.userDataDir, QStringLiteral("kaitou"), name);
+    return path;
+}
+
+int restoreAnswer(const QString &path, std::span<AnswerCell> cells, bool clearTallRoot)
+{
+    const size_t tableSize = std::min<size_t>(cells.size(), kAnswerCells);
+    const size_t maxAnswer = std::min<size_t>(tableSize, kAnswerMaxLength);
+    QByteArray bytes;
+    readFileBytes(path, &bytes, kMaxRecordBytes);
+    const int k = parseAnswerRecord(bytes, cells.first(maxAnswer));
+    for (size_t i = size_t(k); i < tableSize; ++i) {
+        AnswerCell &c = cells[i];
+        c.symbol.clear();
+        c.fontSize = 16;
+        c.position = kFutuuKey;
+        c.exponent = false;
+        c.inRoot = false;
+        if (clearTallRoot)
+            c.tallRoot = false;
+    }
+    return k;
+}

@@ -1,0 +1,188 @@
+#include "grading/working_owner.h"
+
+#include "grading/paths_util.h"
+#include "platform/files.h"
+#include "platform/textfile.h"
+#include "shell/session.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr qint64 kMaxOwnerBytes = 4096;
+
+// A user number as it may appear in a folder name: digits only.
+bool plainNumber(const QString &s)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9]{1,9}$"));
+    return re.match(s).hasMatch();
+}
+
+QStringList workingDatFiles(const QString &folder)
+{
+    if (folder.isEmpty() || !folderExists(folder))
+        return {};
+    return listMatching(folder, QStringLiteral("*.dat"));
+}
+
+// The folder name used under a park or an owner's folder for each working folder.
+QString kindName(bool records)
+{
+    return records ? QStringLiteral("kaitou") : QStringLiteral("ZELTemp");
+}
+
+QString subfolderForWrite(const QString &dir, const QString &name)
+{
+    const QString path = entryForWrite(dir, name);
+    return ensureFolder(path) ? path : QString();
+}
+
+// Copies src to dst, checks the copy, then removes src.
+bool moveChecked(const QString &src, const QString &dst)
+{
+    if (dst.isEmpty() || !copyFileAtomic(src, dst) || !sameFileContent(src, dst))
+        return false;
+    return removeFile(src);
+}
+
+void removeIfEmpty(const QString &dir)
+{
+    if (!dir.isEmpty())
+        QDir().rmdir(dir); // fails harmlessly when something is left inside
+}
+
+} // namespace
+
+WorkingOwner readWorkingOwner(const QString &folder)
+{
+    WorkingOwner owner;
+    const QString path = existingEntry(folder, QLatin1String(kOwnerFileName));
+    QByteArray bytes;
+    if (path.isEmpty() || !readFileBytes(path, &bytes, kMaxOwnerBytes))
+        return owner;
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    if (!lines.isEmpty())
+        owner.userNumber = lines.at(0).trimmed();
+    if (lines.size() > 1)
+        owner.userDataDir = lines.at(1).trimmed();
+    return owner;
+}
+
+bool writeWorkingOwner(const QString &folder, const Session &session)
+{
+    if (!ensureFolder(folder))
+        return false;
+    const QString text = session.userNumber + QLatin1Char('\n') + session.paths.userDataDir + QLatin1Char('\n');
+    const QString path = entryForWrite(folder, QLatin1String(kOwnerFileName));
+    const WorkingOwner now = readWorkingOwner(folder);
+    if (now.userNumber == session.userNumber && now.userDataDir == session.paths.userDataDir)
+        return true;
+    return writeFileAtomic(path, text.toUtf8());
+}
+
+bool workingFilesOwnedBy(const Session &session)
+{
+    for (const QString &folder : {session.paths.tempDir, session.paths.sessionRecordDir}) {
+        if (workingDatFiles(folder).isEmpty())
+            continue;
+        const WorkingOwner owner = readWorkingOwner(folder);
+        if (owner.userNumber.isEmpty() || owner.userNumber != session.userNumber)
+            return false;
+    }
+    return true;
+}
+
+ClaimReport claimWorkingFolders(const Session &session)
+{
+    ClaimReport report;
+    const SessionPaths &paths = session.paths;
+    const QString dataRoot = paths.dataRoot;
+    if (dataRoot.isEmpty() || session.userNumber.isEmpty())
+        return report;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+
+    for (bool records : {false, true}) {
+        const QString folder = records ? paths.sessionRecordDir : paths.tempDir;
+        const QStringList files = workingDatFiles(folder);
+        if (files.isEmpty())
+            continue;
+        const WorkingOwner owner = readWorkingOwner(folder);
+        if (!owner.userNumber.isEmpty() && owner.userNumber == session.userNumber)
+            continue;
+        const bool known = plainNumber(owner.userNumber);
+        // The owner's own folder on the hard disk, when their data lived there.
+        QString ownerDir;
+        if (known) {
+            const QString expected = QDir::cleanPath(dataRoot + QStringLiteral("/d") + owner.userNumber);
+            const QString found = findEntry(dataRoot, QStringLiteral("d") + owner.userNumber);
+            if (!found.isEmpty() && folderExists(found)
+                && QDir::cleanPath(owner.userDataDir) == expected)
+                ownerDir = found;
+        }
+        QString parkDir;
+        for (const QString &name : files) {
+            const QString src = folder + QLatin1Char('/') + name;
+            if (!ownerDir.isEmpty()) {
+                if (!records && fileAttributes(src) != 32) {
+                    // Only merged from the owner's saved copy, never changed: nothing to deliver.
+                    if (removeFile(src)) {
+                        report.delivered << src;
+                        continue;
+                    }
+                } else {
+                    const QString target = subfolderForWrite(ownerDir, records ? QStringLiteral("kaitou")
+                                                                               : QStringLiteral("data"));
+                    if (!target.isEmpty() && moveChecked(src, entryForWrite(target, name))) {
+                        report.delivered << src;
+                        continue;
+                    }
+                }
+            }
+            if (parkDir.isEmpty()) {
+                const QString base = dataRoot + QStringLiteral("/ZELPark/")
+                    + (known ? owner.userNumber : QStringLiteral("unknown")) + QLatin1Char('/') + stamp
+                    + QLatin1Char('/') + kindName(records);
+                parkDir = ensureFolder(base) ? base : QString();
+            }
+            if (!parkDir.isEmpty() && moveChecked(src, parkDir + QLatin1Char('/') + name))
+                report.parked << src;
+            else
+                report.failed << src;
+        }
+    }
+
+    // This pupil's files parked by another pupil's run come back, oldest first,
+    // unless a file of that name is already in use.
+    const QString myPark = findEntry(dataRoot + QStringLiteral("/ZELPark"), session.userNumber);
+    if (!myPark.isEmpty() && folderExists(myPark) && plainNumber(session.userNumber)) {
+        QStringList stamps = QDir(myPark).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &s : stamps) {
+            const QString stampDir = myPark + QLatin1Char('/') + s;
+            for (bool records : {false, true}) {
+                const QString folder = records ? paths.sessionRecordDir : paths.tempDir;
+                const QString kindDir = stampDir + QLatin1Char('/') + kindName(records);
+                const QStringList parked = workingDatFiles(kindDir);
+                if (parked.isEmpty() || !ensureFolder(folder))
+                    continue;
+                for (const QString &name : parked) {
+                    if (!findEntry(folder, name).isEmpty())
+                        continue;
+                    const QString src = kindDir + QLatin1Char('/') + name;
+                    if (moveChecked(src, folder + QLatin1Char('/') + name))
+                        report.restored << src;
+                }
+                removeIfEmpty(kindDir);
+            }
+            removeIfEmpty(stampDir);
+        }
+        removeIfEmpty(myPark);
+    }
+
+    if (report.failed.isEmpty()) {
+        writeWorkingOwner(paths.tempDir, session);
+        writeWorkingOwner(paths.sessionRecordDir, session);
+    }
+    return report;
+}
