@@ -1,0 +1,492 @@
+// Practice questions, judging, records and the practice page's commands.
+#include "platform/files.h"
+#include "platform/messagebox.h"
+#include "platform/textfile.h"
+#include "shell/session.h"
+#include "tutorial/practice.h"
+#include "tutorial/practice_page.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <vector>
+
+namespace {
+
+AnswerCell cell(const QString &s, const char *pos = "futuu", bool exp = false)
+{
+    AnswerCell c;
+    c.symbol = s;
+    c.position = QString::fromLatin1(pos);
+    c.exponent = exp;
+    return c;
+}
+
+std::vector<AnswerCell> row(const QString &text, const char *pos = "futuu")
+{
+    std::vector<AnswerCell> out;
+    for (QChar ch : text)
+        out.push_back(cell(QString(ch), pos));
+    return out;
+}
+
+void writeUtf8AsCp932(const QString &path, const QString &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString t = text;
+    t.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    QVERIFY(writeFileAtomic(path, toCp932(t)));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll();
+}
+
+// The installed content root of the build tree, when it has been built.
+QString installedContent()
+{
+    return qEnvironmentVariable("ZEL_RUNTIME_DIR") + QStringLiteral("/CDROM");
+}
+
+// Stand-in for the editor: box 0 is a plain row of cells.
+struct FakeEditor : PracticeEditor {
+    std::vector<AnswerCell> answer;
+    std::vector<PracticeCell> model;
+    bool pending = false;
+    bool shown = true;
+    int setUps = 0, clears = 0, writesFinished = 0;
+    void setUpPracticeBoxes() override { ++setUps; answer.clear(); }
+    std::span<const AnswerCell> answerCells() const override { return answer; }
+    void showModel(const PracticeAnswer *m) override
+    {
+        model.clear();
+        if (m)
+            model.assign(m->cells.begin(), m->cells.begin() + m->count);
+    }
+    void clearAnswerBox() override { ++clears; answer.clear(); pending = false; }
+    bool replacePending() const override { return pending; }
+    bool practicePageShown() const override { return shown; }
+    void makeAnswerBoxCurrent() override {}
+    void finishWrite() override { ++writesFinished; }
+    void focusCurrentBox() override {}
+    QString modelText() const
+    {
+        QString s;
+        for (const PracticeCell &c : model)
+            s += c.symbol;
+        return s;
+    }
+};
+
+} // namespace
+
+class TestPractice : public QObject {
+    Q_OBJECT
+private slots:
+    void fileNames_data();
+    void fileNames();
+    void findsProgramDirFirstThenContent();
+    void deliveredContentIsComplete();
+    void missingStatusFile();
+    void missingAnswerFileKeepsWhatWasRead();
+    void garbageFilesStayBounded();
+    void judging_data();
+    void judging();
+    void recordContent();
+    void writingTwiceRewritesTheRecord();
+    void unwritableRecordFolderStillJudges();
+    void wrapAfterTwenty();
+    void startPracticeBeginsAgain();
+    void emptyAnswerWrongWithEmptyRecord();
+    void secondAlternativeAcceptedModelShowsFirst();
+    void pendingPlaceholderRefusesWrite();
+    void writeOnlyOnPracticePage();
+    void blinkAlternates();
+};
+
+void TestPractice::fileNames_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<int>("alternatives");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("single") << 1 << 1 << 1 << "DA00_4_1.dat";
+    QTest::newRow("first of two") << 6 << 1 << 2 << "DA00_4_6_1.dat";
+    QTest::newRow("second of two") << 20 << 2 << 2 << "DA00_4_20_2.dat";
+    QTest::newRow("no leading zeros") << 10 << 1 << 1 << "DA00_4_10.dat";
+}
+
+void TestPractice::fileNames()
+{
+    QFETCH(int, n);
+    QFETCH(int, k);
+    QFETCH(int, alternatives);
+    QFETCH(QString, name);
+    QCOMPARE(practiceAnswerFileName(n, k, alternatives), name);
+    QCOMPARE(practiceStatusFileName(), QStringLiteral("DK00_4.dat"));
+    QCOMPARE(practiceRecordFileName(0), QStringLiteral("YK00_4_0.dat"));
+    QCOMPARE(practiceRecordFileName(19), QStringLiteral("YK00_4_19.dat"));
+}
+
+void TestPractice::findsProgramDirFirstThenContent()
+{
+    QTemporaryDir tmp;
+    SessionPaths p;
+    p.programDir = tmp.path() + "/prog";
+    p.contentRoot = tmp.path() + "/cd";
+    writeUtf8AsCp932(p.contentRoot + "/DATA/dk00_4.dat", "A1, 0 , 0 , 0 , 1 ,False,False,False\n");
+    QCOMPARE(findPracticeFile(p, "DK00_4.dat"), p.contentRoot + "/DATA/dk00_4.dat");
+    writeUtf8AsCp932(p.programDir + "/data/DK00_4.dat", "A1, 0 , 0 , 0 , 1 ,False,False,False\n");
+    QCOMPARE(findPracticeFile(p, "DK00_4.dat"), p.programDir + "/data/DK00_4.dat");
+    QVERIFY(findPracticeFile(p, "DA00_4_1.dat").isEmpty());
+}
+
+void TestPractice::deliveredContentIsComplete()
+{
+    SessionPaths p;
+    p.contentRoot = installedContent();
+    if (findPracticeFile(p, "DK00_4.dat").isEmpty())
+        QSKIP("content tree not built");
+    ScriptedMessageBoxes boxes;
+    PracticeSet set;
+    QCOMPARE(loadPracticeSet(p, boxes, set, true), PracticeLoad::Loaded);
+    QVERIFY(boxes.shown.isEmpty());
+    int twoWays = 0;
+    bool fraction = false, exponent = false, colon = false;
+    for (int q = 0; q < kPracticeQuestions; ++q) {
+        const PracticeQuestion &question = set.questions[q];
+        QVERIFY2(question.answersRead >= 1, qPrintable(QString::number(q)));
+        QCOMPARE(question.answersRead, question.alternatives);
+        twoWays += question.answersRead > 1;
+        for (int k = 0; k < question.answersRead; ++k) {
+            const PracticeAnswer &a = question.answers[k];
+            QVERIFY(a.count >= 1);
+            for (int i = 0; i < a.count; ++i) {
+                QVERIFY(a.cells[i].symbol != QStringLiteral("√"));
+                QVERIFY(QStringList({"futuu", "bunbo", "bunsi"}).contains(a.cells[i].position));
+                fraction |= a.cells[i].position == QStringLiteral("bunbo");
+                exponent |= a.cells[i].exponent;
+                colon |= a.cells[i].symbol == QStringLiteral("：");
+            }
+        }
+    }
+    QVERIFY(twoWays >= 2);
+    QVERIFY(fraction && exponent && colon);
+    // The first question is a single digit; the questions rise from there.
+    QCOMPARE(set.questions[0].answers[0].count, 1);
+    QVERIFY(set.questions[0].answers[0].cells[0].symbol.at(0).isDigit());
+}
+
+void TestPractice::missingStatusFile()
+{
+    QTemporaryDir tmp;
+    SessionPaths p;
+    p.programDir = tmp.path();
+    ScriptedMessageBoxes boxes;
+    PracticeSet set;
+    set.questions[0].answersRead = 1; // left from an earlier round
+    QCOMPARE(loadPracticeSet(p, boxes, set, true), PracticeLoad::StatusMissing);
+    QCOMPARE(boxes.texts(), QStringList{QString::fromUtf8(kPracticeStatusMissing)});
+    QCOMPARE(set.questions[0].answersRead, 0);
+    QVERIFY(!checkPracticeAnswer(set.questions[0], row("7")));
+}
+
+void TestPractice::missingAnswerFileKeepsWhatWasRead()
+{
+    QTemporaryDir tmp;
+    SessionPaths p;
+    p.programDir = tmp.path();
+    writeUtf8AsCp932(p.programDir + "/data/DK00_4.dat",
+                     "A1, 0 , 0 , 0 , 1 ,False,False,False\nA2, 0 , 0 , 0 , 2 ,False,False,False\n"
+                     "A3, 0 , 0 , 0 , 1 ,False,False,False\n");
+    writeUtf8AsCp932(p.programDir + "/data/DA00_4_1.dat", "7,futuu,False\n");
+    writeUtf8AsCp932(p.programDir + "/data/DA00_4_2_1.dat", "a,futuu,False\nb,futuu,False\n");
+    ScriptedMessageBoxes boxes;
+    PracticeSet set;
+    QCOMPARE(loadPracticeSet(p, boxes, set, true), PracticeLoad::AnswerMissing);
+    QCOMPARE(boxes.texts(), QStringList{QString::fromUtf8(kPracticeAnswerMissing)});
+    QCOMPARE(set.questions[0].answersRead, 1);
+    QCOMPARE(set.questions[1].answersRead, 1);
+    QVERIFY(checkPracticeAnswer(set.questions[1], row("ab")));
+    QCOMPARE(set.questions[2].answersRead, 0);
+}
+
+void TestPractice::garbageFilesStayBounded()
+{
+    QTemporaryDir tmp;
+    SessionPaths p;
+    p.programDir = tmp.path();
+    QString status;
+    for (int i = 0; i < 40; ++i)
+        status += "X, 0 , 0 , 0 , 99999 ,True,True,True\n";
+    writeUtf8AsCp932(p.programDir + "/data/DK00_4.dat", status);
+    QString many;
+    for (int i = 0; i < 80; ++i)
+        many += "1,futuu,False\n";
+    for (int n = 1; n <= 20; ++n)
+        for (int k = 1; k <= kPracticeAlternatives; ++k)
+            writeUtf8AsCp932(p.programDir + "/data/" + practiceAnswerFileName(n, k, 10), many);
+    writeUtf8AsCp932(p.programDir + "/data/DA00_4_1_1.dat", "\"unclosed,futuu\n,,,\n1");
+    ScriptedMessageBoxes boxes;
+    PracticeSet set;
+    QCOMPARE(loadPracticeSet(p, boxes, set, true), PracticeLoad::Loaded);
+    QCOMPARE(set.linesRead, kPracticeStatusLines);
+    QCOMPARE(set.questions[0].alternatives, kPracticeAlternatives);
+    QCOMPARE(set.questions[5].answers[3].count, kPracticeCells);
+}
+
+void TestPractice::judging_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("secondAsExponent");
+    QTest::addColumn<bool>("correct");
+    // Accepted: "x" with exponent "2", or "xx".
+    QTest::newRow("first alternative") << "x2" << true << true;
+    QTest::newRow("second alternative") << "xx" << false << true;
+    QTest::newRow("exponent flag differs") << "x2" << false << false;
+    QTest::newRow("one symbol more") << "x2+" << true << false;
+    QTest::newRow("one symbol less") << "x" << false << false;
+    QTest::newRow("case differs") << "X2" << true << false;
+    QTest::newRow("empty answer") << "" << false << false;
+}
+
+void TestPractice::judging()
+{
+    QFETCH(QString, written);
+    QFETCH(bool, secondAsExponent);
+    QFETCH(bool, correct);
+    PracticeQuestion q;
+    q.alternatives = 2;
+    q.answersRead = 2;
+    q.answers[0].cells[0] = {"x", "futuu", false};
+    q.answers[0].cells[1] = {"2", "futuu", true};
+    q.answers[0].count = 2;
+    q.answers[1].cells[0] = {"x", "futuu", false};
+    q.answers[1].cells[1] = {"x", "futuu", false};
+    q.answers[1].count = 2;
+    std::vector<AnswerCell> cells = row(written);
+    if (cells.size() > 1 && secondAsExponent)
+        cells[1].exponent = true;
+    QCOMPARE(checkPracticeAnswer(q, cells), correct);
+
+    // The same symbols in another writing position are another answer.
+    PracticeQuestion half;
+    half.alternatives = half.answersRead = 1;
+    half.answers[0].cells[0] = {"2", "bunbo", false};
+    half.answers[0].cells[1] = {"1", "bunsi", false};
+    half.answers[0].count = 2;
+    QVERIFY(!checkPracticeAnswer(half, row("21")));
+    std::vector<AnswerCell> frac{cell("2", "bunbo"), cell("1", "bunsi")};
+    QVERIFY(checkPracticeAnswer(half, frac));
+    // No accepted answer: always wrong.
+    QVERIFY(!checkPracticeAnswer(PracticeQuestion{}, row("x")));
+}
+
+void TestPractice::recordContent()
+{
+    std::vector<AnswerCell> cells{cell("x"), cell("2", "futuu", true), cell("3", "bunbo"), cell(",")};
+    QCOMPARE(practiceRecordBytes(cells),
+             QByteArray("x,futuu,False\r\n2,futuu,True\r\n3,bunbo,False\r\n,,futuu,False\r\n"));
+    QCOMPARE(practiceRecordBytes({}), QByteArray());
+    std::vector<AnswerCell> colon{cell("：")};
+    QCOMPARE(practiceRecordBytes(colon), toCp932(QStringLiteral("：,futuu,False\r\n")));
+}
+
+void TestPractice::writingTwiceRewritesTheRecord()
+{
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/kaitou";
+    QVERIFY(writePracticeRecord(dir, 3, row("123")));
+    QVERIFY(writePracticeRecord(dir, 3, row("4")));
+    QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{"YK00_4_3.dat"});
+    QCOMPARE(readAll(dir + "/YK00_4_3.dat"), QByteArray("4,futuu,False\r\n"));
+}
+
+void TestPractice::unwritableRecordFolderStillJudges()
+{
+    QTemporaryDir tmp;
+    QFile blocker(tmp.path() + "/kaitou");
+    QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    SessionPaths p;
+    p.programDir = tmp.path();
+    p.sessionRecordDir = tmp.path() + "/kaitou";
+    writeUtf8AsCp932(p.programDir + "/data/DK00_4.dat", "A1, 0 , 0 , 0 , 1 ,False,False,False\n");
+    writeUtf8AsCp932(p.programDir + "/data/DA00_4_1.dat", "7,futuu,False\n");
+    ScriptedMessageBoxes boxes;
+    FakeEditor ed;
+    PracticeEnv env{p, boxes, ed};
+    PracticePageState s;
+    startPractice(s, env);
+    ed.answer = row("7");
+    writePracticeAnswer(s, env);
+    QVERIFY(!s.recordWritten);
+    QVERIFY(s.correctShown);
+    QVERIFY(!s.wrongShown);
+}
+
+static SessionPaths twentyQuestions(const QString &root)
+{
+    SessionPaths p;
+    p.programDir = root;
+    p.sessionRecordDir = root + "/kaitou";
+    QString status;
+    for (int n = 1; n <= 20; ++n) {
+        const int alternatives = (n == 2) ? 2 : 1;
+        status += QStringLiteral("A%1, 0 , 0 , 0 , %2 ,False,False,False\n").arg(n).arg(alternatives);
+        for (int k = 1; k <= alternatives; ++k) {
+            // Question n, answer k is the row "<n>q<k>", one cell per character.
+            QString lines;
+            for (QChar ch : QStringLiteral("%1q%2").arg(n).arg(k))
+                lines += QString(ch) + ",futuu,False\n";
+            writeUtf8AsCp932(root + "/data/" + practiceAnswerFileName(n, k, alternatives), lines);
+        }
+    }
+    writeUtf8AsCp932(root + "/data/DK00_4.dat", status);
+    return p;
+}
+
+void TestPractice::wrapAfterTwenty()
+{
+    QTemporaryDir tmp;
+    const SessionPaths p = twentyQuestions(tmp.path());
+    ScriptedMessageBoxes boxes;
+    FakeEditor ed;
+    PracticeEnv env{p, boxes, ed};
+    PracticePageState s;
+    loadPracticePage(s, env);
+    QCOMPARE(s.caption, QStringLiteral("第１問"));
+    startPractice(s, env);
+    QCOMPARE(ed.modelText(), QStringLiteral("1q1"));
+    for (int i = 0; i < 19; ++i)
+        nextQuestion(s, env);
+    QCOMPARE(s.caption, QStringLiteral("第 20 問"));
+    QCOMPARE(ed.modelText(), QStringLiteral("20q1"));
+    nextQuestion(s, env);
+    QCOMPARE(s.questionIndex, 0);
+    QCOMPARE(s.caption, QStringLiteral("第 1 問"));
+    QCOMPARE(s.hint, QString::fromUtf8(kPracticeHint));
+    QCOMPARE(ed.modelText(), QStringLiteral("1q1"));
+    QVERIFY(boxes.shown.isEmpty());
+}
+
+void TestPractice::startPracticeBeginsAgain()
+{
+    QTemporaryDir tmp;
+    const SessionPaths p = twentyQuestions(tmp.path());
+    ScriptedMessageBoxes boxes;
+    FakeEditor ed;
+    PracticeEnv env{p, boxes, ed};
+    PracticePageState s;
+    loadPracticePage(s, env);
+    startPractice(s, env);
+    nextQuestion(s, env);
+    nextQuestion(s, env);
+    ed.answer = row("3q1");
+    writePracticeAnswer(s, env);
+    QVERIFY(s.correctShown);
+    startPractice(s, env);
+    QCOMPARE(s.caption, QStringLiteral("第１問"));
+    QCOMPARE(s.questionIndex, 0);
+    QVERIFY(!s.correctShown && !s.wrongShown);
+    QVERIFY(ed.answer.empty());
+    QCOMPARE(ed.modelText(), QStringLiteral("1q1"));
+}
+
+void TestPractice::emptyAnswerWrongWithEmptyRecord()
+{
+    QTemporaryDir tmp;
+    const SessionPaths p = twentyQuestions(tmp.path());
+    ScriptedMessageBoxes boxes;
+    FakeEditor ed;
+    PracticeEnv env{p, boxes, ed};
+    PracticePageState s;
+    loadPracticePage(s, env);
+    QVERIFY(!s.nextShown);
+    startPractice(s, env);
+    writePracticeAnswer(s, env);
+    QVERIFY(s.wrongShown);
+    QVERIFY(!s.correctShown);
+    QVERIFY(s.nextShown);
+    QVERIFY(s.recordWritten);
+    QCOMPARE(readAll(p.sessionRecordDir + "/YK00_4_0.dat"), QByteArray());
+    // The correct answer, then one more symbol.
+    ed.answer = row("1q1");
+    writePracticeAnswer(s, env);
+    QVERIFY(s.correctShown && !s.wrongShown);
+    ed.answer = row("1q1+");
+    writePracticeAnswer(s, env);
+    QVERIFY(!s.correctShown && s.wrongShown);
+    QCOMPARE(readAll(p.sessionRecordDir + "/YK00_4_0.dat"),
+             QByteArray("1,futuu,False\r\nq,futuu,False\r\n1,futuu,False\r\n+,futuu,False\r\n"));
+}
+
+void TestPractice::secondAlternativeAcceptedModelShowsFirst()
+{
+    QTemporaryDir tmp;
+    const SessionPaths p = twentyQuestions(tmp.path());
+    ScriptedMessageBoxes boxes;
+    FakeEditor ed;
+    PracticeEnv env{p, boxes, ed};
+    PracticePageState s;
+    loadPracticePage(s, env);
+    startPractice(s, env);
+    nextQuestion(s, env);
+    QCOMPARE(ed.modelText(), QStringLiteral("2q1"));
+    ed.answer = row("2q2");
+    writePracticeAnswer(s, env);
+    QVERIFY(s.correctShown);
+    QCOMPARE(ed.modelText(), QStringLiteral("2q1"));
+}
+
+void TestPractice::pendingPlaceholderRefusesWrite()
+{
+    QTemporaryDir tmp;
+    const SessionPaths p = twentyQuestions(tmp.path());
+    ScriptedMessageBoxes boxes;
+    FakeEditor ed;
+    PracticeEnv env{p, boxes, ed};
+    PracticePageState s;
+    loadPracticePage(s, env);
+    startPractice(s, env);
+    ed.answer = row("1q1");
+    ed.pending = true;
+    writePracticeAnswer(s, env);
+    QCOMPARE(boxes.texts(), QStringList{QString::fromUtf8(kPracticeReplacePending)});
+    QVERIFY(!s.correctShown && !s.wrongShown);
+    QVERIFY(s.nextShown);
+    QVERIFY(!QFile::exists(p.sessionRecordDir + "/YK00_4_0.dat"));
+}
+
+void TestPractice::writeOnlyOnPracticePage()
+{
+    QTemporaryDir tmp;
+    const SessionPaths p = twentyQuestions(tmp.path());
+    ScriptedMessageBoxes boxes;
+    FakeEditor ed;
+    PracticeEnv env{p, boxes, ed};
+    PracticePageState s;
+    loadPracticePage(s, env);
+    startPractice(s, env);
+    ed.shown = false;
+    ed.answer = row("1q1");
+    writePracticeAnswer(s, env);
+    QVERIFY(!s.nextShown && !s.correctShown && !s.wrongShown);
+    QVERIFY(!QFile::exists(p.sessionRecordDir + "/YK00_4_0.dat"));
+}
+
+void TestPractice::blinkAlternates()
+{
+    PracticePageState s;
+    QVERIFY(practiceBlinkTick(s));
+    QVERIFY(!practiceBlinkTick(s));
+    QVERIFY(practiceBlinkTick(s));
+}
+
+QTEST_GUILESS_MAIN(TestPractice)
+#include "test_practice.moc"

@@ -1,0 +1,186 @@
+// Page switching, bar stacking, supplementary explanation and exit clean-up
+// of the tutorial's main window.
+#include "platform/files.h"
+#include "tutorial/tutorial_shell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestShell : public QObject {
+    Q_OBJECT
+private slots:
+    void initialState();
+    void showPageHidesKeypads_data();
+    void showPageHidesKeypads();
+    void hotSpotJumpKeepsSearchColour();
+    void practiceBars();
+    void toggles_data();
+    void toggles();
+    void supplement_data();
+    void supplement();
+    void markerWrittenOnce();
+    void tempCleanup_data();
+    void tempCleanup();
+};
+
+void TestShell::initialState()
+{
+    const TutorialShellState s = initialShellState();
+    QCOMPARE(s.shownPage, 1);
+    QCOMPARE(s.buttonColour[BtnIntro], kLitColour);
+    for (int b = BtnReading; b < kTutorialButtons; ++b)
+        QCOMPARE(s.buttonColour[b], kRestColour);
+    QVERIFY(s.bars[BarMain].visible);
+    QVERIFY(!s.bars[BarLetters].visible && !s.bars[BarSymbols].visible);
+    QCOMPARE(tutorialPageTitle(4), QStringLiteral("ガイドブック   4"));
+}
+
+void TestShell::showPageHidesKeypads_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("1") << 1;
+    QTest::newRow("2") << 2;
+    QTest::newRow("3") << 3;
+}
+
+void TestShell::showPageHidesKeypads()
+{
+    QFETCH(int, page);
+    TutorialShellState s = initialShellState();
+    showPracticeBars(s);
+    markSearch(s);
+    showTutorialPage(s, page);
+    QCOMPARE(s.shownPage, page);
+    QVERIFY(!s.editorActive);
+    QVERIFY(!s.bars[BarLetters].visible && !s.bars[BarSymbols].visible);
+    for (int b = BtnIntro; b <= BtnSearch; ++b)
+        QCOMPARE(s.buttonColour[b], b == page - 1 ? kLitColour : kRestColour);
+}
+
+void TestShell::hotSpotJumpKeepsSearchColour()
+{
+    TutorialShellState s = initialShellState();
+    markSearch(s);
+    jumpToPage(s, 2);
+    QCOMPARE(s.shownPage, 2);
+    QCOMPARE(s.buttonColour[BtnReading], kLitColour);
+    QCOMPARE(s.buttonColour[BtnIntro], kRestColour);
+    QCOMPARE(s.buttonColour[BtnSearch], kLitColour);
+}
+
+void TestShell::practiceBars()
+{
+    TutorialShellState s = initialShellState();
+    toggleBar(s, BarLetters); // unchecked: the practice still shows the bar
+    showPracticeBars(s);
+    QCOMPARE(s.shownPage, 4);
+    QVERIFY(s.editorActive);
+    QVERIFY(s.bars[BarLetters].visible && s.bars[BarSymbols].visible);
+    QVERIFY(!s.bars[BarLetters].checked);
+    QCOMPARE(s.bars[BarLetters].top, 555);
+    QCOMPARE(s.buttonColour[BtnPractice], kLitColour);
+    QCOMPARE(barsBottom(s), 555 + 510 + 960);
+}
+
+void TestShell::toggles_data()
+{
+    QTest::addColumn<QList<int>>("presses");
+    QTest::addColumn<QList<int>>("tops"); // -1: hidden
+    QTest::newRow("main hidden") << QList<int>{BarMain} << QList<int>{-1, 0, 570};
+    QTest::newRow("main hidden and shown") << QList<int>{BarMain, BarMain}
+                                           << QList<int>{0, 615, 1185};
+    QTest::newRow("letters hidden") << QList<int>{BarLetters} << QList<int>{0, -1, 615};
+    QTest::newRow("symbols hidden") << QList<int>{BarSymbols} << QList<int>{0, 615, -1};
+    QTest::newRow("main and letters hidden") << QList<int>{BarMain, BarLetters}
+                                             << QList<int>{-1, -1, 0};
+    QTest::newRow("all hidden") << QList<int>{BarMain, BarLetters, BarSymbols}
+                                << QList<int>{-1, -1, -1};
+    QTest::newRow("letters back without main") << QList<int>{BarMain, BarLetters, BarLetters}
+                                               << QList<int>{-1, 0, 570};
+}
+
+void TestShell::toggles()
+{
+    QFETCH(QList<int>, presses);
+    QFETCH(QList<int>, tops);
+    TutorialShellState s = initialShellState();
+    showPracticeBars(s);
+    for (int bar : presses)
+        toggleBar(s, TutorialBar(bar));
+    for (int b = 0; b < kTutorialBars; ++b) {
+        QCOMPARE(s.bars[b].visible, tops[b] >= 0);
+        QCOMPARE(s.bars[b].checked, tops[b] >= 0);
+        if (tops[b] >= 0)
+            QCOMPARE(s.bars[b].top, tops[b]);
+    }
+}
+
+void TestShell::supplement_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("marker");
+    QTest::addColumn<bool>("pending");
+    QTest::newRow("low, first start") << 11699 << false << true;
+    QTest::newRow("low, marker present") << 11000 << true << false;
+    QTest::newRow("tall enough") << 11700 << false << false;
+}
+
+void TestShell::supplement()
+{
+    QFETCH(int, height);
+    QFETCH(bool, marker);
+    QFETCH(bool, pending);
+    QTemporaryDir tmp;
+    if (marker) {
+        QFile f(tmp.path() + "/SETUMEI.DAT");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(supplementPending(height, tmp.path()), pending);
+}
+
+void TestShell::markerWrittenOnce()
+{
+    QTemporaryDir tmp;
+    QVERIFY(supplementPending(9000, tmp.path()));
+    QVERIFY(writeSupplementMarker(tmp.path()));
+    QFile f(tmp.path() + "/setumei.dat");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("Yes\r\n"));
+    QVERIFY(!supplementPending(9000, tmp.path()));
+    QVERIFY(!writeSupplementMarker(QString()));
+}
+
+void TestShell::tempCleanup_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QStringList>("kept");
+    // DK361_1.dat is a changed working copy (archive bit), DK361_2.dat a
+    // copy of saved statuses, note.txt is no data file.
+    QTest::newRow("drillbook not running") << false << QStringList{"DK361_1.dat", "note.txt"};
+    QTest::newRow("drillbook running")
+        << true << QStringList{"DK361_1.dat", "DK361_2.dat", "note.txt"};
+}
+
+void TestShell::tempCleanup()
+{
+    QFETCH(bool, running);
+    QFETCH(QStringList, kept);
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/ZELTemp";
+    QVERIFY(QDir().mkpath(dir));
+    for (const char *n : {"DK361_1.dat", "DK361_2.dat", "note.txt"}) {
+        QFile f(dir + "/" + n);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    QVERIFY(setArchiveBit(dir + "/DK361_1.dat", true));
+    QVERIFY(setArchiveBit(dir + "/DK361_2.dat", false));
+    removeTutorialTempFiles(dir, running);
+    QCOMPARE(QDir(dir).entryList(QDir::Files, QDir::Name), kept);
+    QVERIFY(removeTutorialTempFiles(tmp.path() + "/none", false).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestShell)
+#include "test_shell.moc"

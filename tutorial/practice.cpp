@@ -1,0 +1,171 @@
+#include "tutorial/practice.h"
+
+#include "platform/files.h"
+#include "platform/messagebox.h"
+#include "platform/textfile.h"
+#include "shell/session.h"
+
+#include <QDir>
+
+QString practiceStatusFileName()
+{
+    return QStringLiteral("DK00_%1.dat").arg(kPracticePage);
+}
+
+QString practiceAnswerFileName(int questionNumber, int alternative, int alternatives)
+{
+    QString name = QStringLiteral("DA00_%1_%2").arg(kPracticePage).arg(questionNumber);
+    if (alternatives != 1)
+        name += QStringLiteral("_%1").arg(alternative);
+    return name + QStringLiteral(".dat");
+}
+
+QString practiceRecordFileName(int questionIndex)
+{
+    return QStringLiteral("YK00_%1_%2.dat").arg(kPracticePage).arg(questionIndex);
+}
+
+QString findPracticeFile(const SessionPaths &paths, const QString &name)
+{
+    for (const QString &base : {paths.programDir, paths.contentRoot}) {
+        if (base.isEmpty())
+            continue;
+        const QString data = findEntry(base, QStringLiteral("data"));
+        if (data.isEmpty())
+            continue;
+        const QString file = findEntry(data, name);
+        if (!file.isEmpty() && fileExists(file))
+            return file;
+    }
+    return {};
+}
+
+bool readPracticeAnswer(const QString &path, PracticeAnswer &answer)
+{
+    answer.count = 0;
+    QByteArray bytes;
+    if (!readFileBytes(path, &bytes, 1024 * 1024))
+        return false;
+    InputReader in(bytes);
+    // A cell counts once its three values were read; extra cells beyond the
+    // box's capacity are ignored.
+    while (!in.atEnd() && answer.count < kPracticeCells) {
+        PracticeCell cell;
+        cell.symbol = in.readText();
+        if (in.atEnd())
+            break;
+        cell.position = in.readText();
+        if (in.atEnd())
+            break;
+        cell.exponent = in.readBoolean();
+        answer.cells[answer.count++] = cell;
+    }
+    return true;
+}
+
+static bool readStatusLines(const QString &path, PracticeSet &set)
+{
+    QByteArray bytes;
+    if (!readFileBytes(path, &bytes, 1024 * 1024))
+        return false;
+    InputReader in(bytes);
+    set.linesRead = 0;
+    while (!in.atEnd() && set.linesRead < kPracticeStatusLines) {
+        PracticeQuestion &q = set.questions[set.linesRead];
+        q.tag = in.readText();
+        for (int i = 0; i < 3; ++i)
+            in.readNumber();
+        const qint64 n = in.readNumber();
+        q.alternatives = int(qBound<qint64>(0, n, qint64(kPracticeAlternatives)));
+        for (int i = 0; i < 3; ++i)
+            in.readBoolean();
+        ++set.linesRead;
+    }
+    return true;
+}
+
+PracticeLoad loadPracticeSet(const SessionPaths &paths, MessageBoxes &messages,
+                             PracticeSet &set, bool readFiles)
+{
+    if (readFiles) {
+        // Nothing of an earlier round survives: a question without its file
+        // has no accepted answer.
+        for (PracticeQuestion &q : set.questions) {
+            q.tag.clear();
+            q.alternatives = 0;
+            q.answersRead = 0;
+            for (PracticeAnswer &a : q.answers)
+                a.count = 0;
+        }
+        set.linesRead = 0;
+    }
+    const QString status = findPracticeFile(paths, practiceStatusFileName());
+    if (status.isEmpty()) {
+        messages.ask(QString::fromUtf8(kPracticeStatusMissing), MsgButtons::Ok);
+        return PracticeLoad::StatusMissing;
+    }
+    if (!readFiles)
+        return PracticeLoad::Loaded;
+    readStatusLines(status, set);
+    for (int n = 0; n < kPracticeQuestions; ++n) {
+        PracticeQuestion &q = set.questions[n];
+        for (int k = 1; k <= q.alternatives; ++k) {
+            const QString file = findPracticeFile(paths, practiceAnswerFileName(n + 1, k, q.alternatives));
+            if (file.isEmpty()) {
+                messages.ask(QString::fromUtf8(kPracticeAnswerMissing), MsgButtons::Ok);
+                return PracticeLoad::AnswerMissing;
+            }
+            readPracticeAnswer(file, q.answers[k - 1]);
+            q.answersRead = k;
+        }
+    }
+    return PracticeLoad::Loaded;
+}
+
+bool checkPracticeAnswer(const PracticeQuestion &question, std::span<const AnswerCell> written)
+{
+    if (written.empty())
+        return false;
+    for (int k = 0; k < question.answersRead; ++k) {
+        const PracticeAnswer &a = question.answers[k];
+        if (a.count != int(written.size()))
+            continue;
+        bool same = true;
+        for (int i = 0; i < a.count && same; ++i) {
+            same = a.cells[i].symbol == written[i].symbol
+                && a.cells[i].position == written[i].position
+                && a.cells[i].exponent == written[i].exponent;
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+QByteArray practiceRecordBytes(std::span<const AnswerCell> written)
+{
+    PrintWriter w;
+    for (const AnswerCell &c : written)
+        w.text(c.symbol).text(QStringLiteral(",")).text(c.position)
+            .text(QStringLiteral(",")).boolean(c.exponent).newline();
+    return w.bytes();
+}
+
+bool writePracticeRecord(const QString &sessionRecordDir, int questionIndex,
+                         std::span<const AnswerCell> written)
+{
+    if (sessionRecordDir.isEmpty() || !QDir().mkpath(sessionRecordDir))
+        return false;
+    return writeFileAtomic(sessionRecordDir + QLatin1Char('/') + practiceRecordFileName(questionIndex),
+                           practiceRecordBytes(written));
+}
+
+QString practiceCaption(int questionIndex)
+{
+    return QStringLiteral("第 %1 問").arg(questionIndex + 1);
+}
+
+int followingQuestion(int questionIndex)
+{
+    return (questionIndex + 1 >= kPracticeQuestions || questionIndex < 0) ? 0 : questionIndex + 1;
+}

@@ -1,0 +1,70 @@
+#include "tutorial/practice_page.h"
+
+#include "platform/messagebox.h"
+#include "shell/session.h"
+
+const PracticeAnswer *practiceModel(const PracticePageState &s)
+{
+    if (s.questionIndex < 0 || s.questionIndex >= kPracticeQuestions)
+        return nullptr;
+    const PracticeQuestion &q = s.set->questions[s.questionIndex];
+    return q.answersRead > 0 ? &q.answers[0] : nullptr;
+}
+
+void loadPracticePage(PracticePageState &s, PracticeEnv &env)
+{
+    s.correctShown = s.wrongShown = s.nextShown = false;
+    env.editor.setUpPracticeBoxes();
+    loadPracticeSet(env.paths, env.messages, *s.set, false);
+    s.questionIndex = 0;
+    s.caption = QString::fromUtf8(kPracticeFirstCaption);
+    s.hint = QString::fromUtf8(kPracticeHint);
+    s.blinkRedNext = true;
+}
+
+void startPractice(PracticePageState &s, PracticeEnv &env)
+{
+    env.editor.setUpPracticeBoxes();
+    loadPracticeSet(env.paths, env.messages, *s.set, true);
+    s.questionIndex = 0;
+    s.caption = QString::fromUtf8(kPracticeFirstCaption);
+    s.correctShown = s.wrongShown = false;
+    env.editor.showModel(practiceModel(s));
+}
+
+void nextQuestion(PracticePageState &s, PracticeEnv &env)
+{
+    env.editor.clearAnswerBox();
+    s.correctShown = s.wrongShown = false;
+    s.questionIndex = followingQuestion(s.questionIndex);
+    env.editor.showModel(practiceModel(s));
+    s.caption = practiceCaption(s.questionIndex);
+    s.hint = QString::fromUtf8(kPracticeHint);
+}
+
+void writePracticeAnswer(PracticePageState &s, PracticeEnv &env)
+{
+    if (!env.editor.practicePageShown())
+        return;
+    env.editor.makeAnswerBoxCurrent();
+    s.nextShown = true;
+    if (env.editor.replacePending()) {
+        env.messages.ask(QString::fromUtf8(kPracticeReplacePending), MsgButtons::Ok);
+        env.editor.focusCurrentBox();
+        return;
+    }
+    const std::span<const AnswerCell> written = env.editor.answerCells();
+    s.recordWritten = writePracticeRecord(env.paths.sessionRecordDir, s.questionIndex, written);
+    const bool correct = s.questionIndex >= 0 && s.questionIndex < kPracticeQuestions
+        && checkPracticeAnswer(s.set->questions[s.questionIndex], written);
+    s.correctShown = correct;
+    s.wrongShown = !correct;
+    env.editor.finishWrite();
+}
+
+bool practiceBlinkTick(PracticePageState &s)
+{
+    const bool red = s.blinkRedNext;
+    s.blinkRedNext = !s.blinkRedNext;
+    return red;
+}

@@ -1,0 +1,172 @@
+#include "tutorial/tutorial_shell.h"
+
+#include "platform/files.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QLockFile>
+#include <QStandardPaths>
+
+TutorialShellState initialShellState()
+{
+    TutorialShellState s;
+    s.buttonColour.fill(kRestColour);
+    s.buttonColour[BtnIntro] = kLitColour;
+    s.bars[BarMain] = {true, 0, 555, true};
+    s.bars[BarLetters] = {false, 555, 510, true};
+    s.bars[BarSymbols] = {false, 1065, 960, true};
+    s.shownPage = 1;
+    s.editorActive = true;
+    return s;
+}
+
+QString tutorialPageTitle(int page)
+{
+    return QString::fromUtf8(kTutorialTitle) + QStringLiteral("   ") + QString::number(page);
+}
+
+static void lightPageButton(TutorialShellState &s, int page)
+{
+    for (int b = BtnIntro; b <= BtnPractice; ++b)
+        s.buttonColour[b] = (b == page - 1) ? kLitColour : kRestColour;
+}
+
+void showTutorialPage(TutorialShellState &s, int page)
+{
+    if (page < 1 || page > 3)
+        return;
+    s.bars[BarLetters].visible = false;
+    s.bars[BarSymbols].visible = false;
+    lightPageButton(s, page);
+    s.buttonColour[BtnSearch] = kRestColour;
+    s.editorActive = false;
+    s.shownPage = page;
+}
+
+void jumpToPage(TutorialShellState &s, int page)
+{
+    if (page < 1 || page > 3)
+        return;
+    lightPageButton(s, page);
+    s.shownPage = page;
+}
+
+void showPracticeBars(TutorialShellState &s)
+{
+    s.bars[BarMain].top = 0;
+    s.bars[BarSymbols].visible = true;
+    s.bars[BarLetters].visible = true;
+    s.bars[BarLetters].top = s.bars[BarMain].height;
+    s.bars[BarSymbols].top = s.bars[BarLetters].top + s.bars[BarLetters].height;
+    lightPageButton(s, 4);
+    s.buttonColour[BtnSearch] = kRestColour;
+    s.editorActive = true;
+    s.shownPage = 4;
+}
+
+void markSearch(TutorialShellState &s)
+{
+    for (int b = BtnIntro; b <= BtnPractice; ++b)
+        s.buttonColour[b] = kRestColour;
+    s.buttonColour[BtnSearch] = kLitColour;
+}
+
+void toggleBar(TutorialShellState &s, TutorialBar bar)
+{
+    BarState &b = s.bars[bar];
+    b.checked = !b.checked;
+    if (bar == BarMain) {
+        if (b.checked)
+            b.top = 0;
+        b.visible = b.checked;
+    } else if (bar == BarLetters) {
+        if (b.checked)
+            b.top = s.bars[BarMain].visible ? s.bars[BarMain].height : 0;
+        b.visible = b.checked;
+    } else {
+        b.visible = b.checked;
+    }
+    graphPos(s);
+}
+
+void graphPos(TutorialShellState &s)
+{
+    BarState &m = s.bars[BarMain];
+    BarState &l = s.bars[BarLetters];
+    BarState &y = s.bars[BarSymbols];
+    if (m.visible) {
+        m.top = 0;
+        if (l.visible) {
+            l.top = m.top + m.height + kBarGap;
+            if (y.visible)
+                y.top = l.top + l.height + kBarGap;
+        } else if (y.visible) {
+            y.top = m.top + m.height + kBarGap;
+        }
+    } else if (l.visible) {
+        l.top = 0;
+        if (y.visible)
+            y.top = l.top + l.height + kBarGap;
+    } else if (y.visible) {
+        y.top = 0;
+    }
+}
+
+int barsBottom(const TutorialShellState &s)
+{
+    int bottom = 0;
+    for (const BarState &b : s.bars)
+        if (b.visible)
+            bottom = qMax(bottom, b.top + b.height);
+    return bottom;
+}
+
+bool supplementPending(int screenHeightTwips, const QString &dataRoot)
+{
+    if (screenHeightTwips >= kLowScreenTwips)
+        return false;
+    if (dataRoot.isEmpty())
+        return true;
+    return findEntry(dataRoot, QString::fromUtf8(kSupplementMarker)).isEmpty();
+}
+
+bool writeSupplementMarker(const QString &dataRoot)
+{
+    if (dataRoot.isEmpty())
+        return false;
+    QString path = findEntry(dataRoot, QString::fromUtf8(kSupplementMarker));
+    if (path.isEmpty())
+        path = dataRoot + QLatin1Char('/') + QString::fromUtf8(kSupplementMarker);
+    PrintWriter w;
+    w.text(QStringLiteral("Yes")).newline();
+    return writeFileAtomic(path, w.bytes());
+}
+
+QStringList removeTutorialTempFiles(const QString &tempDir, bool drillbookRunning)
+{
+    QStringList removed;
+    if (drillbookRunning || tempDir.isEmpty() || !folderExists(tempDir))
+        return removed;
+    const QStringList names = listMatching(tempDir, QStringLiteral("*.dat"));
+    for (const QString &name : names) {
+        const QString path = tempDir + QLatin1Char('/') + name;
+        if (fileAttributes(path) != 0)
+            continue; // changed and not yet saved by drillbook (or unreadable)
+        if (removeFile(path))
+            removed << name;
+    }
+    return removed;
+}
+
+bool drillbookIsRunning()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    QLockFile lock(dir + QStringLiteral("/drillbook.lock"));
+    if (lock.tryLock(0)) {
+        lock.unlock();
+        return false;
+    }
+    return lock.error() == QLockFile::LockFailedError;
+}
