@@ -6,5 +6,6 @@ add_library(grading STATIC
   ${CMAKE_CURRENT_LIST_DIR}/records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/checking.cpp
   ${CMAKE_CURRENT_LIST_DIR}/progress.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/working_owner.cpp)
-target_link_libraries(grading PUBLIC platform Qt6::Core)
+  ${CMAKE_CURRENT_LIST_DIR}/working_owner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/editor_page.cpp)
+target_link_libraries(grading PUBLIC answer platform Qt6::Core)
