@@ -36,6 +36,9 @@ struct Platform {
     MessageBoxes &messages;
     VolumeSource &volumes;
     BusyPointer &busy;
+    // The user's personal documents folder as the system reports it
+    // (QStandardPaths::DocumentsLocation); "" when there is none.
+    QString documentsFolder = QString();
 };
 
 struct Session {

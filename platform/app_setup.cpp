@@ -1,0 +1,82 @@
+#include "platform/app_setup.h"
+
+#include "platform/files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QLibraryInfo>
+#include <QPixmap>
+#include <QTranslator>
+
+void installFontSubstitutions()
+{
+    QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+}
+
+bool installQtTranslation(QCoreApplication &app)
+{
+    auto *tr = new QTranslator(&app);
+    if (!tr->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete tr;
+        return false;
+    }
+    return QCoreApplication::installTranslator(tr);
+}
+
+void setupJapaneseApplication(QCoreApplication &app)
+{
+    installFontSubstitutions();
+    installQtTranslation(app);
+}
+
+bool readCursorHotspot(const QByteArray &d, int *x, int *y)
+{
+    // ICONDIR (reserved 0, type 2 = cursor, count) then the first
+    // 16-byte entry whose bytes 4..7 hold the hotspot.
+    if (d.size() < 6 + 16)
+        return false;
+    auto u16 = [&d](int at) {
+        return int(uchar(d.at(at))) | (int(uchar(d.at(at + 1))) << 8);
+    };
+    if (u16(0) != 0 || u16(2) != 2 || u16(4) < 1)
+        return false;
+    if (x)
+        *x = u16(6 + 4);
+    if (y)
+        *y = u16(6 + 6);
+    return true;
+}
+
+QCursor loadPointerCursor(const QString &programDir, const QString &fileName)
+{
+    const QStringList folders{QDir::currentPath(), programDir};
+    for (const QString &folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        const QString path = findEntry(folder, fileName);
+        if (path.isEmpty() || !fileExists(path))
+            continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray data = f.read(1024 * 1024);
+        int hx = 0, hy = 0;
+        if (!readCursorHotspot(data, &hx, &hy))
+            continue;
+        QImage img;
+        if (!img.loadFromData(data, "CUR") && !img.loadFromData(data, "ICO"))
+            continue;
+        if (img.isNull())
+            continue;
+        hx = qBound(0, hx, img.width() - 1);
+        hy = qBound(0, hy, img.height() - 1);
+        return QCursor(QPixmap::fromImage(img), hx, hy);
+    }
+    return QCursor(Qt::PointingHandCursor);
+}

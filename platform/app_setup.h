@@ -1,0 +1,25 @@
+#pragma once
+// Start-up helpers of both programs' windows.
+#include <QCursor>
+#include <QString>
+
+class QCoreApplication;
+
+// Maps the Japanese font names the windows ask for onto the IPA fonts.
+void installFontSubstitutions();
+
+// Loads Qt's own Japanese translation (qtbase_ja) so that Qt's dialogs speak
+// Japanese. False when the translation is not installed.
+bool installQtTranslation(QCoreApplication &app);
+
+// Both of the above.
+void setupJapaneseApplication(QCoreApplication &app);
+
+// The hand pointer "H_point.cur": looked for in the current folder, then in
+// programDir; Qt's pointing-hand cursor when neither has a readable one.
+QCursor loadPointerCursor(const QString &programDir,
+                          const QString &fileName = QStringLiteral("H_point.cur"));
+
+// Hotspot stored in a Windows cursor file's first directory entry. False when
+// the data is not a cursor file.
+bool readCursorHotspot(const QByteArray &fileData, int *x, int *y);

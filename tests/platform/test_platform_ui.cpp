@@ -1,0 +1,190 @@
+// Widget-side platform services: message boxes, pointer, cursor file,
+// translations, single-instance lock.
+#include "platform/app_setup.h"
+#include "platform/busy_pointer_ui.h"
+#include "platform/messagebox_ui.h"
+#include "platform/single_instance.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFont>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class TestPlatformUi : public QObject {
+    Q_OBJECT
+private slots:
+    void messageBoxButtons_data();
+    void messageBoxButtons();
+    void busyPointerAlwaysRestored();
+    void cursorHotspot_data();
+    void cursorHotspot();
+    void pointerFallsBackToHand();
+    void pointerFromProgramDir();
+    void fontSubstitutions();
+    void secondInstanceRefused();
+};
+
+// Presses the button with `label` on the next message box that opens and
+// records the caption and the button texts it saw.
+struct BoxPresser {
+    QString caption;
+    QStringList labels;
+    QString icon;
+    void pressLater(const QString &label)
+    {
+        QTimer::singleShot(0, [this, label] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            caption = box->windowTitle();
+            icon = QString::number(int(box->icon()));
+            for (QAbstractButton *b : box->buttons()) {
+                labels << b->text();
+                if (b->text() == label)
+                    b->click();
+            }
+        });
+    }
+};
+
+void TestPlatformUi::messageBoxButtons_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<int>("result");
+    QTest::newRow("ok") << int(MsgButtons::Ok) << "OK" << QStringList{"OK"} << int(MsgResult::Ok);
+    QTest::newRow("yes") << int(MsgButtons::YesNo) << "はい" << QStringList{"はい", "いいえ"} << int(MsgResult::Yes);
+    QTest::newRow("no") << int(MsgButtons::YesNo) << "いいえ" << QStringList{"はい", "いいえ"} << int(MsgResult::No);
+    QTest::newRow("retry") << int(MsgButtons::RetryCancel) << "再試行" << QStringList{"再試行", "キャンセル"} << int(MsgResult::Retry);
+    QTest::newRow("cancel") << int(MsgButtons::RetryCancel) << "キャンセル" << QStringList{"再試行", "キャンセル"} << int(MsgResult::Cancel);
+    QTest::newRow("ok of ok/cancel") << int(MsgButtons::OkCancel) << "OK" << QStringList{"OK", "キャンセル"} << int(MsgResult::Ok);
+}
+
+void TestPlatformUi::messageBoxButtons()
+{
+    QFETCH(int, buttons);
+    QFETCH(QString, press);
+    QFETCH(QStringList, labels);
+    QFETCH(int, result);
+    QtMessageBoxes boxes(QStringLiteral("三平方の定理"));
+    BoxPresser p;
+    p.pressLater(press);
+    const MsgResult r = boxes.ask(QStringLiteral("テスト"), MsgButtons(buttons), MsgIcon::Exclamation);
+    QCOMPARE(int(r), result);
+    QCOMPARE(p.caption, QStringLiteral("三平方の定理"));
+    QStringList sortedGot = p.labels, sortedWant = labels;
+    sortedGot.sort();
+    sortedWant.sort();
+    QCOMPARE(sortedGot, sortedWant);
+    QCOMPARE(p.icon, QString::number(int(QMessageBox::Warning)));
+}
+
+void TestPlatformUi::busyPointerAlwaysRestored()
+{
+    {
+        OverrideBusyPointer busy;
+        {
+            BusyGuard outer(busy);
+            BusyGuard inner(busy);
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        QVERIFY(!QGuiApplication::overrideCursor());
+        busy.setBusy(false); // stray restore does nothing
+        QCOMPARE(busy.depth(), 0);
+        busy.setBusy(true); // left busy: the destructor restores
+    }
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+static QByteArray curHeader(quint16 type, quint16 hx, quint16 hy)
+{
+    QByteArray d(22, '\0');
+    d[2] = char(type);
+    d[4] = 1;
+    d[6] = 32;
+    d[7] = 32;
+    d[10] = char(hx & 0xff);
+    d[11] = char(hx >> 8);
+    d[12] = char(hy & 0xff);
+    d[13] = char(hy >> 8);
+    return d;
+}
+
+void TestPlatformUi::cursorHotspot_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::newRow("cursor") << curHeader(2, 6, 1) << true << 6 << 1;
+    QTest::newRow("wide hotspot") << curHeader(2, 300, 2) << true << 300 << 2;
+    QTest::newRow("icon is not a cursor") << curHeader(1, 6, 1) << false << 0 << 0;
+    QTest::newRow("truncated") << curHeader(2, 6, 1).left(10) << false << 0 << 0;
+    QTest::newRow("empty") << QByteArray() << false << 0 << 0;
+}
+
+void TestPlatformUi::cursorHotspot()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, ok);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    int gx = 0, gy = 0;
+    QCOMPARE(readCursorHotspot(data, &gx, &gy), ok);
+    if (ok) {
+        QCOMPARE(gx, x);
+        QCOMPARE(gy, y);
+    }
+}
+
+void TestPlatformUi::pointerFallsBackToHand()
+{
+    QTemporaryDir dir;
+    QFile junk(dir.filePath(QStringLiteral("H_point.cur")));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("not a cursor");
+    junk.close();
+    QCOMPARE(loadPointerCursor(dir.path()).shape(), Qt::PointingHandCursor);
+    QCOMPARE(loadPointerCursor(dir.filePath(QStringLiteral("none"))).shape(), Qt::PointingHandCursor);
+}
+
+void TestPlatformUi::pointerFromProgramDir()
+{
+    // The installed cursor file, when the content has been built.
+    const QString runtime = qEnvironmentVariable("ZEL_RUNTIME_DIR");
+    QFile f(runtime + QStringLiteral("/H_point.cur"));
+    if (!f.open(QIODevice::ReadOnly))
+        QSKIP("no installed H_point.cur");
+    int hx = 0, hy = 0;
+    QVERIFY(readCursorHotspot(f.readAll(), &hx, &hy));
+    const QCursor c = loadPointerCursor(runtime);
+    QCOMPARE(c.shape(), Qt::BitmapCursor);
+    QCOMPARE(c.hotSpot(), QPoint(hx, hy));
+}
+
+void TestPlatformUi::fontSubstitutions()
+{
+    installFontSubstitutions();
+    QCOMPARE(QFont::substitute(QStringLiteral("ＭＳ 明朝")).toLower(), QStringLiteral("IPAMincho").toLower());
+    QCOMPARE(QFont::substitute(QStringLiteral("ＭＳ Ｐ明朝")).toLower(), QStringLiteral("IPAPMincho").toLower());
+    QCOMPARE(QFont::substitute(QStringLiteral("ＭＳ Ｐゴシック")).toLower(), QStringLiteral("IPAPGothic").toLower());
+}
+
+void TestPlatformUi::secondInstanceRefused()
+{
+    QTemporaryDir dir;
+    SingleInstance first, second, other;
+    QVERIFY(first.acquire(QStringLiteral("drillbook"), dir.path()));
+    QVERIFY(!second.acquire(QStringLiteral("drillbook"), dir.path()));
+    QVERIFY(other.acquire(QStringLiteral("guidebook"), dir.path()));
+    QVERIFY(first.held());
+    QVERIFY(!second.held());
+}
+
+QTEST_MAIN(TestPlatformUi)
+#include "test_platform_ui.moc"
