@@ -13,6 +13,8 @@
 
 class QWidget;
 class QTextEdit;
+class QTextDocument;
+class QPrinter;
 struct Session;
 struct Platform;
 class ExplanationWindow;
@@ -52,6 +54,8 @@ public:
     std::function<QString()> choosePdfFile;
     // Print into a PDF file even when a printer is installed (tests).
     bool alwaysPrintToPdf = false;
+    // Reads a document file into the document area. Default: the RTF reader.
+    std::function<bool(const QString &path, QTextDocument *doc)> documentLoader;
 
     // --- State shared by the windows (also read by tests) ---
     ExplainState &state() { return state_; }
@@ -76,6 +80,15 @@ public:
     Session &session() { return session_; }
     Platform &platform() { return platform_; }
 
+    // Runs one print job on the default printer or into a PDF file; answers
+    // 0 or the error number (see print_errors.h).
+    int runPrint(const std::function<void(QPrinter &)> &paint);
+    void reportPrintError(int error);
+
+    // Re-checks the content medium while the index is built; when it is
+    // gone, says so and ends the process.
+    bool indexMediaPresent();
+
 private:
     bool checkIndexMedia();
 
@@ -87,5 +100,6 @@ private:
     QPointer<TermWindow> firstTermWindow_;
     QList<QPointer<TermWindow>> stackedTermWindows_; // StackedTermWindows entries
     int stackedCount_ = 0;                           // its count
+    bool closingAll_ = false;
     QPointer<IndexWindow> indexWindow_;
 };

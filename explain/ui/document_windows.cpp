@@ -1,0 +1,209 @@
+#include "explain/ui/document_windows.h"
+
+#include "explain/explanation_path.h"
+#include "explain/ui/explanations.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QPushButton>
+
+static QWidget *makeBar(QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("Picture1"));
+    bar->setAutoFillBackground(true);
+    QPalette p = bar->palette();
+    p.setColor(QPalette::Window, QColor(0x00, 0x40, 0x40)); // &H404000
+    bar->setPalette(p);
+    return bar;
+}
+
+static QPushButton *makeButton(const char *text, const char *name, int wTwips, int hTwips,
+                               QWidget *parent)
+{
+    auto *b = new QPushButton(QString::fromUtf8(text), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFont(buttonFont());
+    b->resize(px(wTwips), px(hTwips));
+    b->setFocusPolicy(Qt::TabFocus);
+    setButtonLit(b, false);
+    return b;
+}
+
+static void letEventsRun()
+{
+    QCoreApplication::processEvents();
+}
+
+ColourSwatch::ColourSwatch(QWidget *parent) : QTextEdit(parent)
+{
+    setObjectName(QStringLiteral("RichTextBox2"));
+    setReadOnly(true);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setFocusPolicy(Qt::NoFocus);
+    setToolTip(QString::fromUtf8("パソコン動作自動設定の窓です。"));
+    QPalette p = palette();
+    p.setColor(QPalette::Base, QColor(0x80, 0x00, 0x00)); // &H000080
+    p.setColor(QPalette::Window, QColor(0x80, 0x00, 0x00));
+    setPalette(p);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setPalette(p);
+}
+
+void ColourSwatch::mousePressEvent(QMouseEvent *)
+{
+    emit clicked();
+}
+
+void ColourSwatch::mouseDoubleClickEvent(QMouseEvent *)
+{
+    emit clicked();
+}
+
+// ---------------------------------------------------------------- frmRtf1
+
+ExplanationWindow::ExplanationWindow(Explanations &owner) : QWidget(nullptr), owner_(owner)
+{
+    setObjectName(QStringLiteral("frmRtf1"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromUtf8(" 説明"));
+    bar_ = makeBar(this);
+    bar_->setFixedHeight(px(615));
+    print_ = makeButton("印刷", "Command1", 1575, 435, bar_);
+    close_ = makeButton("もどる", "Command2", 1575, 435, bar_);
+    swatch_ = new ColourSwatch(bar_);
+    swatch_->resize(px(615), px(435));
+    document_ = new DocumentArea(owner, true, this);
+    document_->setObjectName(QStringLiteral("RichTextBox1"));
+
+    connect(print_, &QPushButton::clicked, this, &ExplanationWindow::pressPrint);
+    connect(close_, &QPushButton::clicked, this, &ExplanationWindow::pressClose);
+    connect(swatch_, &ColourSwatch::clicked, this, [this] {
+        if (document_->isVisible())
+            document_->setFocus();
+    });
+
+    resize(px(9015), px(7000));
+}
+
+qint64 ExplanationWindow::readSwatch() const
+{
+    const int x = twipsToPixels(250);
+    const int y = twipsToPixels(170);
+    const QPixmap pm = swatch_->grab(QRect(x, y, 1, 1));
+    if (pm.isNull())
+        return -1;
+    const QImage img = pm.toImage();
+    if (img.isNull() || img.width() < 1 || img.height() < 1)
+        return -1;
+    const QRgb c = img.pixel(0, 0);
+    return (qint64(qBlue(c)) << 16) | (qint64(qGreen(c)) << 8) | qint64(qRed(c));
+}
+
+void ExplanationWindow::pressPrint()
+{
+    setButtonLit(print_, true);
+    setButtonLit(close_, false);
+    letEventsRun();
+    owner_.printDocument(document_, this);
+    setButtonLit(print_, false);
+}
+
+void ExplanationWindow::pressClose()
+{
+    setButtonLit(close_, true);
+    setButtonLit(print_, false);
+    letEventsRun();
+    close();
+}
+
+void ExplanationWindow::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (isMinimized() || isMaximized())
+        return;
+    const int w = width();
+    bar_->setGeometry(0, 0, w, px(615));
+    const int by = (bar_->height() - print_->height()) / 2;
+    print_->move(px(120), by);
+    close_->move(print_->x() + print_->width() + px(120), by);
+    swatch_->move(qMax(close_->x() + close_->width(), w - swatch_->width() - px(60)), by);
+    document_->setGeometry(0, bar_->height(), w, qMax(0, height() - bar_->height()));
+}
+
+void ExplanationWindow::closeEvent(QCloseEvent *e)
+{
+    owner_.explanationWindowClosing();
+    e->accept();
+}
+
+// ---------------------------------------------------------------- frmRtf2
+
+TermWindow::TermWindow(Explanations &owner) : QWidget(nullptr), owner_(owner)
+{
+    setObjectName(QStringLiteral("frmRtf2"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromUtf8(" 説明"));
+    bar_ = makeBar(this);
+    bar_->setFixedHeight(px(675));
+    print_ = makeButton("印刷", "Command1", 1455, 495, bar_);
+    end_ = makeButton("表示終了", "Command3", 1935, 495, bar_);
+    back_ = makeButton("一つもどる", "Command2", 1935, 495, bar_);
+    document_ = new DocumentArea(owner, false, this);
+    document_->setObjectName(QStringLiteral("RichTextBox1"));
+    timer_.setObjectName(QStringLiteral("Timer1"));
+
+    connect(print_, &QPushButton::clicked, this, &TermWindow::pressPrint);
+    connect(end_, &QPushButton::clicked, this, &TermWindow::pressEnd);
+    connect(back_, &QPushButton::clicked, this, &TermWindow::pressBack);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        setButtonLit(print_, false);
+        setButtonLit(back_, false);
+        letEventsRun();
+        timer_.stop();
+    });
+
+    resize(px(9000), px(7000));
+}
+
+void TermWindow::pressPrint()
+{
+    setButtonLit(print_, true);
+    setButtonLit(back_, false);
+    timer_.start(3000);
+    letEventsRun();
+    owner_.printDocument(document_, this);
+}
+
+void TermWindow::pressBack()
+{
+    setButtonLit(back_, true);
+    setButtonLit(print_, false);
+    letEventsRun();
+    document_->repaint();
+    close();
+}
+
+void TermWindow::pressEnd()
+{
+    owner_.closeTermWindows();
+}
+
+void TermWindow::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (isMinimized() || isMaximized())
+        return;
+    const int w = width();
+    bar_->setGeometry(0, 0, w, px(675));
+    const int by = (bar_->height() - print_->height()) / 2;
+    print_->move(px(120), by);
+    end_->move(print_->x() + print_->width() + px(120), by);
+    back_->move(end_->x() + end_->width() + px(120), by);
+    document_->setGeometry(0, bar_->height(), w, qMax(0, height() - bar_->height()));
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The explanation window frmRtf1 and the term windows frmRtf2.
+#include <QTimer>
+#include <QWidget>
+
+#include "explain/ui/widgets.h"
+
+class Explanations;
+class QPushButton;
+
+// The link-colour swatch: a small box painted in the link colour. Clicking
+// it gives the focus back to the document.
+class ColourSwatch : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit ColourSwatch(QWidget *parent);
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+};
+
+class ExplanationWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExplanationWindow(Explanations &owner);
+    DocumentArea *document() const { return document_; }
+    ColourSwatch *swatch() const { return swatch_; }
+    QPushButton *printButton() const { return print_; }
+    QPushButton *closeButton() const { return close_; }
+    // Pixel of the swatch at (250, 170) twips as a packed colour, -1 on failure.
+    qint64 readSwatch() const;
+    void pressPrint();
+    void pressClose();
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    Explanations &owner_;
+    QWidget *bar_;
+    QPushButton *print_;
+    QPushButton *close_;
+    ColourSwatch *swatch_;
+    DocumentArea *document_;
+};
+
+class TermWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit TermWindow(Explanations &owner);
+    DocumentArea *document() const { return document_; }
+    QPushButton *printButton() const { return print_; }
+    QPushButton *endButton() const { return end_; }   // "表示終了"
+    QPushButton *backButton() const { return back_; } // "一つもどる"
+    QTimer *printTimer() { return &timer_; }
+    void pressPrint();
+    void pressBack();
+    void pressEnd();
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    Explanations &owner_;
+    QWidget *bar_;
+    QPushButton *print_;
+    QPushButton *end_;
+    QPushButton *back_;
+    DocumentArea *document_;
+    QTimer timer_;
+};

@@ -1,0 +1,492 @@
+#include "explain/ui/explanations.h"
+
+#include "explain/explanation_path.h"
+#include "explain/index.h"
+#include "explain/term_links.h"
+#include "explain/ui/document_windows.h"
+#include "explain/ui/index_window.h"
+#include "explain/ui/print_errors.h"
+#include "platform/busy_pointer.h"
+#include "platform/files.h"
+#include "platform/messagebox.h"
+#include "shell/session.h"
+
+#if __has_include("explain/rtf/rtf_qt.h") && defined(ZEL_HAVE_RTF_QT)
+#include "explain/rtf/rtf_qt.h"
+#define ZEL_RTF_READER 1
+#endif
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <cstdlib>
+
+const char *const kPrintFailedText = "印刷失敗です。Err no=";
+static const char *const kTermLimitText =
+    "２０件表示してます。\r\n\r\nこれ以上は説明資料を表示出来ません。";
+static const char *const kWrongDiscText = "正しい CD-ROM が入っていますか？";
+constexpr int kMaxTermWindows = 20;
+
+static QRect screenTwips()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect r = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    return QRect(0, 0, r.width() * kTwipsPerPixel, r.height() * kTwipsPerPixel);
+}
+
+static QRect pixelsOf(const TwipsRect &t)
+{
+    const QRect avail = QGuiApplication::primaryScreen()
+                            ? QGuiApplication::primaryScreen()->availableGeometry()
+                            : QRect();
+    return QRect(avail.x() + twipsToPixels(t.left), avail.y() + twipsToPixels(t.top),
+                 twipsToPixels(t.width), twipsToPixels(t.height));
+}
+
+static void letEventsRun()
+{
+    QCoreApplication::processEvents();
+}
+
+// The link pointer: "H_point.cur" from the current folder, else beside the
+// program; the standard pointing hand when neither can be read.
+static QCursor linkCursor(const QString &programDir)
+{
+    for (const QString &dir : {QDir::currentPath(), programDir}) {
+        const QString path = dir.isEmpty() ? QString() : findEntry(dir, QStringLiteral("H_point.cur"));
+        if (path.isEmpty())
+            continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray head = f.read(22);
+        f.close();
+        QImageReader reader(path, "cur");
+        const QImage img = reader.read();
+        if (img.isNull())
+            continue;
+        int hx = 0, hy = 0;
+        if (head.size() >= 14) {
+            hx = quint8(head[10]) | (quint8(head[11]) << 8);
+            hy = quint8(head[12]) | (quint8(head[13]) << 8);
+        }
+        hx = qBound(0, hx, img.width() - 1);
+        hy = qBound(0, hy, img.height() - 1);
+        return QCursor(QPixmap::fromImage(img), hx, hy);
+    }
+    return QCursor(Qt::PointingHandCursor);
+}
+
+static QString defaultPdfFile()
+{
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileDialog::getSaveFileName(nullptr, QString::fromUtf8("PDFファイルに印刷"),
+                                        docs + QString::fromUtf8("/説明.pdf"),
+                                        QStringLiteral("PDF (*.pdf)"));
+}
+
+Explanations::Explanations(Session &session, Platform &platform, QWidget *mainWindow)
+    : QObject(mainWindow), session_(session), platform_(platform), mainWindow_(mainWindow)
+{
+}
+
+Explanations::~Explanations()
+{
+    closeAll();
+    delete indexWindow_.data();
+}
+
+ExplanationWindow *Explanations::explanationWindow() const
+{
+    return explanationWindow_;
+}
+
+TermWindow *Explanations::firstTermWindow() const
+{
+    return firstTermWindow_;
+}
+
+IndexWindow *Explanations::indexWindow() const
+{
+    return indexWindow_;
+}
+
+QList<TermWindow *> Explanations::openTermWindows() const
+{
+    QList<TermWindow *> out;
+    if (firstTermWindow_ && firstTermWindow_->isVisible())
+        out.append(firstTermWindow_);
+    for (const QPointer<TermWindow> &w : stackedTermWindows_)
+        if (w && w->isVisible())
+            out.append(w);
+    return out;
+}
+
+QString Explanations::resolvePath(const QString &title)
+{
+    return ResolveExplanationPath(session_, title, platform_.messages);
+}
+
+bool Explanations::loadDocument(DocumentArea *area, const QString &path)
+{
+    QTextDocument *doc = area->document();
+    doc->clear();
+    bool ok = false;
+    if (documentLoader) {
+        ok = documentLoader(path, doc);
+    } else {
+#ifdef ZEL_RTF_READER
+        ok = loadRtfFile(path, doc);
+#else
+        ok = false;
+#endif
+    }
+    area->setReadOnly(true);
+    area->moveCursor(QTextCursor::Start);
+    return ok;
+}
+
+void Explanations::openExplanation(const QString &title)
+{
+    state_.requestedTitle = title;
+    if (!confirmExplanationRequest(title, state_.lastShownTitle, repeatQuestion,
+                                   platform_.messages))
+        return;
+    const QString path = resolvePath(title);
+    if (path.isEmpty())
+        return;
+
+    if (!explanationWindow_) {
+        explanationWindow_ = new ExplanationWindow(*this);
+        state_.termWindowCount = 0;
+    }
+    ExplanationWindow *w = explanationWindow_;
+    if (w->isMinimized()) {
+        w->showNormal();
+        letEventsRun();
+    }
+    BusyGuard busy(platform_.busy);
+    const QRect screen = screenTwips();
+    w->setGeometry(pixelsOf(explanationWindowPlacement(screen.width(), screen.height())));
+    w->show();
+    w->raise();
+    w->activateWindow();
+    w->setFocus();
+
+    state_.loadingDocument = true;
+    if (!repeatQuestion || w->document()->isVisible()) {
+        w->document()->repaint();
+        const bool ok = loadDocument(w->document(), path);
+        if (repeatQuestion)
+            state_.lastShownTitle = title;
+        if (!ok && w->document()->document()->isEmpty())
+            platform_.messages.ask(QString::fromUtf8(kNoExplanationNotice), MsgButtons::Ok,
+                                   MsgIcon::Information);
+    }
+    state_.loadingDocument = false;
+}
+
+void Explanations::explanationWindowClosing()
+{
+    closeTermWindows();
+    explanationWindow_ = nullptr;
+    if (closingAll_)
+        return;
+    const bool indexShown = indexWindow_ && indexWindow_->isVisible();
+    if (!indexShown && restoreAnswerFocus)
+        restoreAnswerFocus();
+    letEventsRun();
+}
+
+static void placeTermWindow(TermWindow *w)
+{
+    const QRect screen = screenTwips();
+    w->setGeometry(pixelsOf(termWindowPlacement(screen.width(), screen.height())));
+}
+
+void Explanations::openFirstTermWindow(const QString &path)
+{
+    closeTermWindows();
+    state_.termWindowCount = 0;
+    stackedCount_ = 0;
+
+    BusyGuard busy(platform_.busy);
+    if (!firstTermWindow_)
+        firstTermWindow_ = new TermWindow(*this);
+    TermWindow *w = firstTermWindow_;
+    if (w->isMinimized()) {
+        w->showNormal();
+        letEventsRun();
+    }
+    placeTermWindow(w);
+    w->document()->repaint();
+    w->show();
+    if (w->isVisible()) {
+        w->raise();
+        w->activateWindow();
+        w->setFocus();
+    }
+    state_.loadingDocument = true;
+    loadDocument(w->document(), path);
+    state_.loadingDocument = false;
+}
+
+void Explanations::stackTermWindow(const QString &path)
+{
+    if (state_.termWindowCount >= kMaxTermWindows) {
+        platform_.messages.ask(QString::fromUtf8(kTermLimitText), MsgButtons::Ok);
+        return;
+    }
+    BusyGuard busy(platform_.busy);
+    ++state_.termWindowCount;
+
+    stackedTermWindows_.resize(stackedCount_ + 1);
+    TermWindow *w = new TermWindow(*this);
+    stackedTermWindows_.last() = w;
+    placeTermWindow(w);
+    w->show();
+    if (w->isMinimized()) {
+        w->showNormal();
+        letEventsRun();
+    }
+    w->document()->repaint();
+    if (w->isVisible()) {
+        w->raise();
+        w->activateWindow();
+        w->setFocus();
+    }
+    state_.loadingDocument = true;
+    loadDocument(w->document(), path);
+    state_.loadingDocument = false;
+    ++stackedCount_;
+}
+
+void Explanations::closeTermWindows()
+{
+    if (stackedCount_ > 0) {
+        for (QPointer<TermWindow> &w : stackedTermWindows_) {
+            if (w)
+                w->close();
+            w = nullptr;
+        }
+        stackedTermWindows_.clear();
+    }
+    if (firstTermWindow_)
+        firstTermWindow_->close();
+    firstTermWindow_ = nullptr;
+}
+
+void Explanations::closeAll()
+{
+    closingAll_ = true;
+    if (explanationWindow_)
+        explanationWindow_->close();
+    closeTermWindows();
+    // Windows above the stack's count (none in normal use) go as well.
+    for (QPointer<TermWindow> &w : stackedTermWindows_)
+        if (w)
+            w->close();
+    stackedTermWindows_.clear();
+    if (indexWindow_) {
+        indexWindow_->hide();
+        if (indexWindow_->searchWindow())
+            indexWindow_->searchWindow()->hide();
+    }
+    closingAll_ = false;
+}
+
+// ------------------------------------------------------------ term links
+
+void Explanations::linkPointerTest(DocumentArea *area, QPoint pos, bool fromExplanationWindow)
+{
+    if (state_.loadingDocument)
+        return;
+    if (fromExplanationWindow && explanationWindow_) {
+        ExplanationWindow *w = explanationWindow_;
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect avail = screen->availableGeometry();
+            const QRect frame = w->frameGeometry();
+            const int left = keepInsideScreenLeft(frame.x() - avail.x(), frame.width(),
+                                                  avail.width());
+            if (left != frame.x() - avail.x())
+                w->move(avail.x() + left, frame.y());
+        }
+        const qint64 ref = w->readSwatch();
+        state_.referenceColour = ref < 0 ? 128 : ref;
+    }
+
+    const int mx = pos.x();
+    const int my = pos.y();
+    const QRect probe(mx - 20, my, 41, 21);
+    const QPixmap pm = area->viewport()->grab(probe);
+    const QImage img = pm.toImage();
+    const qreal dpr = pm.devicePixelRatio() > 0 ? pm.devicePixelRatio() : 1.0;
+    const QRect inside = probe.intersected(area->viewport()->rect());
+    auto pixelAt = [&](int x, int y) -> qint64 {
+        if (!inside.contains(x, y) || img.isNull())
+            return -1;
+        const int ix = int((x - probe.x()) * dpr);
+        const int iy = int((y - probe.y()) * dpr);
+        if (ix < 0 || iy < 0 || ix >= img.width() || iy >= img.height())
+            return -1;
+        const QRgb c = img.pixel(ix, iy);
+        return packColour(qRed(c), qGreen(c), qBlue(c));
+    };
+    const bool onLink = probeLinkPixels(pixelAt, mx, my, state_.referenceColour);
+    area->viewport()->setCursor(onLink ? linkCursor(session_.paths.programDir)
+                                       : QCursor(Qt::ArrowCursor));
+    area->setProperty("linkPointer", onLink);
+}
+
+// Colour of the selection: of the character before the caret when empty,
+// the one colour of all selected characters otherwise (-1 when mixed).
+static qint64 selectionColour(const QTextDocument *doc, int start, int end)
+{
+    if (start == end)
+        return documentColourAt(doc, start > 0 ? start - 1 : 0);
+    const qint64 first = documentColourAt(doc, start);
+    for (int p = start + 1; p < end; ++p)
+        if (documentColourAt(doc, p) != first)
+            return -1;
+    return first;
+}
+
+void Explanations::termClicked(DocumentArea *area, bool fromExplanationWindow)
+{
+    const QTextDocument *doc = area->document();
+    QTextCursor cursor = area->textCursor();
+    const int selStart = cursor.selectionStart();
+    const int selEnd = cursor.selectionEnd();
+    if (selectionColour(doc, selStart, selEnd) != kLinkColour)
+        return;
+
+    TextWindow w;
+    w.offset = qMax(0, selStart - kMaxTermScan - 5);
+    const int end = qMin(doc->characterCount(), selStart + kMaxTermScan + 5);
+    for (int p = w.offset; p < end; ++p) {
+        QChar ch;
+        const qint64 colour = documentColourAt(doc, p, &ch);
+        w.text.append(ch);
+        w.colours.append(colour);
+    }
+    const TermScan scan = scanTerm(w, selStart, fromExplanationWindow);
+    cursor.setPosition(qBound(0, scan.start, qMax(0, doc->characterCount() - 1)));
+    area->setTextCursor(cursor);
+
+    state_.requestedTitle = scan.term + QStringLiteral(".rtf");
+    const QString path = resolvePath(state_.requestedTitle);
+    if (path.isEmpty())
+        return;
+    if (fromExplanationWindow)
+        openFirstTermWindow(path);
+    else
+        stackTermWindow(path);
+}
+
+// -------------------------------------------------------------- printing
+
+int Explanations::runPrint(const std::function<void(QPrinter &)> &paint)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QString pdf;
+    if (alwaysPrintToPdf || QPrinterInfo::defaultPrinter().isNull()) {
+        pdf = choosePdfFile ? choosePdfFile() : defaultPdfFile();
+        if (pdf.isEmpty())
+            return kPrintCancelled;
+        if (QFileInfo::exists(pdf) && !QFile::remove(pdf))
+            return kPdfNotWritten;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    }
+    if (!printer.isValid())
+        return kPrinterNotReady;
+    paint(printer);
+    if (printer.printerState() == QPrinter::Aborted)
+        return kPrintCancelled;
+    if (!pdf.isEmpty()) {
+        if (printer.printerState() == QPrinter::Error || QFileInfo(pdf).size() <= 0)
+            return kPdfNotWritten;
+    } else if (printer.printerState() == QPrinter::Error) {
+        return kPrintJobFailed;
+    }
+    return 0;
+}
+
+void Explanations::reportPrintError(int error)
+{
+    if (error == 0 || error == kPrintCancelled)
+        return;
+    platform_.messages.ask(QString::fromUtf8(kPrintFailedText) + QString::number(error),
+                           MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+void Explanations::printDocument(QTextEdit *edit, QWidget *)
+{
+    const int error = runPrint([edit](QPrinter &printer) {
+        // The editor prints only the selection when the printer asks for it.
+        if (edit->textCursor().hasSelection())
+            printer.setPrintRange(QPrinter::Selection);
+        edit->print(&printer);
+    });
+    reportPrintError(error);
+}
+
+void Explanations::printLines(const QStringList &lines, QWidget *)
+{
+    const int error = runPrint([&lines](QPrinter &printer) {
+        QTextDocument doc;
+        QFont f(QString::fromUtf8("ＭＳ Ｐ明朝"));
+        f.setPointSizeF(12);
+        doc.setDefaultFont(f);
+        doc.setPlainText(lines.join(QLatin1Char('\n')));
+        doc.print(&printer);
+    });
+    reportPrintError(error);
+}
+
+// ----------------------------------------------------------------- index
+
+bool Explanations::checkIndexMedia()
+{
+    if (!recheckContent || recheckContent())
+        return true;
+    platform_.messages.ask(QString::fromUtf8(kWrongDiscText), MsgButtons::Ok,
+                           MsgIcon::Exclamation);
+    if (endProcess)
+        endProcess();
+    else
+        std::_Exit(0); // at once: the exit steps do not run
+    return false;
+}
+
+void Explanations::openIndex()
+{
+    BusyGuard busy(platform_.busy);
+    if (!indexWindow_) {
+        auto *w = new IndexWindow(*this);
+        if (!w->build()) {
+            delete w;
+            return;
+        }
+        indexWindow_ = w;
+    }
+    indexWindow_->showIndex();
+}
+
+bool Explanations::indexMediaPresent()
+{
+    return checkIndexMedia();
+}

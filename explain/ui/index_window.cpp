@@ -1,0 +1,396 @@
+#include "explain/ui/index_window.h"
+
+#include "explain/index.h"
+#include "explain/ui/explanations.h"
+#include "explain/ui/widgets.h"
+#include "platform/busy_pointer.h"
+#include "shell/session.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+static void letEventsRun()
+{
+    QCoreApplication::processEvents();
+}
+
+static QPushButton *makeButton(const char *text, const char *name, QWidget *parent,
+                               const char *tip = nullptr, qreal pt = 14.25)
+{
+    auto *b = new QPushButton(QString::fromUtf8(text), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    QFont f = buttonFont();
+    f.setPointSizeF(pt);
+    b->setFont(f);
+    if (tip)
+        b->setToolTip(QString::fromUtf8(tip));
+    setButtonLit(b, false);
+    return b;
+}
+
+static QRect availableScreen()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void IndexList::mouseReleaseEvent(QMouseEvent *e)
+{
+    QListWidget::mouseReleaseEvent(e);
+    emit fileLoad();
+}
+
+void IndexList::keyReleaseEvent(QKeyEvent *e)
+{
+    QListWidget::keyReleaseEvent(e);
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        emit fileLoad();
+}
+
+// ------------------------------------------------------------------ KenSa
+
+IndexWindow::IndexWindow(Explanations &owner)
+    : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                           | Qt::CustomizeWindowHint),
+      owner_(owner)
+{
+    setObjectName(QStringLiteral("KenSa"));
+    setWindowTitle(QString::fromUtf8("検索"));
+    setFixedSize(px(5985), px(7515));
+
+    bar_ = new QWidget(this);
+    bar_->setObjectName(QStringLiteral("Picture1"));
+    bar_->setAutoFillBackground(true);
+    QPalette bp = bar_->palette();
+    bp.setColor(QPalette::Window, QColor(0x00, 0x40, 0x00)); // &H004000
+    bar_->setPalette(bp);
+
+    heading_ = new QLabel(QString::fromUtf8("項目リスト"), bar_);
+    heading_->setObjectName(QStringLiteral("Label1"));
+    QFont hf = buttonFont();
+    hf.setPointSizeF(15.75);
+    heading_->setFont(hf);
+    heading_->setAlignment(Qt::AlignCenter);
+    QPalette hp = heading_->palette();
+    hp.setColor(QPalette::WindowText, QColor(0x00, 0xff, 0xff)); // &HFFFF00
+    heading_->setPalette(hp);
+
+    searchButton_ = makeButton("検索", "Command1_1", bar_, nullptr, 12);
+    printButton_ = makeButton("印刷", "Command2", bar_, nullptr, 12);
+    endButton_ = makeButton("リスト終了", "Command1_0", bar_, nullptr, 12);
+
+    list_ = new IndexList(this);
+    list_->setObjectName(QStringLiteral("List1"));
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setFont(buttonFont());
+    QPalette lp = list_->palette();
+    lp.setColor(QPalette::Base, Qt::white);
+    list_->setPalette(lp);
+
+    connect(searchButton_, &QPushButton::clicked, this, &IndexWindow::pressSearch);
+    connect(printButton_, &QPushButton::clicked, this, &IndexWindow::pressPrint);
+    connect(endButton_, &QPushButton::clicked, this, &IndexWindow::pressEnd);
+    connect(list_, &IndexList::fileLoad, this, &IndexWindow::fileLoad);
+
+    search_ = nullptr;
+}
+
+bool IndexWindow::build()
+{
+    move(availableScreen().topLeft());
+    search_ = new SearchWindow(owner_, *this);
+    IndexBuild index;
+    if (!buildExplanationIndex(owner_.session(), [this] { return owner_.indexMediaPresent(); },
+                               &index))
+        return false;
+    items_ = index.items;
+    list_->clear();
+    list_->addItems(items_);
+    return true;
+}
+
+void IndexWindow::showIndex()
+{
+    show();
+    raise();
+    activateWindow();
+    setButtonLit(searchButton_, false);
+    setButtonLit(printButton_, false);
+    setButtonLit(endButton_, false);
+    if (list_->count() > 0)
+        list_->setCurrentRow(0);
+}
+
+void IndexWindow::fileLoad()
+{
+    const QListWidgetItem *item = list_->currentItem();
+    const QString text = item ? item->text() : QString();
+    {
+        BusyGuard busy(owner_.platform().busy);
+        letEventsRun();
+    }
+    owner_.openExplanation(text + QStringLiteral(".rtf"));
+}
+
+void IndexWindow::pressSearch()
+{
+    setButtonLit(searchButton_, true);
+    setButtonLit(endButton_, false);
+    search_->show();
+    search_->raise();
+    if (search_->input()->isVisible())
+        search_->input()->setFocus();
+    search_->input()->clear();
+    search_->resetLights();
+    letEventsRun();
+}
+
+void IndexWindow::pressPrint()
+{
+    setButtonLit(printButton_, true);
+    letEventsRun();
+    owner_.printLines(items_, this);
+    if (list_->count() > 0)
+        list_->setCurrentRow(0);
+    setButtonLit(printButton_, false);
+    letEventsRun();
+}
+
+void IndexWindow::pressEnd()
+{
+    setButtonLit(endButton_, true);
+    setButtonLit(searchButton_, false);
+    if (list_->isVisible())
+        list_->setFocus();
+    hide();
+    if (search_)
+        search_->hide();
+    letEventsRun();
+}
+
+void IndexWindow::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    const int listWidth = width() - px(220);
+    bar_->setGeometry(px(60), px(60), listWidth, px(1140));
+    heading_->setGeometry(0, px(60), listWidth, px(400));
+    const int bw = (listWidth - px(120) * 4) / 3;
+    const int by = px(540);
+    searchButton_->setGeometry(px(120), by, bw, px(480));
+    printButton_->setGeometry(px(240) + bw, by, bw, px(480));
+    endButton_->setGeometry(px(360) + 2 * bw, by, bw, px(480));
+    const int top = bar_->height() + px(120);
+    list_->setGeometry(px(60), top, listWidth, qMax(0, height() - top - px(60)));
+}
+
+void IndexWindow::closeEvent(QCloseEvent *e)
+{
+    // The window stays loaded: closing it is "リスト終了".
+    e->ignore();
+    pressEnd();
+}
+
+// ----------------------------------------------------------------- Kensa2
+
+SearchWindow::SearchWindow(Explanations &owner, IndexWindow &index)
+    : QWidget(&index, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::CustomizeWindowHint),
+      owner_(owner), index_(index)
+{
+    setObjectName(QStringLiteral("Kensa2"));
+    setWindowTitle(QString::fromUtf8("検索指定"));
+    setFixedSize(px(6750), px(2550));
+
+    label1_ = new QLabel(QString::fromUtf8("検索文字を入力→"), this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    text1_ = new QLineEdit(this);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setToolTip(QString::fromUtf8("ここに、調べたい項目を記入してください。"));
+    command2_ = makeButton("検索（開始）", "Command2", this, "検索を開始、または、続行します", 10.5);
+    command1_ = makeButton("最初から検索", "Command1", this, "最初から検索し直します。", 10.5);
+    command3_ = makeButton("再文字入力", "Command3", this, "新しい項目の検索を始めます。", 10.5);
+    hit_ = makeButton("ヒット", "Command6_0", this, "検索項目に当り（ヒット）しました。", 10.5);
+    none_ = makeButton("　なし　（終了）", "Command6_1", this, "以上、検索項目は有りません。", 10.5);
+    command5_ = makeButton(" 説　明 表　示", "Command5", this, "説明を表示します。", 10.5);
+    command4_ = makeButton("検索終了", "Command4", this, "終了します。", 10.5);
+
+    const int m = px(120);
+    label1_->setGeometry(m, m, px(2100), px(420));
+    text1_->setGeometry(m + px(2160), m, width() - px(2160) - 2 * m, px(420));
+    const int w3 = (width() - 4 * m) / 3;
+    const int row2 = px(720);
+    command2_->setGeometry(m, row2, w3, px(540));
+    command1_->setGeometry(2 * m + w3, row2, w3, px(540));
+    command3_->setGeometry(3 * m + 2 * w3, row2, w3, px(540));
+    const int w4 = (width() - 5 * m) / 4;
+    const int row3 = px(1440);
+    hit_->setGeometry(m, row3, w4, px(540));
+    none_->setGeometry(2 * m + w4, row3, w4, px(540));
+    command5_->setGeometry(3 * m + 2 * w4, row3, w4, px(540));
+    command4_->setGeometry(4 * m + 3 * w4, row3, w4, px(540));
+
+    connect(text1_, &QLineEdit::textChanged, this, [this](const QString &t) { searchText_ = t; });
+    connect(text1_, &QLineEdit::returnPressed, this, &SearchWindow::pressEnter);
+    connect(command2_, &QPushButton::clicked, this, &SearchWindow::pressContinue);
+    connect(command1_, &QPushButton::pressed, this, [this] {
+        setButtonLit(command1_, true);
+        lights_.command2 = false;
+        setButtonLit(command2_, false);
+        setButtonLit(command3_, false);
+    });
+    connect(command1_, &QPushButton::released, this, [this] {
+        setButtonLit(command1_, false);
+        lights_.command2 = true;
+        setButtonLit(command2_, true);
+        setButtonLit(command3_, false);
+    });
+    connect(command1_, &QPushButton::clicked, this, &SearchWindow::pressFromStart);
+    connect(command3_, &QPushButton::clicked, this, &SearchWindow::pressRetype);
+    connect(command5_, &QPushButton::clicked, this, &SearchWindow::pressShow);
+    connect(hit_, &QPushButton::clicked, this, &SearchWindow::pressShow);
+    connect(command4_, &QPushButton::clicked, this, &QWidget::hide);
+
+    placeBeside();
+    text1_->clear();
+    lights_.command2Caption = QString::fromUtf8(kCaptionStart);
+    command2_->setText(lights_.command2Caption);
+}
+
+void SearchWindow::placeBeside()
+{
+    const QRect screen = availableScreen();
+    const int left = screen.width() > index_.list()->width() + width()
+                         ? index_.width()
+                         : screen.width() - width();
+    move(screen.x() + left, screen.y() + (screen.height() - height()) / 2);
+}
+
+void SearchWindow::resetLights()
+{
+    lights_.end = false;
+    lights_.command2 = false;
+    lights_.hit = false;
+    lights_.none = false;
+    setButtonLit(command1_, false);
+    setButtonLit(command3_, false);
+    setButtonLit(command5_, false);
+    pullSelection();
+    showLights();
+}
+
+void SearchWindow::pullSelection()
+{
+    lights_.selected = index_.list()->currentRow();
+}
+
+void SearchWindow::showLights()
+{
+    setButtonLit(hit_, lights_.hit);
+    setButtonLit(none_, lights_.none);
+    setButtonLit(command4_, lights_.end);
+    setButtonLit(command2_, lights_.command2);
+    command2_->setText(lights_.command2Caption);
+    QListWidget *list = index_.list();
+    if (lights_.selected >= 0 && lights_.selected < list->count())
+        list->setCurrentRow(lights_.selected);
+    else if (lights_.selected < 0)
+        list->setCurrentRow(-1);
+    QPalette p = list->palette();
+    p.setColor(QPalette::Base, lights_.listGrey ? QColor(0xc0, 0xc0, 0xc0) : QColor(Qt::white));
+    list->setPalette(p);
+    letEventsRun();
+}
+
+SearchHooks SearchWindow::hooks()
+{
+    SearchHooks h;
+    h.letEventsRun = [this] { showLights(); };
+    h.busy = [this](bool on) { owner_.platform().busy.setBusy(on); };
+    return h;
+}
+
+void SearchWindow::pressEnter()
+{
+    lights_.command2 = true;
+    setButtonLit(command1_, false);
+    setButtonLit(command3_, false);
+    showLights();
+    if (restartPending_) {
+        pressFromStart();
+        command2_->setFocus();
+    } else {
+        command2_->setFocus();
+        pressContinue();
+    }
+}
+
+void SearchWindow::pressContinue()
+{
+    setButtonLit(command5_, false);
+    lights_.command2 = true;
+    setButtonLit(command1_, false);
+    setButtonLit(command3_, false);
+    showLights();
+    lights_.command2Caption = QString::fromUtf8(kCaptionContinue);
+    command2_->setText(lights_.command2Caption);
+    if (!searchText_.isEmpty()) {
+        pullSelection();
+        sMojiKensaZ(index_.items(), searchText_, index_.itemCount(), lights_, hooks());
+    } else {
+        text1_->setFocus();
+    }
+    restartPending_ = false;
+}
+
+void SearchWindow::pressFromStart()
+{
+    lights_.selected = index_.list()->count() > 0 ? 0 : -1;
+    lights_.command2Caption = QString::fromUtf8(kCaptionContinue);
+    showLights();
+    if (!searchText_.isEmpty())
+        sMojiKensa(index_.items(), searchText_, index_.itemCount(), lights_, hooks());
+    else
+        text1_->setFocus();
+    setButtonLit(command5_, false);
+    showLights();
+    restartPending_ = false;
+    command2_->setFocus();
+}
+
+void SearchWindow::pressRetype()
+{
+    searchText_.clear();
+    text1_->clear();
+    text1_->setFocus();
+    lights_.end = false;
+    lights_.hit = false;
+    lights_.none = false;
+    setButtonLit(command5_, false);
+    showLights();
+    restartPending_ = true;
+    setButtonLit(command3_, true);
+    setButtonLit(command1_, false);
+    lights_.command2 = false;
+    lights_.selected = index_.list()->count() > 0 ? 0 : -1;
+    lights_.command2Caption = QString::fromUtf8(kCaptionStart);
+    showLights();
+}
+
+void SearchWindow::pressShow()
+{
+    const QListWidgetItem *item = index_.list()->currentItem();
+    const QString text = item ? item->text() : QString();
+    if (!text.isEmpty()) {
+        owner_.openExplanation(text + QStringLiteral(".rtf"));
+        setButtonLit(command5_, true);
+    } else {
+        text1_->setFocus();
+    }
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The index window KenSa and its search window Kensa2.
+#include <QListWidget>
+#include <QWidget>
+
+#include "explain/search.h"
+
+class Explanations;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class SearchWindow;
+
+class IndexList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit IndexList(QWidget *parent) : QListWidget(parent) {}
+signals:
+    void fileLoad(); // FileLoad: mouse button or Enter released on the list
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
+};
+
+class IndexWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit IndexWindow(Explanations &owner);
+    // Builds the list; false when the content medium is gone.
+    bool build();
+    void showIndex();             // opening from the menu
+    QStringList items() const { return items_; }
+    int itemCount() const { return int(items_.size()); } // IndexItemCount
+    IndexList *list() const { return list_; }
+    SearchWindow *searchWindow() const { return search_; }
+    QPushButton *searchButton() const { return searchButton_; }
+    QPushButton *printButton() const { return printButton_; }
+    QPushButton *endButton() const { return endButton_; }
+    void fileLoad();
+    void pressSearch();
+    void pressPrint();
+    void pressEnd();
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    Explanations &owner_;
+    QWidget *bar_;
+    QLabel *heading_;
+    QPushButton *searchButton_;
+    QPushButton *printButton_;
+    QPushButton *endButton_;
+    IndexList *list_;
+    SearchWindow *search_;
+    QStringList items_;
+};
+
+class SearchWindow : public QWidget {
+    Q_OBJECT
+public:
+    SearchWindow(Explanations &owner, IndexWindow &index);
+    void placeBeside();
+    QLineEdit *input() const { return text1_; }
+    QPushButton *continueButton() const { return command2_; } // Command2
+    QPushButton *fromStartButton() const { return command1_; }
+    QPushButton *retypeButton() const { return command3_; }
+    QPushButton *hitLight() const { return hit_; }
+    QPushButton *noneLight() const { return none_; }
+    QPushButton *showButton() const { return command5_; }
+    QPushButton *endButton() const { return command4_; }
+    const SearchLights &lights() const { return lights_; }
+    bool restartPending() const { return restartPending_; }
+    void resetLights();  // everything unlit
+    void pressContinue();
+    void pressFromStart();
+    void pressRetype();
+    void pressShow();
+    void pressEnter();
+
+private:
+    void showLights();   // the state on screen, then pending events run
+    void pullSelection();
+    SearchHooks hooks();
+
+    Explanations &owner_;
+    IndexWindow &index_;
+    QLabel *label1_;
+    QLineEdit *text1_;
+    QPushButton *command2_, *command1_, *command3_, *hit_, *none_, *command5_, *command4_;
+    SearchLights lights_;
+    QString searchText_; // SearchText
+    bool restartPending_ = false;
+};

@@ -1,0 +1,89 @@
+#include "explain/ui/widgets.h"
+
+#include "explain/ui/explanations.h"
+
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <cmath>
+
+void setButtonLit(QPushButton *button, bool lit)
+{
+    if (!button)
+        return;
+    button->setProperty("lit", lit);
+    button->setStyleSheet(lit ? QStringLiteral("background-color: #ffffc0;")
+                              : QStringLiteral("background-color: #c0c0c0;"));
+}
+
+bool isButtonLit(const QPushButton *button)
+{
+    return button && button->property("lit").toBool();
+}
+
+QFont buttonFont()
+{
+    QFont f(QString::fromUtf8("ＭＳ Ｐ明朝"));
+    f.setPointSizeF(14.25);
+    f.setBold(true);
+    return f;
+}
+
+int px(int twips)
+{
+    return int(std::nearbyint(twips / 15.0));
+}
+
+DocumentArea::DocumentArea(Explanations &owner, bool explanationWindow, QWidget *parent)
+    : QTextEdit(parent), owner_(owner), explanationWindow_(explanationWindow)
+{
+    setReadOnly(true);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    setUndoRedoEnabled(false);
+}
+
+void DocumentArea::mouseMoveEvent(QMouseEvent *e)
+{
+    QTextEdit::mouseMoveEvent(e);
+    owner_.linkPointerTest(this, e->position().toPoint(), explanationWindow_);
+}
+
+void DocumentArea::mouseReleaseEvent(QMouseEvent *e)
+{
+    QTextEdit::mouseReleaseEvent(e);
+    owner_.termClicked(this, explanationWindow_);
+}
+
+static qint64 formatColour(const QTextCharFormat &f)
+{
+    if (!f.hasProperty(QTextFormat::ForegroundBrush))
+        return 0; // automatic colour: black
+    const QColor c = f.foreground().color();
+    return (qint64(c.blue()) << 16) | (qint64(c.green()) << 8) | qint64(c.red());
+}
+
+qint64 documentColourAt(const QTextDocument *doc, int pos, QChar *ch)
+{
+    if (ch)
+        *ch = QChar();
+    if (!doc || pos < 0 || pos >= doc->characterCount())
+        return -1;
+    const QTextBlock block = doc->findBlock(pos);
+    if (!block.isValid())
+        return -1;
+    if (pos >= block.position() + block.length() - 1) {
+        if (ch)
+            *ch = QChar::ParagraphSeparator;
+        return formatColour(block.charFormat());
+    }
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        if (pos >= frag.position() && pos < frag.position() + frag.length()) {
+            if (ch)
+                *ch = frag.text().at(pos - frag.position());
+            return formatColour(frag.charFormat());
+        }
+    }
+    return -1;
+}
