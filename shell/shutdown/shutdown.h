@@ -34,6 +34,7 @@ public:
 using CounterClaim = std::function<qint32(int page, int box, qint32 inMemory)>;
 
 struct ExitContext {
+    ExitContext(Session &s, Platform &p) : session(s), platform(p) {}
     Session &session;
     Platform &platform;
     ExitProgress *progress = nullptr;          // may be null (no window)
