@@ -1,0 +1,121 @@
+#include "shell/startup.h"
+
+#include "platform/files.h"
+#include "platform/messagebox.h"
+#include "shell/storage.h"
+
+#include <cmath>
+
+QString ContentDiscQuestion()
+{
+    return QStringLiteral("正しい　CD-ROM が入っていますか・？");
+}
+
+QString DataFloppyQuestion()
+{
+    return QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？");
+}
+
+bool LocateContent(Session &s, Platform &p)
+{
+    s.mediaMode = ReadMediaMode(s);
+    if (!ContentOnDisc(s.mediaMode)) {
+        s.paths.contentRoot = InstalledContentRoot(s);
+        s.paths.contentLabel = QStringLiteral("VEX3NOD");
+        return true;
+    }
+    for (int attempt = 1; attempt <= kMediaTries; ++attempt) {
+        FindContentDisc(s, p);
+        if (IsContentLabel(s.paths.contentLabel))
+            return true;
+        if (p.messages.ask(ContentDiscQuestion(), MsgButtons::RetryCancel, MsgIcon::None)
+            != MsgResult::Retry)
+            return false;
+    }
+    return false;
+}
+
+void CreateUserFolders(const QString &dir)
+{
+    if (dir.isEmpty())
+        return;
+    EnsureFolder(dir);
+    if (!folderExists(dir))
+        return;
+    for (const char *sub : {"data", "kaitou", "Version"})
+        EnsureFolder(resolvePath(dir, QString::fromLatin1(sub)));
+}
+
+bool LocateDataMedium(Session &s, Platform &p)
+{
+    s.mediaMode = ReadMediaMode(s);
+    if (DataOnFloppy(s.mediaMode)) {
+        for (int attempt = 1; attempt <= kMediaTries; ++attempt) {
+            FindDataFloppy(s, p);
+            if (s.paths.dataMediumMark == QLatin1String("ZEL"))
+                return true;
+            if (p.messages.ask(DataFloppyQuestion(), MsgButtons::RetryCancel, MsgIcon::None)
+                != MsgResult::Retry)
+                return false;
+        }
+        return false;
+    }
+    // A number that cannot name a folder inside DataRoot gets no folder and
+    // never confirms the data medium, so nothing is written for it.
+    s.paths.userDataDir = UserFolderPath(s);
+    CreateUserFolders(s.paths.userDataDir);
+    if (!s.paths.userDataDir.isEmpty())
+        s.paths.dataMediumMark = QStringLiteral("ZEL");
+    return true;
+}
+
+StartupOutcome RunStartup(Session &s, Platform &p, ProgramKind kind, const StartupHooks &hooks)
+{
+    // 1. One running copy per program and user.
+    if (hooks.claimSingleInstance && !hooks.claimSingleInstance())
+        return StartupOutcome::Quit;
+
+    // 2. Data root. Without one nothing the pupil does could be kept: the
+    //    message has been shown, the program ends.
+    ResolveDataRoot(s, p);
+    if (s.paths.dataRoot.isEmpty())
+        return StartupOutcome::Quit;
+
+    // 3. Who is working.
+    s.userNumber = hooks.askUserNumber ? hooks.askUserNumber() : QString();
+    if (s.userNumber.isEmpty())
+        return StartupOutcome::Quit;
+
+    // 4.-7. Media.
+    s.mediaMode = ReadMediaMode(s);
+    if (!LocateContent(s, p))
+        return StartupOutcome::Quit;
+    if (!LocateDataMedium(s, p))
+        return StartupOutcome::Quit;
+
+    // 8. Tables.
+    if (kind == ProgramKind::Drillbook && hooks.resetAnswerNumbers)
+        hooks.resetAnswerNumbers();
+    LoadExplanationTable(s, p);
+    return StartupOutcome::Continue;
+}
+
+QString AnswerCounterFilePath(const Session &s)
+{
+    if (s.paths.userDataDir.isEmpty())
+        return QString();
+    const QString base = StripTrailingSeparator(s.paths.userDataDir);
+    return resolvePath(base.isEmpty() ? QStringLiteral("/") : base, QStringLiteral("kaitou/YKNo_361.dat"));
+}
+
+QRect MainWindowGeometryTwips(int screenWidthTwips, int screenHeightTwips)
+{
+    const int left = (screenWidthTwips - 9480) / 2;
+    return QRect(left, 0, 9600, screenHeightTwips - 400);
+}
+
+QRect TwipsToPixels(const QRect &t)
+{
+    auto px = [](int twips) { return int(std::lround(double(twips) / kTwipsPerPixel)); };
+    return QRect(px(t.x()), px(t.y()), px(t.width()), px(t.height()));
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Start-up of both programs up to their first window: one running copy, the
+// data root, the user number, the media (with the Retry/Cancel questions), the
+// user's folders and the explanation table. The windows come in through
+// StartupHooks, the system through Platform, so the whole sequence runs in
+// tests with a made-up volume list and scripted message boxes.
+#include "shell/session.h"
+
+#include <QRect>
+#include <QString>
+#include <functional>
+
+enum class ProgramKind { Drillbook, Guidebook };
+
+struct StartupHooks {
+    // Takes the program's single-instance lock; false ends the start silently.
+    std::function<bool()> claimSingleInstance;
+    // Shows the user-number dialog modally and answers the number; "" (also
+    // after キャンセル) ends the start.
+    std::function<QString()> askUserNumber;
+    // drillbook: sets every answer counter of pages 0-6 to 0 (the counters
+    // themselves belong to the grading side).
+    std::function<void()> resetAnswerNumbers;
+};
+
+enum class StartupOutcome { Continue, Quit };
+
+// Texts of the two media questions.
+QString ContentDiscQuestion(); // "正しい　CD-ROM が入っていますか・？"
+QString DataFloppyQuestion();  // "正しい　フロッピ-デイスク が入っていますか・？"
+
+inline constexpr int kMediaTries = 3;
+
+// Runs the sequence. Quit: the process ends without any further window.
+StartupOutcome RunStartup(Session &session, Platform &platform, ProgramKind kind,
+                          const StartupHooks &hooks);
+
+// Single steps (RunStartup calls them in this order).
+// Content: the disc (up to three tries, Retry/Cancel) or ProgramDir/CDROM.
+bool LocateContent(Session &session, Platform &platform);
+// Data medium: the stick (up to three tries) or the user's folder, created
+// with its data, kaitou and Version folders.
+bool LocateDataMedium(Session &session, Platform &platform);
+void CreateUserFolders(const QString &userDataDir);
+
+// The user's answer counter file: UserDataDir/kaitou/YKNo_361.dat
+// (resolved case-insensitively); "" when UserDataDir is empty.
+QString AnswerCounterFilePath(const Session &session);
+
+// Place of the main window on a screen of the given size (twips): top 0,
+// left (width - 9480) \ 2, width 9600, height screen height - 400.
+QRect MainWindowGeometryTwips(int screenWidthTwips, int screenHeightTwips);
+inline constexpr int kTwipsPerPixel = 15;
+QRect TwipsToPixels(const QRect &twips);

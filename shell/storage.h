@@ -1,0 +1,85 @@
+#pragma once
+// Where everything lives: the data root, the media mode, the content disc and
+// the data stick, the explanation table and the small path helpers.
+#include "shell/session.h"
+
+#include <QString>
+
+// Sets DataRoot (with TempDir and SessionRecordDir): the documents folder +
+// "/ZelSoft3" when the documents folder is writable, else ProgramDir when that
+// is writable, else it shows the "cannot write" message and leaves DataRoot
+// (and the folders derived from it) empty.
+void ResolveDataRoot(Session &session, Platform &platform);
+
+// Write test: creates and deletes folder/ZelTest.dat. Leaves no file behind.
+bool CanWriteFolder(const QString &folder);
+
+// "YY", "YN", "NY", "NN" from ProgramDir/data/CDFD.dat; "" when the file is
+// missing or holds any other pair.
+QString ReadMediaMode(const Session &session);
+
+// True for "VEX3NOD", "Vex3Nod" and "VEXNOD", compared exactly.
+bool IsContentLabel(const QString &label);
+
+// Scans the optical drives in order for the content disc: sets ContentRoot
+// and ContentLabel (upper-cased) of the last drive examined.
+void FindContentDisc(Session &session, Platform &platform);
+
+// Scans the removable drives in order for the data stick labelled "ZEL":
+// sets UserDataDir to its root and DataMediumMark to its upper-cased label.
+void FindDataFloppy(Session &session, Platform &platform);
+
+// Resets and re-resolves ContentRoot, ContentLabel, UserDataDir and
+// DataMediumMark for the current MediaMode.
+void RecheckMedia(Session &session, Platform &platform);
+
+// Fills the explanation table from ProgramDir/data/ZelData3.dat (at most
+// 3001 rows); shows "ZelData3 のファイルが有りません。" when it is missing.
+void LoadExplanationTable(Session &session, Platform &platform);
+
+// File name of the first row whose title equals `title`; "" when there is
+// none, when an empty title comes first, or when the row's file name is not a
+// plain name inside a folder (separators, "." or "..").
+QString FindExplanationFile(const ExplanationTable &table, const QString &title);
+// Title of the first row whose file name equals `fileName`; "" when none.
+QString FindExplanationTitle(const ExplanationTable &table, const QString &fileName);
+
+// Removes one final "/" when present.
+QString StripTrailingSeparator(const QString &path);
+
+// Creates the folder when `path` is not empty and no folder of that name
+// exists (case-insensitively). Errors are ignored.
+void EnsureFolder(const QString &path);
+
+// Empty name, unsafe name or existing DataRoot/name -> false; otherwise
+// creates it (errors ignored) -> true.
+bool EnsureDataRootSubfolder(const Session &session, const QString &name);
+
+// ---- helpers built on the above --------------------------------------------
+
+// True when `name` can be used as one name inside a folder: not empty, not
+// "." or "..", no "/", "\" or NUL.
+bool IsPlainFileName(const QString &name);
+
+// A user number that may name the user's folder "d" + number: no "/" and no
+// NUL (such a number could reach a folder outside DataRoot).
+bool IsSafeUserNumber(const QString &userNumber);
+
+// DataRoot + "/d" + UserNumber; "" when DataRoot is empty or the number is
+// not safe.
+QString UserFolderPath(const Session &session);
+
+// ProgramDir + "/CDROM" (case-insensitively resolved).
+QString InstalledContentRoot(const Session &session);
+
+// Sets TempDir and SessionRecordDir from DataRoot ("" when DataRoot is "").
+void DeriveWorkingFolders(SessionPaths &paths);
+
+// Content on the disc ("", "YY", "YN") / data on the stick ("", "YY", "NY").
+bool ContentOnDisc(const QString &mediaMode);
+bool DataOnFloppy(const QString &mediaMode);
+
+// The media are in place: the content label is a content label and the data
+// medium is confirmed ("ZEL").
+bool ContentFound(const Session &session);
+bool DataMediumFound(const Session &session);
