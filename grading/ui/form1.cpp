@@ -1,0 +1,468 @@
+#include "grading/ui/form1.h"
+
+#include "answer/editor.h"
+#include "answer/ui/answer_box_widget.h"
+#include "grading/checking.h"
+#include "grading/progress.h"
+#include "grading/records.h"
+#include "grading/tables.h"
+#include "platform/app_setup.h"
+#include "grading/ui/notices.h"
+#include "grading/ui/page_flow.h"
+#include "grading/ui/page_rules.h"
+#include "grading/ui/page_widgets.h"
+#include "platform/busy_pointer.h"
+#include "shell/shutdown/shutdown_ui.h"
+#include "platform/messagebox.h"
+#include "shell/session.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace {
+
+void letEventsRun()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// The page as the grading operations see it.
+class Form1::View : public GradingPage {
+public:
+    explicit View(Form1 &f) : m(f) {}
+
+    AnswerBox &bx(int b) const { return m.m_editor.box(kPageNumber, b); }
+    static bool inPage(int b) { return b >= 0 && b < kPageBoxCount; }
+
+    bool pageVisible() const override { return m.isVisible(); }
+    bool replacePending() const override { return m.m_editor.state.replacePending; }
+    int currentBox() const override { return m.m_editor.currentBox(kPageNumber); }
+    void setCurrentBox(int box) override
+    {
+        if (inPage(box))
+            m.m_editor.setCurrentBox(kPageNumber, box);
+    }
+    int lastBox() const override { return m.m_editor.lastBox(kPageNumber); }
+    std::span<const AnswerCell> answer(int box) const override
+    {
+        if (!inPage(box))
+            return {};
+        const AnswerBox &a = bx(box);
+        const int n = qBound(0, int(a.length), kMaxCells);
+        return {a.cells.data(), size_t(n)};
+    }
+    std::span<AnswerCell> cellTable(int box) override
+    {
+        if (!inPage(box))
+            return {};
+        AnswerBox &a = bx(box);
+        return {a.cells.data(), a.cells.size()};
+    }
+    void setLengthAndCursor(int box, int length, int cursor) override
+    {
+        if (!inPage(box))
+            return;
+        AnswerBox &a = bx(box);
+        a.length = qBound(0, length, kMaxCells);
+        a.cursor = qBound(0, cursor, int(a.length));
+    }
+    void setEditorActive(bool active) override { m.m_editor.state.editorActive = active; }
+
+    bool markVisible(int box) const override { return inPage(box) && !m.m_marks[box]->isHidden(); }
+    void setMarkVisible(int box, bool visible) override
+    {
+        if (inPage(box))
+            m.m_marks[box]->setVisible(visible);
+    }
+    void focusBox(int box) override
+    {
+        if (inPage(box) && m.m_boxes[box]->isVisible())
+            m.m_boxes[box]->setFocus(Qt::OtherFocusReason);
+    }
+    void eraseCaret() override
+    {
+        EditorState &s = m.m_editor.state;
+        if (AnswerSurface *surf = m.m_editor.surface(kPageNumber, currentBox()))
+            surf->drawLine(s.drawnCaretX, s.drawnCaretY, s.drawnCaretX,
+                           s.drawnCaretY + s.drawnCaretHeight, kColourWhite);
+        s.caretHidden = true;
+    }
+    void showBoxAtCursor(int box) override
+    {
+        if (!inPage(box))
+            return;
+        AnswerBox &a = bx(box);
+        if (a.length >= 1)
+            m.m_editor.layoutAndDraw(kPageNumber, box);
+        const int c = qBound(0, int(a.cursor), kCellRecords - 1);
+        EditorState &s = m.m_editor.state;
+        s.drawnCaretX = a.caretX[c];
+        s.drawnCaretY = a.caretY[c];
+        focusBox(box);
+    }
+    void redrawRestoredBox(int box) override
+    {
+        if (!inPage(box))
+            return;
+        m.m_editor.markTallRoots(kPageNumber, box);
+        m.m_editor.layoutAndDraw(kPageNumber, box);
+    }
+    void setProgressCaption(const QString &caption) override
+    {
+        if (m.setProgressCaption)
+            m.setProgressCaption(caption);
+    }
+    void showAllCorrectNotice() override { m.noticeNow(); }
+
+private:
+    Form1 &m;
+};
+
+Form1::Form1(AnswerEditor &editor, GradingState &grading, Session &session, Platform &platform,
+             QWidget *parent)
+    : QWidget(parent), m_editor(editor), m_grading(grading), m_session(session),
+      m_platform(platform), m_view(std::make_unique<View>(*this))
+{
+    setObjectName("Form1");
+    QFont f(QStringLiteral("ＭＳ Ｐ明朝"));
+    f.setPointSizeF(12);
+    f.setBold(true);
+    setFont(f);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    setPalette(pal);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName("Timer1");
+    connect(m_timer1, &QTimer::timeout, this, &Form1::firstLoad);
+    m_timer2 = new QTimer(this);
+    m_timer2->setObjectName("Timer2");
+    m_timer2->setInterval(2000);
+    connect(m_timer2, &QTimer::timeout, this, &Form1::allCorrectCheckAtStart);
+
+    buildContent();
+
+    m_editor.state.currentPage = kPageNumber;
+    m_editor.setPageVisibility(kPageNumber, [this] { return isVisible(); });
+    m_editor.setLastBox(kPageNumber, kPageBoxCount - 1);
+    m_editor.hooks.commit = [this] { commitAnswer(); };
+    m_editor.hooks.boxSelected = [this](int page, int box) {
+        const QString caption = startProgress(m_grading, page, box);
+        if (setProgressCaption)
+            setProgressCaption(caption);
+    };
+    m_editor.hooks.hideMark = [this](int page, int box) {
+        if (page == kPageNumber)
+            m_view->setMarkVisible(box, false);
+    };
+    for (int b = 0; b < kPageBoxCount; ++b) {
+        const TwipRect &r = kBoxPlaces[b].box;
+        m_editor.initBox(kPageNumber, b, r.width, r.height);
+    }
+    m_editor.startPage(kPageNumber);
+
+    pageLoad();
+}
+
+Form1::~Form1()
+{
+    // the editor outlives the page: leave it without dangling hooks or surfaces
+    m_editor.hooks = EditorHooks();
+    m_editor.setPageVisibility(kPageNumber, [] { return false; });
+    for (int b = 0; b < kPageBoxCount; ++b)
+        m_editor.setSurface(kPageNumber, b, nullptr);
+}
+
+void Form1::buildContent()
+{
+    const PageContent content = buildPageContent(this);
+    m_labTitle = content.labTitle;
+    for (int i = 0; i < kPageHotSpotCount; ++i) {
+        m_hotSpots[i] = content.hotSpots[i];
+        connect(m_hotSpots[i], &HotSpot::hovered, this, &Form1::hotSpotHovered);
+        connect(m_hotSpots[i], &HotSpot::released, this, &Form1::hotSpotReleased);
+    }
+
+    QFont markFont = font();
+    markFont.setPointSizeF(26.25);
+    markFont.setBold(true);
+    for (int b = 0; b < kPageBoxCount; ++b) {
+        const BoxPlace &bp = kBoxPlaces[b];
+        auto *w = new AnswerBoxWidget(this);
+        w->setObjectName(QStringLiteral("Picture1_%1").arg(b));
+        w->setBoxSizeTwips(bp.box.width, bp.box.height);
+        w->move(twipsToPx(bp.box.left), twipsToPx(bp.box.top));
+        w->attach(&m_editor, kPageNumber, b);
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+        m_boxes[b] = w;
+
+        auto *mark = new QLabel(QStringLiteral("○"), this);
+        mark->setObjectName(QStringLiteral("Label1_%1").arg(b));
+        mark->setFont(markFont);
+        QPalette mp = mark->palette();
+        mp.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        mark->setPalette(mp);
+        mark->setAttribute(Qt::WA_TranslucentBackground);
+        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        mark->adjustSize();
+        mark->move(twipsToPx(bp.markLeft), twipsToPx(bp.markTop));
+        m_marks[b] = mark;
+    }
+}
+
+// Page load: place, hide boxes and marks, the hot spots' pointer, Timer1.
+void Form1::pageLoad()
+{
+    move(0, 0);
+    resize(twipsToPx(pageWidthTwips(kTwipsPerPixel)), twipsToPx(pageHeightTwips()));
+    for (AnswerBoxWidget *b : m_boxes)
+        b->hide();
+    for (QLabel *m : m_marks)
+        m->hide();
+    const QCursor hand = loadPointerCursor(m_session.paths.programDir);
+    for (HotSpot *h : m_hotSpots) {
+        h->setCursor(hand);
+        h->setBorder(false);
+    }
+    m_timer1->start(1000);
+    m_editor.state.currentPage = kPageNumber;
+    m_labTitle->setText(pageTitleText(kPageNumber));
+}
+
+bool Form1::pageVisited(int page) const
+{
+    return page >= 0 && page < int(m_pageVisited.size()) && m_pageVisited[page];
+}
+
+int Form1::currentBox() const
+{
+    return m_editor.currentBox(kPageNumber);
+}
+
+GradingPage &Form1::gradingView()
+{
+    return *m_view;
+}
+
+void Form1::firstLoad()
+{
+    if (!isVisible())
+        return;
+    if (!m_firstLoadDone) {
+        if (recheckMedia)
+            recheckMedia();
+        if (isContentLabel && !isContentLabel(m_session.paths.contentLabel)) {
+            m_platform.messages.ask(QStringLiteral("正しい　CD-ROM が入っていますか・？"), MsgButtons::Ok);
+            m_firstLoadDone = true;
+            if (closeMainWindow)
+                closeMainWindow();
+            return;
+        }
+        if (m_session.paths.dataMediumMark != QLatin1String("ZEL")) {
+            m_platform.messages.ask(QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？"), MsgButtons::Ok);
+            m_firstLoadDone = true;
+            m_timer1->stop();
+            if (endProgramNow)
+                endProgramNow();
+            return;
+        }
+        m_editor.state.currentPage = kPageNumber;
+        m_editor.setLastBox(kPageNumber, kPageBoxCount - 1);
+        m_editor.setCurrentBox(kPageNumber, 0);
+        preparePage();
+        m_pageVisited[kPageNumber] = true;
+        mergeSavedStatus(m_grading, m_session, m_platform.messages, [this] {
+            if (recheckMedia)
+                recheckMedia();
+        });
+        for (AnswerBoxWidget *b : m_boxes)
+            b->show();
+        readAnswerNumbers(m_grading, m_session);
+        loadPageAnswers();
+        if (closeSplash)
+            closeSplash();
+        m_firstLoadDone = true;
+    }
+    m_editor.state.editorActive = true;
+    m_editor.blinkCaret();
+    if (startBlinkTimer)
+        startBlinkTimer();
+    m_timer1->stop();
+}
+
+void Form1::openPage()
+{
+    {
+        BusyGuard busy(m_platform.busy);
+        m_editor.state.editorActive = false;
+        letEventsRun();
+        show();
+        m_editor.state.currentPage = kPageNumber;
+        m_editor.setLastBox(kPageNumber, kPageBoxCount - 1);
+        m_editor.setCurrentBox(kPageNumber, 0);
+        preparePage();
+        m_pageVisited[kPageNumber] = true;
+        for (AnswerBoxWidget *b : m_boxes)
+            b->show();
+        loadPageAnswers();
+    }
+    m_editor.state.editorActive = true;
+}
+
+bool Form1::preparePage()
+{
+    const int page = m_editor.state.currentPage;
+    BusyGuard busy(m_platform.busy);
+    if (!pageVisited(page))
+        showDataLoad(true);
+    letEventsRun();
+    resize(twipsToPx(pageWidthTwips(kTwipsPerPixel)), height());
+    const int last = m_editor.lastBox(page);
+    if (page >= 0 && page < kGradingPages)
+        m_grading.lastBox[page] = last;
+    for (int b = 0; b <= last && b < kPageBoxCount; ++b) {
+        const TwipRect &r = kBoxPlaces[b].box;
+        m_editor.box(page, b).cursor = 0;
+        m_editor.initBox(page, b, r.width, r.height);
+        // what was drawn but not stored goes with the re-read
+        m_boxes[b]->clear();
+    }
+    m_editor.startPage(page);
+    for (QLabel *m : m_marks)
+        m->hide();
+    m_editor.box(page, m_editor.currentBox(page)).cursor = 0;
+    const PrepareOutcome outcome =
+        preparePageData(m_grading, m_session.paths, m_platform.messages, page, *m_view);
+    showDataLoad(false);
+    return outcome == PrepareOutcome::Ready;
+}
+
+void Form1::loadPageAnswers()
+{
+    ::loadPageAnswers(m_grading, m_session.paths, m_editor.state.currentPage, *m_view);
+    letEventsRun();
+}
+
+void Form1::allCorrectCheckAtStart()
+{
+    m_timer2->stop();
+    if (allMarksShown(*m_view))
+        noticeNow();
+}
+
+void Form1::restoreAnswerFocus()
+{
+    if (!(indexVisible && indexVisible()))
+        m_view->focusBox(currentBox());
+    letEventsRun();
+}
+
+void Form1::commitAnswer()
+{
+    ::commitAnswer(m_grading, m_session.paths, m_platform.messages, m_editor.state.currentPage, *m_view);
+}
+
+void Form1::showProgressStep()
+{
+    if (lightProgressButton)
+        lightProgressButton(true);
+    letEventsRun();
+    if (isVisible()) {
+        ::showProgressStep(m_grading, m_session.paths, m_editor.state.currentPage, *m_view);
+        m_editor.state.editorActive = true;
+        m_view->focusBox(currentBox());
+    }
+    if (lightProgressButton)
+        lightProgressButton(false);
+    letEventsRun();
+}
+
+void Form1::resetPage()
+{
+    const int page = m_editor.state.currentPage;
+    const ResetOutcome outcome =
+        ::resetPage(m_grading, m_session.paths, m_platform.messages, page, *m_view);
+    if (outcome != ResetOutcome::Done)
+        return;
+    const int last = m_editor.lastBox(page);
+    for (int b = 0; b <= last && b < kPageBoxCount; ++b) {
+        m_editor.resetBox(page, b);
+        m_boxes[b]->clear();
+    }
+    m_editor.setCurrentBox(page, 0);
+    preparePage();
+    m_view->focusBox(0);
+}
+
+void Form1::hotSpotHovered(int index)
+{
+    for (HotSpot *h : m_hotSpots)
+        h->setBorder(h->index() == index);
+}
+
+void Form1::hotSpotReleased(int index)
+{
+    if (openExplanation)
+        openExplanation(hotSpotTitle(m_editor.state.currentPage, index));
+}
+
+void Form1::mouseMoveEvent(QMouseEvent *event)
+{
+    for (HotSpot *h : m_hotSpots)
+        h->setBorder(false);
+    QWidget::mouseMoveEvent(event);
+}
+
+void Form1::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    restoreAnswerFocus();
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *boxWidget = qobject_cast<AnswerBoxWidget *>(watched);
+    if (boxWidget) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            boxWidget->setToolTip(boxToolTip(boxWidget->boxIndex(), currentBox()));
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto *ke = static_cast<QKeyEvent *>(event);
+            m_editor.keyModifiers(ke->modifiers() & Qt::ControlModifier,
+                                  ke->modifiers() & Qt::ShiftModifier);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::showDataLoad(bool on)
+{
+    if (on)
+        ::showDataLoad(window());
+    else
+        hideDataLoad();
+}
+
+void Form1::noticeNow()
+{
+    if (showNotice)
+        showNotice();
+    else
+        showAllCorrectNotice(this);
+}

@@ -1,0 +1,61 @@
+#include "grading/ui/notices.h"
+
+#include "grading/ui/page_layout.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+QRect twipRect(int l, int t, int w, int h)
+{
+    return {twipsToPx(l), twipsToPx(t), twipsToPx(w), twipsToPx(h)};
+}
+} // namespace
+
+AllCorrectNotice::AllCorrectNotice(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+{
+    setObjectName("frmMsg");
+    setWindowTitle(QStringLiteral("  全問正解"));
+    setModal(true);
+    setFixedSize(twipsToPx(5520), twipsToPx(4560));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(192, 255, 255));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    m_message = new QLabel(QStringLiteral("全問正解です！ おめでとう。"), this);
+    m_message->setObjectName("Label1");
+    QFont mf(QStringLiteral("ＭＳ Ｐ明朝"));
+    mf.setPointSizeF(15.75);
+    mf.setBold(true);
+    m_message->setFont(mf);
+    QPalette lp = m_message->palette();
+    lp.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    m_message->setPalette(lp);
+    m_message->adjustSize();
+    m_message->move(twipsToPx(780), twipsToPx(420));
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName("Command1");
+    QFont bf(QStringLiteral("ＭＳ Ｐゴシック"));
+    bf.setPointSizeF(12);
+    bf.setBold(true);
+    m_ok->setFont(bf);
+    m_ok->setGeometry(twipRect(1680, 3540, 1935, 495));
+    m_ok->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(192,255,255); border: 1px solid gray; }"));
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void showAllCorrectNotice(QWidget *parent)
+{
+    AllCorrectNotice notice(parent);
+    // placed at (500, 500) twips, inside the main window when there is one
+    QPoint at(twipsToPx(500), twipsToPx(500));
+    if (QWidget *top = parent ? parent->window() : nullptr)
+        at = top->mapToGlobal(at);
+    notice.move(at);
+    notice.exec();
+}

@@ -1,0 +1,120 @@
+#include "grading/ui/page_widgets.h"
+
+#include "grading/ui/page_figures.h"
+
+#include <QMouseEvent>
+#include <QLabel>
+#include <QPainter>
+
+PagePictureWidget::PagePictureWidget(PagePicture picture, QWidget *parent)
+    : QWidget(parent), m_picture(picture)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void PagePictureWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    drawPagePicture(p, m_picture, QRectF(rect()), font());
+}
+
+HotSpot::HotSpot(int index, QWidget *parent) : QWidget(parent), m_index(index)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void HotSpot::setBorder(bool on)
+{
+    if (m_border == on)
+        return;
+    m_border = on;
+    update();
+}
+
+void HotSpot::paintEvent(QPaintEvent *)
+{
+    if (!m_border)
+        return;
+    QPainter p(this);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void HotSpot::mouseMoveEvent(QMouseEvent *event)
+{
+    emit hovered(m_index);
+    event->accept();
+}
+
+void HotSpot::enterEvent(QEnterEvent *)
+{
+    emit hovered(m_index);
+}
+
+void HotSpot::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (rect().contains(event->position().toPoint()))
+        emit released(m_index);
+}
+
+namespace {
+QRect pxRect(const TwipRect &r)
+{
+    return {twipsToPx(r.left), twipsToPx(r.top), twipsToPx(r.width), twipsToPx(r.height)};
+}
+QColor fromBgr(unsigned bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+} // namespace
+
+PageContent buildPageContent(QWidget *page)
+{
+    PageContent out;
+    for (const PageText &t : kPageTexts) {
+        auto *label = new QLabel(QString::fromUtf8(t.text), page);
+        label->setObjectName(QStringLiteral("text_%1_%2").arg(t.left).arg(t.top));
+        if (t.pointSize > 0) {
+            QFont lf = page->font();
+            lf.setPointSizeF(t.pointSize);
+            label->setFont(lf);
+        }
+        QPalette lp = label->palette();
+        lp.setColor(QPalette::WindowText, fromBgr(t.colour));
+        label->setPalette(lp);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (t.width > 0) {
+            label->setWordWrap(true);
+            const int w = twipsToPx(t.width);
+            label->setGeometry(twipsToPx(t.left), twipsToPx(t.top), w, label->heightForWidth(w));
+        } else {
+            label->adjustSize();
+            label->move(twipsToPx(t.left), twipsToPx(t.top));
+        }
+    }
+    for (const PicturePlace &pp : kPicturePlaces) {
+        auto *pic = new PagePictureWidget(pp.picture, page);
+        pic->setObjectName(QStringLiteral("picture_%1").arg(int(pp.picture)));
+        pic->setGeometry(pxRect(pp.place));
+    }
+
+    out.labTitle = new QLabel(page);
+    out.labTitle->setObjectName("labTitle");
+    out.labTitle->setFrameShape(QFrame::Box);
+    out.labTitle->setLineWidth(1);
+    out.labTitle->setAlignment(Qt::AlignCenter);
+    QFont tf = page->font();
+    tf.setPointSizeF(9.75);
+    out.labTitle->setFont(tf);
+    out.labTitle->setGeometry(pxRect(kTitlePlace));
+
+    for (int i = 0; i < kPageHotSpotCount; ++i) {
+        auto *hs = new HotSpot(i, page);
+        hs->setObjectName(QStringLiteral("Label26_%1").arg(i));
+        hs->setGeometry(pxRect(kHotSpotPlaces[i]));
+        out.hotSpots[i] = hs;
+    }
+    return out;
+}

@@ -1,0 +1,517 @@
+#include "shell/mainwindow/mdiform1.h"
+
+#include "answer/editor.h"
+#include "answer/ui/keypad.h"
+#include "grading/records.h"
+#include "grading/tables.h"
+#include "grading/ui/form1.h"
+#include "platform/busy_pointer.h"
+#include "platform/messagebox.h"
+#include "platform/textfile.h"
+#include "shell/mainwindow/bar_rules.h"
+#include "shell/session.h"
+#include "shell/storage.h"
+#include "shell/shutdown/shutdown.h"
+#include "shell/shutdown/shutdown_ui.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTwips = 15;
+int px(int twips)
+{
+    return (twips + kTwips / 2) / kTwips;
+}
+
+constexpr int kFrameWidthTwips = 9435;
+constexpr unsigned kBarColour = 0x404000;   // RGB 0, 64, 64
+constexpr unsigned kKeyRest = 0xC0C0C0;
+constexpr unsigned kKeyLit = 0xC0FFFF;
+
+QColor fromBgr(unsigned bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+QIcon programIcon()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 64, 64), 2));
+    p.drawRect(1, 1, 30, 30);
+    p.setPen(QPen(Qt::red, 3));
+    p.drawEllipse(QPointF(16, 16), 10, 10);
+    p.setPen(QPen(Qt::blue, 2));
+    p.drawPolyline(QPolygonF({QPointF(8, 17), QPointF(11, 15), QPointF(14, 23), QPointF(18, 9),
+                              QPointF(25, 9)}));
+    return QIcon(pm);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+BarPanel::BarPanel(const QString &name, int heightTwips, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(name);
+    setFixedHeight(px(heightTwips));
+}
+
+void BarPanel::setFrame(QWidget *frame, const QString &frameName, int widthTwips)
+{
+    m_frame = frame;
+    frame->setParent(this);
+    frame->setObjectName(frameName);
+    frame->setFixedSize(px(widthTwips), height());
+    frame->setAutoFillBackground(true);
+    QPalette pal = frame->palette();
+    pal.setColor(QPalette::Window, fromBgr(kBarColour));
+    frame->setPalette(pal);
+    frame->show();
+    centreFrame();
+}
+
+void BarPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    centreFrame();
+}
+
+void BarPanel::centreFrame()
+{
+    if (!m_frame)
+        return;
+    // in twips, as the design computes it, then back to pixels
+    const int left = frameLeft(double(width()) * kTwips, double(m_frame->width()) * kTwips);
+    m_frame->move(left / kTwips, 0);
+}
+
+// ---------------------------------------------------------------------------
+
+MDIForm1::MDIForm1(Session &session, Platform &platform, GradingState &grading, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_platform(platform), m_grading(grading)
+{
+    setObjectName("MDIForm1");
+    setWindowTitle(QStringLiteral("ベクス３ノド"));
+    setWindowIcon(programIcon());
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    m_editor = std::make_unique<AnswerEditor>(EditorVariant::drillbook(), platform.messages);
+    m_editor->programDir = session.paths.programDir;
+    m_keypad = std::make_unique<Keypad>(*m_editor);
+    m_editor->keypad = m_keypad.get();
+    m_printer = std::make_unique<QPrinter>();
+
+    m_blink = new QTimer(this);
+    m_blink->setObjectName("Timer1");
+    m_blink->setInterval(500);
+    connect(m_blink, &QTimer::timeout, this, [this] { m_editor->blinkCaret(); });
+    m_keypad->setBlinkTimer(m_blink);
+
+    buildBars();
+    buildMenus();
+    buildPage();
+
+    // load: placement, capital bar hidden, page buttons, the page shown
+    placeOnScreen();
+    m_picture5->hide();
+    setPageButtonColours(1);
+    m_blink->start();
+    m_page->show();
+    m_page->timer2()->start(2000);
+}
+
+MDIForm1::~MDIForm1()
+{
+    m_blink->stop();
+    if (m_editor)
+        m_editor->keypad = nullptr;
+    delete m_page.data();
+}
+
+void MDIForm1::buildBars()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName("MDIClientHost");
+    auto *lay = new QVBoxLayout(central);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+
+    // 主ボタン
+    m_picture1 = new BarPanel("Picture1", 555, central);
+    auto *frame1 = new QWidget;
+    m_picture1->setFrame(frame1, "Frame1", kFrameWidthTwips);
+    struct MainButton {
+        const char *name;
+        const char *caption;
+        int left, width, height;
+        const char *tip;
+    };
+    static const MainButton buttons[] = {
+        {"Command1", "Ｐ１", 60, 1095, 420, nullptr},
+        {"Command2", "", 1200, 1095, 420, nullptr},
+        {"Command3", "", 2340, 1095, 420, nullptr},
+        {"Command4", "", 3480, 1095, 420, nullptr},
+        {"Command64", "", 4620, 1095, 435, nullptr},
+        {"Command65", "", 5760, 1095, 435, nullptr},
+        {"Command5", "経過", 6900, 1215, 420, "今までの解答の経過を表示します。"},
+        {"Command6", "終了", 8160, 1215, 420, nullptr},
+    };
+    QFont bf(QStringLiteral("ＭＳ Ｐ明朝"));
+    bf.setPointSizeF(14.25);
+    bf.setBold(true);
+    int pageIndex = 0;
+    for (const MainButton &b : buttons) {
+        auto *btn = new QPushButton(QString::fromUtf8(b.caption), frame1);
+        btn->setObjectName(b.name);
+        btn->setFont(bf);
+        btn->setGeometry(px(b.left), px(60), px(b.width), px(b.height));
+        btn->setFocusPolicy(Qt::NoFocus);
+        setButtonBackground(btn, kKeyRest);
+        if (b.tip)
+            btn->setToolTip(QString::fromUtf8(b.tip));
+        if (pageIndex < 6 && QByteArray(b.name) != "Command5" && QByteArray(b.name) != "Command6") {
+            m_pageButtons[pageIndex] = btn;
+            btn->setEnabled(pageIndex == 0);
+            ++pageIndex;
+        }
+    }
+    m_command5 = frame1->findChild<QPushButton *>("Command5");
+    m_command6 = frame1->findChild<QPushButton *>("Command6");
+    connect(m_pageButtons[0], &QPushButton::clicked, this, [this] { pageButtonPressed(1); });
+    connect(m_command5, &QPushButton::clicked, this, [this] {
+        if (m_page)
+            m_page->showProgressStep();
+    });
+    connect(m_command6, &QPushButton::clicked, this, [this] { close(); });
+
+    // capital letters (hidden, never shown)
+    m_picture5 = new BarPanel("Picture5", 555, central);
+    m_picture5->setFrame(m_keypad->capitalBar(), "Frame5", kFrameWidthTwips);
+    // lower-case letters and digits
+    m_picture2 = new BarPanel("Picture2", 540, central);
+    m_picture2->setFrame(m_keypad->letterBar(), "Frame2", kFrameWidthTwips);
+    // symbols and editing keys
+    m_picture3 = new BarPanel("Picture3", 960, central);
+    m_picture3->setFrame(m_keypad->symbolBar(), "Frame3", kFrameWidthTwips);
+
+    lay->addWidget(m_picture1);
+    lay->addWidget(m_picture5);
+    lay->addWidget(m_picture2);
+    lay->addWidget(m_picture3);
+
+    m_area = new QScrollArea(central);
+    m_area->setObjectName("MDIClient");
+    m_area->setWidgetResizable(false);
+    m_area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_area->setFrameShape(QFrame::NoFrame);
+    QPalette ap = m_area->palette();
+    ap.setColor(QPalette::Window, Qt::white);
+    m_area->setPalette(ap);
+    m_area->setBackgroundRole(QPalette::Window);
+    m_area->viewport()->setAutoFillBackground(true);
+    m_area->viewport()->setPalette(ap);
+    lay->addWidget(m_area, 1);
+    setCentralWidget(central);
+}
+
+void MDIForm1::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    auto item = [this](QMenu *menu, const char *name, const char *caption) {
+        QAction *a = menu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(name);
+        return a;
+    };
+    auto spacer = [bar](const char *name) {
+        QAction *a = bar->addAction(QString());
+        a->setObjectName(name);
+    };
+
+    QMenu *file = bar->addMenu(QStringLiteral("目　次"));
+    file->setObjectName("File");
+    file->menuAction()->setObjectName("File");
+    QAction *mondai1 = item(file, "mondai1", "Ｐ１");
+    file->addSeparator();
+    QAction *keika = item(file, "keika_1", "経過");
+    file->addSeparator();
+    QAction *kakikomi = item(file, "kakikomi_1", "書き込み");
+    file->addSeparator();
+    QAction *syokika = item(file, "syokika", "初期化");
+    file->addSeparator();
+    QAction *owari = item(file, "owari", "終了");
+    file->addSeparator();
+    spacer("space1");
+
+    QMenu *view = bar->addMenu(QStringLiteral("表示"));
+    view->setObjectName("hyouji0");
+    view->menuAction()->setObjectName("hyouji0");
+    view->addSeparator();
+    m_aruph3 = item(view, "aruph3", "主ボタン");
+    view->addSeparator();
+    m_arupha = item(view, "arupha", "文字数字ボタン");
+    view->addSeparator();
+    m_graph4 = item(view, "graph4", "特殊文字類入力");
+    view->addSeparator();
+    for (QAction *a : {m_aruph3, m_arupha, m_graph4}) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+    spacer("space2");
+
+    QMenu *print = bar->addMenu(QStringLiteral("印刷"));
+    print->setObjectName("pri0");
+    print->menuAction()->setObjectName("pri0");
+    print->addSeparator();
+    QAction *setPrinter = item(print, "setPrinter", "プリンターの設定");
+    print->addSeparator();
+    QAction *pri1 = item(print, "pri1", "ページ印刷");
+    print->addSeparator();
+    spacer("space3");
+
+    QMenu *search = bar->addMenu(QStringLiteral("検索"));
+    search->setObjectName("kensaku1");
+    search->menuAction()->setObjectName("kensaku1");
+    search->addSeparator();
+    QAction *kensaku2 = item(search, "kensaku2", "項目の検索");
+    search->addSeparator();
+    spacer("space4");
+
+    QMenu *version = bar->addMenu(QStringLiteral("バージョン情報"));
+    version->setObjectName("ver01");
+    version->menuAction()->setObjectName("ver01");
+    version->addSeparator();
+    QAction *ver11 = item(version, "ver11", "バージョン情報");
+    version->addSeparator();
+
+    connect(mondai1, &QAction::triggered, this, [this] { m_pageButtons[0]->click(); });
+    connect(keika, &QAction::triggered, this, [this] { m_command5->click(); });
+    connect(kakikomi, &QAction::triggered, this, [this] {
+        if (QPushButton *b = m_keypad->button(QStringLiteral("書き込み")))
+            b->click();
+    });
+    connect(syokika, &QAction::triggered, this, [this] {
+        if (m_page)
+            m_page->resetPage();
+    });
+    connect(owari, &QAction::triggered, this, [this] { close(); });
+    connect(m_aruph3, &QAction::triggered, this, [this] { toggleMainBar(); });
+    connect(m_arupha, &QAction::triggered, this, [this] { toggleLetterBar(); });
+    connect(m_graph4, &QAction::triggered, this, [this] { toggleSymbolBar(); });
+    connect(setPrinter, &QAction::triggered, this, [this] { printerSetup(this, *m_printer); });
+    connect(pri1, &QAction::triggered, this, [this] {
+        if (m_page)
+            printPageFromMenu(this, m_page, *m_printer, m_platform.messages);
+    });
+    connect(kensaku2, &QAction::triggered, this, [this] {
+        BusyGuard busy(m_platform.busy);
+        if (openIndex)
+            openIndex();
+    });
+    connect(ver11, &QAction::triggered, this,
+            [this] { showAbout(this, QStringLiteral("ドリルブック")); });
+}
+
+void MDIForm1::buildPage()
+{
+    m_page = new Form1(*m_editor, m_grading, m_session, m_platform);
+    m_area->setWidget(m_page);
+    Form1 *page = m_page;
+    page->openExplanation = [this](const QString &title) {
+        if (openExplanation)
+            openExplanation(title);
+    };
+    page->recheckMedia = [this] { RecheckMedia(m_session, m_platform); };
+    page->isContentLabel = [](const QString &label) { return IsContentLabel(label); };
+    page->indexVisible = [this] { return indexVisible && indexVisible(); };
+    page->closeSplash = [this] {
+        if (closeSplash)
+            closeSplash();
+    };
+    page->closeMainWindow = [this] { close(); };
+    page->endProgramNow = [this] {
+        if (endProgramNow) {
+            endProgramNow();
+            return;
+        }
+        m_closed = true; // no question, no copy
+        close();
+        QCoreApplication::exit(0);
+    };
+    page->startBlinkTimer = [this] { m_blink->start(500); };
+    page->setProgressCaption = [this](const QString &caption) { m_command5->setText(caption); };
+    page->lightProgressButton = [this](bool lit) {
+        setButtonBackground(m_command5, lit ? kKeyLit : kKeyRest);
+    };
+}
+
+BarPanel *MDIForm1::bar(int picture) const
+{
+    switch (picture) {
+    case 1: return m_picture1;
+    case 2: return m_picture2;
+    case 3: return m_picture3;
+    case 5: return m_picture5;
+    default: return nullptr;
+    }
+}
+
+QPushButton *MDIForm1::button(const QString &objectName) const
+{
+    return findChild<QPushButton *>(objectName);
+}
+
+QAction *MDIForm1::menuAction(const QString &objectName) const
+{
+    const QList<QAction *> all = findChildren<QAction *>();
+    for (QAction *a : all)
+        if (a->objectName() == objectName)
+            return a;
+    for (QMenu *m : menuBar()->findChildren<QMenu *>())
+        for (QAction *a : m->actions())
+            if (a->objectName() == objectName)
+                return a;
+    for (QAction *a : menuBar()->actions())
+        if (a->objectName() == objectName)
+            return a;
+    return nullptr;
+}
+
+void MDIForm1::placeOnScreen()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const WindowPlace place = initialWindowPlace(avail.width() * kTwips, avail.height() * kTwips);
+    move(avail.x() + place.left / kTwips, avail.y() + place.top / kTwips);
+    resize(place.width / kTwips, place.height / kTwips);
+}
+
+void MDIForm1::setPageButtonColours(int shownPage)
+{
+    for (int i = 0; i < int(m_pageButtons.size()); ++i)
+        setButtonBackground(m_pageButtons[i], pageButtonColour(i + 1, shownPage));
+}
+
+void MDIForm1::pageButtonPressed(int page)
+{
+    setPageButtonColours(page);
+    m_picture5->hide();
+    m_area->verticalScrollBar()->setValue(0);
+    if (m_page)
+        m_page->openPage();
+}
+
+void MDIForm1::toggleMainBar()
+{
+    m_picture1->setVisible(m_aruph3->isChecked());
+}
+
+void MDIForm1::toggleSymbolBar()
+{
+    m_picture3->setVisible(m_graph4->isChecked());
+}
+
+void MDIForm1::toggleLetterBar()
+{
+    // the stacking puts a re-shown bar directly below the main bar when that
+    // one is visible, else at the very top (letterBarTopWhenShown)
+    m_picture2->setVisible(m_arupha->isChecked());
+}
+
+void MDIForm1::keepNormalState()
+{
+    if (windowState() & Qt::WindowMaximized)
+        QTimer::singleShot(0, this, [this] {
+            if (windowState() & Qt::WindowMaximized)
+                setWindowState(windowState() & ~Qt::WindowMaximized);
+        });
+}
+
+void MDIForm1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        keepNormalState();
+}
+
+void MDIForm1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    keepNormalState();
+}
+
+bool MDIForm1::writeCounterFile(const QString &folder,
+                                const std::function<qint32(int, int, qint32)> &claim)
+{
+    auto numbers = std::make_unique<GradingState>();
+    numbers->lastBox = m_grading.lastBox;
+    numbers->answerNumber = m_grading.answerNumber;
+    for (int p = 1; p <= kCountedPages; ++p)
+        for (int b = 0; b < kPageBoxes; ++b)
+            numbers->answerNumber[p][b] = claim ? claim(p, b, m_grading.answerNumber[p][b])
+                                                : m_grading.answerNumber[p][b];
+    return writeFileAtomic(QDir(folder).filePath(answerCounterFileName()),
+                           formatAnswerCounterFile(*numbers));
+}
+
+bool MDIForm1::runExit()
+{
+    if (exitRequest)
+        return exitRequest();
+    FrmDataLSave progress(this);
+    ExitContext ctx{m_session, m_platform};
+    ctx.progress = &progress;
+    ctx.recheckMedia = [this] { RecheckMedia(m_session, m_platform); };
+    ctx.writeCounterFile = [this](const QString &folder, const CounterClaim &claim) {
+        return writeCounterFile(folder, claim);
+    };
+    ctx.unloadWindows = [this] {
+        m_blink->stop();
+        if (closeExplanations)
+            closeExplanations();
+        unloadAbout();
+        unloadDataLoad();
+        if (m_page)
+            m_page->hide();
+    };
+    ctx.lightExitButton = [this](bool lit) { setButtonBackground(m_command6, lit ? kKeyLit : kKeyRest); };
+    return requestExit(ctx);
+}
+
+void MDIForm1::closeEvent(QCloseEvent *event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    if (m_closing) { // a close while the exit runs
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    const bool ok = runExit();
+    m_closing = false;
+    if (ok) {
+        m_closed = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
