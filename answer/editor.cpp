@@ -870,13 +870,12 @@ void AnswerEditor::moveUp()
                 t = i;
                 break;
             }
-    } else if (c < bx.length) {
+    } else if (c < bx.length && c > 0) {
+        // Before the first cell there is no cell to the left to compare
+        // with: the search is skipped and the raised-cell step below decides.
         searched = true;
-        // Before the first cell there is nothing to the left: any raised
-        // cell qualifies.
-        const int left = c > 0 ? bx.cells[c - 1].x : INT_MIN;
         for (int i = c + 1; i < bx.length; ++i)
-            if (bx.caretY[i] < 7 && bx.caretX[i] > left) {
+            if (bx.caretY[i] < 7 && bx.caretX[i] > bx.cells[c - 1].x) {
                 t = i;
                 break;
             }
