@@ -6,6 +6,7 @@
 #include "explain/ui/document_windows.h"
 #include "explain/ui/index_window.h"
 #include "explain/ui/print_errors.h"
+#include "platform/app_setup.h"
 #include "platform/busy_pointer.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
@@ -23,7 +24,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QPixmap>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -58,35 +58,6 @@ static QRect pixelsOf(const TwipsRect &t)
 static void letEventsRun()
 {
     QCoreApplication::processEvents();
-}
-
-// The link pointer: "H_point.cur" from the current folder, else beside the
-// program; the standard pointing hand when neither can be read.
-static QCursor linkCursor(const QString &programDir)
-{
-    for (const QString &dir : {QDir::currentPath(), programDir}) {
-        const QString path = dir.isEmpty() ? QString() : findEntry(dir, QStringLiteral("H_point.cur"));
-        if (path.isEmpty())
-            continue;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray head = f.read(22);
-        f.close();
-        QImageReader reader(path, "cur");
-        const QImage img = reader.read();
-        if (img.isNull())
-            continue;
-        int hx = 0, hy = 0;
-        if (head.size() >= 14) {
-            hx = quint8(head[10]) | (quint8(head[11]) << 8);
-            hy = quint8(head[12]) | (quint8(head[13]) << 8);
-        }
-        hx = qBound(0, hx, img.width() - 1);
-        hy = qBound(0, hy, img.height() - 1);
-        return QCursor(QPixmap::fromImage(img), hx, hy);
-    }
-    return QCursor(Qt::PointingHandCursor);
 }
 
 static QString defaultPdfFile()
@@ -346,7 +317,7 @@ void Explanations::linkPointerTest(DocumentArea *area, QPoint pos, bool fromExpl
         return packColour(qRed(c), qGreen(c), qBlue(c));
     };
     const bool onLink = probeLinkPixels(pixelAt, mx, my, state_.referenceColour);
-    area->viewport()->setCursor(onLink ? linkCursor(session_.paths.programDir)
+    area->viewport()->setCursor(onLink ? loadPointerCursor(session_.paths.programDir)
                                        : QCursor(Qt::ArrowCursor));
     area->setProperty("linkPointer", onLink);
 }
