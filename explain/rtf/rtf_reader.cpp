@@ -849,7 +849,7 @@ void Reader::run()
         case '\\':
             ++m_pos;
             if (m_pos >= m_size)
-                break;
+                continue;   // a lone backslash at the end
             {
                 unsigned char n = m_data[m_pos];
                 if ((n >= 'a' && n <= 'z') || (n >= 'A' && n <= 'Z')) {
