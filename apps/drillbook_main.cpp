@@ -1,0 +1,14 @@
+#include "apps/main_windows.h"
+#include "shell/ui/program.h"
+
+int main(int argc, char **argv)
+{
+    ProgramSpec spec;
+    spec.kind = ProgramKind::Drillbook;
+    spec.name = QStringLiteral("drillbook");
+    spec.title = QStringLiteral("ドリルブック");
+    spec.createMainWindow = createDrillbookMainWindow;
+    spec.resetAnswerNumbers = resetDrillbookAnswerNumbers;
+    spec.readAnswerNumbers = readDrillbookAnswerNumbers;
+    return runProgram(argc, argv, spec);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The entry point shared by both programs: start-up, then the splash window
+// (drillbook) and the main window.
+#include "shell/startup.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+struct AppContext;
+
+struct ProgramSpec {
+    ProgramKind kind = ProgramKind::Drillbook;
+    QString name;  // "drillbook": lock file
+    QString title; // "ドリルブック": captions
+    // Loads the main window (not yet shown).
+    std::function<QWidget *(AppContext &)> createMainWindow;
+    // drillbook: answer counters set to 0 (start-up) and read from the user's
+    // counter file once the splash shows.
+    std::function<void(AppContext &)> resetAnswerNumbers;
+    std::function<void(AppContext &)> readAnswerNumbers;
+};
+
+int runProgram(int argc, char **argv, const ProgramSpec &spec);
+
+// Places a main window: top 0, centred for the design width of 9480 twips,
+// 9600 twips wide, screen height - 400 twips high.
+void placeMainWindow(QWidget *window);
