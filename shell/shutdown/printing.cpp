@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
@@ -71,9 +72,20 @@ bool printPage(QWidget *page, QPrinter &printer, MessageBoxes &messages,
             const QSize size = page->size();
             const qreal scale = qMin(area.width() / size.width(), area.height() / size.height());
             const qreal dx = (area.width() - size.width() * scale) / 2;
+            // Recorded first, so that texts and lines reach the printer as
+            // such and not as a screen-resolution image.
+            QPicture picture;
+            {
+                QPainter recorder(&picture);
+                page->render(&recorder, QPoint(), QRegion(),
+                             QWidget::DrawChildren | QWidget::DrawWindowBackground);
+            }
+            // Playing a picture already scales it from its own resolution to
+            // the printer's.
+            const qreal played = qreal(printer.logicalDpiX()) / picture.logicalDpiX();
             painter.translate(dx, 0);
-            painter.scale(scale, scale);
-            page->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+            painter.scale(scale / played, scale / played);
+            painter.drawPicture(0, 0, picture);
             ok = painter.end();
             if (!ok || printer.printerState() == QPrinter::Error) {
                 ok = false;

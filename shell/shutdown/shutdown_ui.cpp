@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QPen>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -216,15 +215,11 @@ FrmAbout::FrmAbout(const QString &programTitle, QWidget *parent)
 
 void FrmAbout::paintEvent(QPaintEvent *)
 {
-    // The etched rule: a grey line with a white one just below it.
+    // The etched rule: a grey line two pixels high with a white one just below.
     QPainter p(this);
-    QPen pen(bgr(0x808080));
-    pen.setWidth(2);
-    p.setPen(pen);
-    p.drawLine(px(90), px(2445), px(5654), px(2445));
-    pen.setColor(Qt::white);
-    p.setPen(pen);
-    p.drawLine(px(105), px(2460) + 1, px(5654), px(2460) + 1);
+    const int y = px(2445);
+    p.fillRect(QRect(QPoint(px(90), y), QPoint(px(5654), y + 1)), bgr(0x808080));
+    p.fillRect(QRect(QPoint(px(105), y + 2), QPoint(px(5654), y + 3)), Qt::white);
 }
 
 FrmAbout *showAbout(QWidget *parent, const QString &programTitle)

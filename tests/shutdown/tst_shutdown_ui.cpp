@@ -1,0 +1,302 @@
+// Windows of leaving and printing: the copy's progress window, the version
+// box, page printing into a PDF file and the printer setup.
+#include "platform/messagebox.h"
+#include "shell/shutdown/shutdown_ui.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// A problem page as the pupil sees it: a title, a text, and an answer box
+// that draws its answer (a fraction) and has a border unless printing.
+class AnswerBoxStub : public QWidget {
+public:
+    bool border = true;
+    using QWidget::QWidget;
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        if (border)
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.drawText(QRect(0, 0, width(), height() / 2), Qt::AlignCenter, "ANSWERTOP");
+        p.drawLine(4, height() / 2, width() - 4, height() / 2);
+        p.drawText(QRect(0, height() / 2, width(), height() / 2), Qt::AlignCenter, "ANSWERBOTTOM");
+    }
+};
+
+struct PageStub {
+    QWidget page;
+    AnswerBoxStub *box;
+    QLabel *bottom;
+    PageStub()
+    {
+        page.resize(640, 1200);  // taller than the printable area of a sheet
+        page.setAutoFillBackground(true);
+        auto *title = new QLabel("ドリルブック   1", &page);
+        title->setGeometry(10, 10, 300, 30);
+        auto *text = new QLabel("PROBLEMTEXT 三平方の定理", &page);
+        text->setGeometry(10, 60, 400, 30);
+        box = new AnswerBoxStub(&page);
+        box->setGeometry(10, 120, 200, 80);
+        bottom = new QLabel("PAGEBOTTOM", &page);
+        bottom->setGeometry(10, 1160, 300, 30);
+    }
+};
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start("pdftotext", {pdf, "-"});
+    if (!p.waitForFinished(60000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString &pdf)
+{
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    if (!p.waitForFinished(60000))
+        return -1;
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith("Pages:"))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestShutdownUi : public QObject {
+    Q_OBJECT
+
+private slots:
+    void progressWindowShowsPercentAndBar_data();
+    void progressWindowShowsPercentAndBar();
+    void versionBox_data();
+    void versionBox();
+    void versionBoxClosesWithEnterAndEsc_data();
+    void versionBoxClosesWithEnterAndEsc();
+    void loadingNotice();
+    void printsThePageAsShownOnOnePage();
+    void printFailureIsReportedAndBordersComeBack();
+    void printerSetup_data();
+    void printerSetup();
+};
+
+void TestShutdownUi::progressWindowShowsPercentAndBar_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::newRow("33") << 33;
+    QTest::newRow("66") << 66;
+    QTest::newRow("100") << 100;
+}
+
+void TestShutdownUi::progressWindowShowsPercentAndBar()
+{
+    QFETCH(int, percent);
+    FrmDataLSave w;
+    w.openProgress();
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
+             Qt::WindowFlags());
+    QCOMPARE(w.line1->text(), QString("データーをフロッピーデイスクにコピーしてます。"));
+    QCOMPARE(w.line2->text(), QString("しばらくお待ちください。"));
+    QCOMPARE(w.line1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(w.size(), QSize(486, 210));
+    w.setPercent(percent);
+    QCOMPARE(w.Label1->text(), QString::number(percent) + " %");
+    const QImage bar = w.Picture1->grab().toImage();
+    const int filledTo = bar.width() * percent / 100;
+    QCOMPARE(QColor(bar.pixel(filledTo - 2, bar.height() / 2)), QColor(0x00, 0x40, 0x40));
+    if (percent < 100)
+        QCOMPARE(QColor(bar.pixel(filledTo + 2, bar.height() / 2)), QColor(Qt::white));
+    w.closeProgress();
+    QVERIFY(!w.isVisible());
+}
+
+void TestShutdownUi::versionBox_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("drillbook") << "ドリルブック";
+    QTest::newRow("guidebook") << "ガイドブック";
+}
+
+void TestShutdownUi::versionBox()
+{
+    QFETCH(QString, title);
+    FrmAbout *about = showAbout(nullptr, title);
+    QVERIFY(about && about->isVisible());
+    QVERIFY(!about->isModal());
+    QCOMPARE(about->windowTitle(), title + "のﾊﾞｰｼﾞｮﾝ情報");
+    QCOMPARE(about->lblTitle->text(), title);
+    QCOMPARE(about->lblVersion->text(), QString("ﾊﾞｰｼﾞｮﾝ " ZEL_PROJECT_VERSION));
+    QCOMPARE(about->lblDescription->text(), title + "です。\n\n各自ノートに計算して、答えてください。");
+    QCOMPARE(about->lblTitle->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QVERIFY(about->cmdOK->isDefault());
+    QCOMPARE(about->size(), QSize(382, 237));
+    // The etched rule: grey over white, across the box above the button.
+    const QImage img = about->grab().toImage();
+    QCOMPARE(QColor(img.pixel(190, 163)), QColor(0x80, 0x80, 0x80));
+    QCOMPARE(QColor(img.pixel(190, 165)), QColor(Qt::white));
+    // A second call shows the same box.
+    QCOMPARE(showAbout(nullptr, title), about);
+    unloadAbout();
+    QVERIFY(!showAbout(nullptr, title)->isHidden());
+    unloadAbout();
+}
+
+void TestShutdownUi::versionBoxClosesWithEnterAndEsc_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+}
+
+void TestShutdownUi::versionBoxClosesWithEnterAndEsc()
+{
+    QFETCH(int, key);
+    QPointer<FrmAbout> about = showAbout(nullptr, "ドリルブック");
+    QApplication::setActiveWindow(about);
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QTest::keyClick(about, Qt::Key(key));
+    QTRY_VERIFY(!about || !about->isVisible());
+    unloadAbout();
+}
+
+void TestShutdownUi::loadingNotice()
+{
+    showDataLoad(nullptr);
+    FrmDataLoad *found = nullptr;
+    for (QWidget *tl : QApplication::topLevelWidgets()) {
+        if (auto *d = qobject_cast<FrmDataLoad *>(tl))
+            found = d;
+    }
+    QVERIFY(found && found->isVisible());
+    QCOMPARE(found->windowTitle(), QString("データー読み込み中"));
+    QCOMPARE(found->label->text(), QString("データー読み込み中"));
+    hideDataLoad();
+    QVERIFY(!found->isVisible());
+    unloadDataLoad();
+}
+
+void TestShutdownUi::printsThePageAsShownOnOnePage()
+{
+    QTemporaryDir dir;
+    PageStub stub;
+    stub.page.show();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.path() + "/page.pdf");
+    ScriptedMessageBoxes messages;
+    QList<bool> looks;
+    QList<bool> bordersWhilePrinting;
+    auto look = [&](bool printing) {
+        looks << printing;
+        stub.box->border = !printing;
+    };
+    // The box is drawn while printing: record what its border was then.
+    struct Spy : QObject {
+        AnswerBoxStub *box;
+        QList<bool> *seen;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                *seen << box->border;
+            return false;
+        }
+    } spy;
+    spy.box = stub.box;
+    spy.seen = &bordersWhilePrinting;
+    stub.box->installEventFilter(&spy);
+
+    QVERIFY(printPage(&stub.page, printer, messages, look));
+    if (qEnvironmentVariableIsSet("ZEL_KEEP_PDF"))
+        QFile::copy(dir.path() + "/page.pdf", qEnvironmentVariable("ZEL_KEEP_PDF"));
+
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(looks, (QList<bool>{true, false}));
+    QVERIFY(stub.box->border);
+    QVERIFY(!bordersWhilePrinting.isEmpty());
+    QVERIFY(!bordersWhilePrinting.contains(true));
+    QCOMPARE(pdfPages(dir.path() + "/page.pdf"), 1);
+    const QString text = pdfText(dir.path() + "/page.pdf");
+    QVERIFY2(text.contains("PROBLEMTEXT"), qPrintable(text));
+    QVERIFY(text.contains("ANSWERTOP"));
+    QVERIFY(text.contains("ANSWERBOTTOM"));
+    QVERIFY(text.contains("ドリルブック"));
+    QVERIFY2(text.contains("PAGEBOTTOM"), "the bottom of a tall page is printed too");
+}
+
+void TestShutdownUi::printFailureIsReportedAndBordersComeBack()
+{
+    PageStub stub;
+    stub.page.show();
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName("/nonexistent-folder/x/page.pdf");
+    ScriptedMessageBoxes messages;
+    QList<bool> looks;
+
+    QVERIFY(!printPage(&stub.page, printer, messages, [&](bool p) { looks << p; }));
+
+    QCOMPARE(looks, (QList<bool>{true, false}));
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown[0].text.startsWith("印刷失敗です。Err no="));
+    QVERIFY(messages.shown[0].text.contains("page.pdf"));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void TestShutdownUi::printerSetup_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("OK applies the choice") << true;
+    QTest::newRow("cancel changes nothing") << false;
+}
+
+void TestShutdownUi::printerSetup()
+{
+    QFETCH(bool, accept);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    const QPageLayout before = printer.pageLayout();
+    bool changed = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QPageSetupDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (auto *landscape = dialog->findChild<QRadioButton *>("landscape")) {
+            landscape->click();
+            changed = true;
+        }
+        if (accept)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+
+    QCOMPARE(::printerSetup(nullptr, printer), accept);
+
+    if (!changed)
+        QSKIP("the page-setup dialog offers no orientation here");
+    if (accept)
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    else
+        QVERIFY(printer.pageLayout().isEquivalentTo(before));
+}
+
+QTEST_MAIN(TestShutdownUi)
+#include "tst_shutdown_ui.moc"
