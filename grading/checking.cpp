@@ -83,7 +83,7 @@ bool loadCorrectAnswers(GradingState &state, const SessionPaths &paths, MessageB
             if (path.isEmpty())
                 path = existingEntry(paths.contentRoot, QStringLiteral("data"), name);
             if (path.isEmpty()) {
-                messages.ask(QLatin1String(kMissingCorrectMessage) + name, MsgButtons::Ok);
+                messages.ask(QString::fromUtf8(kMissingCorrectMessage) + name, MsgButtons::Ok);
                 return false;
             }
             readCorrectAlternative(path, state.correct.boxes[size_t(b)][size_t(j - 1)]);
@@ -125,7 +125,7 @@ CommitResult commitAnswer(GradingState &state, const SessionPaths &paths, Messag
     const int box = view.currentBox();
     result.box = box;
     if (view.replacePending()) {
-        messages.ask(QLatin1String(kPlaceholderMessage), MsgButtons::Ok);
+        messages.ask(QString::fromUtf8(kPlaceholderMessage), MsgButtons::Ok);
         view.focusBox(box);
         result.outcome = CommitOutcome::PlaceholderWaits;
         return result;
@@ -140,7 +140,7 @@ CommitResult commitAnswer(GradingState &state, const SessionPaths &paths, Messag
     qint32 &number = state.answerNumber[page][box];
     const qint32 previous = number;
     if (number >= kMaxAnswerNumber) {
-        messages.ask(QLatin1String(kRecordNotStoredMessage), MsgButtons::Ok, MsgIcon::Exclamation);
+        messages.ask(QString::fromUtf8(kRecordNotStoredMessage), MsgButtons::Ok, MsgIcon::Exclamation);
         view.focusBox(box);
         result.outcome = CommitOutcome::NotStored;
         return result;
@@ -149,7 +149,7 @@ CommitResult commitAnswer(GradingState &state, const SessionPaths &paths, Messag
     const std::span<const AnswerCell> answer = view.answer(box);
     if (!storeAnswerRecord(paths, page, box, number, answer)) {
         number = previous;
-        messages.ask(QLatin1String(kRecordNotStoredMessage), MsgButtons::Ok, MsgIcon::Exclamation);
+        messages.ask(QString::fromUtf8(kRecordNotStoredMessage), MsgButtons::Ok, MsgIcon::Exclamation);
         view.focusBox(box);
         result.outcome = CommitOutcome::NotStored;
         return result;
@@ -168,7 +168,7 @@ CommitResult commitAnswer(GradingState &state, const SessionPaths &paths, Messag
     result.statusSaved = saveBoxStatus(state, paths, page, view.lastBox());
     result.outcome = CommitOutcome::Stored;
     if (!result.counterSaved || !result.statusSaved)
-        messages.ask(QLatin1String(kStateNotStoredMessage), MsgButtons::Ok, MsgIcon::Exclamation);
+        messages.ask(QString::fromUtf8(kStateNotStoredMessage), MsgButtons::Ok, MsgIcon::Exclamation);
 
     view.eraseCaret();
     if (box < view.lastBox()) {

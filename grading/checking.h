@@ -58,7 +58,7 @@ struct CommitResult {
 CommitResult commitAnswer(GradingState &state, const SessionPaths &paths, MessageBoxes &messages,
                           int page, GradingPage &view);
 
-// Messages of the commit.
+// Messages of the commit (UTF-8).
 inline const char *kPlaceholderMessage = "いま消した部分に、何か数・文字などを、先に入力してください。";
 inline const char *kMissingCorrectMessage = "ＤＡファイルがありません。ＣＤ－ＲＯＭは正しいものが入っていますか？";
 // A record that could not be written (the commit is undone).

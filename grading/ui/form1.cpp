@@ -3,6 +3,7 @@
 #include "answer/editor.h"
 #include "answer/ui/answer_box_widget.h"
 #include "grading/checking.h"
+#include "grading/editor_page.h"
 #include "grading/progress.h"
 #include "grading/records.h"
 #include "grading/tables.h"
@@ -31,102 +32,11 @@ void letEventsRun()
 
 } // namespace
 
-// The page as the grading operations see it.
-class Form1::View : public GradingPage {
-public:
-    explicit View(Form1 &f) : m(f) {}
-
-    AnswerBox &bx(int b) const { return m.m_editor.box(kPageNumber, b); }
-    static bool inPage(int b) { return b >= 0 && b < kPageBoxCount; }
-
-    bool pageVisible() const override { return m.isVisible(); }
-    bool replacePending() const override { return m.m_editor.state.replacePending; }
-    int currentBox() const override { return m.m_editor.currentBox(kPageNumber); }
-    void setCurrentBox(int box) override
-    {
-        if (inPage(box))
-            m.m_editor.setCurrentBox(kPageNumber, box);
-    }
-    int lastBox() const override { return m.m_editor.lastBox(kPageNumber); }
-    std::span<const AnswerCell> answer(int box) const override
-    {
-        if (!inPage(box))
-            return {};
-        const AnswerBox &a = bx(box);
-        const int n = qBound(0, int(a.length), kMaxCells);
-        return {a.cells.data(), size_t(n)};
-    }
-    std::span<AnswerCell> cellTable(int box) override
-    {
-        if (!inPage(box))
-            return {};
-        AnswerBox &a = bx(box);
-        return {a.cells.data(), a.cells.size()};
-    }
-    void setLengthAndCursor(int box, int length, int cursor) override
-    {
-        if (!inPage(box))
-            return;
-        AnswerBox &a = bx(box);
-        a.length = qBound(0, length, kMaxCells);
-        a.cursor = qBound(0, cursor, int(a.length));
-    }
-    void setEditorActive(bool active) override { m.m_editor.state.editorActive = active; }
-
-    bool markVisible(int box) const override { return inPage(box) && !m.m_marks[box]->isHidden(); }
-    void setMarkVisible(int box, bool visible) override
-    {
-        if (inPage(box))
-            m.m_marks[box]->setVisible(visible);
-    }
-    void focusBox(int box) override
-    {
-        if (inPage(box) && m.m_boxes[box]->isVisible())
-            m.m_boxes[box]->setFocus(Qt::OtherFocusReason);
-    }
-    void eraseCaret() override
-    {
-        EditorState &s = m.m_editor.state;
-        if (AnswerSurface *surf = m.m_editor.surface(kPageNumber, currentBox()))
-            surf->drawLine(s.drawnCaretX, s.drawnCaretY, s.drawnCaretX,
-                           s.drawnCaretY + s.drawnCaretHeight, kColourWhite);
-        s.caretHidden = true;
-    }
-    void showBoxAtCursor(int box) override
-    {
-        if (!inPage(box))
-            return;
-        AnswerBox &a = bx(box);
-        if (a.length >= 1)
-            m.m_editor.layoutAndDraw(kPageNumber, box);
-        const int c = qBound(0, int(a.cursor), kCellRecords - 1);
-        EditorState &s = m.m_editor.state;
-        s.drawnCaretX = a.caretX[c];
-        s.drawnCaretY = a.caretY[c];
-        focusBox(box);
-    }
-    void redrawRestoredBox(int box) override
-    {
-        if (!inPage(box))
-            return;
-        m.m_editor.markTallRoots(kPageNumber, box);
-        m.m_editor.layoutAndDraw(kPageNumber, box);
-    }
-    void setProgressCaption(const QString &caption) override
-    {
-        if (m.setProgressCaption)
-            m.setProgressCaption(caption);
-    }
-    void showAllCorrectNotice() override { m.noticeNow(); }
-
-private:
-    Form1 &m;
-};
-
 Form1::Form1(AnswerEditor &editor, GradingState &grading, Session &session, Platform &platform,
              QWidget *parent)
     : QWidget(parent), m_editor(editor), m_grading(grading), m_session(session),
-      m_platform(platform), m_view(std::make_unique<View>(*this))
+      m_platform(platform),
+      m_view(std::make_unique<EditorGradingPage>(editor, kPageNumber))
 {
     setObjectName("Form1");
     QFont f(QStringLiteral("ＭＳ Ｐ明朝"));
@@ -150,6 +60,16 @@ Form1::Form1(AnswerEditor &editor, GradingState &grading, Session &session, Plat
     connect(m_timer2, &QTimer::timeout, this, &Form1::allCorrectCheckAtStart);
 
     buildContent();
+
+    m_view->markChanged = [this](int box, bool visible) {
+        if (box >= 0 && box < kPageBoxCount)
+            m_marks[box]->setVisible(visible);
+    };
+    m_view->progressCaptionChanged = [this](const QString &caption) {
+        if (setProgressCaption)
+            setProgressCaption(caption);
+    };
+    m_view->allCorrectNotice = [this] { noticeNow(); };
 
     m_editor.state.currentPage = kPageNumber;
     m_editor.setPageVisibility(kPageNumber, [this] { return isVisible(); });
@@ -249,7 +169,7 @@ int Form1::currentBox() const
     return m_editor.currentBox(kPageNumber);
 }
 
-GradingPage &Form1::gradingView()
+EditorGradingPage &Form1::gradingView()
 {
     return *m_view;
 }
@@ -338,8 +258,8 @@ bool Form1::preparePage()
         m_boxes[b]->clear();
     }
     m_editor.startPage(page);
-    for (QLabel *m : m_marks)
-        m->hide();
+    for (int b = 0; b < kPageBoxCount; ++b)
+        m_view->setMarkVisible(b, false);
     m_editor.box(page, m_editor.currentBox(page)).cursor = 0;
     const PrepareOutcome outcome =
         preparePageData(m_grading, m_session.paths, m_platform.messages, page, *m_view);

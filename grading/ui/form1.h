@@ -11,6 +11,7 @@
 #include <memory>
 
 class AnswerEditor;
+class EditorGradingPage;
 class AnswerBoxWidget;
 class HotSpot;
 class QLabel;
@@ -59,7 +60,7 @@ public:
     QLabel *labTitle() const { return m_labTitle; }
     QTimer *timer1() const { return m_timer1; }
     QTimer *timer2() const { return m_timer2; }
-    GradingPage &gradingView();
+    EditorGradingPage &gradingView();
     AnswerEditor &editor() { return m_editor; }
     int currentBox() const;
 
@@ -69,8 +70,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    class View;
-    void pageLoad();
+        void pageLoad();
     void buildContent();
     void hotSpotHovered(int index);
     void hotSpotReleased(int index);
@@ -81,7 +81,7 @@ private:
     GradingState &m_grading;
     Session &m_session;
     Platform &m_platform;
-    std::unique_ptr<View> m_view;
+    std::unique_ptr<EditorGradingPage> m_view;
     std::array<AnswerBoxWidget *, kPageBoxCount> m_boxes{};
     std::array<QLabel *, kPageBoxCount> m_marks{};
     std::array<HotSpot *, kPageHotSpotCount> m_hotSpots{};
