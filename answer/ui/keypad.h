@@ -65,6 +65,7 @@ private:
     QHash<QString, QPushButton *> m_buttons;
     QPointer<QTimer> m_blinkTimer;
     QTimer *m_keyLightTimer = nullptr;
+    bool m_blinkOn = false;
 };
 
 // Sets a push button's background to an &HBBGGRR colour.

@@ -1,0 +1,271 @@
+#include "answer/ui/keypad.h"
+
+#include "platform/files.h"
+
+#include <QFileInfo>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <cmath>
+
+namespace {
+
+constexpr int kBarWidthTwips = 9435;
+const QString kKeyFont = QStringLiteral("ＭＳ Ｐ明朝");
+
+int px(int twips)
+{
+    return int(std::lround(twips / 15.0));
+}
+
+QWidget *makeBar(int heightTwips)
+{
+    auto *bar = new QWidget;
+    bar->setFixedSize(px(kBarWidthTwips), px(heightTwips));
+    bar->setAutoFillBackground(true);
+    QPalette pal = bar->palette();
+    pal.setColor(QPalette::Window, QColor(0, 64, 64)); // &H404000
+    bar->setPalette(pal);
+    return bar;
+}
+
+// Loads a picture beside the program, the name looked up without regard to case.
+QPixmap pictureBeside(const QString &path)
+{
+    const QFileInfo fi(path);
+    QString found = findEntry(fi.absolutePath(), fi.fileName());
+    return found.isEmpty() ? QPixmap() : QPixmap(found);
+}
+
+} // namespace
+
+void setButtonBackground(QPushButton *button, quint32 bgr)
+{
+    if (!button)
+        return;
+    const QColor c(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black;"
+                                         " border: 1px solid #606060; padding: 0px; }"
+                                         " QPushButton:pressed { border: 2px inset #404040; }")
+                              .arg(c.name()));
+    button->setProperty("bgr", bgr);
+}
+
+Keypad::Keypad(AnswerEditor &editor, QObject *parent) : QObject(parent), m_editor(editor)
+{
+    m_keyLightTimer = new QTimer(this);
+    connect(m_keyLightTimer, &QTimer::timeout, this, [this] { m_editor.keyLightTimeout(); });
+}
+
+Keypad::~Keypad()
+{
+    if (m_editor.keypad == this)
+        m_editor.keypad = nullptr;
+    delete m_letterBar;
+    delete m_capitalBar;
+    delete m_symbolBar;
+}
+
+QPushButton *Keypad::addKey(QWidget *bar, const QString &name, const QString &caption, int leftTwips,
+                            int topTwips, int wTwips, int hTwips, double points, const QString &tip,
+                            bool bold)
+{
+    auto *b = new QPushButton(caption, bar);
+    b->setGeometry(px(leftTwips), px(topTwips), px(wTwips), px(hTwips));
+    QFont f(kKeyFont);
+    f.setBold(bold);
+    f.setPointSizeF(points);
+    b->setFont(f);
+    b->setFocusPolicy(Qt::NoFocus);
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    setButtonBackground(b, kColourKeyRest);
+    if (!name.isEmpty()) {
+        b->setObjectName(name);
+        m_buttons.insert(name, b);
+        connect(b, &QPushButton::clicked, this, [this, name] { pressed(name); });
+    }
+    return b;
+}
+
+void Keypad::pressed(const QString &name)
+{
+    m_editor.pressKey(name);
+    emit keyPressed(name);
+}
+
+QWidget *Keypad::letterBar()
+{
+    if (m_letterBar)
+        return m_letterBar;
+    m_letterBar = makeBar(540);
+    const QStringList keys = {"a", "b", "c", "d", "e", "f", "g", "m", "n", "p", "q", "x", "y",
+                              "z", "spacer", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "."};
+    for (int k = 0; k < keys.size(); ++k) {
+        const QString &n = keys[k];
+        const double points = n == QLatin1String("m") ? 12 : n == QLatin1String(".") ? 15.75 : 14.25;
+        addKey(m_letterBar, n, n == QLatin1String("spacer") ? QString() : n, 60 + 360 * k, 60, 315,
+               375, points);
+    }
+    return m_letterBar;
+}
+
+QWidget *Keypad::capitalBar()
+{
+    if (m_capitalBar)
+        return m_capitalBar;
+    m_capitalBar = makeBar(555);
+    const QStringList keys = {"A", "B", "C", "D", "E", "F", "G", "H", "K", "L", "M",
+                              "N", "O", "P", "Q", "R", "S", "T", "X", "Y", "Z", "blank"};
+    for (int k = 0; k < keys.size(); ++k)
+        addKey(m_capitalBar, keys[k], keys[k] == QLatin1String("blank") ? QString() : keys[k],
+               60 + 420 * k, 60, 375, 375, 14.25);
+    return m_capitalBar;
+}
+
+QWidget *Keypad::symbolBar()
+{
+    if (m_symbolBar)
+        return m_symbolBar;
+    m_symbolBar = makeBar(960);
+    QWidget *bar = m_symbolBar;
+    const bool chapter = m_editor.variant.rootEntry;
+    const QString tipNormal = QStringLiteral("普通 （分数でない） 位置の　数値・文字　入力を行います。");
+    const QString tipDen = QStringLiteral("分数の分母位置の　数値・文字　入力を行います。");
+    const QString tipNum = QStringLiteral("分数の分子位置の　数値・文字　入力を行います。");
+    const QString tipExp = QStringLiteral("各文字の、指数の入力を行います。");
+    const QString tipWrite = QStringLiteral("解答を、データとして、l書き込み保存します。　エンターキー（リタンキー）と同じです。");
+    const QString tipClear = QStringLiteral("今書き込み中の文字を全て消します。");
+    const QString tipDelete = QStringLiteral("一文字消して、一文字戻ります。");
+
+    // the symbol columns are the same in both programs
+    const QStringList top = {"{", "}", "≦", "≧", ":", "∠", "±", "π"};
+    const QStringList bottom = {"(", ")", "<", ">", "=", "+", "-", "×", "÷"};
+    for (int c = 0; c < top.size(); ++c) {
+        const QString &n = top[c];
+        const bool regular = n == QLatin1String("±") || n == QLatin1String("π");
+        const double pts = (n == QLatin1String("≦") || n == QLatin1String("≧")) ? 9 : 14.25;
+        addKey(bar, n, n, 60 + 420 * c, 60, 375, 375, pts, QString(), !regular);
+    }
+    for (int c = 0; c < bottom.size(); ++c) {
+        const QString &n = bottom[c];
+        const bool regular = n == QLatin1String("×") || n == QLatin1String("÷");
+        addKey(bar, n, n, 60 + 420 * c, 480, 375, 375, 14.25, QString(), !regular);
+    }
+    if (chapter) {
+        QPushButton *comma = addKey(bar, "comma", QString(), 3420, 60, 375, 375, 14.25,
+                                    QStringLiteral("コンマ　「，」"));
+        const QPixmap pic = pictureBeside(m_editor.programDir + QStringLiteral("/comma.bmp"));
+        if (!pic.isNull()) {
+            comma->setIcon(pic);
+            comma->setIconSize(comma->size() - QSize(6, 6));
+        } else {
+            comma->setText(QStringLiteral("，"));
+        }
+        addKey(bar, "←", "←", 3840, 60, 435, 795, 14.25);
+        addKey(bar, "↑", "↑", 4320, 60, 435, 375, 14.25);
+        addKey(bar, "↓", "↓", 4320, 480, 435, 375, 14.25);
+        addKey(bar, "→", "→", 4800, 60, 435, 795, 14.25);
+        addKey(bar, "普通", "普通", 5280, 60, 735, 375, 12, tipNormal);
+        addKey(bar, "分母", "分母", 5280, 480, 735, 375, 12, tipDen);
+        addKey(bar, "指数", QString(), 6060, 60, 735, 375, 12, tipExp);
+        addKey(bar, "分子", "分子", 6060, 480, 735, 375, 12, tipNum);
+        addKey(bar, "√", "√", 6840, 60, 615, 375, 12, QStringLiteral("√記入を開始"));
+        addKey(bar, "√off", "√off", 6840, 480, 615, 375, 9, QStringLiteral("√記入を終了"));
+        addKey(bar, "全消し", "全消し", 7500, 60, 1095, 375, 12, tipClear);
+        addKey(bar, "１字消し", "１字消し", 7500, 480, 1095, 375, 12, tipDelete);
+        addKey(bar, "書き込み", "書き込み", 8640, 60, 735, 795, 12, tipWrite);
+    } else {
+        addKey(bar, QString(), QString(), 3420, 60, 375, 375, 14.25);  // blank
+        addKey(bar, QString(), QString(), 3840, 60, 375, 375, 14.25);  // blank
+        addKey(bar, QString(), QString(), 3840, 480, 375, 375, 14.25); // blank
+        addKey(bar, "←", "←", 4260, 60, 435, 795, 14.25);
+        addKey(bar, "↑", "↑", 4740, 60, 495, 375, 14.25);
+        addKey(bar, "↓", "↓", 4740, 480, 495, 375, 14.25);
+        addKey(bar, "→", "→", 5280, 60, 435, 795, 14.25);
+        addKey(bar, "普通", "普通", 5760, 60, 735, 375, 12, tipNormal);
+        addKey(bar, "分母", "分母", 5760, 480, 735, 375, 12, tipDen);
+        addKey(bar, "指数", QString(), 6540, 60, 735, 375, 12, tipExp);
+        addKey(bar, "分子", "分子", 6540, 480, 735, 375, 12, tipNum);
+        addKey(bar, "全消し", "全消し", 7320, 60, 1215, 375, 12, tipClear);
+        addKey(bar, "１字消し", "１字消し", 7320, 480, 1215, 375, 12, tipDelete);
+        addKey(bar, "書き込み", "書き込み", 8580, 60, 795, 795, 12, tipWrite);
+    }
+    setExponentPicture(m_editor.programDir + QStringLiteral("/sisuu.bmp"));
+    return m_symbolBar;
+}
+
+QPushButton *Keypad::button(const QString &name) const
+{
+    return m_buttons.value(name, nullptr);
+}
+
+void Keypad::setBlinkTimer(QTimer *timer)
+{
+    m_blinkTimer = timer;
+}
+
+QString Keypad::keyName(KeypadKey key)
+{
+    switch (key) {
+    case KeypadKey::Normal: return QStringLiteral("普通");
+    case KeypadKey::Denominator: return QStringLiteral("分母");
+    case KeypadKey::Numerator: return QStringLiteral("分子");
+    case KeypadKey::Exponent: return QStringLiteral("指数");
+    case KeypadKey::Root: return QStringLiteral("√");
+    case KeypadKey::ClearAll: return QStringLiteral("全消し");
+    case KeypadKey::LetterA: return QStringLiteral("a");
+    }
+    return QString();
+}
+
+void Keypad::setKeyColour(KeypadKey key, quint32 bgr)
+{
+    setButtonBackground(button(keyName(key)), bgr);
+}
+
+void Keypad::setExponentPicture(const QString &bitmapPath)
+{
+    QPushButton *b = button(QStringLiteral("指数"));
+    if (!b)
+        return;
+    const QPixmap pic = pictureBeside(bitmapPath);
+    b->setIcon(pic);
+    b->setIconSize(b->size() - QSize(6, 6));
+    b->setText(pic.isNull() ? QStringLiteral("指数") : QString());
+    b->setProperty("picture", QFileInfo(bitmapPath).fileName());
+}
+
+void Keypad::setBlinkTimerEnabled(bool on)
+{
+    m_blinkOn = on;
+    if (!m_blinkTimer)
+        return;
+    if (on && !m_blinkTimer->isActive())
+        m_blinkTimer->start(500);
+    else if (!on)
+        m_blinkTimer->stop();
+}
+
+bool Keypad::blinkTimerEnabled() const
+{
+    return m_blinkTimer ? m_blinkTimer->isActive() : m_blinkOn;
+}
+
+void Keypad::setFractionKeysVisible(bool visible)
+{
+    for (const char *n : {"分母", "分子"})
+        if (QPushButton *b = button(QString::fromUtf8(n)))
+            b->setVisible(visible);
+}
+
+void Keypad::startKeyLightTimer(int ms)
+{
+    m_keyLightTimer->start(ms);
+}
+
+void Keypad::stopKeyLightTimer()
+{
+    m_keyLightTimer->stop();
+}
