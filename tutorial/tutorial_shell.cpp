@@ -2,9 +2,10 @@
 
 #include "platform/files.h"
 #include "platform/textfile.h"
+#include "shell/session.h"
+#include "shell/shutdown/shutdown.h"
 
 #include <QDir>
-#include <QLockFile>
 #include <QStandardPaths>
 
 TutorialShellState initialShellState()
@@ -142,31 +143,17 @@ bool writeSupplementMarker(const QString &dataRoot)
     return writeFileAtomic(path, w.bytes());
 }
 
-QStringList removeTutorialTempFiles(const QString &tempDir, bool drillbookRunning)
+QString drillbookLockFile(const QString &lockFolder)
 {
-    QStringList removed;
-    if (drillbookRunning || tempDir.isEmpty() || !folderExists(tempDir))
-        return removed;
-    const QStringList names = listMatching(tempDir, QStringLiteral("*.dat"));
-    for (const QString &name : names) {
-        const QString path = tempDir + QLatin1Char('/') + name;
-        if (fileAttributes(path) != 0)
-            continue; // changed and not yet saved by drillbook (or unreadable)
-        if (removeFile(path))
-            removed << name;
-    }
-    return removed;
-}
-
-bool drillbookIsRunning()
-{
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString dir = lockFolder;
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();
-    QLockFile lock(dir + QStringLiteral("/drillbook.lock"));
-    if (lock.tryLock(0)) {
-        lock.unlock();
-        return false;
-    }
-    return lock.error() == QLockFile::LockFailedError;
+    return dir + QStringLiteral("/drillbook.lock");
+}
+
+int removeTutorialTempFiles(const SessionPaths &paths, const QString &lockFolder)
+{
+    return removeUnchangedWorkingCopies(paths, drillbookLockFile(lockFolder));
 }

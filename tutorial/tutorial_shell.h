@@ -59,10 +59,11 @@ bool supplementPending(int screenHeightTwips, const QString &dataRoot);
 // Writes the marker file (one line "Yes"); false when it cannot be written.
 bool writeSupplementMarker(const QString &dataRoot);
 
-// Exit clean-up of the working folder: removes "*.dat" in tempDir that
-// drillbook no longer needs. Nothing is removed while drillbook runs, and a
-// file with the archive attribute (changed by drillbook, not yet saved into
-// the pupil's folder) is always kept. Returns the names removed.
-QStringList removeTutorialTempFiles(const QString &tempDir, bool drillbookRunning);
-// Whether drillbook holds its single-instance lock now.
-bool drillbookIsRunning();
+// Exit clean-up of the shared working folder TempDir: removes the "*.dat"
+// status copies that hold no unsaved change of drillbook, and nothing at all
+// while drillbook runs. `lockFolder` is where the programs keep their
+// single-instance locks ("" = the user's runtime folder). Returns the number
+// of files removed.
+struct SessionPaths;
+int removeTutorialTempFiles(const SessionPaths &paths, const QString &lockFolder = QString());
+QString drillbookLockFile(const QString &lockFolder = QString());

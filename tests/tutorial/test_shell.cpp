@@ -1,6 +1,8 @@
 // Page switching, bar stacking, supplementary explanation and exit clean-up
 // of the tutorial's main window.
 #include "platform/files.h"
+#include "platform/single_instance.h"
+#include "shell/session.h"
 #include "tutorial/tutorial_shell.h"
 
 #include <QDir>
@@ -156,8 +158,8 @@ void TestShell::tempCleanup_data()
 {
     QTest::addColumn<bool>("running");
     QTest::addColumn<QStringList>("kept");
-    // DK361_1.dat is a changed working copy (archive bit), DK361_2.dat a
-    // copy of saved statuses, note.txt is no data file.
+    // DK361_1.dat is a working copy drillbook changed and has not saved yet
+    // (archive bit), DK361_2.dat a copy of saved statuses, note.txt no data file.
     QTest::newRow("drillbook not running") << false << QStringList{"DK361_1.dat", "note.txt"};
     QTest::newRow("drillbook running")
         << true << QStringList{"DK361_1.dat", "DK361_2.dat", "note.txt"};
@@ -168,18 +170,27 @@ void TestShell::tempCleanup()
     QFETCH(bool, running);
     QFETCH(QStringList, kept);
     QTemporaryDir tmp;
-    const QString dir = tmp.path() + "/ZELTemp";
-    QVERIFY(QDir().mkpath(dir));
+    SessionPaths paths;
+    paths.dataRoot = tmp.path();
+    paths.tempDir = tmp.path() + "/ZELTemp";
+    const QString locks = tmp.path() + "/run";
+    QVERIFY(QDir().mkpath(paths.tempDir));
     for (const char *n : {"DK361_1.dat", "DK361_2.dat", "note.txt"}) {
-        QFile f(dir + "/" + n);
+        QFile f(paths.tempDir + "/" + n);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("x");
     }
-    QVERIFY(setArchiveBit(dir + "/DK361_1.dat", true));
-    QVERIFY(setArchiveBit(dir + "/DK361_2.dat", false));
-    removeTutorialTempFiles(dir, running);
-    QCOMPARE(QDir(dir).entryList(QDir::Files, QDir::Name), kept);
-    QVERIFY(removeTutorialTempFiles(tmp.path() + "/none", false).isEmpty());
+    QVERIFY(setArchiveBit(paths.tempDir + "/DK361_1.dat", true));
+    QVERIFY(setArchiveBit(paths.tempDir + "/DK361_2.dat", false));
+    // drillbook's own single-instance lock, as drillbook takes it.
+    SingleInstance drillbook;
+    if (running)
+        QVERIFY(drillbook.acquire(QStringLiteral("drillbook"), locks));
+    removeTutorialTempFiles(paths, locks);
+    QCOMPARE(QDir(paths.tempDir).entryList(QDir::Files, QDir::Name), kept);
+    SessionPaths none;
+    none.tempDir = tmp.path() + "/none";
+    QCOMPARE(removeTutorialTempFiles(none, locks), 0);
 }
 
 QTEST_GUILESS_MAIN(TestShell)
