@@ -90,6 +90,17 @@ void fillTextDocument(const RtfDocument &model, QTextDocument *doc)
     QTextCursor cursor(doc);
     cursor.beginEditBlock();
     int pictureNumber = 0;
+    // documents use a handful of formats: build each Qt format once
+    QList<std::pair<RtfCharFormat, QTextCharFormat>> formats;
+    auto charFormat = [&](const RtfCharFormat &f) -> QTextCharFormat {
+        for (const auto &entry : formats)
+            if (entry.first == f)
+                return entry.second;
+        QTextCharFormat cf = toCharFormat(f, model);
+        if (formats.size() < 64)
+            formats.append({f, cf});
+        return cf;
+    };
     for (qsizetype i = 0; i < model.paragraphs.size(); ++i) {
         const RtfParagraph &p = model.paragraphs.at(i);
         const QTextBlockFormat bf = toBlockFormat(p);
@@ -98,9 +109,9 @@ void fillTextDocument(const RtfDocument &model, QTextDocument *doc)
         else
             cursor.insertBlock(bf);
         if (!p.runs.isEmpty())
-            cursor.setBlockCharFormat(toCharFormat(p.runs.constFirst().format, model));
+            cursor.setBlockCharFormat(charFormat(p.runs.constFirst().format));
         for (const RtfRun &run : p.runs) {
-            const QTextCharFormat cf = toCharFormat(run.format, model);
+            const QTextCharFormat cf = charFormat(run.format);
             if (!run.isPicture) {
                 cursor.insertText(run.text, cf);
                 continue;
