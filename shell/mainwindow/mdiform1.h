@@ -2,6 +2,8 @@
 // drillbook's main window: the problem page as its only child (scrolling
 // inside the window), three button bars stacked at the top (the capital-letter
 // bar stays hidden), the menu bar, and the caret's 500 ms blink timer.
+#include "grading/ui/form1.h"
+
 #include <QMainWindow>
 #include <QPointer>
 #include <array>

@@ -1,0 +1,93 @@
+// Small rules of the problem page and the main window.
+#include "grading/ui/page_rules.h"
+#include "shell/mainwindow/bar_rules.h"
+
+#include <QtTest>
+
+class TestRules : public QObject {
+    Q_OBJECT
+private slots:
+    void hotSpotTitles_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("first") << 1 << 0 << "F361_1_1.rtf";
+        QTest::newRow("last") << 1 << 5 << "F361_1_6.rtf";
+        QTest::newRow("other page") << 3 << 1 << "F361_3_2.rtf";
+    }
+    void hotSpotTitles()
+    {
+        QFETCH(int, page);
+        QFETCH(int, index);
+        QFETCH(QString, title);
+        QCOMPARE(hotSpotTitle(page, index), title);
+    }
+
+    void boxTips()
+    {
+        QCOMPARE(boxToolTip(3, 3), QString());
+        QCOMPARE(boxToolTip(2, 3), QStringLiteral("この問題を選ぶなら、ここをクリックしてください。"));
+    }
+
+    void pageSize()
+    {
+        QCOMPARE(pageTitleText(1), QStringLiteral("ドリルブック   1"));
+        QCOMPARE(pageWidthTwips(15), 9190);
+        QCOMPARE(pageWidthTwips(12), 7270);
+        QCOMPARE(pageHeightTwips(), 13795);
+    }
+
+    void frameCentring_data()
+    {
+        QTest::addColumn<double>("panel");
+        QTest::addColumn<double>("frame");
+        QTest::addColumn<int>("left");
+        QTest::newRow("wider panel") << 9600.0 << 9435.0 << 82;
+        QTest::newRow("equal") << 9435.0 << 9435.0 << 0;
+        QTest::newRow("narrower panel truncates towards zero") << 9400.0 << 9435.0 << -17;
+        QTest::newRow("operands rounded first") << 9600.6 << 9435.4 << 83;
+        QTest::newRow("half rounds to even") << 9600.5 << 9435.0 << 82;
+    }
+    void frameCentring()
+    {
+        QFETCH(double, panel);
+        QFETCH(double, frame);
+        QFETCH(int, left);
+        QCOMPARE(frameLeft(panel, frame), left);
+    }
+
+    void windowPlace_data()
+    {
+        QTest::addColumn<int>("sw");
+        QTest::addColumn<int>("sh");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1024 x 768") << 15360 << 11520 << 2940 << 11120;
+        QTest::newRow("odd difference truncates") << 9481 << 9000 << 0 << 8600;
+        QTest::newRow("screen narrower than the design") << 9000 << 9000 << -240 << 8600;
+    }
+    void windowPlace()
+    {
+        QFETCH(int, sw);
+        QFETCH(int, sh);
+        QFETCH(int, left);
+        QFETCH(int, height);
+        const WindowPlace p = initialWindowPlace(sw, sh);
+        QCOMPARE(p.left, left);
+        QCOMPARE(p.top, 0);
+        QCOMPARE(p.width, 9600);
+        QCOMPARE(p.height, height);
+    }
+
+    void barsAndButtons()
+    {
+        QCOMPARE(letterBarTopWhenShown(true, 555), 555);
+        QCOMPARE(letterBarTopWhenShown(false, 555), 0);
+        QCOMPARE(pageButtonColour(1, 1), 0xC0FFFFu);
+        QCOMPARE(pageButtonColour(2, 1), 0xC0C0C0u);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRules)
+#include "test_rules.moc"
