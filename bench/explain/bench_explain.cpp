@@ -11,8 +11,8 @@
 
 namespace {
 
-// 3000 term documents: 2000 installed beside the program, 1500 on the
-// content root (500 of them in both places), titles in Japanese.
+// 3000 term documents with Japanese titles: 1500 installed beside the
+// program, 1500 on the content root.
 struct IndexFixture {
     QTemporaryDir tmp;
     Session session;
@@ -30,10 +30,9 @@ struct IndexFixture {
                 title.append(kana.at(n % kana.size()));
             title += QString::fromUtf8("の定理.rtf");
             session.explanations.rows[size_t(i)] = {title, file};
-            if (i < 2000)
-                touch(session.paths.programDir + "/Zelfile/" + file);
-            if (i >= 1500)
-                touch(session.paths.contentRoot + "/ZELFILE/" + file);
+            touch((i < 1500 ? session.paths.programDir + "/Zelfile/"
+                            : session.paths.contentRoot + "/ZELFILE/")
+                  + file);
         }
         session.explanations.count = 3000;
     }
