@@ -103,7 +103,15 @@ QByteArray formatAnswerCounterFile(const GradingState &state)
 {
     PrintWriter w;
     for (int p = 1; p <= kCountedPages; ++p) {
-        const int last = std::clamp(state.lastBox[p], 0, kPageBoxes - 1);
+        int last = std::clamp(state.lastBox[p], 0, kPageBoxes - 1);
+        // A box beyond the page's last box that holds answers keeps its line,
+        // so the counter never forgets stored answers.
+        for (int b = kPageBoxes - 1; b > last; --b) {
+            if (state.answerNumber[p][b] != 0) {
+                last = b;
+                break;
+            }
+        }
         for (int b = 0; b <= last; ++b)
             w.number(p).number(b).number(state.answerNumber[p][b]).newline();
     }
@@ -279,6 +287,12 @@ static void readCounterFile(GradingState &state, const QString &path)
             continue;
         state.answerNumber[p][b] = qint32(std::clamp<qint64>(n, 0, kMaxAnswerNumber));
     }
+}
+
+void resetAnswerNumbers(GradingState &state)
+{
+    for (int p = 0; p < kStatusPages; ++p)
+        state.answerNumber[p].fill(0);
 }
 
 void readAnswerNumbers(GradingState &state, const Session &session)

@@ -24,7 +24,8 @@ QString boxStatusFileName(int page);                    // "DK361_1.dat"
 // ---- formats (bytes as written to disk) ----------------------------------
 // "A1, 0 , 0 , 0 , 2 ,True,True,False" + CR LF per box 0..lastBox.
 QByteArray formatBoxStatusFile(const GradingState &state, int page, int lastBox);
-// " 1  0  3 " + CR LF per page 1..6 and box 0..lastBox of the page.
+// " 1  0  3 " + CR LF per page 1..6 and box 0..lastBox of the page (further
+// boxes only when they hold answers).
 QByteArray formatAnswerCounterFile(const GradingState &state);
 // "x,futuu,False,False" + CR LF per cell; an empty answer is an empty file.
 QByteArray formatAnswerRecord(std::span<const AnswerCell> answer);
@@ -74,6 +75,8 @@ bool saveAnswerNumbers(const GradingState &state, const SessionPaths &paths, Cou
 // pupil (left by a run of theirs that ended without its shutdown), the counter
 // file in SessionRecordDir is read after it, so its newer numbers win.
 inline constexpr qint32 kMaxAnswerNumber = 99999999;
+// Start-up: the answer numbers of pages 0..6 set to 0.
+void resetAnswerNumbers(GradingState &state);
 void readAnswerNumbers(GradingState &state, const Session &session);
 
 // Path of answer n of the box: SessionRecordDir first, then UserDataDir/kaitou;

@@ -86,7 +86,6 @@ void TestRecords::counterFileBytes()
     st->lastBox[1] = 7;
     st->answerNumber[1][0] = 3;
     st->answerNumber[1][7] = 12;
-    st->answerNumber[2][5] = 9; // page 2 never opened: only its box 0 line
     QByteArray expected(" 1  0  3 \r\n");
     for (int b = 1; b <= 6; ++b)
         expected += " 1  " + QByteArray::number(b) + "  0 \r\n";
@@ -94,6 +93,9 @@ void TestRecords::counterFileBytes()
     for (int p = 2; p <= 6; ++p)
         expected += " " + QByteArray::number(p) + "  0  0 \r\n";
     QCOMPARE(formatAnswerCounterFile(*st), expected);
+    // a page whose boxes were never laid out still keeps a box that holds answers
+    st->answerNumber[2][2] = 9;
+    QVERIFY(formatAnswerCounterFile(*st).contains(" 2  0  0 \r\n 2  1  0 \r\n 2  2  9 \r\n 3  0  0 \r\n"));
 }
 
 void TestRecords::recordFormat_data()
