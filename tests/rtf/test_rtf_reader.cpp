@@ -160,6 +160,9 @@ void TestRtfReader::badInput_data()
     QTest::newRow("short header") << QByteArray("{\\rt") << false << "" << false;
     QTest::newRow("header only") << QByteArray("{\\rtf") << true << "" << true;
     QTest::newRow("leading white space and bom") << QByteArray("\xEF\xBB\xBF \r\n{\\rtf1 a}") << true << "a" << false;
+    QTest::newRow("no font table: code page of ansicpg") << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}") << true << "あ" << false;
+    QTest::newRow("no ansicpg: 1252") << QByteArray("{\\rtf1\\ansi \\'e9\\'95}") << true << "é•" << false;
+    QTest::newRow("default charset font: ansicpg") << QByteArray("{\\rtf1\\ansicpg932\\deff0{\\fonttbl{\\f0\\fcharset1 X;}}\\'82\\'a0}") << true << "あ" << false;
     QTest::newRow("cut in the middle") << QByteArray("{\\rtf1 abc {\\b de") << true << "abc de" << true;
     QTest::newRow("cut inside a control word") << QByteArray("{\\rtf1 abc\\pa") << true << "abc" << true;
     QTest::newRow("cut after a lead byte") << QByteArray("{\\rtf1\\ansicpg932 a\\'95") << true << "a" << true;
