@@ -76,6 +76,10 @@ Explanations::Explanations(Session &session, Platform &platform, QWidget *mainWi
 Explanations::~Explanations()
 {
     closeAll();
+    // The windows refer to this object: none may outlive it, not even until
+    // their deferred deletion.
+    for (const QPointer<QWidget> &w : std::as_const(created_))
+        delete w.data();
     delete indexWindow_.data();
 }
 
@@ -141,6 +145,7 @@ void Explanations::openExplanation(const QString &title)
 
     if (!explanationWindow_) {
         explanationWindow_ = new ExplanationWindow(*this);
+        created_.append(explanationWindow_.data());
         state_.termWindowCount = 0;
     }
     ExplanationWindow *w = explanationWindow_;
@@ -194,8 +199,10 @@ void Explanations::openFirstTermWindow(const QString &path)
     stackedCount_ = 0;
 
     BusyGuard busy(platform_.busy);
-    if (!firstTermWindow_)
+    if (!firstTermWindow_) {
         firstTermWindow_ = new TermWindow(*this);
+        created_.append(firstTermWindow_.data());
+    }
     TermWindow *w = firstTermWindow_;
     if (w->isMinimized()) {
         w->showNormal();
@@ -225,6 +232,7 @@ void Explanations::stackTermWindow(const QString &path)
 
     stackedTermWindows_.resize(stackedCount_ + 1);
     TermWindow *w = new TermWindow(*this);
+    created_.append(w);
     stackedTermWindows_.last() = w;
     placeTermWindow(w);
     w->show();
@@ -246,6 +254,7 @@ void Explanations::stackTermWindow(const QString &path)
 
 void Explanations::closeTermWindows()
 {
+    created_.removeAll(QPointer<QWidget>());
     if (stackedCount_ > 0) {
         for (QPointer<TermWindow> &w : stackedTermWindows_) {
             if (w)

@@ -101,5 +101,6 @@ private:
     QList<QPointer<TermWindow>> stackedTermWindows_; // StackedTermWindows entries
     int stackedCount_ = 0;                           // its count
     bool closingAll_ = false;
+    QList<QPointer<QWidget>> created_; // every window made, deleted with this object
     QPointer<IndexWindow> indexWindow_;
 };
