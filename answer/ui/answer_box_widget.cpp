@@ -1,5 +1,6 @@
 #include "answer/ui/answer_box_widget.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -54,12 +55,34 @@ QColor AnswerBoxWidget::colourFromBgr(quint32 bgr)
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
+QPainter &AnswerBoxWidget::painter()
+{
+    ensureImage();
+    if (!m_painter) {
+        m_painter = std::make_unique<QPainter>(&m_image);
+        m_painter->setRenderHint(QPainter::TextAntialiasing);
+    }
+    return *m_painter;
+}
+
+void AnswerBoxWidget::endPainting() const
+{
+    m_painter.reset();
+}
+
+const QImage &AnswerBoxWidget::image() const
+{
+    endPainting();
+    return m_image;
+}
+
 void AnswerBoxWidget::ensureImage()
 {
     const qreal dpr = devicePixelRatioF();
     const QSize px = (QSizeF(size()) * dpr).toSize();
     if (m_image.size() == px && !m_image.isNull())
         return;
+    endPainting();
     QImage img(px.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     img.setDevicePixelRatio(dpr);
     img.fill(Qt::white);
@@ -73,15 +96,23 @@ void AnswerBoxWidget::ensureImage()
 void AnswerBoxWidget::clear()
 {
     ensureImage();
+    endPainting();
     m_image.fill(Qt::white);
     update();
 }
 
 void AnswerBoxWidget::setFont(const QString &name, bool bold, int points)
 {
-    m_font = QFont(name);
-    m_font.setBold(bold);
-    m_font.setPixelSize(qMax(1, int(std::lround(points * kPixelsPerPoint))));
+    const QString key = name + QLatin1Char(bold ? 'b' : 'r') + QString::number(points);
+    auto it = m_fonts.constFind(key);
+    if (it == m_fonts.constEnd()) {
+        QFont f(name);
+        f.setBold(bold);
+        f.setPixelSize(qMax(1, int(std::lround(points * kPixelsPerPoint))));
+        it = m_fonts.insert(key, {f, QFontMetricsF(f).ascent()});
+    }
+    m_font = it->first;
+    m_ascent = it->second;
 }
 
 void AnswerBoxWidget::setDrawColour(quint32 bgr)
@@ -91,21 +122,18 @@ void AnswerBoxWidget::setDrawColour(quint32 bgr)
 
 void AnswerBoxWidget::drawText(double x, double y, const QString &text)
 {
-    ensureImage();
-    QPainter p(&m_image);
-    p.setRenderHint(QPainter::TextAntialiasing);
+    QPainter &p = painter();
     p.setFont(m_font);
     p.setPen(m_colour);
+    // placed by the top-left corner of the character cell: Qt draws at the baseline
     const QPointF at = toPixels(x, y);
-    // placed by the top-left corner of the character cell
-    p.drawText(QRectF(at, QSizeF(1000, 1000)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+    p.drawText(QPointF(at.x(), at.y() + m_ascent), text);
     update();
 }
 
 void AnswerBoxWidget::drawLine(double x1, double y1, double x2, double y2, quint32 bgr)
 {
-    ensureImage();
-    QPainter p(&m_image);
+    QPainter &p = painter();
     QPen pen(colourFromBgr(bgr));
     pen.setWidth(1);
     pen.setCosmetic(true);
@@ -127,6 +155,7 @@ void AnswerBoxWidget::takeFocus()
 void AnswerBoxWidget::paintEvent(QPaintEvent *)
 {
     ensureImage();
+    endPainting();
     QPainter p(this);
     p.drawImage(QPoint(0, 0), m_image);
 }

@@ -13,8 +13,11 @@
 #include "answer/editor.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
+#include <memory>
 
 class AnswerBoxWidget : public QWidget, public AnswerSurface {
     Q_OBJECT
@@ -36,7 +39,7 @@ public:
 
     // Box units -> widget pixels.
     QPointF toPixels(double x, double y) const;
-    const QImage &image() const { return m_image; }
+    const QImage &image() const;
 
     static QColor colourFromBgr(quint32 bgr);
 
@@ -54,6 +57,8 @@ protected:
 
 private:
     void ensureImage();
+    QPainter &painter();
+    void endPainting() const;
     AnswerEditor *m_editor = nullptr;
     int m_page = 0;
     int m_box = 0;
@@ -61,7 +66,11 @@ private:
     int m_heightTwips = 855;
     QImage m_image;
     QFont m_font;
+    qreal m_ascent = 0;
+    QHash<QString, QPair<QFont, qreal>> m_fonts; // by name, weight and size
     QColor m_colour = Qt::black;
+    // Open while the editor draws; closed before the picture is shown.
+    mutable std::unique_ptr<QPainter> m_painter;
 };
 
 // Key code mapping used by the widget (exposed for tests).

@@ -175,7 +175,7 @@ QWidget *Keypad::symbolBar()
         addKey(bar, "√off", "√off", 6840, 480, 615, 375, 9, QStringLiteral("√記入を終了"));
         addKey(bar, "全消し", "全消し", 7500, 60, 1095, 375, 12, tipClear);
         addKey(bar, "１字消し", "１字消し", 7500, 480, 1095, 375, 12, tipDelete);
-        addKey(bar, "書き込み", "書き込み", 8640, 60, 735, 795, 12, tipWrite);
+        addKey(bar, "書き込み", "書き込み", 8640, 60, 735, 795, 9, tipWrite);
     } else {
         addKey(bar, QString(), QString(), 3420, 60, 375, 375, 14.25);  // blank
         addKey(bar, QString(), QString(), 3840, 60, 375, 375, 14.25);  // blank
@@ -190,7 +190,7 @@ QWidget *Keypad::symbolBar()
         addKey(bar, "分子", "分子", 6540, 480, 735, 375, 12, tipNum);
         addKey(bar, "全消し", "全消し", 7320, 60, 1215, 375, 12, tipClear);
         addKey(bar, "１字消し", "１字消し", 7320, 480, 1215, 375, 12, tipDelete);
-        addKey(bar, "書き込み", "書き込み", 8580, 60, 795, 795, 12, tipWrite);
+        addKey(bar, "書き込み", "書き込み", 8580, 60, 795, 795, 9, tipWrite);
     }
     setExponentPicture(m_editor.programDir + QStringLiteral("/sisuu.bmp"));
     return m_symbolBar;

@@ -1,0 +1,89 @@
+// One keystroke in an answer box: insertSymbol + layoutBox + drawBox, with
+// the box already holding n - 1 cells, so that the keystroke writes cell n.
+// Two surfaces: one that draws nothing (the editor's own work) and the
+// on-screen answer box drawing into its backing image.
+// Run: QT_QPA_PLATFORM=offscreen build/bin/answer_bench
+#include "answer/ui/answer_box_widget.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct NullSurface : AnswerSurface {
+    int ops = 0;
+    void clear() override { ops = 0; }
+    void setFont(const QString &, bool, int) override {}
+    void setDrawColour(quint32) override {}
+    void drawText(double, double, const QString &) override { ++ops; }
+    void drawLine(double, double, double, double, quint32) override { ++ops; }
+    bool isVisible() const override { return true; }
+    void takeFocus() override {}
+};
+
+// A mixed answer: letters, an exponent, symbols and a fraction in a row.
+QList<StoredCell> prefill(int n)
+{
+    static const StoredCell pattern[] = {
+        {"2", "futuu", false, false}, {"x", "futuu", false, false}, {"2", "futuu", true, false},
+        {"+", "futuu", false, false}, {"3", "bunbo", false, false}, {"1", "bunsi", false, false},
+        {"×", "futuu", false, false},
+    };
+    QList<StoredCell> cells;
+    for (int i = 0; i < n; ++i)
+        cells.append(pattern[i % 7]);
+    return cells;
+}
+
+void keystroke(benchmark::State &st, AnswerSurface *surface)
+{
+    const int n = int(st.range(0));
+    ScriptedMessageBoxes msgs;
+    AnswerEditor ed(EditorVariant::drillbook(), msgs);
+    ed.state.currentPage = 1;
+    ed.state.editorActive = true;
+    ed.setSurface(1, 0, surface);
+    ed.initBox(1, 0, 3012, 855);
+    ed.restoreCells(1, 0, prefill(n - 1));
+    ed.layoutAndDraw(1, 0);
+    AnswerBox &bx = ed.current();
+    for (auto _ : st) {
+        ed.state.pendingSymbol = QStringLiteral("5");
+        ed.insertSymbol();
+        benchmark::DoNotOptimize(bx.cells[n - 1].x);
+        bx.length = n - 1; // take the cell back without a new layout
+        bx.cursor = n - 1;
+    }
+    if (!msgs.shown.isEmpty())
+        st.SkipWithError("the editor refused the keystroke");
+}
+
+void BM_KeystrokeNullSurface(benchmark::State &st)
+{
+    NullSurface s;
+    keystroke(st, &s);
+}
+
+void BM_KeystrokeAnswerBoxWidget(benchmark::State &st)
+{
+    AnswerBoxWidget w;
+    w.setBoxSizeTwips(3012, 855);
+    w.show();
+    keystroke(st, &w);
+}
+
+} // namespace
+
+BENCHMARK(BM_KeystrokeNullSurface)->Arg(1)->Arg(25)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeAnswerBoxWidget)->Arg(1)->Arg(25)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
+                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
