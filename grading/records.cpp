@@ -321,6 +321,11 @@ int restoreAnswer(const QString &path, std::span<AnswerCell> cells, bool clearTa
     QByteArray bytes;
     readFileBytes(path, &bytes, kMaxRecordBytes);
     const int k = parseAnswerRecord(bytes, cells.first(maxAnswer));
+    // A tall root is derived from the restored cells afterwards (markTallRoots);
+    // a flag left from the box's previous content would draw a root tall
+    // that encloses no fraction.
+    for (int i = 0; i < k; ++i)
+        cells[size_t(i)].tallRoot = false;
     for (size_t i = size_t(k); i < tableSize; ++i) {
         AnswerCell &c = cells[i];
         c.symbol.clear();

@@ -83,7 +83,8 @@ void readAnswerNumbers(GradingState &state, const Session &session);
 // "" when there is none (always "" for n <= 0).
 QString findAnswerRecord(const SessionPaths &paths, int page, int box, int n);
 
-// Reads the record into cells 0..k-1 (k <= 50) and clears cells k..50
+// Reads the record into cells 0..k-1 (k <= 50; their tallRoot cleared, to be
+// derived again by markTallRoots) and clears cells k..50
 // (symbol "", fontSize 16, position "futuu", exponent and inRoot false;
 // tallRoot false too when clearTallRoot). Returns k; the caller sets the box's
 // length and cursor to it. `cells` is the box's table of 51 records.

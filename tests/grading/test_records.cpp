@@ -145,14 +145,17 @@ void TestRecords::recordRoundTrip()
     const QString path = findAnswerRecord(fx.paths(), 1, 4, 3);
     QCOMPARE(path, fx.records("Yk361_1_4_3.dat"));
     std::array<AnswerCell, kAnswerCells> table;
-    for (AnswerCell &c : table)
+    for (AnswerCell &c : table) {
         c = cell("?", "sre");
+        c.tallRoot = true; // left from the box's previous content
+    }
     QCOMPARE(restoreAnswer(path, table, false), int(cells.size()));
     for (int i = 0; i < cells.size(); ++i) {
         QCOMPARE(table[i].symbol, cells[i].symbol);
         QCOMPARE(table[i].position, cells[i].position);
         QCOMPARE(table[i].exponent, cells[i].exponent);
         QCOMPARE(table[i].inRoot, cells[i].inRoot);
+        QVERIFY(!table[i].tallRoot);
     }
     for (int i = int(cells.size()); i < kAnswerCells; ++i) {
         QCOMPARE(table[i].symbol, QString());
