@@ -1,16 +1,42 @@
-// drillbook's main window (placeholder: caption and menu bar).
+// drillbook's main window: MDIForm1 with the problem page, wired to the
+// explanations of the program and to the start-up's splash window.
+#include "apps/main_windows.h"
+#include "explain/ui/explanations.h"
+#include "explain/ui/index_window.h"
+#include "grading/tables.h"
+#include "shell/mainwindow/mdiform1.h"
+#include "shell/storage.h"
 #include "shell/ui/app_context.h"
 
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QTimer>
+#include <QCoreApplication>
+#include <memory>
 
 QWidget *createDrillbookMainWindow(AppContext &ctx)
 {
-    auto *w = new QMainWindow;
-    w->setObjectName(QStringLiteral("MDIForm1"));
-    w->setWindowTitle(QStringLiteral("ベクス３ノド"));
-    w->menuBar()->addMenu(QStringLiteral("終了"))->addAction(QStringLiteral("終了"), w, &QWidget::close);
-    QTimer::singleShot(2000, w, [&ctx] { ctx.closeSplash(); });
+    if (!ctx.grading)
+        ctx.grading = std::make_shared<GradingState>();
+    auto *w = new MDIForm1(ctx.session, ctx.platform, *ctx.grading);
+    ctx.messages.setParentWidget(w);
+
+    auto *explanations = new Explanations(ctx.session, ctx.platform, w); // owned by the window
+    explanations->restoreAnswerFocus = [w] {
+        if (w->page())
+            w->page()->restoreAnswerFocus();
+    };
+    explanations->recheckContent = [&ctx] {
+        RecheckMedia(ctx.session, ctx.platform);
+        return IsContentLabel(ctx.session.paths.contentLabel);
+    };
+    w->openExplanation = [explanations](const QString &title) { explanations->openExplanation(title); };
+    w->openIndex = [explanations] { explanations->openIndex(); };
+    w->indexVisible = [explanations] {
+        return explanations->indexWindow() && explanations->indexWindow()->isVisible();
+    };
+    w->closeExplanations = [explanations] { explanations->closeAll(); };
+    w->closeSplash = [&ctx] { ctx.closeSplash(); };
+    w->endProgramNow = [&ctx] {
+        ctx.closeSplash();
+        QCoreApplication::exit(0);
+    };
     return w;
 }

@@ -1,0 +1,530 @@
+// drillbook's main window and problem page, driven offscreen with the
+// chapter's content: bars, menus, the page fill, typing, writing and checking,
+// progress, reset, the notice and the hot spots.
+#include "answer/editor.h"
+#include "answer/ui/answer_box_widget.h"
+#include "answer/ui/keypad.h"
+#include "grading/records.h"
+#include "grading/tables.h"
+#include "grading/ui/form1.h"
+#include "grading/ui/notices.h"
+#include "grading/ui/page_widgets.h"
+#include "platform/app_setup.h"
+#include "platform/busy_pointer.h"
+#include "platform/messagebox.h"
+#include "platform/volumes.h"
+#include "shell/mainwindow/mdiform1.h"
+#include "shell/session.h"
+#include "shell/storage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QString runtimeDir()
+{
+    return qEnvironmentVariable("ZEL_RUNTIME_DIR");
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(bytes) == bytes.size();
+}
+
+QString firstAlternative(int box)
+{
+    QDir d(runtimeDir() + "/CDROM/data");
+    const QString single = QStringLiteral("DA361_1_%1.dat").arg(box + 1);
+    return d.exists(single) ? d.filePath(single) : d.filePath(QStringLiteral("DA361_1_%1_1.dat").arg(box + 1));
+}
+
+const QByteArray kWrong = "n,futuu,False,False\r\nn,futuu,False,False\r\n";
+
+QString cellsText(const AnswerBox &b)
+{
+    QString s;
+    for (int i = 0; i < b.length && i < kMaxCells; ++i)
+        s += b.cells[i].symbol;
+    return s;
+}
+
+} // namespace
+
+class TestDrillbookWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> tmp;
+    std::unique_ptr<Session> session;
+    ScriptedMessageBoxes messages;
+    FixedVolumeSource volumes;
+    NullBusyPointer busy;
+    std::unique_ptr<Platform> platform;
+    std::unique_ptr<GradingState> grading;
+    MDIForm1 *w = nullptr;
+    QStringList requestedTitles;
+
+    // Answers the pupil stored in an earlier run: records in the user's
+    // kaitou folder and the counter file naming the latest of each box.
+    void storeInUserFolder(const QList<QList<QByteArray>> &perBox)
+    {
+        auto numbers = std::make_unique<GradingState>();
+        numbers->lastBox[1] = 7;
+        const QString kaitou = session->paths.userDataDir + "/kaitou";
+        for (int b = 0; b < perBox.size(); ++b) {
+            for (int n = 1; n <= perBox[b].size(); ++n)
+                QVERIFY(writeAll(QDir(kaitou).filePath(answerRecordFileName(1, b, n)), perBox[b][n - 1]));
+            numbers->answerNumber[1][b] = int(perBox[b].size());
+        }
+        QVERIFY(writeAll(QDir(kaitou).filePath(answerCounterFileName()),
+                         formatAnswerCounterFile(*numbers)));
+    }
+
+    // The window as start-up opens it, with its page filled.
+    void openWindow(bool waitForFill = true)
+    {
+        w = new MDIForm1(*session, *platform, *grading);
+        w->openExplanation = [this](const QString &t) { requestedTitles << t; };
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        if (waitForFill)
+            QTRY_VERIFY_WITH_TIMEOUT(w->page()->firstLoadDone(), 5000);
+    }
+
+    Form1 *page() const { return w->page(); }
+    AnswerEditor &ed() const { return w->editor(); }
+    QList<int> marksShown() const
+    {
+        QList<int> out;
+        for (int b = 0; b < 8; ++b)
+            if (!page()->mark(b)->isHidden())
+                out << b;
+        return out;
+    }
+    void press(const QString &key)
+    {
+        QPushButton *b = w->keypad().button(key);
+        QVERIFY2(b, qPrintable(key));
+        b->click();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        installFontSubstitutions();
+        QVERIFY(QFile::exists(firstAlternative(0)));
+    }
+
+    void init()
+    {
+        tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(tmp->isValid());
+        session = std::make_unique<Session>();
+        session->mediaMode = "NN";
+        session->userNumber = "7";
+        session->paths.programDir = runtimeDir();
+        session->paths.dataRoot = tmp->filePath("ZelSoft3");
+        session->paths.tempDir = session->paths.dataRoot + "/ZELTemp";
+        session->paths.sessionRecordDir = session->paths.dataRoot + "/kaitou";
+        messages.shown.clear();
+        messages.script.clear();
+        platform = std::make_unique<Platform>(Platform{messages, volumes, busy});
+        RecheckMedia(*session, *platform);
+        QCOMPARE(session->paths.dataMediumMark, QStringLiteral("ZEL"));
+        for (const char *sub : {"", "/data", "/kaitou", "/Version"})
+            QDir().mkpath(session->paths.userDataDir + sub);
+        QDir().mkpath(session->paths.tempDir);
+        QDir().mkpath(session->paths.sessionRecordDir);
+        grading = std::make_unique<GradingState>();
+        requestedTitles.clear();
+    }
+
+    void cleanup()
+    {
+        delete w;
+        w = nullptr;
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+
+    // ---- main window ------------------------------------------------------
+
+    void mainWindowLook()
+    {
+        openWindow(false);
+        QCOMPARE(w->windowTitle(), QStringLiteral("ベクス３ノド"));
+        QVERIFY(w->bar(5)->isHidden());
+        for (int p : {1, 2, 3})
+            QVERIFY(w->bar(p)->isVisible());
+        QCOMPARE(w->bar(1)->height(), 37);
+        QCOMPARE(w->bar(2)->height(), 36);
+        QCOMPARE(w->bar(3)->height(), 64);
+        // the frames sit in the middle of their panels
+        for (int p : {1, 2, 3}) {
+            QWidget *frame = w->bar(p)->frame();
+            QCOMPARE(frame->width(), 629);
+            QVERIFY(qAbs(frame->x() * 2 + frame->width() - w->bar(p)->width()) <= 1);
+        }
+
+        QPushButton *p1 = w->button("Command1");
+        QCOMPARE(p1->text(), QStringLiteral("Ｐ１"));
+        QCOMPARE(p1->geometry(), QRect(4, 4, 73, 28));
+        QVERIFY(p1->isEnabled());
+        QVERIFY(p1->font().bold());
+        QCOMPARE(p1->font().pointSizeF(), 14.25);
+        for (const char *n : {"Command2", "Command3", "Command4", "Command64", "Command65"}) {
+            QPushButton *b = w->button(n);
+            QVERIFY2(b && !b->isEnabled() && b->text().isEmpty(), n);
+        }
+        QCOMPARE(w->button("Command64")->height(), 29);
+        QCOMPARE(w->button("Command5")->text(), QStringLiteral("経過"));
+        QCOMPARE(w->button("Command5")->toolTip(), QStringLiteral("今までの解答の経過を表示します。"));
+        QCOMPARE(w->button("Command5")->geometry(), QRect(460, 4, 81, 28));
+        QCOMPARE(w->button("Command6")->text(), QStringLiteral("終了"));
+        // the page button of the shown page is lit
+        QVERIFY(p1->styleSheet().contains("255") || p1->palette().button().color() == QColor(255, 255, 192));
+    }
+
+    void menus()
+    {
+        openWindow(false);
+        QStringList top;
+        for (QAction *a : w->menuBar()->actions())
+            top << a->objectName() + ":" + a->text();
+        QCOMPARE(top, (QStringList{"File:目　次", "space1:", "hyouji0:表示", "space2:", "pri0:印刷",
+                                   "space3:", "kensaku1:検索", "space4:", "ver01:バージョン情報"}));
+        auto items = [this](const char *menu) {
+            QStringList out;
+            for (QAction *a : w->menuBar()->findChild<QMenu *>(menu)->actions())
+                out << (a->isSeparator() ? QStringLiteral("—") : a->objectName() + ":" + a->text());
+            return out;
+        };
+        QCOMPARE(items("File"), (QStringList{"mondai1:Ｐ１", "—", "keika_1:経過", "—", "kakikomi_1:書き込み",
+                                             "—", "syokika:初期化", "—", "owari:終了", "—"}));
+        QCOMPARE(items("hyouji0"), (QStringList{"—", "aruph3:主ボタン", "—", "arupha:文字数字ボタン", "—",
+                                                "graph4:特殊文字類入力", "—"}));
+        QCOMPARE(items("pri0"), (QStringList{"—", "setPrinter:プリンターの設定", "—", "pri1:ページ印刷", "—"}));
+        QCOMPARE(items("kensaku1"), (QStringList{"—", "kensaku2:項目の検索", "—"}));
+        QCOMPARE(items("ver01"), (QStringList{"—", "ver11:バージョン情報", "—"}));
+        for (const char *n : {"aruph3", "arupha", "graph4"})
+            QVERIFY2(w->menuAction(n)->isCheckable() && w->menuAction(n)->isChecked(), n);
+    }
+
+    void barToggles()
+    {
+        openWindow(false);
+        BarPanel *mainBar = w->bar(1);
+        BarPanel *letters = w->bar(2);
+        BarPanel *symbols = w->bar(3);
+        QCOMPARE(letters->y(), mainBar->height());
+
+        w->menuAction("arupha")->trigger();
+        QVERIFY(!w->menuAction("arupha")->isChecked());
+        QVERIFY(letters->isHidden());
+        w->menuAction("arupha")->trigger();
+        QVERIFY(letters->isVisible());
+        QTRY_COMPARE(letters->y(), mainBar->height());
+
+        w->menuAction("aruph3")->trigger();
+        QVERIFY(mainBar->isHidden());
+        w->menuAction("arupha")->trigger();
+        w->menuAction("arupha")->trigger();
+        QTRY_COMPARE(letters->y(), 0);
+        QVERIFY(w->bar(5)->isHidden());
+
+        w->menuAction("graph4")->trigger();
+        QVERIFY(symbols->isHidden());
+        QVERIFY(!w->menuAction("graph4")->isChecked());
+        w->menuAction("graph4")->trigger();
+        QVERIFY(symbols->isVisible());
+        QTRY_COMPARE(symbols->y(), letters->y() + letters->height());
+    }
+
+    void maximizeReturnsToNormal()
+    {
+        openWindow(false);
+        w->showMaximized();
+        QTRY_VERIFY(!(w->windowState() & Qt::WindowMaximized));
+    }
+
+    void exitDeclinedKeepsEverything()
+    {
+        storeInUserFolder({{readAll(firstAlternative(0))}});
+        openWindow();
+        QCOMPARE(marksShown(), QList<int>{0});
+        messages.script = {MsgResult::No};
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        QVERIFY(messages.texts().contains(QStringLiteral("「問題」を終了してもよろしいですか？")));
+        QCOMPARE(marksShown(), QList<int>{0});
+        QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("cn"));
+    }
+
+    // ---- page ---------------------------------------------------------------
+
+    void pageLook()
+    {
+        openWindow();
+        QCOMPARE(page()->labTitle()->text(), QStringLiteral("ドリルブック   1"));
+        QCOMPARE(page()->geometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(page()->size(), QSize(613, 920));
+        QCOMPARE(page()->box(3)->geometry(), QRect(120, 592, 97, 57));
+        QCOMPARE(page()->box(6)->geometry(), QRect(124, 836, 193, 57));
+        QCOMPARE(page()->mark(0)->text(), QStringLiteral("○"));
+        QCOMPARE(page()->mark(0)->pos(), QPoint(344, 236));
+        QCOMPARE(page()->mark(0)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        for (int b = 0; b < 8; ++b)
+            QVERIFY(page()->box(b)->isVisible());
+        QCOMPARE(page()->timer1()->isActive(), false);
+        QCOMPARE(w->blinkTimer()->interval(), 500);
+        QVERIFY(w->blinkTimer()->isActive());
+        if (qEnvironmentVariableIsSet("ZEL_SCREENSHOT"))
+            w->grab().save(qEnvironmentVariable("ZEL_SCREENSHOT"));
+    }
+
+    void fillFromStoredAnswers_data()
+    {
+        QTest::addColumn<QList<QList<QByteArray>>>("stored");
+        QTest::addColumn<QList<int>>("marks");
+        QTest::addColumn<int>("focus");
+        QTest::newRow("nothing stored") << QList<QList<QByteArray>>() << QList<int>() << 0;
+        QTest::newRow("0 and 1 right, 2 wrong")
+            << QList<QList<QByteArray>>{{readAll(firstAlternative(0))}, {readAll(firstAlternative(1))}, {kWrong}}
+            << QList<int>{0, 1} << 2;
+        QTest::newRow("latest answer counts")
+            << QList<QList<QByteArray>>{{readAll(firstAlternative(0)), kWrong}}
+            << QList<int>() << 0;
+    }
+
+    void fillFromStoredAnswers()
+    {
+        QFETCH(QList<QList<QByteArray>>, stored);
+        QFETCH(QList<int>, marks);
+        QFETCH(int, focus);
+        storeInUserFolder(stored);
+        openWindow();
+        QCOMPARE(marksShown(), marks);
+        QCOMPARE(ed().currentBox(1), focus);
+        QTRY_COMPARE(w->focusWidget(), static_cast<QWidget *>(page()->box(focus)));
+        QVERIFY(ed().state.editorActive);
+        QCOMPARE(messages.texts(), QStringList());
+    }
+
+    void allCorrectNoticeTwoSecondsAfterStart()
+    {
+        QList<QList<QByteArray>> all;
+        for (int b = 0; b < 8; ++b)
+            all << QList<QByteArray>{readAll(firstAlternative(b))};
+        storeInUserFolder(all);
+
+        QElapsedTimer clock;
+        clock.start();
+        qint64 seenAt = -1;
+        QString caption, text;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget *t : QApplication::topLevelWidgets()) {
+                auto *notice = qobject_cast<AllCorrectNotice *>(t);
+                if (notice && notice->isVisible()) {
+                    seenAt = clock.elapsed();
+                    caption = notice->windowTitle();
+                    text = notice->message()->text();
+                    notice->okButton()->click();
+                }
+            }
+        });
+        poll.start(50);
+        openWindow();
+        QCOMPARE(marksShown(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(ed().currentBox(1), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(seenAt >= 0, 6000);
+        QVERIFY2(seenAt >= 1900, qPrintable(QString::number(seenAt)));
+        QCOMPARE(caption, QStringLiteral("  全問正解"));
+        QCOMPARE(text, QStringLiteral("全問正解です！ おめでとう。"));
+    }
+
+    void pageButtonRereadsAndDiscardsEdits()
+    {
+        storeInUserFolder({{readAll(firstAlternative(0))}});
+        openWindow();
+        QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("cn"));
+        ed().selectBox(0);
+        press("x");
+        ed().selectBox(4);
+        press("7");
+        QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("cnx"));
+        QCOMPARE(cellsText(ed().box(1, 4)), QStringLiteral("7"));
+        w->button("Command1")->click();
+        QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("cn"));
+        QCOMPARE(ed().box(1, 4).length, 0);
+        QCOMPARE(marksShown(), QList<int>{0});
+        QCOMPARE(ed().currentBox(1), 1);
+        // the menu item does what the button does
+        ed().selectBox(0);
+        press("y");
+        w->menuAction("mondai1")->trigger();
+        QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("cn"));
+        QVERIFY(w->bar(5)->isHidden());
+    }
+
+    void keypadAndKeyboardReachTheEditor()
+    {
+        openWindow();
+        QCOMPARE(ed().currentBox(1), 0);
+        press("c");
+        press("n");
+        QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("cn"));
+        press("書き込み");
+        QCOMPARE(marksShown(), QList<int>{0});
+        QVERIFY(QFile::exists(QDir(session->paths.sessionRecordDir).filePath("Yk361_1_0_1.dat")));
+        QCOMPARE(ed().currentBox(1), 1);
+        // typing into the focused box, Enter writes
+        QTRY_COMPARE(w->focusWidget(), static_cast<QWidget *>(page()->box(1)));
+        QTest::keyClicks(page()->box(1), "MC");
+        QCOMPARE(cellsText(ed().box(1, 1)), QStringLiteral("mc"));
+        QTest::keyClick(page()->box(1), Qt::Key_Return);
+        QCOMPARE(marksShown(), (QList<int>{0, 1}));
+        // the menu item presses the button
+        QCOMPARE(ed().currentBox(1), 2);
+        press("n");
+        w->menuAction("kakikomi_1")->trigger();
+        QCOMPARE(marksShown(), (QList<int>{0, 1}));
+        QVERIFY(QFile::exists(QDir(session->paths.sessionRecordDir).filePath("Yk361_1_2_1.dat")));
+    }
+
+    void writtenAnswersGetTheirCircle_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("box 2 c(m+n)") << 2 << QStringList{"c", "(", "m", "+", "n", ")"};
+        QTest::newRow("box 3 root 33") << 3 << QStringList{"√", "3", "3"};
+        QTest::newRow("box 4 8 root 2") << 4 << QStringList{"8", "√", "2"};
+        QTest::newRow("box 5 3 root 7 over 2") << 5 << QStringList{"分母", "2", "分子", "3", "√", "7"};
+        QTest::newRow("box 5 3 over 2 root 7")
+            << 5 << QStringList{"分母", "2", "分子", "3", "普通", "√", "7"};
+        QTest::newRow("box 6 2") << 6 << QStringList{"2"};
+        QTest::newRow("box 7 2 root 61") << 7 << QStringList{"2", "√", "6", "1"};
+    }
+
+    void writtenAnswersGetTheirCircle()
+    {
+        QFETCH(int, box);
+        QFETCH(QStringList, keys);
+        openWindow();
+        QTest::mouseClick(page()->box(box), Qt::LeftButton);
+        QCOMPARE(ed().currentBox(1), box);
+        for (const QString &k : keys)
+            press(k);
+        QVERIFY(page()->mark(box)->isHidden());
+        press("書き込み");
+        QCOMPARE(messages.texts(), QStringList());
+        QVERIFY2(!page()->mark(box)->isHidden(), qPrintable(cellsText(ed().box(1, box))));
+        QCOMPARE(grading->answerNumber[1][box], 1);
+    }
+
+    void progressSteps()
+    {
+        storeInUserFolder({{}, {}, {kWrong, readAll(firstAlternative(2)), kWrong}});
+        openWindow();
+        QCOMPARE(ed().currentBox(1), 0);
+        QPushButton *keika = w->button("Command5");
+        // box 2 became current only through a click now
+        QTest::mouseClick(page()->box(2), Qt::LeftButton);
+        QCOMPARE(keika->text(), QStringLiteral("経過 0"));
+        const QStringList captions = {"経過 1", "経過 2", "経過 3", "経過 3"};
+        const QList<bool> marks = {false, true, false, false};
+        for (int i = 0; i < captions.size(); ++i) {
+            keika->click();
+            QCOMPARE(keika->text(), captions[i]);
+            QCOMPARE(!page()->mark(2)->isHidden(), marks[i]);
+        }
+        QCOMPARE(cellsText(ed().box(1, 2)), QStringLiteral("nn"));
+        // the menu item presses the button; a new selection starts over
+        QTest::mouseClick(page()->box(2), Qt::LeftButton);
+        QCOMPARE(keika->text(), QStringLiteral("経過 0"));
+        w->menuAction("keika_1")->trigger();
+        QCOMPARE(keika->text(), QStringLiteral("経過 1"));
+        QCOMPARE(grading->answerNumber[1][2], 3);
+    }
+
+    void resetAsksFirst()
+    {
+        storeInUserFolder({{readAll(firstAlternative(0))}, {readAll(firstAlternative(1))}});
+        openWindow();
+        QCOMPARE(marksShown(), (QList<int>{0, 1}));
+        messages.script = {MsgResult::No};
+        w->menuAction("syokika")->trigger();
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown[0].buttons, MsgButtons::YesNo);
+        QCOMPARE(marksShown(), (QList<int>{0, 1}));
+        QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("cn"));
+
+        messages.script = {MsgResult::Yes};
+        w->menuAction("syokika")->trigger();
+        QCOMPARE(marksShown(), QList<int>());
+        for (int b = 0; b < 8; ++b)
+            QCOMPARE(ed().box(1, b).length, 0);
+        QCOMPARE(grading->answerNumber[1][0], 0);
+        QCOMPARE(ed().currentBox(1), 0);
+        // the next commit of box 0 is number 1 again
+        press("n");
+        press("c");
+        press("書き込み");
+        QCOMPARE(marksShown(), QList<int>{0});
+        QCOMPARE(readAll(QDir(session->paths.sessionRecordDir).filePath("Yk361_1_0_1.dat")),
+                 QByteArray("n,futuu,False,False\r\nc,futuu,False,False\r\n"));
+    }
+
+    void hotSpots()
+    {
+        openWindow();
+        HotSpot *a = page()->hotSpot(1);
+        HotSpot *b = page()->hotSpot(2);
+        QVERIFY(a->cursor().shape() == Qt::BitmapCursor || a->cursor().shape() == Qt::PointingHandCursor);
+        QTest::mouseMove(a, QPoint(10, 10));
+        QTRY_VERIFY(a->hasBorder());
+        QTest::mouseMove(b, QPoint(10, 10));
+        QTRY_VERIFY(b->hasBorder());
+        QVERIFY(!a->hasBorder());
+        QTest::mouseMove(page(), QPoint(8, 40));
+        QTRY_VERIFY(!b->hasBorder());
+        for (int i = 0; i < 6; ++i)
+            QTest::mouseClick(page()->hotSpot(i), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(requestedTitles, (QStringList{"F361_1_1.rtf", "F361_1_2.rtf", "F361_1_3.rtf",
+                                               "F361_1_4.rtf", "F361_1_5.rtf", "F361_1_6.rtf"}));
+    }
+
+    void boxToolTips()
+    {
+        openWindow();
+        QTest::mouseMove(page()->box(3), QPoint(5, 5));
+        QTRY_COMPARE(page()->box(3)->toolTip(), QStringLiteral("この問題を選ぶなら、ここをクリックしてください。"));
+        QTest::mouseMove(page()->box(0), QPoint(5, 5));
+        QTRY_COMPARE(page()->box(0)->toolTip(), QString());
+    }
+};
+
+QTEST_MAIN(TestDrillbookWindow)
+#include "test_drillbook_window.moc"
