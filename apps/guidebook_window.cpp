@@ -1,14 +1,9 @@
-// guidebook's main window (placeholder: caption and menu bar).
+// guidebook's main window: the usage tutorial with its four pages.
+#include "apps/main_windows.h"
 #include "shell/ui/app_context.h"
+#include "tutorial/ui/main_window.h"
 
-#include <QMainWindow>
-#include <QMenuBar>
-
-QWidget *createGuidebookMainWindow(AppContext &)
+QWidget *createGuidebookMainWindow(AppContext &ctx)
 {
-    auto *w = new QMainWindow;
-    w->setObjectName(QStringLiteral("MDIForm1"));
-    w->setWindowTitle(QStringLiteral("ベクス１ノド 使用法"));
-    w->menuBar()->addMenu(QStringLiteral("終了"))->addAction(QStringLiteral("終了"), w, &QWidget::close);
-    return w;
+    return createTutorialMainWindow(ctx.session, ctx.platform);
 }

@@ -1,0 +1,181 @@
+// guidebook's main window on the offscreen platform: pages, bars, practice,
+// exit question. Screenshots of the pages go to ZEL_SHOTS when it is set.
+#include "answer/ui/answer_box_widget.h"
+#include "answer/ui/keypad.h"
+#include "platform/busy_pointer.h"
+#include "platform/messagebox.h"
+#include "platform/volumes.h"
+#include "shell/session.h"
+#include "tutorial/ui/intro_pages.h"
+#include "tutorial/ui/main_window.h"
+#include "tutorial/ui/practice_form.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+struct Rig {
+    QTemporaryDir tmp;
+    Session session;
+    ScriptedMessageBoxes boxes;
+    FixedVolumeSource volumes;
+    NullBusyPointer busy;
+    Platform platform{boxes, volumes, busy};
+    std::unique_ptr<TutorialMainWindow> w;
+    explicit Rig(int screenHeightTwips = 14400)
+    {
+        const QString bin = qEnvironmentVariable("ZEL_RUNTIME_DIR");
+        session.paths.programDir = bin;
+        session.paths.contentRoot = bin + "/CDROM";
+        session.paths.dataRoot = tmp.path();
+        session.paths.tempDir = tmp.path() + "/ZELTemp";
+        session.paths.sessionRecordDir = tmp.path() + "/kaitou";
+        w = std::make_unique<TutorialMainWindow>(session, platform, screenHeightTwips);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+    void shot(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("ZEL_SHOTS");
+        if (!dir.isEmpty())
+            w->grab().save(dir + "/" + name + ".png");
+    }
+};
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void startsOnPageOne();
+    void pagesAndScreenshots();
+    void practiceRound();
+    void noAtExitReturnsToPageOne();
+    void supplementOncePerDataRoot();
+    void printsOnlyPagesOneToThree();
+};
+
+void TestWindow::startsOnPageOne()
+{
+    Rig rig;
+    QCOMPARE(rig.w->windowTitle(), QStringLiteral("ベクス１ノド 使用法"));
+    QVERIFY(rig.w->page(1)->isVisible());
+    for (int n = 2; n <= 4; ++n)
+        QVERIFY(!rig.w->page(n)->isVisible());
+    QVERIFY(rig.w->bar(BarMain)->isVisible());
+    QVERIFY(!rig.w->bar(BarLetters)->isVisible());
+    QVERIFY(!rig.w->bar(BarSymbols)->isVisible());
+    QCOMPARE(rig.w->page(4)->labTitle->text(), QStringLiteral("ガイドブック   4"));
+    rig.shot("page1");
+}
+
+void TestWindow::pagesAndScreenshots()
+{
+    Rig rig;
+    rig.w->button(BtnReading)->click();
+    QVERIFY(rig.w->page(2)->isVisible() && !rig.w->page(1)->isVisible());
+    rig.shot("page2");
+    rig.w->button(BtnAnswering)->click();
+    QVERIFY(rig.w->page(3)->isVisible());
+    rig.shot("page3");
+    // Page 1's hot spot jumps to page 2 without touching the search colour.
+    rig.w->button(BtnIntro)->click();
+    rig.w->shell().buttonColour[BtnSearch] = kLitColour;
+    emit rig.w->introPage()->Label21[1]->clicked();
+    QVERIFY(rig.w->page(2)->isVisible());
+    QCOMPARE(rig.w->shell().buttonColour[BtnSearch], kLitColour);
+}
+
+void TestWindow::practiceRound()
+{
+    Rig rig;
+    rig.w->button(BtnPractice)->click();
+    PracticeForm *f = rig.w->practiceForm();
+    QVERIFY(f->isVisible());
+    QVERIFY(rig.w->bar(BarLetters)->isVisible() && rig.w->bar(BarSymbols)->isVisible());
+    QVERIFY(f->answerBox->isVisible() && f->modelBox->isVisible());
+    QCOMPARE(f->Label4->text(), QStringLiteral("第１問"));
+    QVERIFY(!f->Label20->isVisible());
+    AnswerEditor &ed = rig.w->editor();
+    QCOMPARE(ed.state.currentPage, 4);
+    ed.pressKey("7"); // question 1 is "7"
+    ed.pressKey("書き込み");
+    QVERIFY(f->Label17->isVisible());
+    QVERIFY(!f->Label18->isVisible());
+    QVERIFY(f->Label20->isVisible());
+    rig.shot("page4-correct");
+    emit f->Label20->clicked();
+    QCOMPARE(f->Label4->text(), QStringLiteral("第 2 問"));
+    QVERIFY(!f->Label17->isVisible() && !f->Label18->isVisible());
+    ed.pressKey("1");
+    ed.keyPress(13);
+    QVERIFY(f->Label18->isVisible());
+    rig.shot("page4-wrong");
+    // Leaving and coming back starts again at question 1 with an empty box.
+    rig.w->button(BtnIntro)->click();
+    QVERIFY(!rig.w->bar(BarLetters)->isVisible());
+    rig.w->button(BtnPractice)->click();
+    QCOMPARE(f->Label4->text(), QStringLiteral("第１問"));
+    QCOMPARE(ed.box(4, 0).length, 0);
+    QVERIFY(!f->Label17->isVisible() && !f->Label18->isVisible());
+    QVERIFY(rig.boxes.shown.isEmpty());
+}
+
+void TestWindow::noAtExitReturnsToPageOne()
+{
+    Rig rig;
+    rig.w->button(BtnPractice)->click();
+    rig.boxes.script = {MsgResult::No};
+    rig.w->close();
+    QVERIFY(rig.w->isVisible());
+    QCOMPARE(rig.boxes.texts().last(), QStringLiteral("「使用法」を終了してもよろしいですか？"));
+    QCOMPARE(rig.boxes.shown.last().icon, MsgIcon::Question);
+    QVERIFY(rig.w->page(1)->isVisible());
+    QCOMPARE(rig.w->shell().buttonColour[BtnIntro], kLitColour);
+    QCOMPARE(rig.w->shell().buttonColour[BtnPractice], kRestColour);
+    rig.boxes.script = {MsgResult::Yes};
+    rig.w->close();
+    QVERIFY(!rig.w->isVisible());
+}
+
+void TestWindow::supplementOncePerDataRoot()
+{
+    QTemporaryDir root;
+    int opened = 0;
+    for (int run = 0; run < 2; ++run) {
+        Rig rig(9000);
+        rig.session.paths.dataRoot = root.path();
+        // The page reads the data root at load: build it again on this root.
+        rig.w.reset();
+        rig.w = std::make_unique<TutorialMainWindow>(rig.session, rig.platform, 9000);
+        rig.w->show();
+        IntroPage *p = rig.w->introPage();
+        QObject::connect(p, &TutorialPageBase::explanationRequested, [&](const QString &t) {
+            if (t == QStringLiteral("説明補１.rtf"))
+                ++opened;
+        });
+        QTest::qWait(1200);
+    }
+    QCOMPARE(opened, 1);
+    QVERIFY(QFile::exists(root.path() + "/setumei.dat"));
+}
+
+void TestWindow::printsOnlyPagesOneToThree()
+{
+    Rig rig;
+    QList<int> printed;
+    rig.w->printPageHook = [&](QWidget *pg) {
+        for (int n = 1; n <= 4; ++n)
+            if (rig.w->page(n) == pg)
+                printed << n;
+    };
+    rig.w->printShownPage();
+    rig.w->button(BtnAnswering)->click();
+    rig.w->printShownPage();
+    rig.w->button(BtnPractice)->click();
+    rig.w->printShownPage();
+    QCOMPARE(printed, (QList<int>{1, 3}));
+}
+
+QTEST_MAIN(TestWindow)
+#include "test_window.moc"

@@ -1,0 +1,329 @@
+#include "tutorial/ui/illustrations.h"
+#include "tutorial/ui/widgets.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+const QColor kBar(0, 64, 64);       // &H404000
+const QColor kKey(192, 192, 192);   // &HC0C0C0
+const QColor kLit(255, 255, 192);   // &HC0FFFF
+const QColor kTerm(128, 0, 0);      // dark-red term colour
+
+void windowFrame(QPainter &p, const QRect &r, const QString &caption)
+{
+    p.setPen(QPen(Qt::darkGray, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    const QRect title(r.left(), r.top(), r.width(), 18);
+    p.fillRect(title.adjusted(1, 1, -1, 0), QColor(0, 0, 128));
+    p.setPen(Qt::white);
+    p.setFont(pageFont(8, true));
+    p.drawText(title.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, caption);
+    // close box
+    const QRect x(title.right() - 16, title.top() + 3, 13, 12);
+    p.fillRect(x, kKey);
+    p.setPen(Qt::black);
+    p.drawText(x, Qt::AlignCenter, QStringLiteral("×"));
+}
+
+QRect key(QPainter &p, const QRect &r, const QString &caption, const QColor &fill = kKey,
+          double points = 7.5)
+{
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(fill);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.setPen(Qt::white);
+    p.drawLine(r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 1);
+    p.setPen(Qt::black);
+    p.setFont(pageFont(points, true));
+    p.drawText(r, Qt::AlignCenter, caption);
+    return r;
+}
+
+void textLines(QPainter &p, int x, int y, int width, int lines, int step = 12)
+{
+    p.setPen(QPen(QColor(90, 90, 90), 2));
+    for (int i = 0; i < lines; ++i) {
+        const int w = (i % 3 == 2) ? width * 2 / 3 : width;
+        p.drawLine(x, y + i * step, x + w, y + i * step);
+    }
+}
+
+} // namespace
+
+void drawArrowPointer(QPainter &p, QPoint tip, int size)
+{
+    QPainterPath path;
+    const double s = size / 16.0;
+    const QPointF t(tip);
+    path.moveTo(t);
+    path.lineTo(t + QPointF(0, 13 * s));
+    path.lineTo(t + QPointF(3.5 * s, 10 * s));
+    path.lineTo(t + QPointF(6 * s, 15 * s));
+    path.lineTo(t + QPointF(8 * s, 14 * s));
+    path.lineTo(t + QPointF(5.5 * s, 9 * s));
+    path.lineTo(t + QPointF(10 * s, 9 * s));
+    path.closeSubpath();
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawPath(path);
+}
+
+void drawHandPointer(QPainter &p, QPoint tip, int size)
+{
+    const double s = size / 16.0;
+    const QPointF t(tip);
+    QPainterPath path;
+    // pointing finger, then the fist below it
+    path.moveTo(t + QPointF(-1.5 * s, 1 * s));
+    path.quadTo(t + QPointF(0, -1 * s), t + QPointF(1.5 * s, 1 * s));
+    path.lineTo(t + QPointF(1.5 * s, 7 * s));
+    path.lineTo(t + QPointF(7 * s, 7.5 * s));
+    path.quadTo(t + QPointF(8.5 * s, 8 * s), t + QPointF(8 * s, 11 * s));
+    path.lineTo(t + QPointF(6.5 * s, 16 * s));
+    path.lineTo(t + QPointF(-2 * s, 16 * s));
+    path.lineTo(t + QPointF(-5 * s, 10 * s));
+    path.quadTo(t + QPointF(-5.5 * s, 8 * s), t + QPointF(-3.5 * s, 8.5 * s));
+    path.lineTo(t + QPointF(-1.5 * s, 10 * s));
+    path.closeSubpath();
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawPath(path);
+    p.drawLine(t + QPointF(1.5 * s, 11 * s), t + QPointF(1.5 * s, 8 * s));
+    p.drawLine(t + QPointF(4.5 * s, 11 * s), t + QPointF(4.5 * s, 8 * s));
+}
+
+void drawConnector(QPainter &p, QPoint from, QPoint to)
+{
+    p.setPen(QPen(Qt::red, 2));
+    p.drawLine(from, to);
+    p.setBrush(Qt::red);
+    p.drawEllipse(QPointF(to), 2.5, 2.5);
+}
+
+void drawExampleExplanation(QPainter &p, const QRect &r)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    windowFrame(p, r, QStringLiteral(" 説明"));
+    const QRect bar(r.left() + 1, r.top() + 18, r.width() - 2, 30);
+    p.fillRect(bar, kBar);
+    key(p, QRect(bar.left() + 6, bar.top() + 4, 70, 22), QStringLiteral("印刷"));
+    key(p, QRect(bar.left() + 82, bar.top() + 4, 70, 22), QStringLiteral("もどる"));
+    p.fillRect(QRect(bar.right() - 46, bar.top() + 4, 40, 22), QColor(128, 0, 0));
+    int y = bar.bottom() + 18;
+    p.setFont(pageFont(10, true));
+    p.setPen(QColor(0, 0, 160));
+    p.drawText(r.left() + 14, y, QStringLiteral("直角三角形の辺の長さ"));
+    y += 22;
+    p.setFont(pageFont(9, false));
+    p.setPen(Qt::black);
+    const QString before = QStringLiteral("直角三角形では、");
+    p.drawText(r.left() + 14, y, before);
+    const int tx = r.left() + 14 + p.fontMetrics().horizontalAdvance(before);
+    const QString term = QStringLiteral("斜辺");
+    p.setPen(kTerm);
+    p.drawText(tx, y, term);
+    const int tw = p.fontMetrics().horizontalAdvance(term);
+    p.drawLine(tx, y + 2, tx + tw, y + 2);
+    p.setPen(Qt::black);
+    p.drawText(tx + tw, y, QStringLiteral("の長さを、ほかの２辺から求めることができます。"));
+    textLines(p, r.left() + 14, y + 16, r.width() - 120, 5);
+    // a right triangle
+    const QPoint a(r.right() - 90, r.bottom() - 16), b(r.right() - 20, r.bottom() - 16),
+        c(r.right() - 90, r.bottom() - 80);
+    p.setPen(QPen(Qt::black, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(QPolygon({a, b, c}));
+    p.drawRect(a.x(), a.y() - 8, 8, 8);
+    drawHandPointer(p, QPoint(tx + tw / 2, y + 4), 20);
+    p.restore();
+}
+
+Anchors drawExplanationWindow(QPainter &p, const QRect &r)
+{
+    Anchors a;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    windowFrame(p, r, QStringLiteral(" 説明"));
+    const QRect bar(r.left() + 1, r.top() + 18, r.width() - 2, 34);
+    p.fillRect(bar, kBar);
+    const QStringList names{"prev", "next", "usage", "record", "settings", "exit"};
+    const QStringList captions{QStringLiteral("◀ 前"), QStringLiteral("次 ▶"), QStringLiteral(""),
+                               QStringLiteral("成績表"), QStringLiteral("設定"), QStringLiteral("終了")};
+    const int w = (bar.width() - 14) / 6;
+    for (int i = 0; i < 6; ++i) {
+        const QRect k(bar.left() + 4 + i * (w + 1), bar.top() + 5, w - 2, 24);
+        key(p, k, captions[i], i == 2 ? kLit : kKey, 8);
+        a.insert(names[i], QPoint(k.center().x(), k.bottom()));
+        if (i == 2)
+            a.insert(QStringLiteral("usageKey"), k.topLeft());
+    }
+    int y = bar.bottom() + 24;
+    p.setFont(pageFont(11, true));
+    p.setPen(QColor(0, 0, 160));
+    p.drawText(r.left() + 16, y, QStringLiteral("三平方の定理"));
+    y += 24;
+    p.setFont(pageFont(9, false));
+    p.setPen(Qt::black);
+    const QString before = QStringLiteral("直角をはさむ２辺を a, b、");
+    p.drawText(r.left() + 16, y, before);
+    const int tx = r.left() + 16 + p.fontMetrics().horizontalAdvance(before);
+    const QString term = QStringLiteral("斜辺");
+    p.setPen(kTerm);
+    p.drawText(tx, y, term);
+    const int tw = p.fontMetrics().horizontalAdvance(term);
+    p.drawLine(tx, y + 2, tx + tw, y + 2);
+    p.setPen(Qt::black);
+    p.drawText(tx + tw, y, QStringLiteral("を c とすると、"));
+    p.setFont(pageFont(12, true));
+    p.drawText(r.left() + 60, y + 30, QStringLiteral("a² ＋ b² ＝ c²"));
+    textLines(p, r.left() + 16, y + 54, r.width() - 40, 8);
+    drawHandPointer(p, QPoint(tx + tw / 2, y + 4), 22);
+    a.insert(QStringLiteral("hand"), QPoint(tx + tw / 2 + 8, y + 20));
+    // scroll bar
+    const QRect sb(r.right() - 14, bar.bottom() + 2, 12, r.bottom() - bar.bottom() - 4);
+    p.fillRect(sb, QColor(230, 230, 230));
+    p.fillRect(QRect(sb.left() + 1, sb.top() + 14, sb.width() - 2, 40), kKey);
+    p.restore();
+    return a;
+}
+
+void drawPointerShapes(QPainter &p, const QRect &r)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::gray, 1, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r.adjusted(0, 0, -1, -1), 6, 6);
+    drawArrowPointer(p, QPoint(r.left() + 24, r.top() + 16), 30);
+    p.setPen(QPen(Qt::black, 2));
+    const int my = r.top() + r.height() / 2;
+    p.drawLine(r.left() + 64, my, r.left() + 104, my);
+    p.drawLine(r.left() + 96, my - 6, r.left() + 104, my);
+    p.drawLine(r.left() + 96, my + 6, r.left() + 104, my);
+    drawHandPointer(p, QPoint(r.left() + 140, r.top() + 14), 32);
+    p.setFont(pageFont(8, false));
+    p.setPen(Qt::black);
+    p.drawText(QRect(r.left(), r.bottom() - 18, r.width(), 16), Qt::AlignCenter,
+               QStringLiteral("手の形になったらクリック"));
+    p.restore();
+}
+
+void drawTermStack(QPainter &p, const QRect &r)
+{
+    p.save();
+    for (int i = 0; i < 3; ++i) {
+        const QRect w(r.left() + i * 16, r.top() + i * 14, r.width() - 34, r.height() - 30);
+        windowFrame(p, w, QStringLiteral(" 用語"));
+        const QRect bar(w.left() + 1, w.top() + 18, w.width() - 2, 20);
+        p.fillRect(bar, kBar);
+        key(p, QRect(bar.left() + 4, bar.top() + 3, 56, 15), QStringLiteral("一つもどる"), kKey, 6);
+        textLines(p, w.left() + 8, bar.bottom() + 12, w.width() - 20, 3, 10);
+    }
+    p.restore();
+}
+
+Anchors drawProblemPage(QPainter &p, const QRect &r)
+{
+    Anchors a;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    windowFrame(p, r, QStringLiteral("ベクス３ノド"));
+    // menu bar
+    int y = r.top() + 19;
+    p.fillRect(QRect(r.left() + 1, y, r.width() - 2, 16), QColor(236, 236, 236));
+    p.setFont(pageFont(7.5, false));
+    p.setPen(Qt::black);
+    const QStringList menus{QStringLiteral("目　次"), QStringLiteral("表示"), QStringLiteral("印刷"),
+                            QStringLiteral("検索"), QStringLiteral("バージョン情報")};
+    int mx = r.left() + 6;
+    for (const QString &m : menus) {
+        p.drawText(mx, y + 12, m);
+        if (m == QStringLiteral("表示"))
+            a.insert(QStringLiteral("menu"), QPoint(mx + 10, y + 14));
+        mx += p.fontMetrics().horizontalAdvance(m) + 14;
+    }
+    y += 17;
+    // main button bar
+    const int inner = r.width() - 2;
+    QRect bar(r.left() + 1, y, inner, 26);
+    p.fillRect(bar, kBar);
+    const double u = inner / 630.0; // the bars' design width in pixels
+    auto K = [&](int left, int top, int w, int h, const QString &cap, const QColor &fill = kKey) {
+        return key(p, QRect(bar.left() + int(left * u), bar.top() + top, qMax(6, int(w * u)), h), cap, fill, 6.5);
+    };
+    const QRect p1 = K(4, 4, 73, 18, QStringLiteral("Ｐ１"), kLit);
+    a.insert(QStringLiteral("page"), QPoint(p1.center().x(), p1.bottom()));
+    for (int i = 1; i < 6; ++i)
+        K(4 + 76 * i, 4, 73, 18, QString());
+    K(460, 4, 81, 18, QStringLiteral("経過"));
+    K(544, 4, 81, 18, QStringLiteral("終了"));
+    y = bar.bottom() + 1;
+    // letters and digits
+    bar = QRect(r.left() + 1, y, inner, 26);
+    p.fillRect(bar, kBar);
+    const QStringList letters{"a", "b", "c", "d", "e", "f", "g", "m", "n", "p", "q", "x", "y",
+                              "z", "", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "."};
+    for (int k = 0; k < letters.size(); ++k)
+        K(4 + 24 * k, 4, 21, 18, letters[k]);
+    a.insert(QStringLiteral("letters"), QPoint(bar.left() + int(200 * u), bar.bottom() - 2));
+    y = bar.bottom() + 1;
+    // symbols, positions, deletion and writing
+    bar = QRect(r.left() + 1, y, inner, 48);
+    p.fillRect(bar, kBar);
+    const QStringList top{"{", "}", "≦", "≧", ":", "∠", "±", "π", ","};
+    const QStringList bottom{"(", ")", "<", ">", "=", "+", "-", "×", "÷"};
+    for (int c = 0; c < top.size(); ++c) {
+        K(4 + 28 * c, 3, 25, 20, top[c]);
+        K(4 + 28 * c, 25, 25, 20, bottom[c]);
+    }
+    a.insert(QStringLiteral("symbols"), QPoint(bar.left() + int(120 * u), bar.bottom() - 2));
+    const QRect left = K(256, 3, 29, 42, QStringLiteral("←"));
+    K(288, 3, 29, 20, QStringLiteral("↑"));
+    K(288, 25, 29, 20, QStringLiteral("↓"));
+    K(320, 3, 29, 42, QStringLiteral("→"));
+    a.insert(QStringLiteral("arrows"), QPoint(left.right() + 2, left.bottom()));
+    K(352, 3, 49, 20, QStringLiteral("普通"));
+    const QRect den = K(352, 25, 49, 20, QStringLiteral("分母"));
+    K(404, 3, 49, 20, QStringLiteral("指数"));
+    K(404, 25, 49, 20, QStringLiteral("分子"));
+    a.insert(QStringLiteral("fraction"), QPoint(den.right(), den.bottom()));
+    const QRect root = K(456, 3, 41, 20, QStringLiteral("√"));
+    K(456, 25, 41, 20, QStringLiteral("√off"));
+    a.insert(QStringLiteral("root"), QPoint(root.center().x(), root.top() + 2));
+    K(500, 3, 73, 20, QStringLiteral("全消し"));
+    const QRect del = K(500, 25, 73, 20, QStringLiteral("１字消し"));
+    a.insert(QStringLiteral("delete"), QPoint(del.center().x(), del.bottom()));
+    const QRect write = K(576, 3, 49, 42, QStringLiteral("書き\n込み"));
+    a.insert(QStringLiteral("write"), QPoint(write.center().x(), write.bottom()));
+    y = bar.bottom() + 10;
+    // the page with a problem, an answer box and its red circle
+    p.setFont(pageFont(9, true));
+    p.setPen(Qt::black);
+    p.drawText(r.left() + 14, y + 14, QStringLiteral("問１　直角三角形の斜辺の長さを求めなさい。"));
+    const QPoint A(r.left() + 30, y + 110), B(r.left() + 130, y + 110), C(r.left() + 30, y + 40);
+    p.setPen(QPen(Qt::black, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(QPolygon({A, B, C}));
+    p.setFont(pageFont(8, false));
+    p.drawText(r.left() + 14, y + 80, QStringLiteral("3"));
+    p.drawText(r.left() + 74, y + 126, QStringLiteral("4"));
+    p.drawText(r.left() + 86, y + 70, QStringLiteral("x"));
+    const QRect box(r.left() + 170, y + 50, 110, 40);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(box);
+    p.setFont(pageFont(14, false));
+    p.drawText(box.adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("x=5"));
+    p.setPen(QPen(Qt::red, 3));
+    p.setBrush(Qt::NoBrush);
+    const QRect circle(box.right() + 10, box.top() + 2, 36, 36);
+    p.drawEllipse(circle);
+    a.insert(QStringLiteral("circle"), QPoint(circle.center().x(), circle.bottom()));
+    textLines(p, r.left() + 14, y + 150, r.width() - 60, 6, 14);
+    p.restore();
+    return a;
+}

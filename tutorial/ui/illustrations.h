@@ -1,0 +1,26 @@
+#pragma once
+// The pictures of the tutorial pages, drawn anew with QPainter: an example
+// explanation, an explanation window with its buttons, the pointer shapes,
+// stacked term windows and a problem page with its button bars. Each drawing
+// fills the given rectangle and answers the points its callouts connect to.
+#include <QHash>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+using Anchors = QHash<QString, QPoint>;
+
+void drawExampleExplanation(QPainter &p, const QRect &r);
+// Anchors: "prev", "next", "exit", "usage", "record", "settings", "hand".
+Anchors drawExplanationWindow(QPainter &p, const QRect &r);
+void drawPointerShapes(QPainter &p, const QRect &r);
+void drawTermStack(QPainter &p, const QRect &r);
+// Anchors: "page", "letters", "symbols", "fraction", "root", "menu", "delete",
+// "write", "circle", "arrows".
+Anchors drawProblemPage(QPainter &p, const QRect &r);
+void drawArrowPointer(QPainter &p, QPoint tip, int size);
+void drawHandPointer(QPainter &p, QPoint tip, int size);
+// A red connector line, 2 pixels wide.
+void drawConnector(QPainter &p, QPoint from, QPoint to);

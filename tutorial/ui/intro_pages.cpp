@@ -1,0 +1,251 @@
+#include "tutorial/ui/intro_pages.h"
+
+#include "tutorial/tutorial_shell.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+std::optional<QCursor> &handCursor()
+{
+    static std::optional<QCursor> c;
+    return c;
+}
+
+QPoint edgeToward(const QWidget *w, QPoint target)
+{
+    const QRect g = w->geometry();
+    const int x = target.x() < g.left() ? g.left() : (target.x() > g.right() ? g.right() : g.center().x());
+    const int y = target.y() < g.top() ? g.top() : (target.y() > g.bottom() ? g.bottom() : g.center().y());
+    return QPoint(x, y);
+}
+
+const char *kClickTip = "手のマークのこの部分をクリックしてください。";
+const char *kClickTipShort = "この部分をクリックしてください。";
+} // namespace
+
+void setTutorialHandCursor(const QCursor &cursor)
+{
+    handCursor() = cursor;
+}
+
+void setHandPointer(QWidget *w)
+{
+    if (handCursor())
+        w->setCursor(*handCursor());
+}
+
+TutorialPageBase::TutorialPageBase(int number, int widthTw, int heightTw, QWidget *parent)
+    : QWidget(parent), number_(number)
+{
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setFont(pageFont(14.25));
+    setFixedSize(twPx(widthTw), twPx(heightTw));
+    labTitle = new QLabel(tutorialPageTitle(number), this);
+    labTitle->setFont(pageFont(9.75, false));
+    labTitle->setFrameStyle(QFrame::Box | QFrame::Plain);
+    labTitle->setAlignment(Qt::AlignCenter);
+    labTitle->setGeometry(twPx(5940), twPx(240), twPx(2640), twPx(255) + 2);
+}
+
+ClickLabel *TutorialPageBase::opener(ClickLabel *label, const QString &title)
+{
+    setHandPointer(label);
+    connect(label, &ClickLabel::clicked, this, [this, title] { emit explanationRequested(title); });
+    return label;
+}
+
+// --- page 1 ---------------------------------------------------------------
+
+IntroPage::IntroPage(int screenHeightTwips, const QString &dataRoot, QWidget *parent)
+    : TutorialPageBase(1, 9520, 13000, parent), dataRoot_(dataRoot)
+{
+    setMouseTracking(true);
+    auto *welcome = pageText(this, QStringLiteral("ようこそ。中学３年数学の学習ソフトへ！"), 600, 720, 0xFF0000, 18);
+    welcome->setStyleSheet(QStringLiteral("QLabel { color: #0000ff; border: 2px solid red; padding: 6px; }"));
+    welcome->adjustSize();
+    pageText(this, QStringLiteral("この学習ソフトの使い方を説明します。"), 600, 1560, 0x0000FF);
+    pageText(this, QStringLiteral("全体の構成"), 600, 2160, 0xFF0000, 15.75);
+    const QStringList lines{
+        QStringLiteral("①このソフトを起動すると、先ず「目次」が自動的に出ます。"),
+        QStringLiteral("②各項目をクリックするとその章の説明や、問題が起動します。"),
+        QStringLiteral("③各章には「説明」、「練習問題」、「問題」があります。"),
+        QStringLiteral("（１）　各章の「説明」にはその章の基本的な説明があります。"),
+        QStringLiteral("（２）　「練習問題」と「問題」は皆さんが答える問題です。"),
+        QStringLiteral("（３）　問題の解答および説明を見ることができます。"),
+        QStringLiteral("④矢印のマウスポインターが、手の形になったら、そこでクリック"),
+        QStringLiteral("すると、説明文が出ます。 （下の例を参照してください。）")};
+    int top = 2640;
+    for (int i = 0; i < lines.size(); ++i) {
+        const int left = (i >= 3 && i <= 5) ? 960 : (i == 7 ? 960 : 720);
+        pageText(this, lines[i], left, top, 0, 12);
+        top += 420;
+    }
+    auto *more = pageText(this, QStringLiteral("さらに、現れた説明文の中でも、下線付きの赤い文字をクリックすると、その用語の説明が出ます。"),
+                          720, top, 0, 12);
+    more->setWordWrap(true);
+    more->setFixedWidth(twPx(8300));
+    more->adjustSize();
+    top += 780;
+    pageText(this, QStringLiteral("例"), 600, top, 0xFF0000, 15.75);
+    auto *example = pageText(this, QStringLiteral("ここに、説明の例を示します。"), 1080, top, 0, 12);
+    example->setToolTip(QString::fromUtf8(kClickTip));
+    image1_ = QRect(twPx(1080), twPx(top + 480), twPx(7800), twPx(2700));
+    top += 480 + 2700 + 360;
+    pageText(this, QStringLiteral("２つのポイント。"), 600, top, 0xFF0000, 15.75);
+    top += 480;
+    pageText(this, QStringLiteral("この教材ソフトを使うには、次の２つのポイントを理解してください。"), 600, top, 0x0000FF, 12);
+    top += 540;
+    auto *point1 = pageText(this, QStringLiteral("１．　説明の見方"), 960, top, 0, 14.25);
+    pageText(this, QStringLiteral("←　この部分をクリックしてください。"), 4200, top, 0, 12);
+    top += 540;
+    auto *point2 = pageText(this, QStringLiteral("２．　解答の書き方。"), 960, top, 0, 14.25);
+    pageText(this, QStringLiteral("←　この部分をクリックしてください。"), 4200, top, 0, 12);
+
+    // Hot spots: transparent labels without caption over the three lines.
+    const QList<QLabel *> under{example, point1, point2};
+    for (int i = 0; i < 3; ++i) {
+        auto *h = new ClickLabel(QString(), this);
+        h->setGeometry(under[i]->geometry().adjusted(-4, -2, 4, 2));
+        h->setAttribute(Qt::WA_TranslucentBackground);
+        if (i == 0)
+            h->setToolTip(QString::fromUtf8(kClickTip));
+        setHandPointer(h);
+        h->raise();
+        connect(h, &ClickLabel::hovered, this, [this, i] {
+            for (int k = 0; k < 3; ++k)
+                Label21[k]->setBordered(k == i);
+        });
+        Label21[i] = h;
+    }
+    opener(Label21[0], QStringLiteral("例.rtf"));
+    connect(Label21[1], &ClickLabel::clicked, this, [this] { emit pageRequested(2); });
+    connect(Label21[2], &ClickLabel::clicked, this, [this] { emit pageRequested(3); });
+
+    supplementShown = true;
+    connect(&Timer1, &QTimer::timeout, this, &IntroPage::timerTick);
+    if (supplementPending(screenHeightTwips, dataRoot_)) {
+        supplementShown = false;
+        Timer1.start(500);
+    }
+}
+
+void IntroPage::timerTick()
+{
+    if (!isVisible() || supplementShown)
+        return;
+    supplementShown = true;
+    Timer1.stop();
+    emit explanationRequested(QString::fromUtf8(kSupplementTitle));
+    writeSupplementMarker(dataRoot_); // when it fails it shows again next time
+}
+
+void IntroPage::clearBorders()
+{
+    for (ClickLabel *l : Label21)
+        l->setBordered(false);
+}
+
+void IntroPage::mouseMoveEvent(QMouseEvent *)
+{
+    clearBorders();
+}
+
+void IntroPage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    drawExampleExplanation(p, image1_);
+}
+
+// --- page 2 ---------------------------------------------------------------
+
+ReadingPage::ReadingPage(QWidget *parent) : TutorialPageBase(2, 9520, 13000, parent)
+{
+    pageText(this, QStringLiteral("説明などの見方"), 600, 480, 0xFF0000, 20.25);
+    window_ = QRect(twPx(600), twPx(2700), twPx(6300), twPx(5100));
+    struct Item { const char *text; int left, top, width; const char *anchor; const char *title; };
+    const Item items[] = {
+        {"手のマウスポインターのところをクリックしてください。", 5100, 8400, 3900, "hand", "マウスポインター.rtf"},
+        {"表示ページを変えます", 360, 1500, 1800, "prev", "ページ表示.rtf"},
+        {"表示ページを変えます", 2400, 1500, 1800, "next", "ページ表示.rtf"},
+        {"終了します", 7500, 1500, 1500, "exit", "終了.rtf"},
+        {"この使用法を表示します", 4440, 1500, 2100, "usage", "使用法.rtf"},
+        {"成績表を表示します。", 7200, 5400, 1800, "record", "成績表.rtf"},
+        {"音の設定や、新しくフロピーデイスクを設定するなど。", 7200, 6600, 1800, "settings", "設定.rtf"},
+    };
+    const char *names[] = {"Label2", "Label3", "Label9", "Label5", "Label6", "Label7", "Label8"};
+    for (int i = 0; i < 7; ++i) {
+        ClickLabel *c = callout(this, QString::fromUtf8(items[i].text), items[i].left, items[i].top,
+                                items[i].width, QString::fromUtf8(kClickTip));
+        c->setObjectName(QString::fromLatin1(names[i]));
+        opener(c, QString::fromUtf8(items[i].title));
+        callouts << c;
+        connectors_ << Connector{c, QString::fromLatin1(items[i].anchor)};
+    }
+    usage_ = new QLabel(QStringLiteral("使用法"), this);
+    usage_->setFont(pageFont(8));
+    usage_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pointers_ = QRect(twPx(600), twPx(9600), twPx(3300), twPx(1500));
+    stack_ = QRect(twPx(4500), twPx(9600), twPx(4200), twPx(2700));
+    QImage scratch(size(), QImage::Format_ARGB32);
+    QPainter sp(&scratch);
+    anchors_ = drawExplanationWindow(sp, window_);
+    usage_->move(anchors_.value(QStringLiteral("usageKey")) + QPoint(6, 5));
+}
+
+void ReadingPage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const Anchors a = drawExplanationWindow(p, window_);
+    drawPointerShapes(p, pointers_);
+    drawTermStack(p, stack_);
+    for (const Connector &c : connectors_) {
+        const QPoint to = a.value(c.anchor);
+        drawConnector(p, edgeToward(c.callout, to), to);
+    }
+}
+
+// --- page 3 ---------------------------------------------------------------
+
+AnsweringPage::AnsweringPage(QWidget *parent) : TutorialPageBase(3, 9990, 12000, parent)
+{
+    pageText(this, QStringLiteral("問題の解答の書き方１"), 480, 360, 0xFF0000, 21.75);
+    picture_ = QRect(twPx(480), twPx(2400), twPx(6300), twPx(5700));
+    struct Item { const char *name; const char *text; int left, top, width; const char *anchor; const char *title; };
+    const Item items[] = {
+        {"Label2", "問題のページを選ぶ", 480, 1320, 1800, "page", "ページ表示.rtf"},
+        {"Label3", "数字・文字を書きます。", 7020, 2880, 2400, "letters", "文字入力.rtf"},
+        {"Label4", "記号入力", 480, 8700, 1200, "symbols", "記号入力.rtf"},
+        {"Label5", "分母、分子，指数記入。", 7020, 4440, 2400, "fraction", "分数指数入力.rtf"},
+        {"Label6", "根号の記入", 7020, 3720, 1500, "root", "根号の記入.rtf"},
+        {"Label8", "数字入力や、記号入力のボタン表示をオン，オフします。", 2700, 1200, 3300, "menu", "表示.rtf"},
+        {"Label10", "書いた文字を消す。", 7020, 5280, 2400, "delete", "文字消し.rtf"},
+        {"Label11", "答を解答らんに書いた後、書き込みます。リターンキーまたは、エンターキと同じです", 7020, 6000, 2400, "write", "書き込み.rtf"},
+        {"Label13", "正解のとき赤丸。", 7020, 7500, 2400, "circle", "正解表示.rtf"},
+        {"Label15", "記入位置を移動させます。", 2400, 8700, 2400, "arrows", "記入位置移動.rtf"},
+    };
+    for (const Item &it : items) {
+        const bool noTip = QLatin1String(it.name) == QLatin1String("Label6");
+        ClickLabel *c = callout(this, QString::fromUtf8(it.text), it.left, it.top, it.width,
+                                noTip ? QString() : QString::fromUtf8(kClickTipShort));
+        c->setObjectName(QString::fromLatin1(it.name));
+        opener(c, QString::fromUtf8(it.title));
+        callouts << c;
+        connectors_ << Connector{c, QString::fromLatin1(it.anchor)};
+    }
+    pageText(this, QStringLiteral("以上"), 8400, 9900, 0, 14.25);
+}
+
+void AnsweringPage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const Anchors a = drawProblemPage(p, picture_);
+    for (const Connector &c : connectors_) {
+        const QPoint to = a.value(c.anchor);
+        drawConnector(p, edgeToward(c.callout, to), to);
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Pages 1 to 3 of the tutorial: the introduction, how to read explanations
+// and how to write answers. Their clickable parts ask the main window for an
+// explanation (by title) or, on page 1, for another page.
+#include "tutorial/ui/illustrations.h"
+#include "tutorial/ui/widgets.h"
+
+#include <QList>
+#include <optional>
+#include <QTimer>
+#include <QWidget>
+
+struct Connector {
+    QWidget *callout;
+    QString anchor;
+};
+
+// What every page has: white background, page font and the title label.
+class TutorialPageBase : public QWidget {
+    Q_OBJECT
+public:
+    TutorialPageBase(int number, int widthTw, int heightTw, QWidget *parent);
+    int number() const { return number_; }
+    QLabel *labTitle = nullptr;
+signals:
+    void explanationRequested(const QString &title);
+    void pageRequested(int page);
+protected:
+    ClickLabel *opener(ClickLabel *label, const QString &title);
+private:
+    int number_;
+};
+
+class IntroPage : public TutorialPageBase { // Form1
+    Q_OBJECT
+public:
+    // The supplementary explanation is pending when the screen is lower than
+    // 11700 twips and dataRoot holds no marker file yet.
+    IntroPage(int screenHeightTwips, const QString &dataRoot, QWidget *parent = nullptr);
+    ClickLabel *Label21[3] = {};
+    QTimer Timer1;
+    bool supplementShown = true;
+    void timerTick();
+    void clearBorders();
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+private:
+    QString dataRoot_;
+    QRect image1_;
+};
+
+class ReadingPage : public TutorialPageBase { // Form2
+    Q_OBJECT
+public:
+    explicit ReadingPage(QWidget *parent = nullptr);
+    QList<ClickLabel *> callouts;
+protected:
+    void paintEvent(QPaintEvent *) override;
+private:
+    QList<Connector> connectors_;
+    QRect window_, pointers_, stack_;
+    Anchors anchors_;
+    QLabel *usage_ = nullptr;
+};
+
+class AnsweringPage : public TutorialPageBase { // Form3
+    Q_OBJECT
+public:
+    explicit AnsweringPage(QWidget *parent = nullptr);
+    QList<ClickLabel *> callouts;
+protected:
+    void paintEvent(QPaintEvent *) override;
+private:
+    QList<Connector> connectors_;
+    QRect picture_;
+};
+
+// Applies the hand pointer to a label when a cursor was loaded.
+void setHandPointer(QWidget *w);
+void setTutorialHandCursor(const QCursor &cursor);

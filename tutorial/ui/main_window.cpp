@@ -1,0 +1,376 @@
+#include "tutorial/ui/main_window.h"
+
+#include "answer/ui/keypad.h"
+#include "explain/ui/document_windows.h"
+#include "explain/ui/explanations.h"
+#include "platform/app_setup.h"
+#include "platform/busy_pointer.h"
+#include "platform/messagebox.h"
+#include "shell/session.h"
+#include "shell/shutdown/shutdown_ui.h"
+#include "tutorial/ui/intro_pages.h"
+#include "tutorial/ui/practice_form.h"
+#include "answer/ui/answer_box_widget.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+
+namespace {
+
+int screenWidthTwips()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry().width() * 15 : 9600;
+}
+
+int screenHeightTwipsNow()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry().height() * 15 : 12000;
+}
+
+QWidget *darkBar(QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, bgrColour(0x404000));
+    w->setPalette(pal);
+    return w;
+}
+
+QRect TwipsToPixelsRect(int screenWidthTwips, int screenHeightTwips)
+{
+    const int left = (screenWidthTwips - 9480) / 2;
+    return QRect(twPx(qMax(0, left)), 0, twPx(9600), twPx(qMax(3000, screenHeightTwips - 400)));
+}
+
+} // namespace
+
+TutorialMainWindow::TutorialMainWindow(Session &session, Platform &platform, int screenHeightTwips,
+                                       QWidget *parent)
+    : QMainWindow(parent), session_(session), platform_(platform),
+      editor_(EditorVariant::tutorial(), platform.messages), adapter_(editor_),
+      env_{session.paths, platform.messages, adapter_}
+{
+    BusyGuard busy(platform_.busy);
+    setWindowTitle(QString::fromUtf8(kTutorialCaption));
+    setTutorialHandCursor(loadPointerCursor(session_.paths.programDir));
+    shell_ = initialShellState();
+
+    editor_.programDir = session_.paths.programDir;
+    keypad_ = std::make_unique<Keypad>(editor_);
+    editor_.keypad = keypad_.get();
+    editor_.state.currentPage = 1;
+    editor_.hooks.commit = [this] {
+        if (form4_)
+            form4_->write();
+    };
+    explanations_ = std::make_unique<Explanations>(session_, platform_, this);
+    explanations_->repeatQuestion = false;
+    explanations_->restoreAnswerFocus = [this] { adapter_.focusCurrentBox(); };
+
+    central_ = new QWidget(this);
+    central_->setAutoFillBackground(true);
+    setCentralWidget(central_);
+    buildBars();
+    buildMenus();
+
+    scroll_ = new QScrollArea(central_);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setBackgroundRole(QPalette::Base);
+    pagesHost_ = new QWidget;
+    scroll_->setWidget(pagesHost_);
+    if (screenHeightTwips < 0)
+        screenHeightTwips = screenHeightTwipsNow();
+
+    // All four pages are loaded at start, page 1 last.
+    form2_ = new ReadingPage(pagesHost_);
+    form2_->hide();
+    form3_ = new AnsweringPage(pagesHost_);
+    form3_->hide();
+    form4_ = new PracticeForm(editor_, env_, practice_, pagesHost_);
+    form4_->hide();
+    form1_ = new IntroPage(screenHeightTwips, session_.paths.dataRoot, pagesHost_);
+    for (int n = 1; n <= 4; ++n) {
+        TutorialPageBase *pg = page(n);
+        editor_.setPageVisibility(n, [pg] { return pg->isVisible(); });
+        connect(pg, &TutorialPageBase::explanationRequested, this, &TutorialMainWindow::openExplanation);
+    }
+    connect(form1_, &TutorialPageBase::pageRequested, this, [this](int n) {
+        jumpToPage(shell_, n);
+        hideExplanationWindow();
+        applyShell();
+    });
+    form4_->loadPage();
+    editor_.state.currentPage = 1;
+
+    connect(&timer1_, &QTimer::timeout, this, [this] {
+        if (editor_.state.editorActive)
+            editor_.blinkCaret();
+    });
+    keypad_->setBlinkTimer(&timer1_);
+    timer1_.start(500);
+
+    const QRect g = TwipsToPixelsRect(screenWidthTwips(), screenHeightTwips);
+    setGeometry(g);
+    shell_.editorActive = true;
+    applyShell();
+}
+
+TutorialMainWindow::~TutorialMainWindow()
+{
+    timer1_.stop();
+    editor_.keypad = nullptr;
+    for (int n = 1; n <= 4; ++n)
+        editor_.setPageVisibility(n, {});
+}
+
+
+
+TutorialPageBase *TutorialMainWindow::page(int n) const
+{
+    switch (n) {
+    case 1: return form1_;
+    case 2: return form2_;
+    case 3: return form3_;
+    case 4: return form4_;
+    default: return nullptr;
+    }
+}
+
+void TutorialMainWindow::buildBars()
+{
+    bars_[BarMain] = darkBar(central_);
+    auto *frame1 = new QWidget(bars_[BarMain]);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    frame1->setFixedSize(twPx(9435), twPx(555));
+    const struct { const char *caption; int left, width; } spec[] = {
+        {"はじめに", 60, 1515}, {"説明見方", 1620, 1515}, {"解答方法", 3180, 1455},
+        {"解答練習", 4680, 1515}, {"検索", 6240, 1575}, {"終了", 7860, 1515}};
+    for (int i = 0; i < kTutorialButtons; ++i) {
+        auto *b = new QPushButton(QString::fromUtf8(spec[i].caption), frame1);
+        b->setFont(pageFont(14.25));
+        b->setGeometry(twPx(spec[i].left), twPx(60), twPx(spec[i].width), twPx(420));
+        b->setFocusPolicy(Qt::NoFocus);
+        setHandPointer(b);
+        buttons_[i] = b;
+    }
+    connect(buttons_[BtnIntro], &QPushButton::clicked, this, [this] { showTutorialPage(1); });
+    connect(buttons_[BtnReading], &QPushButton::clicked, this, [this] { showTutorialPage(2); });
+    connect(buttons_[BtnAnswering], &QPushButton::clicked, this, [this] { showTutorialPage(3); });
+    connect(buttons_[BtnPractice], &QPushButton::clicked, this, &TutorialMainWindow::startPracticeRound);
+    connect(buttons_[BtnSearch], &QPushButton::clicked, this, &TutorialMainWindow::openSearch);
+    connect(buttons_[BtnExit], &QPushButton::clicked, this, &TutorialMainWindow::exitButton);
+
+    bars_[BarLetters] = darkBar(central_);
+    keypad_->letterBar()->setParent(bars_[BarLetters]);
+    bars_[BarSymbols] = darkBar(central_);
+    keypad_->symbolBar()->setParent(bars_[BarSymbols]);
+}
+
+void TutorialMainWindow::buildMenus()
+{
+    QMenuBar *mb = menuBar();
+    auto spacer = [mb] { mb->addAction(QString())->setEnabled(false); };
+    QMenu *file = mb->addMenu(QStringLiteral("目　次"));
+    file->setObjectName(QStringLiteral("File"));
+    file->addAction(QStringLiteral("はじめに"), this, [this] { showTutorialPage(1); });
+    file->addSeparator();
+    file->addAction(QStringLiteral("説明の見方"), this, [this] { showTutorialPage(2); });
+    file->addSeparator();
+    file->addAction(QStringLiteral("解答方法"), this, [this] { showTutorialPage(3); });
+    file->addSeparator();
+    file->addAction(QStringLiteral("解答練習"), this, &TutorialMainWindow::startPracticeRound);
+    file->addSeparator();
+    file->addAction(QStringLiteral("終了"), this, [this] { close(); });
+    file->addSeparator();
+    spacer();
+    QMenu *view = mb->addMenu(QStringLiteral("表示"));
+    view->setObjectName(QStringLiteral("hyouji0"));
+    const char *names[] = {"主ボタン", "文字数字ボタン", "特殊文字類入力"};
+    for (int b = 0; b < kTutorialBars; ++b) {
+        view->addSeparator();
+        QAction *a = view->addAction(QString::fromUtf8(names[b]));
+        a->setCheckable(true);
+        a->setChecked(true);
+        connect(a, &QAction::triggered, this, [this, b] { toggleBar(TutorialBar(b)); });
+        barActions_[b] = a;
+    }
+    view->addSeparator();
+    spacer();
+    QMenu *print = mb->addMenu(QStringLiteral("印刷"));
+    print->addSeparator();
+    print->addAction(QStringLiteral("プリンターの設定"), this, [this] { printerSetup(this, printer_); });
+    print->addSeparator();
+    print->addAction(QStringLiteral("ページ印刷"), this, &TutorialMainWindow::printShownPage);
+    print->addSeparator();
+    spacer();
+    QMenu *search = mb->addMenu(QStringLiteral("検索"));
+    search->addSeparator();
+    search->addAction(QStringLiteral("説明項目検索"), this, [this] { buttons_[BtnSearch]->click(); });
+    search->addSeparator();
+    spacer();
+    QMenu *ver = mb->addMenu(QStringLiteral("バージョン情報"));
+    ver->addSeparator();
+    ver->addAction(QStringLiteral("バージョン情報"), this, [this] {
+        BusyGuard busy(platform_.busy);
+        showAbout(this, QString::fromUtf8(kTutorialTitle));
+    });
+    ver->addSeparator();
+    spacer();
+}
+
+void TutorialMainWindow::applyShell()
+{
+    for (int b = 0; b < kTutorialButtons; ++b)
+        setButtonBackground(buttons_[b], shell_.buttonColour[b]);
+    for (int b = 0; b < kTutorialBars; ++b) {
+        bars_[b]->setVisible(shell_.bars[b].visible);
+        barActions_[b]->setChecked(shell_.bars[b].checked);
+    }
+    for (int n = 1; n <= 4; ++n) {
+        TutorialPageBase *pg = page(n);
+        if (n == shell_.shownPage) {
+            pg->move(0, 0);
+            pg->show();
+        } else {
+            pg->hide();
+        }
+    }
+    pagesHost_->setFixedSize(page(shell_.shownPage)->size());
+    editor_.state.editorActive = shell_.editorActive;
+    layoutBars();
+}
+
+void TutorialMainWindow::layoutBars()
+{
+    if (!central_)
+        return;
+    const int w = central_->width();
+    for (int b = 0; b < kTutorialBars; ++b) {
+        QWidget *host = bars_[b];
+        host->setGeometry(0, twPx(shell_.bars[b].top), w, twPx(shell_.bars[b].height));
+        if (QWidget *frame = host->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            frame->move(qMax(0, (w - frame->width()) / 2), 0);
+    }
+    const int top = twPx(barsBottom(shell_));
+    scroll_->setGeometry(0, top, w, qMax(0, central_->height() - top));
+}
+
+void TutorialMainWindow::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    layoutBars();
+}
+
+void TutorialMainWindow::changeEvent(QEvent *e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
+}
+
+void TutorialMainWindow::hideExplanationWindow()
+{
+    if (QWidget *w = explanations_->explanationWindow())
+        w->hide();
+}
+
+void TutorialMainWindow::showTutorialPage(int n)
+{
+    {
+        BusyGuard busy(platform_.busy);
+        QCoreApplication::processEvents();
+        ::showTutorialPage(shell_, n);
+        hideExplanationWindow();
+        applyShell();
+    }
+    scroll_->ensureVisible(0, 0);
+}
+
+void TutorialMainWindow::startPracticeRound()
+{
+    BusyGuard busy(platform_.busy);
+    QCoreApplication::processEvents();
+    form4_->modelBox->hide();
+    form4_->answerBox->hide();
+    showPracticeBars(shell_);
+    hideExplanationWindow();
+    applyShell();
+    form4_->beginRound();
+    scroll_->ensureVisible(0, 0);
+}
+
+void TutorialMainWindow::openSearch()
+{
+    markSearch(shell_);
+    applyShell();
+    QCoreApplication::processEvents();
+    BusyGuard busy(platform_.busy);
+    explanations_->openIndex();
+}
+
+void TutorialMainWindow::exitButton()
+{
+    explanations_->closeAll();
+    close();
+}
+
+void TutorialMainWindow::toggleBar(TutorialBar bar)
+{
+    ::toggleBar(shell_, bar);
+    applyShell();
+}
+
+void TutorialMainWindow::printShownPage()
+{
+    for (int n = 1; n <= 3; ++n) {
+        if (page(n)->isVisible()) {
+            if (printPageHook)
+                printPageHook(page(n));
+            else
+                printPageFromMenu(this, page(n), printer_, platform_.messages);
+            return;
+        }
+    }
+}
+
+void TutorialMainWindow::openExplanation(const QString &title)
+{
+    explanations_->openExplanation(title);
+}
+
+void TutorialMainWindow::closeEvent(QCloseEvent *e)
+{
+    setButtonBackground(buttons_[BtnExit], kLitColour);
+    const MsgResult r = platform_.messages.ask(QString::fromUtf8(kTutorialExitQuestion),
+                                               MsgButtons::YesNo, MsgIcon::Question);
+    if (r != MsgResult::Yes) {
+        e->ignore();
+        showTutorialPage(1);
+        setButtonBackground(buttons_[BtnExit], kRestColour);
+        return;
+    }
+    timer1_.stop();
+    form1_->Timer1.stop();
+    form4_->Timer1.stop();
+    explanations_->closeAll();
+    unloadAbout();
+    removeTutorialTempFiles(session_.paths);
+    setButtonBackground(buttons_[BtnExit], kRestColour);
+    e->accept();
+}
+
+QWidget *createTutorialMainWindow(Session &session, Platform &platform)
+{
+    auto *w = new TutorialMainWindow(session, platform);
+    w->setObjectName(QStringLiteral("MDIForm1"));
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    return w;
+}

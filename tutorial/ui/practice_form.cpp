@@ -1,0 +1,131 @@
+#include "tutorial/ui/practice_form.h"
+
+#include "answer/ui/answer_box_widget.h"
+
+#include <QApplication>
+#include <QPainter>
+
+PracticeForm::PracticeForm(AnswerEditor &editor, PracticeEnv &env, PracticePageState &state,
+                           QWidget *parent)
+    : TutorialPageBase(kPracticePage, 9550, 13000, parent), ed_(editor), env_(env), state_(state)
+{
+    pageText(this, QStringLiteral("問題の解答の書き方２"), 540, 240, 0xFF0000, 20.25);
+    pageText(this, QStringLiteral("解答の書き方の練習"), 600, 1020);
+    pageText(this, QStringLiteral("解答は下の右わくに、左に示されるとうり入れてください。"), 600, 1500, 0x0000FF, 12);
+    Label4 = pageText(this, QString::fromUtf8(kPracticeFirstCaption), 780, 2400, 0xFF0000);
+    Label4->setStyleSheet(labelStyle(0xFF0000, true));
+    Label5 = pageText(this, QString::fromUtf8(kPracticeHint), 780, 2940, 0x0000FF, 10.5);
+    Label5->setStyleSheet(labelStyle(0x0000FF, true));
+    Label21 = pageText(this, QStringLiteral("クリックしてください　→"), 4620, 2280, 0, 12);
+    Label20 = new ClickLabel(QStringLiteral("次の問題"), this);
+    Label20->setFont(pageFont(12));
+    Label20->setWordWrap(true);
+    Label20->setAlignment(Qt::AlignCenter);
+    Label20->setStyleSheet(labelStyle(0x0000FF, true));
+    Label20->setGeometry(twPx(7680), twPx(2100), twPx(735) + 8, twPx(600));
+    setHandPointer(Label20);
+    connect(Label20, &ClickLabel::clicked, this, &PracticeForm::next);
+
+    modelBox = new AnswerBoxWidget(this);
+    modelBox->setBoxSizeTwips(kPracticeBoxWidth, kPracticeBoxHeight);
+    modelBox->move(twPx(600), twPx(3360));
+    modelBox->attach(&ed_, kPracticePage, kModelBox);
+    pageText(this, QStringLiteral("→"), 4260, 3600, 0, 20.25);
+    answerBox = new AnswerBoxWidget(this);
+    answerBox->setBoxSizeTwips(kPracticeBoxWidth, kPracticeBoxHeight);
+    answerBox->move(twPx(4800), twPx(3360));
+    answerBox->attach(&ed_, kPracticePage, kAnswerBox);
+    Label17 = pageText(answerBox, QStringLiteral("○"), 3000, 0, 0x0000FF, 24);
+    Label18 = pageText(answerBox, QStringLiteral("×"), 3000, 0, 0x0000FF, 24);
+
+    const struct { const char *text; int left, top; quint32 colour; } lines[] = {
+        {"入力法", 660, 4560, 0},
+        {"（１）　数字・文字ボタンを利用してもよい。", 900, 5100, 0},
+        {"（２）　キーボードから数字・文字を入力しても良い。", 900, 5580, 0},
+        {"（３）　＋，－などの記号も、ボタンからでも、キーボードから　　　　でも入力できます。使いやすい法を使ってください。", 900, 6060, 0},
+        {"注", 660, 7020, 0x0000FF},
+        {"（４）　書き上げたら、書き込みボタン、または、キーボードの　　　　リターンキー（あるいはエンターキー）押してください。", 900, 7020, 0xFF0000},
+        {"この時点で、パソコンは、解答がすんだとみなします。そして、解答があってるかどうか判別します。", 900, 7980, 0},
+        {"（５）　分数は、分母から先に書いてください。", 900, 8820, 0xFF0000},
+        {"分母ボタン、分子ボタンを押すと、書けます。", 1680, 9900, 0xFF0000},
+    };
+    for (const auto &l : lines) {
+        // The runs of four wide spaces stood where the line broke.
+        QString text = QString::fromUtf8(l.text);
+        text.replace(QStringLiteral("　　　　"), QStringLiteral("\n　　　"));
+        QLabel *label = pageText(this, text, l.left, l.top, l.colour, 12);
+        label->setWordWrap(true);
+        label->setFixedWidth(twPx(8400));
+        label->adjustSize();
+    }
+    Label15 = callout(this, QStringLiteral("分母、分子，指数記入。"), 1680, 9360 + 1080, 2700,
+                      QStringLiteral("この部分をクリックしてください。"));
+    setHandPointer(Label15);
+    connect(Label15, &ClickLabel::clicked, this,
+            [this] { emit explanationRequested(QStringLiteral("分数指数入力.rtf")); });
+    pageText(this, QStringLiteral("も参考にしてください。"), 4860, 9420 + 1080, 0, 12);
+
+    connect(&Timer1, &QTimer::timeout, this, &PracticeForm::blink);
+}
+
+void PracticeForm::paintEvent(QPaintEvent *)
+{
+    // Single-line borders round the two boxes; the model box stands on the
+    // window colour.
+    QPainter p(this);
+    for (AnswerBoxWidget *b : {modelBox, answerBox}) {
+        if (!b->isVisible())
+            continue;
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(b->geometry().adjusted(-1, -1, 0, 0));
+    }
+}
+
+void PracticeForm::loadPage()
+{
+    modelBox->hide();
+    answerBox->hide();
+    loadPracticePage(state_, env_);
+    refresh();
+    Timer1.start(1000);
+}
+
+void PracticeForm::beginRound()
+{
+    startPractice(state_, env_);
+    refresh();
+    modelBox->show();
+    answerBox->show();
+    answerBox->setFocus();
+}
+
+void PracticeForm::next()
+{
+    nextQuestion(state_, env_);
+    refresh();
+}
+
+void PracticeForm::write()
+{
+    writePracticeAnswer(state_, env_);
+    refresh();
+}
+
+void PracticeForm::refresh()
+{
+    Label4->setText(state_.caption);
+    Label4->adjustSize();
+    Label5->setText(state_.hint);
+    Label5->adjustSize();
+    Label17->setVisible(state_.correctShown);
+    Label18->setVisible(state_.wrongShown);
+    Label20->setVisible(state_.nextShown);
+    Label21->setVisible(state_.nextShown);
+}
+
+void PracticeForm::blink()
+{
+    const bool red = practiceBlinkTick(state_);
+    Label20->setStyleSheet(labelStyle(red ? 0x0000FF : 0x000000, true));
+}

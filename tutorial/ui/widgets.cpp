@@ -1,0 +1,86 @@
+#include "tutorial/ui/widgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+QColor bgrColour(quint32 bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+QString labelStyle(quint32 textBgr, bool border)
+{
+    return QStringLiteral("QLabel { color: %1; background: transparent;%2 }")
+        .arg(bgrColour(textBgr).name(),
+             border ? QStringLiteral(" border: 1px solid black; padding: 1px 3px;") : QString());
+}
+
+QFont pageFont(double points, bool bold)
+{
+    QFont f(QStringLiteral("ＭＳ Ｐ明朝"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+ClickLabel::ClickLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+{
+    setMouseTracking(true);
+}
+
+void ClickLabel::setBordered(bool on)
+{
+    if (bordered_ == on)
+        return;
+    bordered_ = on;
+    update();
+}
+
+void ClickLabel::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        emit clicked();
+}
+
+void ClickLabel::mouseMoveEvent(QMouseEvent *e)
+{
+    emit hovered();
+    QLabel::mouseMoveEvent(e);
+}
+
+void ClickLabel::paintEvent(QPaintEvent *e)
+{
+    QLabel::paintEvent(e);
+    if (bordered_) {
+        QPainter p(this);
+        p.setPen(QPen(Qt::black, 1));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+QLabel *pageText(QWidget *page, const QString &text, int leftTw, int topTw, quint32 bgr,
+                 double points, bool bold)
+{
+    auto *l = new QLabel(text, page);
+    l->setFont(pageFont(points, bold));
+    l->setStyleSheet(labelStyle(bgr));
+    l->move(twPx(leftTw), twPx(topTw));
+    l->adjustSize();
+    return l;
+}
+
+ClickLabel *callout(QWidget *page, const QString &text, int leftTw, int topTw, int widthTw,
+                    const QString &tip)
+{
+    auto *l = new ClickLabel(text, page);
+    l->setFont(pageFont(10.5));
+    l->setWordWrap(true);
+    l->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: black;"
+                                    " border: 1px solid black; padding: 2px; }")
+                         .arg(bgrColour(0xFFFF80).name()));
+    l->setToolTip(tip);
+    l->setFixedWidth(twPx(widthTw));
+    l->adjustSize();
+    l->move(twPx(leftTw), twPx(topTw));
+    return l;
+}

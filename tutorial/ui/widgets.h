@@ -1,0 +1,38 @@
+#pragma once
+// Small pieces the tutorial's pages are built from.
+#include <QColor>
+#include <QLabel>
+
+// 15 twips per logical pixel.
+constexpr int twPx(int twips) { return (twips + 7) / 15; }
+QColor bgrColour(quint32 bgr);
+// Style of a transparent label with text in the given colour (and a border).
+QString labelStyle(quint32 textBgr, bool border = false);
+// "ＭＳ Ｐ明朝" at the given size.
+QFont pageFont(double points, bool bold = true);
+
+// A label that reports clicks, can show a single-line border while the mouse
+// is over it, and carries the hand pointer when one is given.
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ClickLabel(const QString &text, QWidget *parent = nullptr);
+    void setBordered(bool on); // stores and repaints
+    bool bordered() const { return bordered_; }
+signals:
+    void clicked();
+    void hovered();
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+private:
+    bool bordered_ = false;
+};
+
+// A plain text label at a place of the page (twips), in a colour (&HBBGGRR).
+QLabel *pageText(QWidget *page, const QString &text, int leftTw, int topTw, quint32 bgr = 0,
+                 double points = 14.25, bool bold = true);
+// A callout: light cyan background, single border, hand pointer and tip.
+ClickLabel *callout(QWidget *page, const QString &text, int leftTw, int topTw, int widthTw,
+                    const QString &tip);
