@@ -73,9 +73,11 @@ qint64 documentColourAt(const QTextDocument *doc, int pos, QChar *ch)
     if (!block.isValid())
         return -1;
     if (pos >= block.position() + block.length() - 1) {
+        // A paragraph end is never part of a term, whatever format the
+        // block carries.
         if (ch)
             *ch = QChar::ParagraphSeparator;
-        return formatColour(block.charFormat());
+        return 0;
     }
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();

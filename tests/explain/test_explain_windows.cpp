@@ -30,6 +30,8 @@ static QByteArray rtfWith(const QString &marked)
             out += "{\\cf2\\ul ";
         else if (c == QLatin1Char(']'))
             out += "}";
+        else if (c == QLatin1Char('\n'))
+            out += "\\par ";
         else if (c.unicode() < 128)
             out += char(c.unicode());
         else
@@ -228,6 +230,18 @@ private slots:
             QVERIFY(ex->firstTermWindow()->document()->toPlainText().contains("long side"));
             QCOMPARE(area->textCursor().position(), 8); // caret to the start of the term
         }
+    }
+
+    void termAtParagraphEnd()
+    {
+        // The paragraph end after a term is not part of it, whatever
+        // format the reader gave the paragraph (here: of its red start).
+        writeFile(cd() + "/ZELFILE/F361_1_1.rtf", rtfWith("Intro\n[loop] and [hypotenuse]\nNext line."));
+        ex->openExplanation("F361_1_1.rtf");
+        DocumentArea *area = ex->explanationWindow()->document();
+        termClickAt(*ex, area, area->toPlainText().indexOf("hypotenuse") + 4);
+        QVERIFY2(boxes.shown.isEmpty(), qPrintable(ex->state().requestedTitle));
+        QVERIFY(ex->firstTermWindow());
     }
 
     void termWithoutDocumentShowsNotice()
