@@ -7,6 +7,7 @@
 #include "grading/progress.h"
 #include "grading/records.h"
 #include "grading/tables.h"
+#include "grading/working_owner.h"
 #include "platform/app_setup.h"
 #include "grading/ui/notices.h"
 #include "grading/ui/page_flow.h"
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 
 namespace {
@@ -196,6 +198,9 @@ void Form1::firstLoad()
                 endProgramNow();
             return;
         }
+        // Files left in the working folders by a run that ended without its
+        // shutdown: this pupil's are used, anyone else's go back to their owner.
+        claimWorkingFolders(m_session);
         m_editor.state.currentPage = kPageNumber;
         m_editor.setLastBox(kPageNumber, kPageBoxCount - 1);
         m_editor.setCurrentBox(kPageNumber, 0);
@@ -207,6 +212,7 @@ void Form1::firstLoad()
         });
         for (AnswerBoxWidget *b : m_boxes)
             b->show();
+        update();
         readAnswerNumbers(m_grading, m_session);
         loadPageAnswers();
         if (closeSplash)
@@ -234,6 +240,7 @@ void Form1::openPage()
         m_pageVisited[kPageNumber] = true;
         for (AnswerBoxWidget *b : m_boxes)
             b->show();
+        update();
         loadPageAnswers();
     }
     m_editor.state.editorActive = true;
@@ -334,6 +341,25 @@ void Form1::hotSpotReleased(int index)
 {
     if (openExplanation)
         openExplanation(hotSpotTitle(m_editor.state.currentPage, index));
+}
+
+void Form1::setPrintLook(bool printing)
+{
+    m_printing = printing;
+    update();
+}
+
+// The single-line border of each shown answer box.
+void Form1::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_printing)
+        return;
+    QPainter p(this);
+    p.setPen(QPen(Qt::black, 1));
+    for (const AnswerBoxWidget *b : m_boxes)
+        if (!b->isHidden())
+            p.drawRect(b->geometry().adjusted(-1, -1, 0, 0));
 }
 
 void Form1::mouseMoveEvent(QMouseEvent *event)
