@@ -50,6 +50,8 @@ public:
     void commitAnswer();     // "書き込み", its menu item, Enter
     void showProgressStep(); // "経過"
     void resetPage();        // "初期化"
+    // While the page is printed the answer boxes lose their borders.
+    void setPrintLook(bool printing);
 
     // --- state and parts (also for tests) ---
     bool firstLoadDone() const { return m_firstLoadDone; }
@@ -65,6 +67,7 @@ public:
     int currentBox() const;
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -90,4 +93,5 @@ private:
     QTimer *m_timer2 = nullptr;
     std::array<bool, 11> m_pageVisited{};
     bool m_firstLoadDone = false;
+    bool m_printing = false;
 };

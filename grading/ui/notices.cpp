@@ -54,8 +54,10 @@ void showAllCorrectNotice(QWidget *parent)
     AllCorrectNotice notice(parent);
     // placed at (500, 500) twips, inside the main window when there is one
     QPoint at(twipsToPx(500), twipsToPx(500));
-    if (QWidget *top = parent ? parent->window() : nullptr)
+    if (QWidget *top = parent ? parent->window() : nullptr) {
         at = top->mapToGlobal(at);
+        notice.setWindowIcon(top->windowIcon());
+    }
     notice.move(at);
     notice.exec();
 }

@@ -318,7 +318,8 @@ void MDIForm1::buildMenus()
     connect(setPrinter, &QAction::triggered, this, [this] { printerSetup(this, *m_printer); });
     connect(pri1, &QAction::triggered, this, [this] {
         if (m_page)
-            printPageFromMenu(this, m_page, *m_printer, m_platform.messages);
+            printPageFromMenu(this, m_page, *m_printer, m_platform.messages,
+                              [this](bool printing) { m_page->setPrintLook(printing); });
     });
     connect(kensaku2, &QAction::triggered, this, [this] {
         BusyGuard busy(m_platform.busy);

@@ -359,6 +359,8 @@ private slots:
         openWindow();
         QCOMPARE(marksShown(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
         QCOMPARE(ed().currentBox(1), 0);
+        if (qEnvironmentVariableIsSet("ZEL_SCREENSHOT"))
+            page()->grab().save(qEnvironmentVariable("ZEL_SCREENSHOT") + ".page.png");
         QTRY_VERIFY_WITH_TIMEOUT(seenAt >= 0, 6000);
         QVERIFY2(seenAt >= 1900, qPrintable(QString::number(seenAt)));
         QCOMPARE(caption, QStringLiteral("  全問正解"));
