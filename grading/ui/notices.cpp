@@ -2,7 +2,9 @@
 
 #include "grading/ui/page_layout.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 
 namespace {
@@ -52,12 +54,12 @@ AllCorrectNotice::AllCorrectNotice(QWidget *parent)
 void showAllCorrectNotice(QWidget *parent)
 {
     AllCorrectNotice notice(parent);
-    // placed at (500, 500) twips, inside the main window when there is one
+    // placed at (500, 500) twips on the screen
     QPoint at(twipsToPx(500), twipsToPx(500));
-    if (QWidget *top = parent ? parent->window() : nullptr) {
-        at = top->mapToGlobal(at);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        at += screen->geometry().topLeft();
+    if (QWidget *top = parent ? parent->window() : nullptr)
         notice.setWindowIcon(top->windowIcon());
-    }
     notice.move(at);
     notice.exec();
 }

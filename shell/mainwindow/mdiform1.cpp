@@ -129,9 +129,12 @@ MDIForm1::MDIForm1(Session &session, Platform &platform, GradingState &grading, 
     buildMenus();
     buildPage();
 
-    // load: placement, capital bar hidden, page buttons, the page shown
+    // load: placement, capital bar hidden, the progress view of box 0 of
+    // pages 1 to 6 starts at answer 1, page buttons, the page shown
     placeOnScreen();
     m_picture5->hide();
+    for (int p = 1; p <= 6 && p < kGradingPages; ++p)
+        m_grading.progressIndex[p][0] = 1;
     setPageButtonColours(1);
     m_blink->start();
     m_page->show();

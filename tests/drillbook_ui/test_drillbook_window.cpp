@@ -471,6 +471,31 @@ private slots:
         QCOMPARE(grading->answerNumber[1][2], 3);
     }
 
+    void progressOfABoxNeverSelected()
+    {
+        storeInUserFolder({{readAll(firstAlternative(0)), kWrong}, {kWrong}});
+        openWindow();
+        QPushButton *keika = w->button("Command5");
+        // box 0 is current from the start: its view starts at answer 1
+        QCOMPARE(ed().currentBox(1), 0);
+        keika->click();
+        QCOMPARE(keika->text(), QStringLiteral("経過 1"));
+        QCOMPARE(marksShown(), QList<int>{0});
+        // box 1 becomes current through a commit, not through a selection
+        press("書き込み");
+        QCOMPARE(ed().currentBox(1), 1);
+        QCOMPARE(cellsText(ed().box(1, 1)), QStringLiteral("nn"));
+        press("←");
+        press("←");
+        press("c");
+        keika->click();
+        QCOMPARE(keika->text(), QStringLiteral("経過 0"));
+        QCOMPARE(cellsText(ed().box(1, 1)), QStringLiteral("cnn"));
+        keika->click();
+        QCOMPARE(keika->text(), QStringLiteral("経過 1"));
+        QCOMPARE(cellsText(ed().box(1, 1)), QStringLiteral("nn"));
+    }
+
     void resetAsksFirst()
     {
         storeInUserFolder({{readAll(firstAlternative(0))}, {readAll(firstAlternative(1))}});
