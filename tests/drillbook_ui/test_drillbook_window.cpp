@@ -367,6 +367,40 @@ private slots:
         QCOMPARE(text, QStringLiteral("全問正解です！ おめでとう。"));
     }
 
+    void firstLoadWithoutMedia_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("content disc missing: exit question, declined")
+            << "YN"
+            << QStringList{"正しい　CD-ROM が入っていますか・？", "「問題」を終了してもよろしいですか？"}
+            << false;
+        QTest::newRow("data stick missing: the program ends")
+            << "NY" << QStringList{"正しい　フロッピ-デイスク が入っていますか・？"} << true;
+    }
+
+    void firstLoadWithoutMedia()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, ended);
+        session->mediaMode = mode;
+        bool endedNow = false;
+        w = new MDIForm1(*session, *platform, *grading);
+        w->endProgramNow = [&] { endedNow = true; };
+        messages.script = {MsgResult::No};
+        w->show();
+        QTRY_VERIFY_WITH_TIMEOUT(page()->firstLoadDone(), 5000);
+        QCOMPARE(messages.texts(), texts);
+        QCOMPARE(endedNow, ended);
+        for (int b = 0; b < 8; ++b)
+            QVERIFY(page()->box(b)->isHidden());
+        QVERIFY(!QFile::exists(session->paths.tempDir + "/DK361_1.dat"));
+        if (!ended)
+            QVERIFY(w->isVisible());
+    }
+
     void pageButtonRereadsAndDiscardsEdits()
     {
         storeInUserFolder({{readAll(firstAlternative(0))}});
@@ -529,7 +563,11 @@ private slots:
         openWindow();
         HotSpot *a = page()->hotSpot(1);
         HotSpot *b = page()->hotSpot(2);
-        QVERIFY(a->cursor().shape() == Qt::BitmapCursor || a->cursor().shape() == Qt::PointingHandCursor);
+        // the installed H_point.cur: a bitmap with its hotspot at the finger tip
+        QVERIFY(QFile::exists(runtimeDir() + "/H_point.cur"));
+        QCOMPARE(a->cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(a->cursor().hotSpot(), QPoint(6, 0));
+        QCOMPARE(a->cursor().pixmap().size(), QSize(32, 32));
         QTest::mouseMove(a, QPoint(10, 10));
         QTRY_VERIFY(a->hasBorder());
         QTest::mouseMove(b, QPoint(10, 10));
