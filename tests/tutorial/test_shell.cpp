@@ -3,6 +3,8 @@
 #include "platform/files.h"
 #include "platform/single_instance.h"
 #include "shell/session.h"
+#include "grading/records.h"
+#include "grading/tables.h"
 #include "tutorial/tutorial_shell.h"
 
 #include <QDir>
@@ -25,6 +27,7 @@ private slots:
     void markerWrittenOnce();
     void tempCleanup_data();
     void tempCleanup();
+    void drillbookStatusCopySurvives();
 };
 
 void TestShell::initialState()
@@ -191,6 +194,28 @@ void TestShell::tempCleanup()
     SessionPaths none;
     none.tempDir = tmp.path() + "/none";
     QCOMPARE(removeTutorialTempFiles(none, locks), 0);
+}
+
+// drillbook's commit saves the page status into TempDir as a changed working
+// copy; guidebook's exit must leave it for drillbook's own exit to save.
+void TestShell::drillbookStatusCopySurvives()
+{
+    QTemporaryDir tmp;
+    SessionPaths paths;
+    paths.dataRoot = tmp.path();
+    paths.tempDir = tmp.path() + "/ZELTemp";
+    auto grading = std::make_unique<GradingState>();
+    grading->boxStatus[1][2].correctOnce = true;
+    QVERIFY(saveBoxStatus(*grading, paths, 1, 7));
+    const QString copy = findEntry(paths.tempDir, "DK361_1.dat");
+    QVERIFY(!copy.isEmpty());
+    QCOMPARE(fileAttributes(copy), 32);
+    QCOMPARE(removeTutorialTempFiles(paths, tmp.path() + "/run"), 0);
+    QVERIFY(QFile::exists(copy));
+    // Once drillbook's exit has saved it (attribute cleared), it may go.
+    QVERIFY(setArchiveBit(copy, false));
+    QCOMPARE(removeTutorialTempFiles(paths, tmp.path() + "/run"), 1);
+    QVERIFY(!QFile::exists(copy));
 }
 
 QTEST_GUILESS_MAIN(TestShell)
