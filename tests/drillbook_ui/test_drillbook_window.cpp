@@ -14,6 +14,7 @@
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
 #include "shell/mainwindow/mdiform1.h"
+#include "shell/shutdown/shutdown_ui.h"
 #include "shell/session.h"
 #include "shell/storage.h"
 
@@ -203,8 +204,14 @@ private slots:
         QCOMPARE(w->button("Command5")->toolTip(), QStringLiteral("今までの解答の経過を表示します。"));
         QCOMPARE(w->button("Command5")->geometry(), QRect(460, 4, 81, 28));
         QCOMPARE(w->button("Command6")->text(), QStringLiteral("終了"));
-        // the page button of the shown page is lit
-        QVERIFY(p1->styleSheet().contains("255") || p1->palette().button().color() == QColor(255, 255, 192));
+        // the page button of the shown page is lit, the others rest
+        auto colour = [this](const char *n) { return w->button(n)->property("bgr").toUInt(); };
+        QCOMPARE(colour("Command1"), 0xC0FFFFu);
+        for (const char *n : {"Command2", "Command3", "Command4", "Command64", "Command65", "Command5", "Command6"})
+            QCOMPARE(colour(n), 0xC0C0C0u);
+        p1->click();
+        QCOMPARE(colour("Command1"), 0xC0FFFFu);
+        QCOMPARE(colour("Command2"), 0xC0C0C0u);
     }
 
     void menus()
@@ -260,6 +267,29 @@ private slots:
         w->menuAction("graph4")->trigger();
         QVERIFY(symbols->isVisible());
         QTRY_COMPARE(symbols->y(), letters->y() + letters->height());
+    }
+
+    void searchAndVersionMenus()
+    {
+        openWindow(false);
+        int indexOpened = 0;
+        int depthSeen = -1;
+        w->openIndex = [&] {
+            ++indexOpened;
+            depthSeen = busy.depth;
+        };
+        w->menuAction("kensaku2")->trigger();
+        QCOMPARE(indexOpened, 1);
+        QCOMPARE(depthSeen, 1); // hourglass while the index opens
+        QCOMPARE(busy.depth, 0);
+        w->menuAction("ver11")->trigger();
+        FrmAbout *about = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *a = qobject_cast<FrmAbout *>(t); a && a->isVisible())
+                about = a;
+        QVERIFY(about);
+        QVERIFY(!about->isModal());
+        unloadAbout();
     }
 
     void maximizeReturnsToNormal()
