@@ -2,10 +2,14 @@
 // exit question. Screenshots of the pages go to ZEL_SHOTS when it is set.
 #include "answer/ui/answer_box_widget.h"
 #include "answer/ui/keypad.h"
+#include "explain/ui/explanations.h"
+#include "explain/ui/document_windows.h"
+#include "explain/ui/index_window.h"
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
 #include "shell/session.h"
+#include "shell/storage.h"
 #include "tutorial/ui/intro_pages.h"
 #include "tutorial/ui/main_window.h"
 #include "tutorial/ui/practice_form.h"
@@ -31,6 +35,7 @@ struct Rig {
         session.paths.dataRoot = tmp.path();
         session.paths.tempDir = tmp.path() + "/ZELTemp";
         session.paths.sessionRecordDir = tmp.path() + "/kaitou";
+        LoadExplanationTable(session, platform);
         w = std::make_unique<TutorialMainWindow>(session, platform, screenHeightTwips);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -53,6 +58,9 @@ private slots:
     void noAtExitReturnsToPageOne();
     void supplementOncePerDataRoot();
     void printsOnlyPagesOneToThree();
+    void calloutsOpenTheirExplanations();
+    void searchOpensTheIndex();
+    void barsToggleFromTheMenu();
 };
 
 void TestWindow::startsOnPageOne()
@@ -175,6 +183,60 @@ void TestWindow::printsOnlyPagesOneToThree()
     rig.w->button(BtnPractice)->click();
     rig.w->printShownPage();
     QCOMPARE(printed, (QList<int>{1, 3}));
+}
+
+void TestWindow::calloutsOpenTheirExplanations()
+{
+    Rig rig;
+    // Every callout of pages 2 and 3 and the hot spot of page 1 reaches a
+    // delivered document: no "not available" notice.
+    rig.w->button(BtnReading)->click();
+    auto *p2 = qobject_cast<ReadingPage *>(rig.w->page(2));
+    QCOMPARE(p2->callouts.size(), 7);
+    for (ClickLabel *c : p2->callouts)
+        emit c->clicked();
+    rig.w->button(BtnAnswering)->click();
+    auto *p3 = qobject_cast<AnsweringPage *>(rig.w->page(3));
+    QCOMPARE(p3->callouts.size(), 10);
+    for (ClickLabel *c : p3->callouts)
+        emit c->clicked();
+    QWidget *ew = rig.w->explanations().explanationWindow();
+    QVERIFY2(ew && ew->isVisible(), qPrintable(rig.boxes.texts().join(QLatin1Char('|'))));
+    if (!qEnvironmentVariable("ZEL_SHOTS").isEmpty())
+        ew->grab().save(qEnvironmentVariable("ZEL_SHOTS") + "/explanation.png");
+    // A page change hides the explanation window.
+    rig.w->button(BtnIntro)->click();
+    emit rig.w->introPage()->Label21[0]->clicked();
+    emit rig.w->practiceForm()->Label15->clicked();
+    QVERIFY2(rig.boxes.shown.isEmpty(), qPrintable(rig.boxes.texts().join('|')));
+    rig.w->button(BtnReading)->click();
+    QVERIFY(!rig.w->explanations().explanationWindow()
+            || !rig.w->explanations().explanationWindow()->isVisible());
+}
+
+void TestWindow::searchOpensTheIndex()
+{
+    Rig rig;
+    rig.w->button(BtnSearch)->click();
+    QCOMPARE(rig.w->shell().buttonColour[BtnSearch], kLitColour);
+    QCOMPARE(rig.w->shell().buttonColour[BtnIntro], kRestColour);
+    QWidget *index = rig.w->explanations().indexWindow();
+    QVERIFY(index && index->isVisible());
+}
+
+void TestWindow::barsToggleFromTheMenu()
+{
+    Rig rig;
+    rig.w->button(BtnPractice)->click();
+    const int pagesTop = rig.w->practiceForm()->parentWidget()->mapTo(rig.w.get(), QPoint(0, 0)).y();
+    rig.w->barAction(BarMain)->trigger();
+    QVERIFY(!rig.w->bar(BarMain)->isVisible());
+    QVERIFY(!rig.w->barAction(BarMain)->isChecked());
+    QCOMPARE(rig.w->bar(BarLetters)->y(), 0);
+    QVERIFY(rig.w->practiceForm()->parentWidget()->mapTo(rig.w.get(), QPoint(0, 0)).y() < pagesTop);
+    rig.w->barAction(BarMain)->trigger();
+    QCOMPARE(rig.w->bar(BarMain)->y(), 0);
+    QCOMPARE(rig.w->bar(BarLetters)->y(), twPx(555 + 60));
 }
 
 QTEST_MAIN(TestWindow)
