@@ -9,6 +9,7 @@
 #include "shell/ui/app_context.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <memory>
 
 QWidget *createDrillbookMainWindow(AppContext &ctx)
@@ -19,9 +20,10 @@ QWidget *createDrillbookMainWindow(AppContext &ctx)
     ctx.messages.setParentWidget(w);
 
     auto *explanations = new Explanations(ctx.session, ctx.platform, w); // owned by the window
-    explanations->restoreAnswerFocus = [w] {
-        if (w->page())
-            w->page()->restoreAnswerFocus();
+    // the explanations go after the window's own parts: guard the window
+    explanations->restoreAnswerFocus = [window = QPointer<MDIForm1>(w)] {
+        if (window && window->page())
+            window->page()->restoreAnswerFocus();
     };
     explanations->recheckContent = [&ctx] {
         RecheckMedia(ctx.session, ctx.platform);
