@@ -101,7 +101,8 @@ bool printPage(QWidget *page, QPrinter &printer, MessageBoxes &messages,
 }
 
 bool printPageFromMenu(QWidget *parent, QWidget *page, QPrinter &printer, MessageBoxes &messages,
-                       const std::function<void(bool printing)> &printLook)
+                       const std::function<void(bool printing)> &printLook,
+                       const std::function<QString()> &choosePdfFile)
 {
     if (!page || !page->isVisible())
         return false;
@@ -112,8 +113,10 @@ bool printPageFromMenu(QWidget *parent, QWidget *page, QPrinter &printer, Messag
             start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                 + QStringLiteral("/ページ.pdf");
         }
-        QString file = QFileDialog::getSaveFileName(
-            parent, QStringLiteral("PDFファイルに印刷"), start, QStringLiteral("PDFファイル (*.pdf)"));
+        QString file = choosePdfFile
+            ? choosePdfFile()
+            : QFileDialog::getSaveFileName(parent, QStringLiteral("PDFファイルに印刷"), start,
+                                           QStringLiteral("PDFファイル (*.pdf)"));
         if (file.isEmpty())
             return false;
         if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))

@@ -58,15 +58,34 @@ QString userSubfolder(const SessionPaths &paths, const QString &name)
     return folderExists(dir) ? dir : QString();
 }
 
-// Target path of `name` in `folder` (an existing file of another letter case
-// is replaced rather than doubled).
-QString targetIn(const QString &folder, const QString &name)
-{
-    if (folder.isEmpty())
-        return QString();
-    const QString existing = findEntry(folder, name);
-    return existing.isEmpty() ? joinPath(folder, name) : existing;
-}
+// The files of a target folder by case-folded name, read once: a file that
+// exists in another letter case is replaced rather than doubled.
+struct TargetFolder {
+    QString dir;
+    QHash<QString, QString> names;
+
+    explicit TargetFolder(const QString &folder) : dir(folder)
+    {
+        if (dir.isEmpty())
+            return;
+        for (const QString &name : listMatching(dir, QStringLiteral("*"))) {
+            const QString key = folded(name);
+            if (!names.contains(key))
+                names.insert(key, name);
+        }
+    }
+
+    QString target(const QString &name)
+    {
+        if (dir.isEmpty())
+            return QString();
+        const QString key = folded(name);
+        auto it = names.constFind(key);
+        if (it == names.constEnd())
+            it = names.insert(key, name);
+        return joinPath(dir, it.value());
+    }
+};
 
 void setPercent(ExitContext &ctx, qint64 numerator, qint64 total)
 {
@@ -143,14 +162,17 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
 
     // Changed status copies into "data". The list is taken again so that the
     // bar moves for every file as it always did.
-    const QString dataDir = userSubfolder(paths, QStringLiteral("data"));
+    TargetFolder dataDir(userSubfolder(paths, QStringLiteral("data")));
     for (const QString &name : listMatching(paths.tempDir, QStringLiteral("*.dat"))) {
         const QString src = joinPath(paths.tempDir, name);
         if (changedStatusCopy(src)) {
-            if (copyIntact(ctx, src, targetIn(dataDir, name)))
+            const QString dst = dataDir.target(name);
+            if (copyIntact(ctx, src, dst)) {
                 result.arrived << src;
-            else
+                result.copies.insert(src, dst);
+            } else {
                 result.failed << src;
+            }
             ++done;
         }
         setPercent(ctx, done * 100, total);
@@ -160,14 +182,16 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
     // as it is: it is written from memory below, naming only answers whose
     // records are in the pupil's folder.
     const QString kaitouDir = userSubfolder(paths, QStringLiteral("kaitou"));
+    TargetFolder kaitou(kaitouDir);
     QString sessionCounter;
     QSet<QString> failedRecords;
     for (const QString &name : records) {
         const QString src = joinPath(paths.sessionRecordDir, name);
         if (QString::compare(name, ctx.counterFileName, Qt::CaseInsensitive) == 0) {
             sessionCounter = src;
-        } else if (copyIntact(ctx, src, targetIn(kaitouDir, name))) {
+        } else if (const QString dst = kaitou.target(name); copyIntact(ctx, src, dst)) {
             result.arrived << src;
+            result.copies.insert(src, dst);
         } else {
             result.failed << src;
             failedRecords.insert(folded(name));
@@ -198,8 +222,7 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
             result.counterWritten = ctx.writeCounterFile(kaitouDir, claim);
         } else if (!sessionCounter.isEmpty() && failedRecords.isEmpty()) {
             // No writer: the session's own counter goes when all its records did.
-            result.counterWritten = copyIntact(ctx, sessionCounter,
-                                               targetIn(kaitouDir, ctx.counterFileName));
+            result.counterWritten = copyIntact(ctx, sessionCounter, kaitou.target(ctx.counterFileName));
         }
     }
     if (!sessionCounter.isEmpty() && !result.counterWritten)
@@ -214,16 +237,10 @@ QStringList cleanWorkingFiles(const SessionPaths &paths, const ExitCopyResult &c
                               const QString &counterFileName, QStringList *removed)
 {
     QStringList kept;
-    const QString dataDir = userSubfolder(paths, QStringLiteral("data"));
-    const QString kaitouDir = userSubfolder(paths, QStringLiteral("kaitou"));
-    const QSet<QString> arrived(copy.arrived.cbegin(), copy.arrived.cend());
-
-    // A file is deleted only while it still equals the copy in the pupil's
+    // A file is deleted only while it still equals its copy in the pupil's
     // folder (another program may have written it again meanwhile).
-    auto stillSaved = [](const QString &src, const QString &folder) {
-        if (folder.isEmpty())
-            return false;
-        const QString dst = findEntry(folder, src.section(QLatin1Char('/'), -1));
+    auto stillSaved = [&copy](const QString &src) {
+        const QString dst = copy.copies.value(src);
         return !dst.isEmpty() && sameFileContent(src, dst);
     };
     auto drop = [&](const QString &path) {
@@ -237,7 +254,7 @@ QStringList cleanWorkingFiles(const SessionPaths &paths, const ExitCopyResult &c
 
     for (const QString &name : listMatching(paths.tempDir, QStringLiteral("*.dat"))) {
         const QString path = joinPath(paths.tempDir, name);
-        if (arrived.contains(path) ? stillSaved(path, dataDir) : fileAttributes(path) == 0)
+        if (copy.copies.contains(path) ? stillSaved(path) : fileAttributes(path) == 0)
             drop(path);
         else
             kept << path;
@@ -251,7 +268,7 @@ QStringList cleanWorkingFiles(const SessionPaths &paths, const ExitCopyResult &c
             sessionCounter = path;
             continue;
         }
-        if (arrived.contains(path) && stillSaved(path, kaitouDir)) {
+        if (stillSaved(path)) {
             drop(path);
         } else {
             kept << path;

@@ -12,6 +12,7 @@
 //
 // The main window calls requestExit() from its close handler for every way of
 // closing and cancels the close when it answers false.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -68,6 +69,7 @@ enum class MediumCheck { Present, Missing, Cancelled };
 struct ExitCopyResult {
     int total = 0;              // files counted for the copy
     QStringList arrived;        // working files that reached the pupil's folder intact
+    QHash<QString, QString> copies; // working file -> its copy in the pupil's folder
     QStringList failed;         // working files that should have gone and did not
     bool counterWritten = false;
 };

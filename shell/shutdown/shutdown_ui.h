@@ -92,8 +92,11 @@ bool printPage(QWidget *page, QPrinter &printer, MessageBoxes &messages,
 
 // The menu "ページ印刷": prints on the current printer; when no printer is
 // installed, asks for a PDF file to print into (cancel prints nothing).
+// `choosePdfFile` asks for that file ("" = cancelled); default: a file
+// dialog starting in the documents folder.
 bool printPageFromMenu(QWidget *parent, QWidget *page, QPrinter &printer, MessageBoxes &messages,
-                       const std::function<void(bool printing)> &printLook = {});
+                       const std::function<void(bool printing)> &printLook = {},
+                       const std::function<QString()> &choosePdfFile = {});
 
 // The menu "プリンターの設定": the page-setup dialog; its choice applies to
 // later printing, cancelling leaves the printer as it was. Returns true on OK.

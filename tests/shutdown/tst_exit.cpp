@@ -34,6 +34,8 @@ private slots:
     void damagedCopyIsNotTrusted();
     void fileRewrittenDuringExitIsKept();
     void secondCloseDuringCopyIsRefused();
+    void namesMatchWithoutLetterCase_data();
+    void namesMatchWithoutLetterCase();
     void otherProgramRemovesOnlyUnchangedCopies_data();
     void otherProgramRemovesOnlyUnchangedCopies();
 };
@@ -514,6 +516,36 @@ void TestExit::secondCloseDuringCopyIsRefused()
     QCOMPARE(f.messages.shown.size(), 1);
     QCOMPARE(f.unloads, 1);
     QVERIFY(f.datFiles(f.session.paths.sessionRecordDir).isEmpty());
+}
+
+void TestExit::namesMatchWithoutLetterCase_data()
+{
+    QTest::addColumn<QString>("folder");     // the pupil's record folder as it is spelled
+    QTest::addColumn<QString>("existing");   // an earlier copy of the record there
+    QTest::newRow("same spelling") << "kaitou" << "Yk361_1_0_1.dat";
+    QTest::newRow("record in lower case") << "kaitou" << "yk361_1_0_1.dat";
+    QTest::newRow("folder in upper case") << "KAITOU" << "YK361_1_0_1.DAT";
+}
+
+void TestExit::namesMatchWithoutLetterCase()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, existing);
+    ExitFixture f;
+    QVERIFY(QDir(f.userDir() + "/kaitou").removeRecursively());
+    const QString dir = f.userDir() + "/" + folder;
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(writeBytes(dir + "/" + existing, "old"));
+    f.answer(1, 0, 1, "new");
+    f.messages.script = {MsgResult::Yes};
+
+    const ExitResult r = runExit(f.ctx);
+
+    QVERIFY(r.kept.isEmpty());
+    QCOMPARE(listMatching(dir, "Yk361_*"), QStringList{existing});
+    QCOMPARE(readBytes(dir + "/" + existing), QByteArray("new1"));
+    QCOMPARE(f.written.value({1, 0}), 1);
+    QVERIFY(fileExists(dir + "/YKNo_361.dat"));
 }
 
 void TestExit::otherProgramRemovesOnlyUnchangedCopies_data()

@@ -9,6 +9,8 @@
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QDir>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,6 +94,8 @@ private slots:
     void loadingNotice();
     void printsThePageAsShownOnOnePage();
     void printFailureIsReportedAndBordersComeBack();
+    void menuPrintsIntoPdfWithoutPrinter_data();
+    void menuPrintsIntoPdfWithoutPrinter();
     void printerSetup_data();
     void printerSetup();
 };
@@ -257,6 +261,45 @@ void TestShutdownUi::printFailureIsReportedAndBordersComeBack()
     QVERIFY(messages.shown[0].text.startsWith("印刷失敗です。Err no="));
     QVERIFY(messages.shown[0].text.contains("page.pdf"));
     QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void TestShutdownUi::menuPrintsIntoPdfWithoutPrinter_data()
+{
+    QTest::addColumn<QString>("chosen");   // file name given in the dialog
+    QTest::addColumn<QString>("written");  // file that must hold the page
+    QTest::newRow("pdf name") << "page.pdf" << "page.pdf";
+    QTest::newRow("name without extension") << "page" << "page.pdf";
+    QTest::newRow("cancelled") << "" << "";
+}
+
+void TestShutdownUi::menuPrintsIntoPdfWithoutPrinter()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("a printer is installed here");
+    QTemporaryDir dir;
+    PageStub stub;
+    stub.page.show();
+    QPrinter printer;
+    ScriptedMessageBoxes messages;
+    int asked = 0;
+    const bool ok = printPageFromMenu(nullptr, &stub.page, printer, messages, {}, [&] {
+        ++asked;
+        return chosen.isEmpty() ? QString() : dir.path() + "/" + chosen;
+    });
+    QCOMPARE(asked, 1);
+    QCOMPARE(ok, !written.isEmpty());
+    QVERIFY(messages.shown.isEmpty());
+    if (!written.isEmpty())
+        QVERIFY(pdfText(dir.path() + "/" + written).contains("ANSWERTOP"));
+    else
+        QVERIFY(QDir(dir.path()).isEmpty());
+
+    // A hidden page prints nothing and asks nothing.
+    stub.page.hide();
+    QVERIFY(!printPageFromMenu(nullptr, &stub.page, printer, messages, {}, [&] { ++asked; return QString(); }));
+    QCOMPARE(asked, 1);
 }
 
 void TestShutdownUi::printerSetup_data()

@@ -1,0 +1,121 @@
+// The exit copy of a run with many answer records, next to a plain
+// recursive copy of the same files.
+#include "platform/busy_pointer.h"
+#include "platform/files.h"
+#include "platform/messagebox.h"
+#include "platform/volumes.h"
+#include "shell/session.h"
+#include "shell/shutdown/shutdown.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+
+struct Tree {
+    QTemporaryDir tmp;
+    QString dataRoot = tmp.path() + "/ZelSoft3";
+    QString records = dataRoot + "/kaitou";
+    QString temp = dataRoot + "/ZELTemp";
+    QString user = dataRoot + "/d7";
+
+    Tree()
+    {
+        QDir().mkpath(records);
+        QDir().mkpath(temp);
+        QDir().mkpath(user + "/data");
+        QDir().mkpath(user + "/kaitou");
+    }
+
+    // 10 000 answer records of a few cells each, one changed page status.
+    void fill(int count)
+    {
+        const QByteArray content = "x,futuu,False,False\r\n2,bunbo,False,True\r\n3,bunsi,False,True\r\n";
+        for (int i = 0; i < count; ++i) {
+            QFile f(records + QString("/Yk361_%1_%2_%3.dat").arg(1 + i % 6).arg(i % 8).arg(1 + i / 24));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(content);
+        }
+        QFile s(temp + "/DK361_1.dat");
+        if (s.open(QIODevice::WriteOnly))
+            s.write("A1, 0 , 0 , 0 , 2 ,True,True,False\r\n");
+        setArchiveBit(s.fileName(), true);
+    }
+
+    void emptyUserFolder()
+    {
+        QDir(user).removeRecursively();
+        QDir().mkpath(user + "/data");
+        QDir().mkpath(user + "/kaitou");
+    }
+};
+
+struct NoProgress : ExitProgress {
+    void openProgress() override {}
+    void setPercent(int) override {}
+    void closeProgress() override {}
+};
+
+void BM_ExitCopy(benchmark::State &state)
+{
+    Tree tree;
+    ScriptedMessageBoxes messages;
+    FixedVolumeSource volumes;
+    NullBusyPointer busy;
+    Platform platform{messages, volumes, busy};
+    Session session;
+    session.paths.dataRoot = tree.dataRoot;
+    session.paths.tempDir = tree.temp;
+    session.paths.sessionRecordDir = tree.records;
+    session.paths.userDataDir = tree.user;
+    session.paths.dataMediumMark = "ZEL";
+    NoProgress progress;
+    ExitContext ctx(session, platform);
+    ctx.progress = &progress;
+    ctx.writeCounterFile = [](const QString &, const CounterClaim &) { return true; };
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree.emptyUserFolder();
+        tree.fill(int(state.range(0)));
+        messages.script = {MsgResult::Yes};
+        state.ResumeTiming();
+        const ExitResult r = runExit(ctx);
+        benchmark::DoNotOptimize(r.copy.arrived.size());
+        if (r.copy.arrived.size() != state.range(0) + 1 || !r.kept.isEmpty()) {
+            state.SkipWithError("not every file arrived");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_PlainRecursiveCopy(benchmark::State &state)
+{
+    Tree tree;
+    tree.fill(int(state.range(0)));
+    const QByteArray cmd = "cp -r " + QFile::encodeName(tree.records) + " "
+        + QFile::encodeName(tree.user + "/copy");
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(tree.user + "/copy").removeRecursively();
+        state.ResumeTiming();
+        if (std::system(cmd.constData()) != 0) {
+            state.SkipWithError("cp failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+} // namespace
+
+// 10 000 records: far more than a pupil writes in one run.
+BENCHMARK(BM_ExitCopy)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PlainRecursiveCopy)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_MAIN();
