@@ -6,4 +6,4 @@ add_library(tutorial STATIC
   practice_page.cpp
   practice_editor.cpp
   tutorial_shell.cpp)
-target_link_libraries(tutorial PUBLIC answer shutdown platform Qt6::Core)
+target_link_libraries(tutorial PUBLIC answer grading shutdown platform Qt6::Core)

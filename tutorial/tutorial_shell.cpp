@@ -4,6 +4,7 @@
 #include "platform/textfile.h"
 #include "shell/session.h"
 #include "shell/shutdown/shutdown.h"
+#include "grading/working_owner.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -156,4 +157,12 @@ QString drillbookLockFile(const QString &lockFolder)
 int removeTutorialTempFiles(const SessionPaths &paths, const QString &lockFolder)
 {
     return removeUnchangedWorkingCopies(paths, drillbookLockFile(lockFolder));
+}
+
+bool claimWorkingFoldersAtStart(const Session &session, const QString &lockFolder)
+{
+    if (lockHeldByLiveProcess(drillbookLockFile(lockFolder)))
+        return false;
+    claimWorkingFolders(session);
+    return true;
 }

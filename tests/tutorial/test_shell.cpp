@@ -5,6 +5,7 @@
 #include "shell/session.h"
 #include "grading/records.h"
 #include "grading/tables.h"
+#include "grading/working_owner.h"
 #include "tutorial/tutorial_shell.h"
 
 #include <QDir>
@@ -28,6 +29,8 @@ private slots:
     void tempCleanup_data();
     void tempCleanup();
     void drillbookStatusCopySurvives();
+    void startClaim_data();
+    void startClaim();
 };
 
 void TestShell::initialState()
@@ -216,6 +219,46 @@ void TestShell::drillbookStatusCopySurvives()
     QVERIFY(setArchiveBit(copy, false));
     QCOMPARE(removeTutorialTempFiles(paths, tmp.path() + "/run"), 1);
     QVERIFY(!QFile::exists(copy));
+}
+
+// guidebook's start sorts out another pupil's leftover working files as
+// drillbook does, but never moves the live files of a running drillbook.
+void TestShell::startClaim_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::newRow("drillbook not running") << false;
+    QTest::newRow("drillbook running") << true;
+}
+
+void TestShell::startClaim()
+{
+    QFETCH(bool, running);
+    QTemporaryDir tmp;
+    Session other;
+    other.userNumber = QStringLiteral("12");
+    other.paths.dataRoot = tmp.path();
+    other.paths.tempDir = tmp.path() + "/ZELTemp";
+    other.paths.sessionRecordDir = tmp.path() + "/kaitou";
+    other.paths.userDataDir = tmp.path() + "/d12";
+    for (const QString &d : {other.paths.tempDir, other.paths.sessionRecordDir,
+                             other.paths.userDataDir + "/data", other.paths.userDataDir + "/kaitou"})
+        QVERIFY(QDir().mkpath(d));
+    QVERIFY(writeWorkingOwner(other.paths.sessionRecordDir, other));
+    QFile rec(other.paths.sessionRecordDir + "/Yk361_1_0_1.dat");
+    QVERIFY(rec.open(QIODevice::WriteOnly));
+    rec.write("c,futuu,False,False\r\n");
+    rec.close();
+
+    Session me = other;
+    me.userNumber = QStringLiteral("34");
+    me.paths.userDataDir = tmp.path() + "/d34";
+    const QString locks = tmp.path() + "/run";
+    SingleInstance drillbook;
+    if (running)
+        QVERIFY(drillbook.acquire(QStringLiteral("drillbook"), locks));
+    QCOMPARE(claimWorkingFoldersAtStart(me, locks), !running);
+    QCOMPARE(QFile::exists(other.paths.sessionRecordDir + "/Yk361_1_0_1.dat"), running);
+    QCOMPARE(QFile::exists(other.paths.userDataDir + "/kaitou/Yk361_1_0_1.dat"), !running);
 }
 
 QTEST_GUILESS_MAIN(TestShell)

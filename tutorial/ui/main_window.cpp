@@ -9,6 +9,7 @@
 #include "shell/session.h"
 #include "shell/shutdown/shutdown_ui.h"
 #include "tutorial/ui/intro_pages.h"
+#include "tutorial/tutorial_shell.h"
 #include "tutorial/ui/practice_form.h"
 #include "answer/ui/answer_box_widget.h"
 
@@ -369,6 +370,7 @@ void TutorialMainWindow::closeEvent(QCloseEvent *e)
 
 QWidget *createTutorialMainWindow(Session &session, Platform &platform)
 {
+    claimWorkingFoldersAtStart(session);
     auto *w = new TutorialMainWindow(session, platform);
     w->setObjectName(QStringLiteral("MDIForm1"));
     w->setAttribute(Qt::WA_DeleteOnClose);
