@@ -312,6 +312,24 @@ private slots:
         QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("cn"));
     }
 
+    void exitCopiesTheRunsAnswers()
+    {
+        openWindow();
+        press("c");
+        press("n");
+        press("書き込み");
+        messages.script = {MsgResult::Yes};
+        QVERIFY(w->close());
+        QVERIFY(!w->isVisible());
+        const QString kaitou = session->paths.userDataDir + "/kaitou";
+        QCOMPARE(readAll(kaitou + "/Yk361_1_0_1.dat"), QByteArray("c,futuu,False,False\r\nn,futuu,False,False\r\n"));
+        // the counter file names answer 1 of box 0 of page 1
+        const QByteArray counter = readAll(kaitou + "/YKNo_361.dat");
+        QVERIFY2(counter.startsWith(" 1  0  1 \r\n"), counter.constData());
+        QVERIFY(counter.contains(" 1  1  0 \r\n"));
+        QVERIFY(QDir(session->paths.sessionRecordDir).entryList({"*.dat"}, QDir::Files).isEmpty());
+    }
+
     // ---- page ---------------------------------------------------------------
 
     void pageLook()
