@@ -204,12 +204,16 @@ void Form1::firstLoad()
         m_editor.state.currentPage = kPageNumber;
         m_editor.setLastBox(kPageNumber, kPageBoxCount - 1);
         m_editor.setCurrentBox(kPageNumber, 0);
-        preparePage();
+        const bool prepared = preparePage();
         m_pageVisited[kPageNumber] = true;
-        mergeSavedStatus(m_grading, m_session, m_platform.messages, [this] {
+        const bool merged = mergeSavedStatus(m_grading, m_session, m_platform.messages, [this] {
             if (recheckMedia)
                 recheckMedia();
         });
+        // the pupil's own statuses arrived after the marks were set from the
+        // template: a box without a stored answer shows what they say
+        if (prepared && merged)
+            showMarksFromStatus(m_grading, kPageNumber, *m_view);
         for (AnswerBoxWidget *b : m_boxes)
             b->show();
         update();

@@ -15,11 +15,17 @@ PrepareOutcome preparePageData(GradingState &state, const SessionPaths &paths,
     }
     if (!loadCorrectAnswers(state, paths, messages, page, last))
         return PrepareOutcome::NoCorrectAnswers;
+    showMarksFromStatus(state, page, view);
+    return PrepareOutcome::Ready;
+}
+
+void showMarksFromStatus(const GradingState &state, int page, GradingPage &view)
+{
+    const int last = view.lastBox();
     for (int b = 0; b <= last && b < kPageBoxes; ++b) {
         const bool once = validStatusIndex(page, b) && state.boxStatus[page][b].correctOnce;
         view.setMarkVisible(b, once);
     }
-    return PrepareOutcome::Ready;
 }
 
 int loadPageAnswers(GradingState &state, const SessionPaths &paths, int page, GradingPage &view)

@@ -20,6 +20,9 @@ enum class PrepareOutcome {
 PrepareOutcome preparePageData(GradingState &state, const SessionPaths &paths,
                                MessageBoxes &messages, int page, GradingPage &view);
 
+// Shows the mark of every box 0..lastBox exactly when its correctOnce flag is set.
+void showMarksFromStatus(const GradingState &state, int page, GradingPage &view);
+
 // Restores and checks every box's latest answer (only while the page is
 // visible) and makes the first box without a correct stored answer current
 // (box 0 when all are correct). A box without a stored answer keeps the mark

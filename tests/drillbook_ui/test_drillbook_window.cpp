@@ -380,6 +380,23 @@ private slots:
         QCOMPARE(messages.texts(), QStringList());
     }
 
+    void savedCorrectOnceWithoutRecordKeepsMark()
+    {
+        // the pupil's saved statuses: box 3 answered correctly once; its
+        // record is gone; box 0 has a wrong latest answer
+        QByteArray status = readAll(runtimeDir() + "/CDROM/data/DK361_1.dat");
+        QList<QByteArray> lines = status.split('\n');
+        lines[3] = "A4, 0 , 0 , 0 , 1 ,True,True,False\r";
+        lines[0] = "A1, 0 , 0 , 0 , 2 ,True,True,False\r";
+        QVERIFY(writeAll(session->paths.userDataDir + "/data/DK361_1.dat", lines.join('\n')));
+        storeInUserFolder({{kWrong}});
+        openWindow();
+        QCOMPARE(marksShown(), QList<int>{3});
+        QCOMPARE(ed().currentBox(1), 0);
+        w->button("Command1")->click();
+        QCOMPARE(marksShown(), QList<int>{3});
+    }
+
     void allCorrectNoticeTwoSecondsAfterStart()
     {
         QList<QList<QByteArray>> all;
