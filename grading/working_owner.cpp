@@ -7,17 +7,38 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QRegularExpression>
 
 namespace {
 
 constexpr qint64 kMaxOwnerBytes = 4096;
 
-// A user number as it may appear in a folder name: digits only.
-bool plainNumber(const QString &s)
+// The start-up dialog takes any text without "/" and NUL as a user number and
+// names the pupil's folder "d" + number after it. The same name, one path
+// component whatever was typed (also "." or ".."), names the pupil's park
+// folder; an owner file that records no such number names nobody.
+bool nameableNumber(const QString &s)
 {
-    static const QRegularExpression re(QStringLiteral("^[0-9]{1,9}$"));
-    return re.match(s).hasMatch();
+    return !s.isEmpty() && !s.contains(QLatin1Char('/')) && !s.contains(QChar(0));
+}
+
+QString ownerFolderName(const QString &userNumber)
+{
+    return QStringLiteral("d") + userNumber;
+}
+
+// One line of the owner file: percent-encoded, so that blanks, line ends and
+// any other character of a user number come back exactly as typed.
+QByteArray encodeLine(const QString &s)
+{
+    return s.toUtf8().toPercentEncoding("/");
+}
+
+QString decodeLine(const QByteArray &line)
+{
+    QByteArray b = line;
+    if (b.endsWith('\r'))
+        b.chop(1);
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(b));
 }
 
 QStringList workingDatFiles(const QString &folder)
@@ -62,11 +83,11 @@ WorkingOwner readWorkingOwner(const QString &folder)
     QByteArray bytes;
     if (path.isEmpty() || !readFileBytes(path, &bytes, kMaxOwnerBytes))
         return owner;
-    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    const QList<QByteArray> lines = bytes.split('\n');
     if (!lines.isEmpty())
-        owner.userNumber = lines.at(0).trimmed();
+        owner.userNumber = decodeLine(lines.at(0));
     if (lines.size() > 1)
-        owner.userDataDir = lines.at(1).trimmed();
+        owner.userDataDir = decodeLine(lines.at(1));
     return owner;
 }
 
@@ -74,12 +95,12 @@ bool writeWorkingOwner(const QString &folder, const Session &session)
 {
     if (!ensureFolder(folder))
         return false;
-    const QString text = session.userNumber + QLatin1Char('\n') + session.paths.userDataDir + QLatin1Char('\n');
+    const QByteArray text = encodeLine(session.userNumber) + '\n' + encodeLine(session.paths.userDataDir) + '\n';
     const QString path = entryForWrite(folder, QLatin1String(kOwnerFileName));
     const WorkingOwner now = readWorkingOwner(folder);
     if (now.userNumber == session.userNumber && now.userDataDir == session.paths.userDataDir)
         return true;
-    return writeFileAtomic(path, text.toUtf8());
+    return writeFileAtomic(path, text);
 }
 
 bool workingFilesOwnedBy(const Session &session)
@@ -111,12 +132,12 @@ ClaimReport claimWorkingFolders(const Session &session)
         const WorkingOwner owner = readWorkingOwner(folder);
         if (!owner.userNumber.isEmpty() && owner.userNumber == session.userNumber)
             continue;
-        const bool known = plainNumber(owner.userNumber);
+        const bool known = nameableNumber(owner.userNumber);
         // The owner's own folder on the hard disk, when their data lived there.
         QString ownerDir;
         if (known) {
-            const QString expected = QDir::cleanPath(dataRoot + QStringLiteral("/d") + owner.userNumber);
-            const QString found = findEntry(dataRoot, QStringLiteral("d") + owner.userNumber);
+            const QString expected = QDir::cleanPath(dataRoot + QLatin1Char('/') + ownerFolderName(owner.userNumber));
+            const QString found = findEntry(dataRoot, ownerFolderName(owner.userNumber));
             if (!found.isEmpty() && folderExists(found)
                 && QDir::cleanPath(owner.userDataDir) == expected)
                 ownerDir = found;
@@ -142,7 +163,7 @@ ClaimReport claimWorkingFolders(const Session &session)
             }
             if (parkDir.isEmpty()) {
                 const QString base = dataRoot + QStringLiteral("/ZELPark/")
-                    + (known ? owner.userNumber : QStringLiteral("unknown")) + QLatin1Char('/') + stamp
+                    + (known ? ownerFolderName(owner.userNumber) : QStringLiteral("unknown")) + QLatin1Char('/') + stamp
                     + QLatin1Char('/') + kindName(records);
                 parkDir = ensureFolder(base) ? base : QString();
             }
@@ -155,8 +176,11 @@ ClaimReport claimWorkingFolders(const Session &session)
 
     // This pupil's files parked by another pupil's run come back, oldest first,
     // unless a file of that name is already in use.
-    const QString myPark = findEntry(dataRoot + QStringLiteral("/ZELPark"), session.userNumber);
-    if (!myPark.isEmpty() && folderExists(myPark) && plainNumber(session.userNumber)) {
+    // Exact name: with a data stick, "Taro" and "taro" are two pupils.
+    const QString myPark = nameableNumber(session.userNumber)
+        ? dataRoot + QStringLiteral("/ZELPark/") + ownerFolderName(session.userNumber)
+        : QString();
+    if (!myPark.isEmpty() && folderExists(myPark)) {
         QStringList stamps = QDir(myPark).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
         for (const QString &s : stamps) {
             const QString stampDir = myPark + QLatin1Char('/') + s;

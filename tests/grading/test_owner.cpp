@@ -41,8 +41,11 @@ class TestOwner : public QObject {
     Q_OBJECT
 private slots:
     void samePupilPicksThemUp();
+    void ownNumberExactlyAsTyped_data();
+    void ownNumberExactlyAsTyped();
     void otherPupil_data();
     void otherPupil();
+    void parkedFilesComeBackToTheirOwner_data();
     void parkedFilesComeBackToTheirOwner();
     void freshFoldersAreMarked();
 };
@@ -62,6 +65,47 @@ void TestOwner::samePupilPicksThemUp()
     QVERIFY(fx.state->boxStatus[1][0].correctOnce);
 }
 
+// Any text the start-up dialog takes is a user number: the owner file must give
+// it back exactly (blanks, leading zeros, letters, line ends), or the pupil's
+// own files would look like another's and a near-twin number would get them.
+void TestOwner::ownNumberExactlyAsTyped_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("twin"); // another pupil whose number looks alike
+    QTest::newRow("trailing blank") << "12 " << "12";
+    QTest::newRow("leading blank") << " 12" << "12";
+    QTest::newRow("leading zero") << "012" << "12";
+    QTest::newRow("letters") << "taro" << "Taro";
+    QTest::newRow("percent sign") << "%31" << "1";
+    QTest::newRow("line end inside") << "1\n2" << "1";
+    QTest::newRow("japanese") << QStringLiteral("三年一組５番") << QStringLiteral("三年一組");
+}
+
+void TestOwner::ownNumberExactlyAsTyped()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, twin);
+    LeftBehind fx;
+    fx.session.userNumber = number;
+    fx.leave(QString(), QString());
+    QVERIFY(writeWorkingOwner(fx.paths().tempDir, fx.session));
+    QVERIFY(writeWorkingOwner(fx.paths().sessionRecordDir, fx.session));
+    QCOMPARE(readWorkingOwner(fx.paths().tempDir).userNumber, number);
+    QCOMPARE(readWorkingOwner(fx.paths().tempDir).userDataDir, fx.paths().userDataDir);
+    QVERIFY(workingFilesOwnedBy(fx.session));
+    ClaimReport r = claimWorkingFolders(fx.session);
+    QVERIFY(r.delivered.isEmpty() && r.parked.isEmpty() && r.failed.isEmpty());
+    QCOMPARE(fx.workingDatCount(), 4);
+
+    Session other = fx.session;
+    other.userNumber = twin;
+    other.paths.userDataDir = "/media/ZEL";
+    QVERIFY(!workingFilesOwnedBy(other));
+    r = claimWorkingFolders(other);
+    QCOMPARE(r.parked.size(), 4);
+    QCOMPARE(fx.workingDatCount(), 0);
+}
+
 void TestOwner::otherPupil_data()
 {
     QTest::addColumn<QString>("owner");        // null: no owner file
@@ -69,10 +113,17 @@ void TestOwner::otherPupil_data()
     QTest::addColumn<bool>("ownerFolderExists");
     QTest::addColumn<QString>("parkedUnder");  // "" when delivered
     QTest::newRow("hard-disk folder: delivered") << "5" << "d5" << true << "";
-    QTest::newRow("hard-disk folder gone: parked") << "5" << "d5" << false << "5";
-    QTest::newRow("data stick: parked") << "5" << "/media/ZEL" << true << "5";
+    QTest::newRow("hard-disk folder gone: parked") << "5" << "d5" << false << "d5";
+    QTest::newRow("data stick: parked") << "5" << "/media/ZEL" << true << "d5";
+    QTest::newRow("name as number: delivered") << "taro" << "dtaro" << true << "";
+    QTest::newRow("name as number on a stick: parked") << "taro" << "/media/ZEL" << true << "dtaro";
+    QTest::newRow("long number: delivered") << "2024031512345" << "d2024031512345" << true << "";
+    QTest::newRow("dots: parked in their own folder") << ".." << "/media/ZEL" << true << "d..";
+    QTest::newRow("number 'unknown' is not the unknown owner") << "unknown" << "/media/ZEL" << true << "dunknown";
     QTest::newRow("no owner file: parked") << QString() << "" << false << "unknown";
+    QTest::newRow("empty owner number: parked") << "" << "d" << true << "unknown";
     QTest::newRow("unsafe owner number: parked") << "../../x" << "d../../x" << true << "unknown";
+    QTest::newRow("unsafe owner number, only a slash") << "a/b" << "da/b" << true << "unknown";
 }
 
 void TestOwner::otherPupil()
@@ -122,26 +173,41 @@ void TestOwner::otherPupil()
     QVERIFY(!QFileInfo::exists(fx.tmp.path() + "/x"));
 }
 
+void TestOwner::parkedFilesComeBackToTheirOwner_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::newRow("digits") << "5";
+    QTest::newRow("letters") << "taro";
+    QTest::newRow("trailing blank") << "5 ";
+    QTest::newRow("dot") << ".";
+    QTest::newRow("two dots") << "..";
+    QTest::newRow("backslash") << "a\\b";
+}
+
 void TestOwner::parkedFilesComeBackToTheirOwner()
 {
+    QFETCH(QString, number);
     LeftBehind fx;
-    fx.leave("5", "/media/ZEL");
-    claimWorkingFolders(fx.session); // pupil 7 parks pupil 5's files
+    Session five = fx.session;
+    five.userNumber = number;
+    five.paths.userDataDir = "/media/ZEL";
+    fx.leave(QString(), QString());
+    QVERIFY(writeWorkingOwner(fx.paths().tempDir, five));
+    QVERIFY(writeWorkingOwner(fx.paths().sessionRecordDir, five));
+    QCOMPARE(claimWorkingFolders(fx.session).parked.size(), 4); // pupil 7 parks the other pupil's files
     writeBytes(fx.records("Yk361_1_0_1.dat"), "m,futuu,False,False\r\n"); // pupil 7's run ends without shutdown too
 
-    Session five = fx.session;
-    five.userNumber = "5";
-    five.paths.userDataDir = "/media/ZEL";
     const ClaimReport r = claimWorkingFolders(five);
     QCOMPARE(r.delivered, QStringList{fx.records("Yk361_1_0_1.dat")}); // pupil 7's record goes home
     QCOMPARE(r.restored.size(), 4); // pupil 5's files come back
-    QCOMPARE(readWorkingOwner(five.paths.tempDir).userNumber, QStringLiteral("5"));
+    QCOMPARE(readWorkingOwner(five.paths.tempDir).userNumber, number);
     auto st = std::make_unique<GradingState>();
     readAnswerNumbers(*st, five);
     QCOMPARE(st->answerNumber[1][0], 4);
     QCOMPARE(fileAttributes(five.paths.tempDir + "/DK361_1.dat"), 32);
     QVERIFY(!QFile::exists(fx.records("Yk361_1_0_1.dat")));
-    QVERIFY(!QDir(fx.paths().dataRoot + "/ZELPark/5").exists());
+    QVERIFY(!QDir(fx.paths().dataRoot + "/ZELPark/d" + number).exists());
+    QVERIFY(QDir(fx.paths().dataRoot + "/ZELPark").exists());
     QCOMPARE(readBytes(fx.userKaitou("Yk361_1_0_1.dat")), QByteArray("m,futuu,False,False\r\n"));
 }
 
