@@ -35,6 +35,6 @@ struct ClaimReport {
 // working folders: files of another pupil (or of an unknown one) are delivered
 // into that pupil's hard-disk folder DataRoot/d<n> (status copies carrying the
 // archive attribute into "data", "*.dat" of SessionRecordDir into "kaitou"),
-// else moved aside to DataRoot/ZELPark/<n or "unknown">/; this pupil's parked
+// else moved aside to DataRoot/ZELPark/d<n> (or "unknown")/; this pupil's parked
 // files come back; finally both folders are marked as this pupil's.
 ClaimReport claimWorkingFolders(const Session &session);

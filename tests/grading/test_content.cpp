@@ -69,6 +69,8 @@ class TestContent : public QObject {
     Q_OBJECT
 private slots:
     void statusTemplate();
+    void answerFilesAsTyped_data();
+    void answerFilesAsTyped();
     void typedAnswers_data();
     void typedAnswers();
     void storedAnswerJudgedAgain();
@@ -86,10 +88,62 @@ void TestContent::statusTemplate()
         QVERIFY(!c.fx.state->boxStatus[1][b].correctOnce && !c.fx.state->boxStatus[1][b].attempted);
     }
     QCOMPARE(c.fx.state->boxStatus[1][8].tag, QString()); // eight lines only
+    QByteArray dk;
+    for (int b = 0; b < 8; ++b)
+        dk += "A" + QByteArray::number(b + 1) + ", 0 , 0 , 0 , " + QByteArray::number(alternatives[b])
+            + " ,False,False,False\r\n";
+    QCOMPARE(readBytes(c.fx.paths().contentRoot + "/data/DK361_1.dat"), dk);
     // installed as code page 932 with CR LF
     const QByteArray bytes = readBytes(c.fx.paths().contentRoot + "/data/DA361_1_6_1.dat");
     QCOMPARE(bytes, QByteArray("2,bunbo,False,False\r\n3,bunsi,False,False\r\n\x81\xe3,bunsi,False,True\r\n"
                                "7,bunsi,False,True\r\n"));
+}
+
+// Each installed accepted-answer file holds, cell for cell, what the editor
+// stores for the answer typed with its keys (and nothing more).
+void TestContent::answerFilesAsTyped_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("a² = cn") << 0 << "DA361_1_1_1.dat" << "cn";
+    QTest::newRow("a² = nc") << 0 << "DA361_1_1_2.dat" << "nc";
+    QTest::newRow("b² = cm") << 1 << "DA361_1_2_1.dat" << "cm";
+    QTest::newRow("b² = mc") << 1 << "DA361_1_2_2.dat" << "mc";
+    const char *sums[] = {"cn+cm", "cm+cn", "nc+mc", "mc+nc", "c(m+n)", "c(n+m)", "(m+n)c", "(n+m)c"};
+    for (int j = 0; j < 8; ++j)
+        QTest::newRow(qPrintable(QStringLiteral("a²+b² = ") + QLatin1String(sums[j])))
+            << 2 << QStringLiteral("DA361_1_3_%1.dat").arg(j + 1) << QString::fromLatin1(sums[j]);
+    QTest::newRow("① √33") << 3 << "DA361_1_4.dat" << "[√]33";
+    QTest::newRow("② 8√2") << 4 << "DA361_1_5.dat" << "8[√]2";
+    QTest::newRow("③ 3√7 over 2") << 5 << "DA361_1_6_1.dat" << "[分母]2[分子]3[√]7";
+    QTest::newRow("③ 3 over 2 then √7") << 5 << "DA361_1_6_2.dat" << "[分母]2[分子]3[普通][√]7";
+    QTest::newRow("④ 2") << 6 << "DA361_1_7.dat" << "2";
+    QTest::newRow("⑤ 2√61") << 7 << "DA361_1_8.dat" << "2[√]61";
+}
+
+void TestContent::answerFilesAsTyped()
+{
+    QFETCH(int, box);
+    QFETCH(QString, file);
+    QFETCH(QString, keys);
+    Chapter c;
+    c.write(box, keys);
+    QVERIFY2(c.msgs.shown.isEmpty(), qPrintable(c.msgs.texts().join('\n')));
+    const std::span<const AnswerCell> typed = c.page.answer(box);
+    QVERIFY(!typed.empty());
+    auto stored = std::make_unique<CorrectAlternative>();
+    QVERIFY(readCorrectAlternative(c.fx.paths().contentRoot + "/data/" + file, *stored));
+    QCOMPARE(stored->length, int(typed.size()));
+    for (size_t i = 0; i < typed.size(); ++i) {
+        const CorrectCell &want = stored->cells[i];
+        QCOMPARE(typed[i].symbol, want.symbol);
+        QCOMPARE(typed[i].position, want.position);
+        QCOMPARE(typed[i].exponent, want.exponent);
+        QCOMPARE(typed[i].inRoot, want.inRoot);
+    }
+    // and the file is written exactly as a stored answer record of it would be
+    QCOMPARE(readBytes(c.fx.paths().contentRoot + "/data/" + file), formatAnswerRecord(typed));
 }
 
 void TestContent::typedAnswers_data()
