@@ -210,6 +210,15 @@ void AnswerBoxWidget::mousePressEvent(QMouseEvent *event)
     emit clicked(m_box);
 }
 
+// The fraction keys are offered only while a box that allows fractions has
+// the focus, however the focus arrived (click, page focus, closing a window).
+void AnswerBoxWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (m_editor && m_editor->keypad)
+        m_editor->keypad->setFractionKeysVisible(m_editor->box(m_page, m_box).fractionsAllowed);
+}
+
 bool AnswerBoxWidget::focusNextPrevChild(bool)
 {
     return false; // Tab reaches the box as a character and is ignored there

@@ -144,13 +144,15 @@ QWidget *Keypad::symbolBar()
     const QStringList bottom = {"(", ")", "<", ">", "=", "+", "-", "×", "÷"};
     for (int c = 0; c < top.size(); ++c) {
         const QString &n = top[c];
-        const bool regular = n == QLatin1String("±") || n == QLatin1String("π");
-        const double pts = (n == QLatin1String("≦") || n == QLatin1String("≧")) ? 9 : 14.25;
+        const bool regular = n == QStringLiteral("±") || n == QStringLiteral("π");
+        // the tutorial's bar draws the two comparison keys a little smaller
+        const double pts = (n == QStringLiteral("≦") || n == QStringLiteral("≧")) ? (chapter ? 9 : 8.25)
+                                                                                 : 14.25;
         addKey(bar, n, n, 60 + 420 * c, 60, 375, 375, pts, QString(), !regular);
     }
     for (int c = 0; c < bottom.size(); ++c) {
         const QString &n = bottom[c];
-        const bool regular = n == QLatin1String("×") || n == QLatin1String("÷");
+        const bool regular = n == QStringLiteral("×") || n == QStringLiteral("÷");
         addKey(bar, n, n, 60 + 420 * c, 480, 375, 375, 14.25, QString(), !regular);
     }
     if (chapter) {

@@ -1,6 +1,8 @@
 #include "answer/ui/answer_box_widget.h"
 #include "answer/ui/keypad.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -67,6 +69,10 @@ private slots:
     void keypadKeys();
     void keypadIndicators();
     void tutorialKeypad();
+    void fractionKeysOnFocus_data();
+    void fractionKeysOnFocus();
+    void comparisonKeyFont_data();
+    void comparisonKeyFont();
 };
 
 void AnswerUiTest::keyPressCodes_data()
@@ -256,6 +262,63 @@ void AnswerUiTest::tutorialKeypad()
     kp.button(":")->click();
     kp.button("p")->click();
     QCOMPARE(cellsOf(p.ed, 1, 0), QStringLiteral("afu ：fu"));
+}
+
+void AnswerUiTest::fractionKeysOnFocus_data()
+{
+    QTest::addColumn<int>("firstFocus");
+    QTest::addColumn<int>("thenFocus");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("box with fractions") << 1 << 0 << true;
+    QTest::newRow("box without fractions") << 0 << 1 << false;
+}
+
+void AnswerUiTest::fractionKeysOnFocus()
+{
+    // the focus reaches a box without a click (page focus, a closed window)
+    Page p;
+    Keypad kp(p.ed);
+    p.ed.keypad = &kp;
+    kp.symbolBar();
+    QFETCH(int, firstFocus);
+    QFETCH(int, thenFocus);
+    for (int b : {firstFocus, thenFocus}) {
+        QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+        QApplication::sendEvent(p.boxes[b], &in);
+    }
+    QFETCH(bool, visible);
+    QCOMPARE(!kp.button("分母")->isHidden(), visible);
+    QCOMPARE(!kp.button("分子")->isHidden(), visible);
+}
+
+void AnswerUiTest::comparisonKeyFont_data()
+{
+    QTest::addColumn<bool>("tutorial");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("chapter ≦") << false << "≦" << 9.0 << true;
+    QTest::newRow("chapter ≧") << false << "≧" << 9.0 << true;
+    QTest::newRow("tutorial ≦") << true << "≦" << 8.25 << true;
+    QTest::newRow("tutorial ≧") << true << "≧" << 8.25 << true;
+    QTest::newRow("brace") << false << "{" << 14.25 << true;
+    QTest::newRow("plus-minus regular") << false << "±" << 14.25 << false;
+    QTest::newRow("pi regular") << true << "π" << 14.25 << false;
+    QTest::newRow("times regular") << false << "×" << 14.25 << false;
+    QTest::newRow("divide regular") << true << "÷" << 14.25 << false;
+}
+
+void AnswerUiTest::comparisonKeyFont()
+{
+    QFETCH(bool, tutorial);
+    Page p(tutorial ? EditorVariant::tutorial() : EditorVariant::drillbook());
+    Keypad kp(p.ed);
+    kp.symbolBar();
+    QFETCH(QString, key);
+    QPushButton *b = kp.button(key);
+    QVERIFY(b);
+    QTEST(b->font().pointSizeF(), "points");
+    QTEST(b->font().bold(), "bold");
 }
 
 QTEST_MAIN(AnswerUiTest)
