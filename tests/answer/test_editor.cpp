@@ -188,6 +188,10 @@ void EditorTest::sequences_data()
     QTest::newRow("blank key before any symbol") << 0 << "blank" << "" << none;
     QTest::newRow("numerator before first cell does nothing")
         << 0 << "分母 3 分子 1 普通 + ← ← ← ← ← ctrl k:38 noctrl 2" << "2d 3d 1n +f" << none;
+    QTest::newRow("numerator regained after its exponent")
+        << 0 << "分母 3 分子 x 指数 2 分子 y" << "3d xn 2n^ yn" << none;
+    QTest::newRow("numerator continued from inside")
+        << 0 << "分母 3 分子 1 普通 + ← ← ctrl k:38 noctrl 2" << "3d 1n 2n +f" << none;
     QTest::newRow("write key commits nothing else") << 0 << "2 書き込み" << "2f" << none;
 }
 
