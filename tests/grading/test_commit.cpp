@@ -375,6 +375,7 @@ void TestCommit::resetDeclined()
     QCOMPARE(resetPage(*p.state, p.paths(), p.msgs, 1, p.page), ResetOutcome::Declined);
     QCOMPARE(p.msgs.shown.last().text, QStringLiteral("今までの解答を全て削除して、\r\n最初の状態にしてもよろしいですか？"));
     QCOMPARE(p.msgs.shown.last().buttons, MsgButtons::YesNo);
+    QCOMPARE(p.msgs.shown.last().icon, MsgIcon::Exclamation);
     QCOMPARE(p.state->answerNumber[1][0], 1);
     QVERIFY(p.state->boxStatus[1][0].correctOnce);
     QVERIFY(p.page.marks[0]);

@@ -356,6 +356,8 @@ void TestRecords::mergeMediumQuestion()
     };
     QCOMPARE(mergeSavedStatus(*fx.state, fx.session, msgs, recheck), merged);
     QCOMPARE(msgs.texts(), texts);
+    for (const ScriptedMessageBoxes::Shown &m : msgs.shown)
+        QCOMPARE(m.buttons, m.text == texts.first() ? MsgButtons::RetryCancel : MsgButtons::Ok);
     QCOMPARE(fx.state->boxStatus[1][0].correctOnce, merged);
 }
 
