@@ -130,6 +130,20 @@ void TestRecords::recordRoundTrip_data()
                                                             cell(QStringLiteral("√"), "sr"), cell("7", "sr")};
     QTest::newRow("kana and symbols") << QList<AnswerCell>{cell(QStringLiteral("≦")), cell(QStringLiteral("π")),
                                                           cell(QStringLiteral("∠"))};
+    // every symbol the keyboard and the keypads can put into a cell
+    QList<AnswerCell> typed;
+    for (char16_t ch = 33; ch < 127; ++ch) {
+        if (ch != u',' && !(ch >= u'A' && ch <= u'Z'))
+            typed.append(cell(QString(QChar(ch))));
+    }
+    QTest::newRow("keyboard symbols, first half") << typed.mid(0, kAnswerMaxLength);
+    QTest::newRow("keyboard symbols, second half") << typed.mid(kAnswerMaxLength);
+    QList<AnswerCell> keypad;
+    for (const QString &sym : {QStringLiteral("A"), QStringLiteral("Z"), QStringLiteral("×"), QStringLiteral("÷"),
+                               QStringLiteral("≦"), QStringLiteral("≧"), QStringLiteral("±"), QStringLiteral("|"),
+                               QStringLiteral("√"), QStringLiteral("：")})
+        keypad.append(cell(sym));
+    QTest::newRow("keypad symbols") << keypad;
     QList<AnswerCell> full;
     for (int i = 0; i < kAnswerMaxLength; ++i)
         full.append(cell(QString::number(i % 10)));
