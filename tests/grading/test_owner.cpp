@@ -4,6 +4,9 @@
 #include "grading/records.h"
 #include "grading/working_owner.h"
 #include "platform/files.h"
+#include "platform/messagebox.h"
+#include "shell/storage.h"
+#include "shell/user_number.h"
 
 namespace {
 
@@ -45,6 +48,8 @@ private slots:
     void ownNumberExactlyAsTyped();
     void otherPupil_data();
     void otherPupil();
+    void anyDialogNumberGetsItsFilesHome_data();
+    void anyDialogNumberGetsItsFilesHome();
     void parkedFilesComeBackToTheirOwner_data();
     void parkedFilesComeBackToTheirOwner();
     void freshFoldersAreMarked();
@@ -171,6 +176,43 @@ void TestOwner::otherPupil()
     for (const QString &f : fx.filesUnder(fx.tmp.path() + "/docs"))
         QVERIFY2(f.startsWith("ZelSoft3/") || outsideBefore.contains(f), qPrintable(f));
     QVERIFY(!QFileInfo::exists(fx.tmp.path() + "/x"));
+}
+
+// Whatever number the start-up dialog lets through names the pupil's own
+// folder; files left by that pupil's run reach exactly that folder.
+void TestOwner::anyDialogNumberGetsItsFilesHome_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::newRow("digits") << "5";
+    QTest::newRow("ten digits") << "0123456789";
+    QTest::newRow("letters") << "taro";
+    QTest::newRow("blank inside and after") << "3 組 ";
+    QTest::newRow("dot") << ".";
+    QTest::newRow("two dots") << "..";
+    QTest::newRow("fifty characters") << QString(50, QChar(u'番'));
+}
+
+void TestOwner::anyDialogNumberGetsItsFilesHome()
+{
+    QFETCH(QString, number);
+    ScriptedMessageBoxes dialogMessages;
+    QString accepted;
+    QVERIFY(PressUserNumberOk(number, accepted, dialogMessages));
+    LeftBehind fx;
+    Session owner = fx.session;
+    owner.userNumber = accepted;
+    owner.paths.userDataDir = UserFolderPath(owner);
+    QCOMPARE(QFileInfo(owner.paths.userDataDir).dir().absolutePath(), QDir(fx.paths().dataRoot).absolutePath());
+    QVERIFY(QDir().mkpath(owner.paths.userDataDir));
+    fx.leave(QString(), QString());
+    QVERIFY(writeWorkingOwner(fx.paths().tempDir, owner));
+    QVERIFY(writeWorkingOwner(fx.paths().sessionRecordDir, owner));
+
+    const ClaimReport r = claimWorkingFolders(fx.session); // pupil 7 starts
+    QVERIFY(r.parked.isEmpty() && r.failed.isEmpty());
+    QCOMPARE(r.delivered.size(), 4);
+    QCOMPARE(readBytes(owner.paths.userDataDir + "/kaitou/Yk361_1_0_4.dat"), QByteArray("c,futuu,False,False\r\n"));
+    QCOMPARE(fileAttributes(owner.paths.userDataDir + "/data/DK361_1.dat"), 32);
 }
 
 void TestOwner::parkedFilesComeBackToTheirOwner_data()
