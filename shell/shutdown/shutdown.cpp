@@ -4,6 +4,7 @@
 #include "platform/messagebox.h"
 #include "shell/session.h"
 
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSet>
 
@@ -25,12 +26,6 @@ QString folded(const QString &name)
     return name.toCaseFolded();
 }
 
-// Working file in `dir` whose copy is `target`; both checked before use.
-struct PlannedCopy {
-    QString source;
-    QString target;
-};
-
 // A status copy changed in this run carries exactly the archive attribute; a
 // copy whose attributes cannot be read is taken as changed too.
 bool changedStatusCopy(const QString &path)
@@ -39,13 +34,16 @@ bool changedStatusCopy(const QString &path)
     return attr == 32 || attr < 0;
 }
 
-// Copies and then checks that the copy holds exactly the source's bytes.
+// Copies one file on its own (atomically, flushed) and then checks that the
+// copy holds exactly the source's bytes.
 bool copyIntact(ExitContext &ctx, const QString &src, const QString &dst)
 {
     if (src.isEmpty() || dst.isEmpty())
         return false;
-    const bool copied = ctx.copyFile ? ctx.copyFile(src, dst) : copyFileAtomic(src, dst);
-    return copied && sameFileContent(src, dst);
+    CopyBatch batch(ctx.copyFile);
+    const int index = batch.add(src, dst);
+    batch.commit();
+    return batch.arrived(index) && sameFileContent(src, dst);
 }
 
 // Target folder `name` inside the pupil's folder, looked up without regard to
@@ -144,6 +142,11 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
 {
     ExitCopyResult result;
     const SessionPaths &paths = ctx.session.paths;
+    const QString dataFolder = userSubfolder(paths, QStringLiteral("data"));
+    const QString kaitouDir = userSubfolder(paths, QStringLiteral("kaitou"));
+    // Temporary files of an exit that was cut short (crash, pulled stick).
+    removeStaleCopyTemps(dataFolder);
+    removeStaleCopyTemps(kaitouDir);
 
     QStringList statusCopies;
     for (const QString &name : listMatching(paths.tempDir, QStringLiteral("*.dat"))) {
@@ -160,19 +163,25 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
     qint64 done = 0;
     const qint64 total = result.total;
 
+    // Every copy is first written next to its target; the whole batch is
+    // then flushed once, checked and put in place (see CopyBatch).
+    CopyBatch batch(ctx.copyFile);
+    QList<int> staged;
+    QSet<int> stagedRecords;
+    auto stage = [&](const QString &src, const QString &dst) {
+        if (dst.isEmpty())
+            result.failed << src;
+        else
+            staged << batch.add(src, dst);
+    };
+
     // Changed status copies into "data". The list is taken again so that the
     // bar moves for every file as it always did.
-    TargetFolder dataDir(userSubfolder(paths, QStringLiteral("data")));
+    TargetFolder dataDir(dataFolder);
     for (const QString &name : listMatching(paths.tempDir, QStringLiteral("*.dat"))) {
         const QString src = joinPath(paths.tempDir, name);
         if (changedStatusCopy(src)) {
-            const QString dst = dataDir.target(name);
-            if (copyIntact(ctx, src, dst)) {
-                result.arrived << src;
-                result.copies.insert(src, dst);
-            } else {
-                result.failed << src;
-            }
+            stage(src, dataDir.target(name));
             ++done;
         }
         setPercent(ctx, done * 100, total);
@@ -181,7 +190,6 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
     // Answer records into "kaitou". The counter file among them is not copied
     // as it is: it is written from memory below, naming only answers whose
     // records are in the pupil's folder.
-    const QString kaitouDir = userSubfolder(paths, QStringLiteral("kaitou"));
     TargetFolder kaitou(kaitouDir);
     QString sessionCounter;
     QSet<QString> failedRecords;
@@ -189,15 +197,28 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
         const QString src = joinPath(paths.sessionRecordDir, name);
         if (QString::compare(name, ctx.counterFileName, Qt::CaseInsensitive) == 0) {
             sessionCounter = src;
-        } else if (const QString dst = kaitou.target(name); copyIntact(ctx, src, dst)) {
-            result.arrived << src;
-            result.copies.insert(src, dst);
-        } else {
+        } else if (const QString dst = kaitou.target(name); dst.isEmpty()) {
             result.failed << src;
             failedRecords.insert(folded(name));
+        } else {
+            stagedRecords.insert(batch.size());
+            stage(src, dst);
         }
         setPercent(ctx, done * 100 + 100, total);
         ++done;
+    }
+
+    batch.commit();
+    for (const int i : staged) {
+        const QString src = batch.source(i);
+        if (batch.arrived(i)) {
+            result.arrived << src;
+            result.copies.insert(src, batch.target(i));
+        } else {
+            result.failed << src;
+            if (stagedRecords.contains(i))
+                failedRecords.insert(folded(QFileInfo(src).fileName()));
+        }
     }
 
     if (!kaitouDir.isEmpty()) {

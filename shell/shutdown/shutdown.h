@@ -56,8 +56,11 @@ struct ExitContext {
     // Lights (true) or unlights the "終了" button.
     std::function<void(bool lit)> lightExitButton;
 
-    // Copies one file atomically; defaults to copyFileAtomic (platform/files.h).
-    // The copy is always compared with its source afterwards.
+    // Writes the copy of `src` into `dst`, a fresh temporary file next to the
+    // target in the pupil's folder; the exit then flushes the whole batch
+    // once, compares each copy with its source and renames the good ones into
+    // place (CopyBatch, platform/files.h). Defaults to writeFileCopy. Write
+    // faults can be injected here.
     std::function<bool(const QString &src, const QString &dst)> copyFile;
 
     QString counterFileName = QStringLiteral("YKNo_361.dat");
