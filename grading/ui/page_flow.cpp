@@ -10,6 +10,10 @@ PrepareOutcome preparePageData(GradingState &state, const SessionPaths &paths,
 {
     const int last = view.lastBox();
     if (!loadBoxStatus(state, paths, page)) {
+        // Accepted answers of a page loaded earlier must not judge this one.
+        for (auto &box : state.correct.boxes)
+            for (CorrectAlternative &alt : box)
+                alt.length = 0;
         messages.ask(QString::fromUtf8(kNoStatusFileMessage) + boxStatusFileName(page), MsgButtons::Ok);
         return PrepareOutcome::NoStatusFile;
     }

@@ -1,6 +1,7 @@
 // Filling the problem page from stored answers, with the chapter's content
 // and the real answer editor (no screen).
 #include "answer/editor.h"
+#include "grading/checking.h"
 #include "grading/editor_page.h"
 #include "grading/records.h"
 #include "grading/tables.h"
@@ -189,6 +190,23 @@ private slots:
         QCOMPARE(messages.texts(), QStringList{"DKファイルがありません。DK361_1.dat"});
         for (int b = 0; b < 8; ++b)
             QVERIFY(!view->markVisible(b));
+    }
+
+    void missingStatusFileForgetsEarlierAcceptedAnswers()
+    {
+        // a first load fills the accepted answers; a later load whose status
+        // file is gone must not keep judging with them
+        store(0, 1, "right");
+        QCOMPARE(preparePageData(*state, paths, messages, 1, *view), PrepareOutcome::Ready);
+        QCOMPARE(loadPageAnswers(*state, paths, 1, *view), 1);
+        QVERIFY(checkAnswer(*state, 1, 0, view->answer(0)));
+
+        paths.contentRoot = tmp.filePath("nowhere");
+        QCOMPARE(preparePageData(*state, paths, messages, 1, *view), PrepareOutcome::NoStatusFile);
+        for (int b = 0; b < kPageBoxes; ++b)
+            for (int j = 0; j < kMaxAlternatives; ++j)
+                QCOMPARE(state->correct.boxes[size_t(b)][size_t(j)].length, 0);
+        QVERIFY(!checkAnswer(*state, 1, 0, view->answer(0)));
     }
 
     void missingCorrectAnswerFileStopsLoading()
