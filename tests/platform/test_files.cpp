@@ -1,10 +1,15 @@
-// Case-insensitive lookup, archive bit, wildcard listing and atomic copy.
+// Case-insensitive lookup, archive bit, wildcard listing, atomic and batch copy.
 #include "platform/files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
 
 static void touch(const QString &path, const QByteArray &content = QByteArray())
 {
@@ -25,6 +30,10 @@ private slots:
     void listMatching();
     void copyKeepsArchiveBitAndReplaces();
     void copyFailureLeavesDestination();
+    void batchCopy_data();
+    void batchCopy();
+    void staleCopyTemps_data();
+    void staleCopyTemps();
     void sameContent_data();
     void sameContent();
 
@@ -154,6 +163,123 @@ void TestFiles::copyFailureLeavesDestination()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("keep"));
     QVERIFY(!copyFileAtomic(dst, tmp_.filePath(QStringLiteral("no/such/dir/x.dat"))));
+}
+
+static QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void TestFiles::batchCopy_data()
+{
+    QTest::addColumn<QString>("fault");   // what goes wrong with the copy of b.dat
+    QTest::addColumn<bool>("bArrives");
+    QTest::newRow("none") << "" << true;
+    QTest::newRow("write fails") << "write" << false;
+    QTest::newRow("written copy differs from source") << "garbage" << false;
+    QTest::newRow("source missing") << "nosource" << false;
+    QTest::newRow("target folder missing") << "nofolder" << false;
+}
+
+void TestFiles::batchCopy()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, bArrives);
+    QTemporaryDir dir;
+    const QString from = dir.filePath("from"), to = dir.filePath("to"), other = dir.filePath("other");
+    QVERIFY(QDir().mkpath(from) && QDir().mkpath(to) && QDir().mkpath(other));
+    touch(from + "/a.dat", "new a");
+    touch(from + "/b.dat", QByteArray(100000, 'b'));
+    touch(from + "/c.dat", "new c");
+    QVERIFY(setArchiveBit(from + "/c.dat", true));
+    touch(to + "/b.dat", "old b");
+    touch(other + "/c.dat", "old c");
+    if (fault == "nosource")
+        QVERIFY(QFile::remove(from + "/b.dat"));
+    const QString bTarget = fault == "nofolder" ? dir.filePath("gone/b.dat") : to + "/b.dat";
+
+    CopyBatch::Writer writer = [&](const QString &src, const QString &temp) {
+        if (src.endsWith("b.dat") && fault == "write")
+            return false;
+        if (src.endsWith("b.dat") && fault == "garbage") {
+            QFile f(temp);
+            return f.open(QIODevice::WriteOnly) && f.write("garbage") == 7;
+        }
+        return writeFileCopy(src, temp);
+    };
+    CopyBatch batch(writer);
+    const int a = batch.add(from + "/a.dat", to + "/a.dat");
+    const int b = batch.add(from + "/b.dat", bTarget);
+    const int c = batch.add(from + "/c.dat", other + "/c.dat");
+    // Before the commit nothing has replaced anything, and the staged copies
+    // are not seen as records.
+    QCOMPARE(::listMatching(to, "*.dat"), QStringList{"b.dat"});
+    QCOMPARE(contentOf(other + "/c.dat"), QByteArray("old c"));
+    QVERIFY(!batch.arrived(a));
+    batch.commit();
+
+    QVERIFY(batch.arrived(a));
+    QVERIFY(batch.arrived(c));
+    QCOMPARE(batch.arrived(b), bArrives);
+    QCOMPARE(contentOf(to + "/a.dat"), QByteArray("new a"));
+    QCOMPARE(contentOf(other + "/c.dat"), QByteArray("new c"));
+    QCOMPARE(fileAttributes(other + "/c.dat"), 32);
+    QCOMPARE(fileAttributes(to + "/a.dat"), 0);
+    QCOMPARE(contentOf(to + "/b.dat"), bArrives ? QByteArray(100000, 'b') : QByteArray("old b"));
+    QCOMPARE(batch.target(b), QFileInfo(bTarget).absoluteFilePath());
+    for (const QString &d : {to, other})
+        QCOMPARE(::listMatching(d, ".zelcopy*"), QStringList());
+}
+
+void TestFiles::staleCopyTemps_data()
+{
+    QTest::addColumn<QString>("name");     // "%1" stands for the process id
+    QTest::addColumn<QString>("owner");    // self, dead, live
+    QTest::addColumn<bool>("oldFile");     // last written two days ago
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("left by this process") << ".zelcopy.%1.3.tmp" << "self" << false << true;
+    QTest::newRow("left by a process that ended") << ".zelcopy.%1.7.tmp" << "dead" << false << true;
+    QTest::newRow("copy under way elsewhere") << ".zelcopy.%1.2.tmp" << "live" << false << false;
+    QTest::newRow("long forgotten, id reused") << ".zelcopy.%1.2.tmp" << "live" << true << true;
+    QTest::newRow("without a process id") << ".zelcopy.AbC123" << "self" << false << true;
+    QTest::newRow("another hidden file") << ".other.%1.tmp" << "dead" << true << false;
+    QTest::newRow("a record") << "Yk361_1_0_%1.dat" << "dead" << true << false;
+}
+
+void TestFiles::staleCopyTemps()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, owner);
+    QFETCH(bool, oldFile);
+    QFETCH(bool, removed);
+    qint64 pid = ::getpid();
+    if (owner == "live") {
+        pid = 1;   // always running
+    } else if (owner == "dead") {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        QVERIFY(child > 0);
+        ::waitpid(child, nullptr, 0);
+        pid = child;
+    }
+    QTemporaryDir dir;
+    const QString file = name.arg(pid);
+    touch(dir.filePath(file), "partial");
+    touch(dir.filePath("DK361_1.dat"), "status");
+    if (oldFile) {
+        struct utimbuf times;
+        times.actime = times.modtime = ::time(nullptr) - 2 * 24 * 3600;
+        QVERIFY(::utime(QFile::encodeName(dir.filePath(file)).constData(), &times) == 0);
+    }
+    QCOMPARE(isCopyTempName(file), file.startsWith(".zelcopy."));
+    if (isCopyTempName(file))
+        QCOMPARE(::listMatching(dir.path(), "*.dat"), QStringList{"DK361_1.dat"});
+
+    QCOMPARE(removeStaleCopyTemps(dir.path()), removed ? 1 : 0);
+    QCOMPARE(QFile::exists(dir.filePath(file)), !removed);
+    QVERIFY(QFile::exists(dir.filePath("DK361_1.dat")));
 }
 
 void TestFiles::sameContent_data()

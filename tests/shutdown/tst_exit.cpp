@@ -31,6 +31,8 @@ private slots:
     void unwritableTargetKeepsFilesForNextExit();
     void diskFullInTheMiddleOfTheCopy();
     void realFullDiskKeepsOldCopyAndSource();
+    void crashBetweenTempWriteAndRename_data();
+    void crashBetweenTempWriteAndRename();
     void damagedCopyIsNotTrusted();
     void fileRewrittenDuringExitIsKept();
     void secondCloseDuringCopyIsRefused();
@@ -459,6 +461,90 @@ void TestExit::realFullDiskKeepsOldCopyAndSource()
     QVERIFY(listMatching(smallUserDir + "/kaitou", ".zelcopy*").isEmpty());
     QVERIFY(f.messages.texts().contains(answersKeptText()));
     QCOMPARE(f.written.value({1, 0}), fileExists(f.rec("Yk361_1_0_1.dat")) ? 0 : 1);
+}
+
+// Runs `work` in a child process that then ends at once, as a crash would
+// (no destructor runs, nothing is cleaned up).
+static bool inDyingProcess(const std::function<void()> &work)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status);
+}
+
+void TestExit::crashBetweenTempWriteAndRename_data()
+{
+    QTest::addColumn<QString>("left");
+    // An exit that wrote every copy and died before the renames.
+    QTest::newRow("whole copies, exit died") << "batch";
+    // A pulled stick: the last copy only partly written.
+    QTest::newRow("half-written copy, exit died") << "half";
+    // Left by an earlier exit of this very process.
+    QTest::newRow("copies named by this process") << "self";
+}
+
+void TestExit::crashBetweenTempWriteAndRename()
+{
+    QFETCH(QString, left);
+    ExitFixture f;
+    QVERIFY(writeBytes(f.userData("DK361_1.dat"), "old status\r\n"));
+    QVERIFY(writeBytes(f.userKaitou("Yk361_1_0_1.dat"), "old answer\r\n"));
+    f.status(1, true, "new status\r\n");
+    f.answer(1, 0, 1, "new answer ");
+    f.answer(1, 0, 2, "second answer ");
+    f.sessionCounter();
+    const QStringList sources{f.temp("DK361_1.dat"), f.rec("Yk361_1_0_1.dat"), f.rec("Yk361_1_0_2.dat")};
+    const QStringList targets{f.userData("DK361_1.dat"), f.userKaitou("Yk361_1_0_1.dat"),
+                              f.userKaitou("Yk361_1_0_2.dat")};
+
+    auto tempNamed = [](const QString &target, qint64 pid) {
+        return QFileInfo(target).path() + "/.zelcopy." + QString::number(pid) + "."
+            + QFileInfo(target).baseName() + ".tmp";
+    };
+    if (left == "batch") {
+        QVERIFY(inDyingProcess([&] {
+            CopyBatch batch;
+            for (int i = 0; i < sources.size(); ++i)
+                batch.add(sources[i], targets[i]);
+            ::_exit(0);   // dies with the batch staged, before any rename
+        }));
+    } else if (left == "half") {
+        QVERIFY(inDyingProcess([&] {
+            for (int i = 0; i < sources.size(); ++i)
+                writeBytes(tempNamed(targets[i], ::getpid()), readBytes(sources[i]).left(4));
+        }));
+    } else {
+        for (int i = 0; i < sources.size(); ++i)
+            QVERIFY(writeBytes(tempNamed(targets[i], ::getpid()), readBytes(sources[i])));
+    }
+
+    // What the crash left: the old whole files, and temporary files that no
+    // "*.dat" listing takes for records.
+    QCOMPARE(listMatching(f.userDir() + "/kaitou", "*.dat"), QStringList{"Yk361_1_0_1.dat"});
+    QCOMPARE(readBytes(f.userKaitou("Yk361_1_0_1.dat")), QByteArray("old answer\r\n"));
+    QCOMPARE(listMatching(f.userDir() + "/data", "*.dat"), QStringList{"DK361_1.dat"});
+    QCOMPARE(readBytes(f.userData("DK361_1.dat")), QByteArray("old status\r\n"));
+    QCOMPARE(listMatching(f.userDir() + "/kaitou", ".zelcopy*").size(), 2);
+    QCOMPARE(listMatching(f.userDir() + "/data", ".zelcopy*").size(), 1);
+
+    f.messages.script = {MsgResult::Yes};
+    const ExitResult r = runExit(f.ctx);
+
+    QVERIFY(r.kept.isEmpty());
+    QCOMPARE(readBytes(f.userData("DK361_1.dat")), QByteArray("new status\r\n"));
+    QCOMPARE(readBytes(f.userKaitou("Yk361_1_0_1.dat")), QByteArray("new answer 1"));
+    QCOMPARE(readBytes(f.userKaitou("Yk361_1_0_2.dat")), QByteArray("second answer 2"));
+    QCOMPARE(f.written.value({1, 0}), 2);
+    // Only whole files are left in the pupil's folder.
+    QCOMPARE(listMatching(f.userDir() + "/kaitou", "*"),
+             (QStringList{"Yk361_1_0_1.dat", "Yk361_1_0_2.dat", "YKNo_361.dat"}));
+    QCOMPARE(listMatching(f.userDir() + "/data", "*"), QStringList{"DK361_1.dat"});
+    QVERIFY(f.datFiles(f.session.paths.tempDir).isEmpty());
+    QVERIFY(f.datFiles(f.session.paths.sessionRecordDir).isEmpty());
 }
 
 void TestExit::damagedCopyIsNotTrusted()
