@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +84,10 @@ void BM_ExitCopy(benchmark::State &state)
         state.PauseTiming();
         tree.emptyUserFolder();
         tree.fill(int(state.range(0)));
+        // The working files of a real run were written long before the exit
+        // and are on the disk by then: the exit's flush must not be charged
+        // with writing them out.
+        ::sync();
         messages.script = {MsgResult::Yes};
         state.ResumeTiming();
         const ExitResult r = runExit(ctx);
@@ -104,6 +109,7 @@ void BM_PlainRecursiveCopy(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         QDir(tree.user + "/copy").removeRecursively();
+        ::sync();
         state.ResumeTiming();
         if (std::system(cmd.constData()) != 0) {
             state.SkipWithError("cp failed");
