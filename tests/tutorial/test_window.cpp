@@ -61,6 +61,11 @@ private slots:
     void calloutsOpenTheirExplanations();
     void searchOpensTheIndex();
     void barsToggleFromTheMenu();
+    void hotSpotBorderFollowsTheMouse_data();
+    void hotSpotBorderFollowsTheMouse();
+    void modelBoxStandsOnTheWindowColour();
+    void practicePagePassesItsFocusToTheAnswerBox_data();
+    void practicePagePassesItsFocusToTheAnswerBox();
 };
 
 void TestWindow::startsOnPageOne()
@@ -237,6 +242,93 @@ void TestWindow::barsToggleFromTheMenu()
     rig.w->barAction(BarMain)->trigger();
     QCOMPARE(rig.w->bar(BarMain)->y(), 0);
     QCOMPARE(rig.w->bar(BarLetters)->y(), twPx(555 + 60));
+}
+
+void TestWindow::hotSpotBorderFollowsTheMouse_data()
+{
+    QTest::addColumn<int>("spot");
+    QTest::newRow("example line") << 0;
+    QTest::newRow("how to read explanations") << 1;
+    QTest::newRow("how to write answers") << 2;
+}
+
+void TestWindow::hotSpotBorderFollowsTheMouse()
+{
+    QFETCH(int, spot);
+    Rig rig;
+    IntroPage *p = rig.w->introPage();
+    ClickLabel *h = p->Label21[spot];
+    // The move reaches the hot spot through the window, as a real pointer's
+    // does; the page underneath must not take the border away again.
+    QTest::mouseMove(h, h->rect().center());
+    QTRY_VERIFY(h->bordered());
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(p->Label21[k]->bordered(), k == spot);
+    QTest::mouseMove(p, QPoint(5, p->height() - 5));
+    QTRY_VERIFY(!h->bordered());
+    for (ClickLabel *l : p->Label21)
+        QVERIFY(!l->bordered());
+}
+
+void TestWindow::modelBoxStandsOnTheWindowColour()
+{
+    // A window colour that is not white shows which box follows it.
+    const QPalette saved = QApplication::palette();
+    QPalette pal = saved;
+    const QColor windowColour(250, 240, 200);
+    pal.setColor(QPalette::Base, windowColour);
+    QApplication::setPalette(pal);
+    {
+        Rig rig;
+        rig.w->button(BtnPractice)->click();
+        PracticeForm *f = rig.w->practiceForm();
+        const QImage model = f->modelBox->grab().toImage();
+        const QImage answer = f->answerBox->grab().toImage();
+        const QPoint corner(model.width() - 3, model.height() - 3);
+        QCOMPARE(model.pixelColor(corner), windowColour);
+        QCOMPARE(answer.pixelColor(corner), QColor(Qt::white));
+        // The model's strokes stay dark on it (question 1 is "7").
+        bool dark = false;
+        for (int y = 0; y < model.height() && !dark; ++y)
+            for (int x = 0; x < model.width() && !dark; ++x)
+                dark = model.pixelColor(x, y).lightness() < 80;
+        QVERIFY(dark);
+    }
+    QApplication::setPalette(saved);
+}
+
+void TestWindow::practicePagePassesItsFocusToTheAnswerBox_data()
+{
+    QTest::addColumn<bool>("modelClicked");
+    QTest::newRow("answer box current") << false;
+    QTest::newRow("model box current") << true;
+}
+
+void TestWindow::practicePagePassesItsFocusToTheAnswerBox()
+{
+    QFETCH(bool, modelClicked);
+    Rig rig;
+    rig.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rig.w.get()));
+    rig.w->button(BtnPractice)->click();
+    PracticeForm *f = rig.w->practiceForm();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->answerBox));
+    AnswerBoxWidget *current = f->answerBox;
+    if (modelClicked) {
+        QTest::mouseClick(f->modelBox, Qt::LeftButton);
+        current = f->modelBox;
+    }
+    // A click on the page itself, away from the boxes, hands the focus on.
+    QTest::mouseClick(f, Qt::LeftButton, {}, QPoint(5, f->height() - 5));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(current));
+    // So does the page getting the focus in any other way.
+    rig.w->button(BtnIntro)->click();
+    rig.w->button(BtnPractice)->click();
+    f->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->answerBox));
+    // Typing goes straight into the answer box.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    QCOMPARE(rig.w->editor().box(4, 0).length, 1);
 }
 
 QTEST_MAIN(TestWindow)

@@ -1,14 +1,24 @@
 #include "tutorial/ui/practice_form.h"
 
-#include "answer/ui/answer_box_widget.h"
-
 #include <QApplication>
 #include <QPainter>
+#include <QTimer>
+
+void ModelBoxWidget::paintEvent(QPaintEvent *)
+{
+    // The editor draws on a white sheet; multiplying it onto the window
+    // colour keeps every stroke and turns the white into that colour.
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Base));
+    p.setCompositionMode(QPainter::CompositionMode_Multiply);
+    p.drawImage(QPoint(0, 0), image());
+}
 
 PracticeForm::PracticeForm(AnswerEditor &editor, PracticeEnv &env, PracticePageState &state,
                            QWidget *parent)
     : TutorialPageBase(kPracticePage, 9550, 13000, parent), ed_(editor), env_(env), state_(state)
 {
+    setFocusPolicy(Qt::ClickFocus);
     pageText(this, QStringLiteral("問題の解答の書き方２"), 540, 240, 0xFF0000, 20.25);
     pageText(this, QStringLiteral("解答の書き方の練習"), 600, 1020);
     pageText(this, QStringLiteral("解答は下の右わくに、左に示されるとうり入れてください。"), 600, 1500, 0x0000FF, 12);
@@ -26,7 +36,7 @@ PracticeForm::PracticeForm(AnswerEditor &editor, PracticeEnv &env, PracticePageS
     setHandPointer(Label20);
     connect(Label20, &ClickLabel::clicked, this, &PracticeForm::next);
 
-    modelBox = new AnswerBoxWidget(this);
+    modelBox = new ModelBoxWidget(this);
     modelBox->setBoxSizeTwips(kPracticeBoxWidth, kPracticeBoxHeight);
     modelBox->move(twPx(600), twPx(3360));
     modelBox->attach(&ed_, kPracticePage, kModelBox);
@@ -73,13 +83,34 @@ void PracticeForm::paintEvent(QPaintEvent *)
     // Single-line borders round the two boxes; the model box stands on the
     // window colour.
     QPainter p(this);
-    for (AnswerBoxWidget *b : {modelBox, answerBox}) {
+    for (AnswerBoxWidget *b : {static_cast<AnswerBoxWidget *>(modelBox), answerBox}) {
         if (!b->isVisible())
             continue;
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(b->geometry().adjusted(-1, -1, 0, 0));
     }
+}
+
+void PracticeForm::focusCurrentBox()
+{
+    if (ed_.state.currentPage != kPracticePage)
+        return;
+    AnswerBoxWidget *box = ed_.currentBox() == kModelBox ? modelBox : answerBox;
+    if (box->isVisible())
+        box->setFocus(Qt::OtherFocusReason);
+}
+
+void PracticeForm::focusInEvent(QFocusEvent *e)
+{
+    TutorialPageBase::focusInEvent(e);
+    focusCurrentBox();
+}
+
+void PracticeForm::showEvent(QShowEvent *e)
+{
+    TutorialPageBase::showEvent(e);
+    focusCurrentBox();
 }
 
 void PracticeForm::loadPage()

@@ -7,7 +7,17 @@
 #include "tutorial/practice_page.h"
 #include "tutorial/ui/intro_pages.h"
 
-class AnswerBoxWidget;
+#include "answer/ui/answer_box_widget.h"
+
+// The model box: the editor's drawing laid on the system window colour (the
+// palette's Base, the background of text-entry windows) instead of white.
+class ModelBoxWidget : public AnswerBoxWidget {
+    Q_OBJECT
+public:
+    using AnswerBoxWidget::AnswerBoxWidget;
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
 
 class PracticeForm : public TutorialPageBase { // Form4
     Q_OBJECT
@@ -25,7 +35,7 @@ public:
     void refresh();
 
     AnswerBoxWidget *answerBox = nullptr; // Picture1(0)
-    AnswerBoxWidget *modelBox = nullptr;  // Picture1(1)
+    ModelBoxWidget *modelBox = nullptr;   // Picture1(1)
     QLabel *Label4 = nullptr;             // caption
     QLabel *Label5 = nullptr;             // hint
     QLabel *Label17 = nullptr;            // "○"
@@ -37,9 +47,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    // The page hands its focus on to the current answer box, so that the
+    // pupil can type at once whenever the page is shown or activated.
+    void focusInEvent(QFocusEvent *) override;
+    void showEvent(QShowEvent *) override;
 
 private:
     void blink();
+    void focusCurrentBox();
     AnswerEditor &ed_;
     PracticeEnv &env_;
     PracticePageState &state_;

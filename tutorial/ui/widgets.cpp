@@ -44,8 +44,10 @@ void ClickLabel::mousePressEvent(QMouseEvent *e)
 
 void ClickLabel::mouseMoveEvent(QMouseEvent *e)
 {
+    // Accepted here: passed on, the move would reach the page underneath,
+    // which takes every border away again.
     emit hovered();
-    QLabel::mouseMoveEvent(e);
+    e->accept();
 }
 
 void ClickLabel::paintEvent(QPaintEvent *e)
