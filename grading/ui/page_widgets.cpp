@@ -52,6 +52,13 @@ void HotSpot::enterEvent(QEnterEvent *)
     emit hovered(m_index);
 }
 
+// The pointer leaving the hot spot (onto a box, out of the window, into the
+// explanation it opened) takes the border with it.
+void HotSpot::leaveEvent(QEvent *)
+{
+    setBorder(false);
+}
+
 void HotSpot::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();

@@ -15,6 +15,7 @@
 #include "shell/shutdown/shutdown_ui.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -233,6 +234,14 @@ void MDIForm1::buildBars()
     m_area->viewport()->setPalette(ap);
     lay->addWidget(m_area, 1);
     setCentralWidget(central);
+
+    // an answer box that gets the focus (a click, a write moving on to the
+    // next box, the focus coming back) is scrolled into view, so the pupil
+    // always sees what is typed
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && m_page && now != m_page.data() && m_page->isAncestorOf(now))
+            m_area->ensureWidgetVisible(now, px(300), px(300));
+    });
 }
 
 void MDIForm1::buildMenus()

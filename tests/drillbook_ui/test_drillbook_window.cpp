@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -545,6 +546,46 @@ private slots:
         QCOMPARE(grading->answerNumber[1][box], 1);
     }
 
+    void focusedBoxIsScrolledIntoView_data()
+    {
+        QTest::addColumn<int>("box");      // box whose write moves the focus on
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("box 5 written, box 6 below the view")
+            << 5 << QStringList{"分母", "2", "分子", "3", "√", "7"};
+        QTest::newRow("box 6 written, box 7 below the view") << 6 << QStringList{"2"};
+    }
+
+    // a window lower than the page: the box that takes the focus after a
+    // write is scrolled into view, and the page back up for the first box
+    void focusedBoxIsScrolledIntoView()
+    {
+        QFETCH(int, box);
+        QFETCH(QStringList, keys);
+        openWindow();
+        w->resize(w->width(), 500);
+        QTRY_VERIFY(w->pageArea()->viewport()->height() < page()->height() / 2);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto seen = [this](int b) {
+            QWidget *vp = w->pageArea()->viewport();
+            const QRect r(page()->box(b)->mapTo(vp, QPoint(0, 0)), page()->box(b)->size());
+            return vp->rect().contains(r);
+        };
+        QVERIFY(seen(0));
+        QVERIFY(!seen(box + 1));
+        page()->box(box)->setFocus();
+        QTest::mouseClick(page()->box(box), Qt::LeftButton);
+        QCOMPARE(ed().currentBox(1), box);
+        for (const QString &k : keys)
+            press(k);
+        press("書き込み");
+        QCOMPARE(ed().currentBox(1), box + 1);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(page()->box(box + 1)));
+        QVERIFY(seen(box + 1));
+        page()->box(0)->setFocus();
+        QTRY_VERIFY(seen(0));
+    }
+
     void progressSteps()
     {
         storeInUserFolder({{}, {}, {kWrong, readAll(firstAlternative(2)), kWrong}});
@@ -644,6 +685,34 @@ private slots:
             QTest::mouseClick(page()->hotSpot(i), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(requestedTitles, (QStringList{"F361_1_1.rtf", "F361_1_2.rtf", "F361_1_3.rtf",
                                                "F361_1_4.rtf", "F361_1_5.rtf", "F361_1_6.rtf"}));
+    }
+
+    void hotSpotBorderGoesWithThePointer_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("onto the answer box below") << "box";
+        QTest::newRow("into another window") << "window";
+    }
+
+    // the border follows the pointer, also when it leaves the hot spot for
+    // something that is not the bare page
+    void hotSpotBorderGoesWithThePointer()
+    {
+        QFETCH(QString, target);
+        openWindow();
+        HotSpot *a = page()->hotSpot(0);
+        QTest::mouseMove(a, QPoint(10, 10));
+        QTRY_VERIFY(a->hasBorder());
+        QWidget other;
+        if (target == "box") {
+            QTest::mouseMove(page()->box(3), QPoint(5, 5));
+        } else {
+            other.setGeometry(w->geometry().right() + 10, w->y(), 200, 200);
+            other.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&other));
+            QTest::mouseMove(&other, QPoint(50, 50));
+        }
+        QTRY_VERIFY(!a->hasBorder());
     }
 
     void boxToolTips()
