@@ -350,6 +350,9 @@ void Form1::hotSpotReleased(int index)
 void Form1::setPrintLook(bool printing)
 {
     m_printing = printing;
+    if (printing) // the printed page shows no hover border
+        for (HotSpot *h : m_hotSpots)
+            h->setBorder(false);
     update();
 }
 

@@ -715,6 +715,17 @@ private slots:
         QTRY_VERIFY(!a->hasBorder());
     }
 
+    void printedPageHasNoHoverBorder()
+    {
+        openWindow();
+        HotSpot *a = page()->hotSpot(0);
+        QTest::mouseMove(a, QPoint(10, 10));
+        QTRY_VERIFY(a->hasBorder());
+        page()->setPrintLook(true);
+        QVERIFY(!a->hasBorder());
+        page()->setPrintLook(false);
+    }
+
     void boxToolTips()
     {
         openWindow();
