@@ -63,6 +63,9 @@ private slots:
     void barsToggleFromTheMenu();
     void hotSpotBorderFollowsTheMouse_data();
     void hotSpotBorderFollowsTheMouse();
+    void hotSpotBorderDoesNotOutstayThePointer_data();
+    void hotSpotBorderDoesNotOutstayThePointer();
+    void nextQuestionLabelKeepsItsWordsWhole();
     void modelBoxStandsOnTheWindowColour();
     void practicePagePassesItsFocusToTheAnswerBox_data();
     void practicePagePassesItsFocusToTheAnswerBox();
@@ -268,6 +271,50 @@ void TestWindow::hotSpotBorderFollowsTheMouse()
     QTRY_VERIFY(!h->bordered());
     for (ClickLabel *l : p->Label21)
         QVERIFY(!l->bordered());
+}
+
+void TestWindow::hotSpotBorderDoesNotOutstayThePointer_data()
+{
+    QTest::addColumn<bool>("pageChanged");
+    QTest::newRow("pointer goes to the button bar") << false;
+    QTest::newRow("page changed and back") << true;
+}
+
+void TestWindow::hotSpotBorderDoesNotOutstayThePointer()
+{
+    // A frame left behind would be shown on return and printed with the page.
+    QFETCH(bool, pageChanged);
+    Rig rig;
+    IntroPage *p = rig.w->introPage();
+    ClickLabel *h = p->Label21[2];
+    QTest::mouseMove(h, h->rect().center());
+    QTRY_VERIFY(h->bordered());
+    if (pageChanged) {
+        emit h->clicked(); // to page 3 without any further pointer move
+        QVERIFY(rig.w->page(3)->isVisible());
+        rig.w->button(BtnIntro)->click();
+    } else {
+        QTest::mouseMove(rig.w->button(BtnReading));
+    }
+    QVERIFY(p->isVisible());
+    QTRY_VERIFY(!h->bordered());
+}
+
+void TestWindow::nextQuestionLabelKeepsItsWordsWhole()
+{
+    // "次の問題" stands in a narrow box: it breaks as "次の" / "問題", never
+    // leaving one character alone, and both lines are inside the box.
+    Rig rig;
+    rig.w->button(BtnPractice)->click();
+    QLabel *l = rig.w->practiceForm()->Label20;
+    const QFontMetrics fm(l->font());
+    const int inner = l->contentsRect().width();
+    QVERIFY2(fm.horizontalAdvance(QStringLiteral("次の")) <= inner,
+             qPrintable(QString::number(inner)));
+    QVERIFY2(fm.horizontalAdvance(QStringLiteral("次の問")) > inner,
+             qPrintable(QString::number(inner)));
+    QVERIFY(l->heightForWidth(l->width()) <= l->height());
+    QCOMPARE(l->text(), QStringLiteral("次の問題"));
 }
 
 void TestWindow::modelBoxStandsOnTheWindowColour()

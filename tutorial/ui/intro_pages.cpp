@@ -155,6 +155,13 @@ void IntroPage::mouseMoveEvent(QMouseEvent *)
     clearBorders();
 }
 
+void IntroPage::hideEvent(QHideEvent *e)
+{
+    // Coming back to the page (also by No at the exit) shows no old frame.
+    clearBorders();
+    TutorialPageBase::hideEvent(e);
+}
+
 void IntroPage::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

@@ -45,6 +45,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override;
     void mouseMoveEvent(QMouseEvent *) override;
+    void hideEvent(QHideEvent *) override;
 private:
     QString dataRoot_;
     QRect image1_;

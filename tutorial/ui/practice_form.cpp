@@ -32,7 +32,16 @@ PracticeForm::PracticeForm(AnswerEditor &editor, PracticeEnv &env, PracticePageS
     Label20->setWordWrap(true);
     Label20->setAlignment(Qt::AlignCenter);
     Label20->setStyleSheet(labelStyle(0x0000FF, true));
-    Label20->setGeometry(twPx(7680), twPx(2100), twPx(735) + 8, twPx(600));
+    // Two characters a line ("次の" / "問題"), as on the narrow original
+    // label, whatever the font's exact widths; tall enough for both lines.
+    {
+        Label20->ensurePolished();
+        const QFontMetrics fm(Label20->font());
+        const int frame = 2 * (1 + 3); // border and side padding of labelStyle
+        const int w = fm.horizontalAdvance(QStringLiteral("次の")) + frame + 1;
+        Label20->setGeometry(twPx(7680), twPx(2100), w, twPx(600));
+        Label20->setFixedHeight(qMax(twPx(600), Label20->heightForWidth(w)));
+    }
     setHandPointer(Label20);
     connect(Label20, &ClickLabel::clicked, this, &PracticeForm::next);
 

@@ -50,6 +50,12 @@ void ClickLabel::mouseMoveEvent(QMouseEvent *e)
     e->accept();
 }
 
+void ClickLabel::leaveEvent(QEvent *e)
+{
+    setBordered(false);
+    QLabel::leaveEvent(e);
+}
+
 void ClickLabel::paintEvent(QPaintEvent *e)
 {
     QLabel::paintEvent(e);

@@ -25,6 +25,9 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
+    // The hover border goes when the pointer leaves, wherever it goes (the
+    // menu bar, another window), so that no stale frame is shown or printed.
+    void leaveEvent(QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
 private:
     bool bordered_ = false;
