@@ -2,14 +2,17 @@
 
 #include "platform/messagebox.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPicture>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QStandardPaths>
 
 namespace {
@@ -18,6 +21,9 @@ namespace {
 constexpr int kErrNoPage = 1;       // no page to print
 constexpr int kErrCannotStart = 2;  // the printer (or the PDF file) could not be opened
 constexpr int kErrPrinting = 3;     // the printer reported an error while printing
+
+// Logical pixels per inch of the page on the screen (15 twips per pixel).
+constexpr qreal kScreenDpi = 96.0;
 
 QString printerDescription(const QPrinter &printer)
 {
@@ -66,11 +72,15 @@ bool printPage(QWidget *page, QPrinter &printer, MessageBoxes &messages,
         if (!painter.begin(&printer)) {
             error = kErrCannotStart;
         } else {
-            // Fit the whole page into the printable area, proportions kept,
-            // centred across the paper and starting at its top.
+            // The page at its size on the screen (96 pixels to the inch),
+            // made smaller, proportions kept, when it does not fit into the
+            // printable area (never larger); centred across the paper and
+            // starting at its top.
             const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
             const QSize size = page->size();
-            const qreal scale = qMin(area.width() / size.width(), area.height() / size.height());
+            const qreal screenSize = qreal(printer.resolution()) / kScreenDpi;
+            const qreal scale = qMin(screenSize, qMin(area.width() / size.width(),
+                                                      area.height() / size.height()));
             const qreal dx = (area.width() - size.width() * scale) / 2;
             // Recorded first, so that texts and lines reach the printer as
             // such and not as a screen-resolution image.
@@ -129,11 +139,44 @@ bool printPageFromMenu(QWidget *parent, QWidget *page, QPrinter &printer, Messag
 
 bool printerSetup(QWidget *parent, QPrinter &printer)
 {
-    const QPageLayout before = printer.pageLayout();
-    QPageSetupDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("プリンターの設定"));
-    if (dialog.exec() == QDialog::Accepted)
-        return true;
-    printer.setPageLayout(before);
-    return false;
+    // Everything the dialog may change, put back when it is cancelled.
+    const QPageLayout layout = printer.pageLayout();
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    const QString name = printer.printerName();
+    const QString file = printer.outputFileName();
+    auto restore = [&] {
+        if (printer.outputFormat() != format || printer.printerName() != name
+            || printer.outputFileName() != file) {
+            if (format == QPrinter::NativeFormat && !name.isEmpty())
+                printer.setPrinterName(name);
+            else
+                printer.setOutputFormat(format);
+            // An empty file name would switch a PDF output back to a printer.
+            if (!file.isEmpty())
+                printer.setOutputFileName(file);
+        }
+        printer.setPageLayout(layout);
+    };
+
+    bool accepted = false;
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        // No printer to choose: the page setup of the PDF output.
+        QPageSetupDialog dialog(&printer, parent);
+        dialog.setWindowTitle(QStringLiteral("プリンターの設定"));
+        accepted = dialog.exec() == QDialog::Accepted;
+    } else {
+        // The printer choice, with the page setup behind its properties
+        // button. Nothing is printed here: its confirming button reads "OK".
+        QPrintDialog dialog(&printer, parent);
+        dialog.setWindowTitle(QStringLiteral("プリンターの設定"));
+        dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+        for (QDialogButtonBox *box : dialog.findChildren<QDialogButtonBox *>()) {
+            if (QPushButton *ok = box->button(QDialogButtonBox::Ok))
+                ok->setText(QStringLiteral("OK"));
+        }
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    if (!accepted)
+        restore();
+    return accepted;
 }

@@ -215,11 +215,14 @@ FrmAbout::FrmAbout(const QString &programTitle, QWidget *parent)
 
 void FrmAbout::paintEvent(QPaintEvent *)
 {
-    // The etched rule: a grey line two pixels high with a white one just below.
+    // The etched rule: a grey line two pixels wide, then a white one of the
+    // same width one pixel lower and drawn over it, so that one grey row
+    // shows above two white ones.
     QPainter p(this);
-    const int y = px(2445);
-    p.fillRect(QRect(QPoint(px(90), y), QPoint(px(5654), y + 1)), bgr(0x808080));
-    p.fillRect(QRect(QPoint(px(105), y + 2), QPoint(px(5654), y + 3)), Qt::white);
+    const int grey = px(2445);
+    const int white = px(2460);
+    p.fillRect(QRect(QPoint(px(90), grey), QPoint(px(5654), grey + 1)), bgr(0x808080));
+    p.fillRect(QRect(QPoint(px(105), white), QPoint(px(5654), white + 1)), Qt::white);
 }
 
 FrmAbout *showAbout(QWidget *parent, const QString &programTitle)

@@ -98,6 +98,7 @@ bool printPageFromMenu(QWidget *parent, QWidget *page, QPrinter &printer, Messag
                        const std::function<void(bool printing)> &printLook = {},
                        const std::function<QString()> &choosePdfFile = {});
 
-// The menu "プリンターの設定": the page-setup dialog; its choice applies to
+// The menu "プリンターの設定": the choice of the printer with its page setup
+// (only the page setup when no printer is installed); the choice applies to
 // later printing, cancelling leaves the printer as it was. Returns true on OK.
 bool printerSetup(QWidget *parent, QPrinter &printer);

@@ -232,6 +232,14 @@ void TestExit::mediumMissingAfterThreeTries()
     QCOMPARE(texts.size(), 6);
     QCOMPARE(texts[4], QString("データの保存ができませんでした。終了します。"));
     QCOMPARE(texts[5], answersKeptText());
+    for (int i = 1; i <= 3; ++i) {
+        QCOMPARE(texts[i], QString("正しい　フロッピ-デイスク が入っていますか・？"));
+        QCOMPARE(f.messages.shown[i].buttons, MsgButtons::RetryCancel);
+        QCOMPARE(f.messages.shown[i].icon, MsgIcon::None);
+    }
+    QCOMPARE(f.messages.shown[4].buttons, MsgButtons::Ok);
+    QCOMPARE(f.messages.shown[4].icon, MsgIcon::None);
+    QCOMPARE(f.messages.shown[5].buttons, MsgButtons::Ok);
     QCOMPARE(f.progress.opened, 0);
     QCOMPARE(f.counterWrites, 0);
     // The changed status, the answer and its counter stay; the restored-only

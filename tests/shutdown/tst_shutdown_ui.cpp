@@ -85,6 +85,8 @@ class TestShutdownUi : public QObject {
     Q_OBJECT
 
 private slots:
+    // A failed row leaves no box behind for the next one.
+    void cleanup() { unloadAbout(); }
     void progressWindowShowsPercentAndBar_data();
     void progressWindowShowsPercentAndBar();
     void versionBox_data();
@@ -94,6 +96,8 @@ private slots:
     void loadingNotice();
     void printsThePageAsShownOnOnePage();
     void printFailureIsReportedAndBordersComeBack();
+    void printsAtScreenSizeShrinkingOnlyWhatDoesNotFit_data();
+    void printsAtScreenSizeShrinkingOnlyWhatDoesNotFit();
     void menuPrintsIntoPdfWithoutPrinter_data();
     void menuPrintsIntoPdfWithoutPrinter();
     void printerSetup_data();
@@ -151,10 +155,18 @@ void TestShutdownUi::versionBox()
     QCOMPARE(about->lblTitle->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QVERIFY(about->cmdOK->isDefault());
     QCOMPARE(about->size(), QSize(382, 237));
-    // The etched rule: grey over white, across the box above the button.
+    // The etched rule: one grey row over two white ones, across the box
+    // above the button, on the grey of the box.
     const QImage img = about->grab().toImage();
+    QCOMPARE(QColor(img.pixel(190, 162)), QColor(0xC0, 0xC0, 0xC0));
     QCOMPARE(QColor(img.pixel(190, 163)), QColor(0x80, 0x80, 0x80));
+    QCOMPARE(QColor(img.pixel(190, 164)), QColor(Qt::white));
     QCOMPARE(QColor(img.pixel(190, 165)), QColor(Qt::white));
+    QCOMPARE(QColor(img.pixel(190, 166)), QColor(0xC0, 0xC0, 0xC0));
+    QCOMPARE(QColor(img.pixel(6, 163)), QColor(0x80, 0x80, 0x80));
+    QCOMPARE(QColor(img.pixel(6, 164)), QColor(0x80, 0x80, 0x80));
+    QCOMPARE(QColor(img.pixel(6, 165)), QColor(0xC0, 0xC0, 0xC0));
+    QCOMPARE(QColor(img.pixel(7, 164)), QColor(Qt::white));
     // A second call shows the same box.
     QCOMPARE(showAbout(nullptr, title), about);
     unloadAbout();
@@ -261,6 +273,58 @@ void TestShutdownUi::printFailureIsReportedAndBordersComeBack()
     QVERIFY(messages.shown[0].text.startsWith("印刷失敗です。Err no="));
     QVERIFY(messages.shown[0].text.contains("page.pdf"));
     QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void TestShutdownUi::printsAtScreenSizeShrinkingOnlyWhatDoesNotFit_data()
+{
+    QTest::addColumn<QSize>("size");        // the page on the screen, in pixels
+    QTest::addColumn<bool>("shrunk");       // made smaller to fit the paper
+    QTest::newRow("small page, screen size") << QSize(300, 200) << false;
+    QTest::newRow("page of the program, screen size") << QSize(650, 900) << false;
+    QTest::newRow("too wide, shrunk") << QSize(2000, 200) << true;
+    QTest::newRow("too tall, shrunk") << QSize(300, 3000) << true;
+}
+
+void TestShutdownUi::printsAtScreenSizeShrinkingOnlyWhatDoesNotFit()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, shrunk);
+    QTemporaryDir dir;
+    QWidget page;
+    QPalette pal = page.palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    page.setPalette(pal);
+    page.setAutoFillBackground(true);
+    page.resize(size);
+    page.show();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.path() + "/page.pdf");
+    ScriptedMessageBoxes messages;
+    QVERIFY(printPage(&page, printer, messages));
+
+    // The sheet rendered at 96 pixels to the inch: the black page keeps its
+    // screen size unless it is bigger than the printable area.
+    QProcess render;
+    render.start("pdftoppm", {"-r", "96", "-png", "-singlefile", dir.path() + "/page.pdf",
+                              dir.path() + "/sheet"});
+    QVERIFY(render.waitForFinished(60000));
+    const QImage sheet(dir.path() + "/sheet.png");
+    QVERIFY(!sheet.isNull());
+    QRect black;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            if (qGray(sheet.pixel(x, y)) < 64)
+                black |= QRect(x, y, 1, 1);
+    const QSizeF area = printer.pageLayout().paintRect(QPageLayout::Inch).size() * 96;
+    const qreal scale = shrunk ? qMin(area.width() / size.width(), area.height() / size.height())
+                               : 1.0;
+    QVERIFY(shrunk != (size.width() <= area.width() && size.height() <= area.height()));
+    QVERIFY2(qAbs(black.width() - size.width() * scale) <= 2,
+             qPrintable(QString("printed %1 x %2").arg(black.width()).arg(black.height())));
+    QVERIFY2(qAbs(black.height() - size.height() * scale) <= 2,
+             qPrintable(QString("printed %1 x %2").arg(black.width()).arg(black.height())));
+    QCOMPARE(pdfPages(dir.path() + "/page.pdf"), 1);
 }
 
 void TestShutdownUi::menuPrintsIntoPdfWithoutPrinter_data()
