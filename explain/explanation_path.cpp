@@ -69,7 +69,7 @@ bool confirmExplanationRequest(const QString &requested, const QString &lastShow
     if (!askOnRepeat || requested != lastShown)
         return true;
     return messages.ask(QString::fromUtf8(kRepeatQuestion), MsgButtons::YesNo,
-                        MsgIcon::Question) == MsgResult::Yes;
+                        MsgIcon::None) == MsgResult::Yes;
 }
 
 TwipsRect explanationWindowPlacement(int screenWidthTwips, int screenHeightTwips)

@@ -146,7 +146,7 @@ void Explanations::openExplanation(const QString &title)
     if (!explanationWindow_) {
         explanationWindow_ = new ExplanationWindow(*this);
         created_.append(explanationWindow_.data());
-        state_.termWindowCount = 0;
+        stackedCount_ = 0; // the stacked term windows start again with the window
     }
     ExplanationWindow *w = explanationWindow_;
     if (w->isMinimized()) {
@@ -224,7 +224,7 @@ void Explanations::openFirstTermWindow(const QString &path)
 void Explanations::stackTermWindow(const QString &path)
 {
     if (state_.termWindowCount >= kMaxTermWindows) {
-        platform_.messages.ask(QString::fromUtf8(kTermLimitText), MsgButtons::Ok);
+        platform_.messages.ask(QString::fromUtf8(kTermLimitText), MsgButtons::Ok, MsgIcon::None);
         return;
     }
     BusyGuard busy(platform_.busy);
@@ -410,7 +410,7 @@ void Explanations::reportPrintError(int error)
     if (error == 0 || error == kPrintCancelled)
         return;
     platform_.messages.ask(QString::fromUtf8(kPrintFailedText) + QString::number(error),
-                           MsgButtons::Ok, MsgIcon::Exclamation);
+                           MsgButtons::Ok, MsgIcon::None);
 }
 
 void Explanations::printDocument(QTextEdit *edit, QWidget *)
@@ -443,8 +443,7 @@ bool Explanations::checkIndexMedia()
 {
     if (!recheckContent || recheckContent())
         return true;
-    platform_.messages.ask(QString::fromUtf8(kWrongDiscText), MsgButtons::Ok,
-                           MsgIcon::Exclamation);
+    platform_.messages.ask(QString::fromUtf8(kWrongDiscText), MsgButtons::Ok, MsgIcon::None);
     if (endProcess)
         endProcess();
     else

@@ -99,6 +99,9 @@ IndexWindow::IndexWindow(Explanations &owner)
     connect(endButton_, &QPushButton::clicked, this, &IndexWindow::pressEnd);
     connect(list_, &IndexList::fileLoad, this, &IndexWindow::fileLoad);
 
+    // Laid out at once: the search window places itself by the list's width
+    // before this window is first shown.
+    layoutParts();
     search_ = nullptr;
 }
 
@@ -156,7 +159,12 @@ void IndexWindow::pressPrint()
 {
     setButtonLit(printButton_, true);
     letEventsRun();
-    owner_.printLines(items_, this);
+    QStringList lines;
+    for (int i = 0; i < list_->count(); ++i) {
+        list_->setCurrentRow(i);
+        lines.append(list_->item(i)->text());
+    }
+    owner_.printLines(lines, this);
     if (list_->count() > 0)
         list_->setCurrentRow(0);
     setButtonLit(printButton_, false);
@@ -178,6 +186,11 @@ void IndexWindow::pressEnd()
 void IndexWindow::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
+    layoutParts();
+}
+
+void IndexWindow::layoutParts()
+{
     const int listWidth = width() - px(220);
     bar_->setGeometry(px(60), px(60), listWidth, px(1140));
     heading_->setGeometry(0, px(60), listWidth, px(400));
@@ -252,7 +265,7 @@ SearchWindow::SearchWindow(Explanations &owner, IndexWindow &index)
         setButtonLit(command3_, false);
     });
     connect(command1_, &QPushButton::clicked, this, &SearchWindow::pressFromStart);
-    connect(command3_, &QPushButton::clicked, this, &SearchWindow::pressRetype);
+    connect(command3_, &QPushButton::released, this, &SearchWindow::pressRetype);
     connect(command5_, &QPushButton::clicked, this, &SearchWindow::pressShow);
     connect(hit_, &QPushButton::clicked, this, &SearchWindow::pressShow);
     connect(command4_, &QPushButton::clicked, this, &QWidget::hide);

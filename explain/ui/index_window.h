@@ -47,6 +47,8 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    void layoutParts();
+
     Explanations &owner_;
     QWidget *bar_;
     QLabel *heading_;

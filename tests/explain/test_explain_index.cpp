@@ -121,8 +121,10 @@ private slots:
         boxes.script = {MsgResult(answer)};
         QCOMPARE(confirmExplanationRequest("a.rtf", last, ask, boxes), goOn);
         QCOMPARE(boxes.shown.size(), questions);
-        if (questions)
+        if (questions) {
             QCOMPARE(boxes.shown.first().buttons, MsgButtons::YesNo);
+            QCOMPARE(boxes.shown.first().icon, MsgIcon::None); // a plain question
+        }
     }
 
     // ------------------------------------------------------------- index

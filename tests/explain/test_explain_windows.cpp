@@ -2,7 +2,10 @@
 // pupil drives them, with RTF documents in temporary document folders.
 #include <QtTest>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPushButton>
 #include <QTextBlock>
 
@@ -10,6 +13,7 @@
 #include "explain/ui/document_windows.h"
 #include "explain/ui/explanations.h"
 #include "explain/ui/index_window.h"
+#include "explain/ui/widgets.h"
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
@@ -277,6 +281,8 @@ private slots:
         termClickAt(*ex, ex->openTermWindows().last()->document(), 16);
         QCOMPARE(boxes.texts(),
                  QStringList{u("２０件表示してます。\r\n\r\nこれ以上は説明資料を表示出来ません。")});
+        QCOMPARE(boxes.shown.first().buttons, MsgButtons::Ok);
+        QCOMPARE(boxes.shown.first().icon, MsgIcon::None);
         QCOMPARE(ex->openTermWindows().size(), 20); // the first + 19 (one went back)
 
         // "表示終了" in a window in the middle closes the whole stack.
@@ -338,6 +344,158 @@ private slots:
         QVERIFY(!ex->explanationWindow());
         QVERIFY(ex->openTermWindows().isEmpty());
         QVERIFY(boxes.shown.isEmpty());
+    }
+
+    // Every window of the explanations open at once: the explanation window,
+    // a term window, the index and its search window.
+    QWidget *openWindow(const QString &name)
+    {
+        ex->openExplanation("F361_1_1.rtf");
+        termClickAt(*ex, ex->explanationWindow()->document(), 12);
+        ex->openIndex();
+        ex->indexWindow()->pressSearch();
+        if (name == "frmRtf1")
+            return ex->explanationWindow();
+        if (name == "frmRtf2")
+            return ex->firstTermWindow();
+        if (name == "KenSa")
+            return ex->indexWindow();
+        return ex->indexWindow()->searchWindow();
+    }
+
+    // Captions, texts, tool tips, sizes, fonts and colours of the parts.
+    void windowParts_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("part");    // "" = the window itself
+        QTest::addColumn<QString>("text");    // caption or text
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<QSize>("twips");     // 0 = that side not checked
+        QTest::addColumn<qreal>("points");    // 0 = font not checked
+        QTest::addColumn<QColor>("colour");   // invalid = not checked
+        const QString bar = "Picture1";
+        const QColor dark(0x00, 0x40, 0x40);
+        const QString none;
+        QTest::newRow("frmRtf1 caption") << "frmRtf1" << none << u(" 説明") << none << QSize() << 0.0 << QColor();
+        QTest::newRow("frmRtf1 bar") << "frmRtf1" << bar << none << none << QSize(0, 615) << 0.0 << dark;
+        QTest::newRow("frmRtf1 print") << "frmRtf1" << "Command1" << u("印刷") << none << QSize(1575, 435) << 14.25 << QColor();
+        QTest::newRow("frmRtf1 close") << "frmRtf1" << "Command2" << u("もどる") << none << QSize(1575, 435) << 14.25 << QColor();
+        QTest::newRow("frmRtf1 swatch") << "frmRtf1" << "RichTextBox2" << none << u("パソコン動作自動設定の窓です。")
+                                        << QSize(615, 435) << 0.0 << QColor(0x80, 0x00, 0x00);
+        QTest::newRow("frmRtf2 caption") << "frmRtf2" << none << u(" 説明") << none << QSize() << 0.0 << QColor();
+        QTest::newRow("frmRtf2 bar") << "frmRtf2" << bar << none << none << QSize(0, 675) << 0.0 << dark;
+        QTest::newRow("frmRtf2 print") << "frmRtf2" << "Command1" << u("印刷") << none << QSize(1455, 495) << 14.25 << QColor();
+        QTest::newRow("frmRtf2 end") << "frmRtf2" << "Command3" << u("表示終了") << none << QSize(1935, 495) << 14.25 << QColor();
+        QTest::newRow("frmRtf2 back") << "frmRtf2" << "Command2" << u("一つもどる") << none << QSize(1935, 495) << 14.25 << QColor();
+        QTest::newRow("KenSa caption") << "KenSa" << none << u("検索") << none << QSize(5985, 7515) << 0.0 << QColor();
+        QTest::newRow("KenSa bar") << "KenSa" << bar << none << none << QSize() << 0.0 << QColor(0x00, 0x40, 0x00);
+        QTest::newRow("KenSa heading") << "KenSa" << "Label1" << u("項目リスト") << none << QSize() << 15.75 << QColor(0x00, 0xff, 0xff);
+        QTest::newRow("KenSa search") << "KenSa" << "Command1_1" << u("検索") << none << QSize() << 0.0 << QColor();
+        QTest::newRow("KenSa print") << "KenSa" << "Command2" << u("印刷") << none << QSize() << 0.0 << QColor();
+        QTest::newRow("KenSa end") << "KenSa" << "Command1_0" << u("リスト終了") << none << QSize() << 0.0 << QColor();
+        QTest::newRow("KenSa list") << "KenSa" << "List1" << none << none << QSize(5985 - 220, 0) << 14.25 << QColor(Qt::white);
+        QTest::newRow("Kensa2 caption") << "Kensa2" << none << u("検索指定") << none << QSize(6750, 2550) << 0.0 << QColor();
+        QTest::newRow("Kensa2 prompt") << "Kensa2" << "Label1" << u("検索文字を入力→") << none << QSize() << 0.0 << QColor();
+        QTest::newRow("Kensa2 input") << "Kensa2" << "Text1" << none << u("ここに、調べたい項目を記入してください。") << QSize() << 0.0 << QColor();
+        QTest::newRow("Kensa2 start") << "Kensa2" << "Command2" << u("検索（開始）") << u("検索を開始、または、続行します") << QSize() << 0.0 << QColor();
+        QTest::newRow("Kensa2 from start") << "Kensa2" << "Command1" << u("最初から検索") << u("最初から検索し直します。") << QSize() << 0.0 << QColor();
+        QTest::newRow("Kensa2 retype") << "Kensa2" << "Command3" << u("再文字入力") << u("新しい項目の検索を始めます。") << QSize() << 0.0 << QColor();
+        QTest::newRow("Kensa2 hit") << "Kensa2" << "Command6_0" << u("ヒット") << u("検索項目に当り（ヒット）しました。") << QSize() << 0.0 << QColor();
+        QTest::newRow("Kensa2 none") << "Kensa2" << "Command6_1" << u("　なし　（終了）") << u("以上、検索項目は有りません。") << QSize() << 0.0 << QColor();
+        QTest::newRow("Kensa2 show") << "Kensa2" << "Command5" << u(" 説　明 表　示") << u("説明を表示します。") << QSize() << 0.0 << QColor();
+        QTest::newRow("Kensa2 end") << "Kensa2" << "Command4" << u("検索終了") << u("終了します。") << QSize() << 0.0 << QColor();
+    }
+    void windowParts()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, part);
+        QFETCH(QString, text);
+        QFETCH(QString, tip);
+        QFETCH(QSize, twips);
+        QFETCH(qreal, points);
+        QFETCH(QColor, colour);
+        QWidget *top = openWindow(window);
+        QVERIFY(top);
+        QCOMPARE(top->objectName(), window);
+        QWidget *w = top;
+        if (!part.isEmpty()) {
+            w = nullptr;
+            // Parts of this window only, not of a window standing on it.
+            for (QWidget *c : top->findChildren<QWidget *>(part))
+                if (c->window() == top)
+                    w = c;
+            QVERIFY2(w, qPrintable(part));
+        }
+        if (!text.isEmpty() || part.isEmpty()) {
+            QString shown = w->windowTitle();
+            if (auto *b = qobject_cast<QAbstractButton *>(w))
+                shown = b->text();
+            else if (auto *l = qobject_cast<QLabel *>(w))
+                shown = l->text();
+            else if (auto *e = qobject_cast<QLineEdit *>(w))
+                shown = e->text();
+            QCOMPARE(shown, text);
+        }
+        QCOMPARE(w->toolTip(), tip);
+        if (twips.width() > 0)
+            QCOMPARE(w->width(), px(twips.width()));
+        if (twips.height() > 0)
+            QCOMPARE(w->height(), px(twips.height()));
+        if (points > 0) {
+            QCOMPARE(w->font().pointSizeF(), points);
+            QVERIFY(w->font().bold());
+        }
+        if (qobject_cast<QAbstractButton *>(w) && points > 0)
+            QCOMPARE(w->font().family(), u("ＭＳ Ｐ明朝"));
+        if (colour.isValid()) {
+            QPalette::ColorRole role = QPalette::Window;
+            if (qobject_cast<QLabel *>(w))
+                role = QPalette::WindowText;
+            else if (qobject_cast<QAbstractScrollArea *>(w))
+                role = QPalette::Base;
+            QCOMPARE(w->palette().color(role), colour);
+        }
+    }
+
+    // Where each window stands on the screen (in twips of the available area).
+    void placement_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("explanation window") << "frmRtf1";
+        QTest::newRow("term window") << "frmRtf2";
+        QTest::newRow("index") << "KenSa";
+        QTest::newRow("search window") << "Kensa2";
+    }
+    void placement()
+    {
+        QFETCH(QString, window);
+        QWidget *w = openWindow(window);
+        QVERIFY(w);
+        const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+        const int sw = avail.width() * 15;
+        const int sh = avail.height() * 15;
+        QRect expected;
+        if (window == "frmRtf1") {
+            expected = QRect(px(sw - 9100), px(200), px(9000), px(sh - 600));
+        } else if (window == "frmRtf2") {
+            expected = QRect(px(50), px(400), px(9000), px(sh - 1000));
+        } else if (window == "KenSa") {
+            expected = QRect(0, 0, px(5985), px(7515));
+        } else {
+            // Right of the index when the list and the search window fit
+            // side by side on the screen, else at the right edge.
+            const int listWidth = 5985 - 220;
+            const int left = sw > listWidth + 6750 ? 5985 : sw - 6750;
+            expected = QRect(px(left), (avail.height() - px(2550)) / 2, px(6750), px(2550));
+        }
+        expected.translate(avail.topLeft());
+        if (window.startsWith("frmRtf")) {
+            QCOMPARE(w->geometry(), expected);
+        } else {
+            // Moved by their frame's corner.
+            QCOMPARE(w->pos(), expected.topLeft());
+            QCOMPARE(w->size(), expected.size());
+        }
     }
 
     void linkPointer()
@@ -414,6 +572,10 @@ private slots:
         ex->openExplanation("F361_1_1.rtf");
         ex->explanationWindow()->pressPrint();
         QCOMPARE(boxes.texts(), messages);
+        for (const ScriptedMessageBoxes::Shown &b : std::as_const(boxes.shown)) {
+            QCOMPARE(b.buttons, MsgButtons::Ok);
+            QCOMPARE(b.icon, MsgIcon::None);
+        }
     }
 
     void termWindowPrintTimer()
@@ -463,6 +625,8 @@ private slots:
         ex->openIndex();
         QCOMPARE(ended, 1);
         QCOMPARE(boxes.texts(), QStringList{u("正しい CD-ROM が入っていますか？")});
+        QCOMPARE(boxes.shown.first().buttons, MsgButtons::Ok);
+        QCOMPARE(boxes.shown.first().icon, MsgIcon::None);
         QVERIFY(!ex->indexWindow());
     }
 
