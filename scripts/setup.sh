@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12, when missing.
 set -euo pipefail
-packages=(cmake g++ ninja-build qt6-base-dev qt6-translations-l10n
+packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-translations-l10n
           fonts-ipafont-mincho fonts-ipafont-gothic libgtest-dev libbenchmark-dev
           clang libclang-rt-14-dev poppler-utils)
 missing=()

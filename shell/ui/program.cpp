@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -22,6 +23,43 @@ QString startupProbeNumber()
     return qEnvironmentVariable("ZEL_STARTUP_PROBE");
 }
 
+// The window manager tells the size of the frame only once the window is on
+// the screen: the first exposure places the window again with it.
+class FramePlacement : public QObject {
+public:
+    FramePlacement(QWidget *widget, QWindow *handle) : QObject(handle), m_widget(widget)
+    {
+        handle->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && m_widget) {
+            watched->removeEventFilter(this);
+            QWidget *w = m_widget;
+            m_widget = nullptr;
+            const QMargins frame = static_cast<QWindow *>(watched)->frameMargins();
+            if (!frame.isNull())
+                placeMainWindow(w);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
+void placeAgainWithFrame(QWidget *w)
+{
+    if (QWindow *handle = w->windowHandle()) {
+        if (!handle->frameMargins().isNull())
+            placeMainWindow(w);
+        else
+            new FramePlacement(w, handle);
+    }
+}
+
 void showMainWindow(AppContext &ctx, const ProgramSpec &spec)
 {
     if (ctx.mainWindow || !spec.createMainWindow)
@@ -32,6 +70,7 @@ void showMainWindow(AppContext &ctx, const ProgramSpec &spec)
     ctx.mainWindow = w;
     placeMainWindow(w);
     w->show();
+    placeAgainWithFrame(w);
     if (!startupProbeNumber().isEmpty())
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
@@ -46,7 +85,12 @@ void placeMainWindow(QWidget *window)
     const QRect avail = screen->availableGeometry();
     const QRect px = TwipsToPixels(MainWindowGeometryTwips(avail.width() * kTwipsPerPixel,
                                                            avail.height() * kTwipsPerPixel));
-    window->resize(px.size());
+    // The sizes are those of the whole window, frame and title bar included;
+    // resize() takes the inner size, move() the frame's corner.
+    QMargins frame;
+    if (const QWindow *handle = window->windowHandle())
+        frame = handle->frameMargins();
+    window->resize(px.width() - frame.left() - frame.right(), px.height() - frame.top() - frame.bottom());
     window->move(avail.topLeft() + px.topLeft());
 }
 

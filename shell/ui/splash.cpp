@@ -33,24 +33,26 @@ void FrmFirst::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), kSplashColour);
 
-    // The program's mark: a right triangle with squares on its sides.
+    // The program's mark: a right triangle with the squares on its three sides.
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0, 64, 64), 2));
-    const QPointF a(40, 120), b(40, 60), c(120, 120);
+    const QPointF a(60, 160), b(60, 124), c(108, 160); // right angle at a
+    const QPointF out(36, -48); // across bc, away from a, as long as bc
     p.drawPolygon(QPolygonF{a, b, c});
-    p.drawRect(QRectF(40, 120, 80, 80).adjusted(0, 0, 0, 0));
-    p.drawRect(QRectF(-20 + 40 - 40, 60, 60, 60).translated(20, 0));
+    p.drawRect(QRectF(24, 124, 36, 36)); // on ab
+    p.drawRect(QRectF(60, 160, 48, 48)); // on ac
+    p.drawPolygon(QPolygonF{b, c, c + out, b + out});
 
     QFont title(QStringLiteral("ＭＳ Ｐ明朝"));
     title.setPointSize(36);
     title.setBold(true);
     p.setFont(title);
     p.setPen(Qt::black);
-    p.drawText(QRect(150, 40, width() - 170, 110), Qt::AlignVCenter | Qt::AlignLeft, m_title);
+    p.drawText(QRect(170, 40, width() - 190, 110), Qt::AlignVCenter | Qt::AlignLeft, m_title);
 
     QFont line(QStringLiteral("ＭＳ Ｐ明朝"));
     line.setPointSize(20);
     p.setFont(line);
-    p.drawText(QRect(150, 160, width() - 170, 60), Qt::AlignVCenter | Qt::AlignLeft,
+    p.drawText(QRect(170, 160, width() - 190, 60), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("中学３年　数学"));
 }
