@@ -154,8 +154,10 @@ void TestStartup::mediaQuestions()
     fx.messages.script = answers;
     const Run run = runStartup(fx, ProgramKind::Drillbook, "7");
     QCOMPARE(fx.messages.texts(), questions);
-    for (const auto &shown : fx.messages.shown)
+    for (const auto &shown : fx.messages.shown) {
         QCOMPARE(shown.buttons, MsgButtons::RetryCancel);
+        QCOMPARE(shown.icon, MsgIcon::None); // plain message boxes
+    }
     QCOMPARE(run.outcome, continues ? StartupOutcome::Continue : StartupOutcome::Quit);
     QCOMPARE(run.countersReset, continues ? 1 : 0);
     QCOMPARE(fx.busy.depth, 0);

@@ -14,6 +14,8 @@ class TestUserNameDialog : public QObject {
     Q_OBJECT
 private slots:
     void texts();
+    void appearance_data();
+    void appearance();
     void keys_data();
     void keys();
     void frameCloseKeepsText();
@@ -34,6 +36,39 @@ void TestUserNameDialog::texts()
     QCOMPARE(d.okButton()->text(), QStringLiteral("OK"));
     QCOMPARE(d.cancelButton()->text(), QStringLiteral("キャンセル"));
     QCOMPARE(d.input()->text(), QString());
+}
+
+void TestUserNameDialog::appearance_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QColor>("colour"); // invalid: the style's own
+    QTest::newRow("instruction line") << "Label1" << 11.25 << false << QColor(0, 0, 255);
+    QTest::newRow("warning line") << "Label3" << 11.25 << false << QColor(255, 0, 0);
+    QTest::newRow("input field") << "Text1" << 14.25 << true << QColor();
+    QTest::newRow("OK button") << "Command1" << 14.25 << true << QColor();
+    QTest::newRow("cancel button") << "Command2" << 12.0 << true << QColor();
+}
+
+void TestUserNameDialog::appearance()
+{
+    QFETCH(QString, name);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(QColor, colour);
+    ScriptedMessageBoxes boxes;
+    UserNameDialog d(boxes);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto *w = d.findChild<QWidget *>(name);
+    QVERIFY(w);
+    QCOMPARE(w->font().pointSizeF(), points);
+    QCOMPARE(w->font().bold(), bold);
+    if (colour.isValid())
+        QCOMPARE(w->palette().color(QPalette::WindowText), colour);
+    if (name == QLatin1String("Text1"))
+        QCOMPARE(w->font().family(), QFont(QStringLiteral("ＭＳ Ｐゴシック")).family());
 }
 
 void TestUserNameDialog::keys_data()
@@ -63,6 +98,10 @@ void TestUserNameDialog::keys()
     QCOMPARE(d.userNumber(), number); // every edit is copied at once
     QTest::keyClick(d.input(), Qt::Key_Return);
     QCOMPARE(boxes.texts(), messages);
+    for (const auto &shown : boxes.shown) {
+        QCOMPARE(shown.buttons, MsgButtons::Ok);
+        QCOMPARE(shown.icon, MsgIcon::Exclamation);
+    }
     QCOMPARE(d.isVisible(), !closed);
     QCOMPARE(d.userNumber(), number);
     QVERIFY(!d.cancelled());
