@@ -55,6 +55,7 @@ private slots:
     void startsOnPageOne();
     void pagesAndScreenshots();
     void practiceRound();
+    void noAtExitReturnsToPageOne_data();
     void noAtExitReturnsToPageOne();
     void supplementOncePerDataRoot();
     void printsOnlyPagesOneToThree();
@@ -137,12 +138,32 @@ void TestWindow::practiceRound()
     QVERIFY(rig.boxes.shown.isEmpty());
 }
 
+void TestWindow::noAtExitReturnsToPageOne_data()
+{
+    QTest::addColumn<bool>("byExitButton");
+    QTest::newRow("close box") << false;
+    QTest::newRow("終了 button") << true;
+}
+
 void TestWindow::noAtExitReturnsToPageOne()
 {
+    QFETCH(bool, byExitButton);
     Rig rig;
+    rig.w->button(BtnSearch)->click();
+    rig.w->openExplanation(QStringLiteral("例.rtf"));
+    QVERIFY(rig.w->explanations().explanationWindow());
     rig.w->button(BtnPractice)->click();
     rig.boxes.script = {MsgResult::No};
-    rig.w->close();
+    if (byExitButton)
+        rig.w->button(BtnExit)->click();
+    else
+        rig.w->close();
+    // No keeps the explanation window (only hidden by the page change); the
+    // exit button has put the index away before asking.
+    QVERIFY(rig.w->explanations().explanationWindow());
+    QVERIFY(!rig.w->explanations().explanationWindow()->isVisible());
+    QCOMPARE(rig.w->explanations().indexWindow()->isVisible(), !byExitButton);
+    QCOMPARE(rig.w->shell().buttonColour[BtnExit], kRestColour);
     QVERIFY(rig.w->isVisible());
     QCOMPARE(rig.boxes.texts().last(), QStringLiteral("「使用法」を終了してもよろしいですか？"));
     QCOMPARE(rig.boxes.shown.last().icon, MsgIcon::Question);

@@ -3,6 +3,7 @@
 #include "answer/ui/keypad.h"
 #include "explain/ui/document_windows.h"
 #include "explain/ui/explanations.h"
+#include "explain/ui/index_window.h"
 #include "platform/app_setup.h"
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
@@ -319,7 +320,13 @@ void TutorialMainWindow::openSearch()
 
 void TutorialMainWindow::exitButton()
 {
-    explanations_->closeAll();
+    // The index and its search window go first; the explanation and term
+    // windows stay until the pupil has answered the exit question.
+    if (QWidget *index = explanations_->indexWindow()) {
+        index->hide();
+        if (QWidget *search = explanations_->indexWindow()->searchWindow())
+            search->hide();
+    }
     close();
 }
 
