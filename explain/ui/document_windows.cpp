@@ -125,8 +125,8 @@ void ExplanationWindow::pressClose()
 void ExplanationWindow::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
-    if (isMinimized() || isMaximized())
-        return;
+    if (isMinimized())
+        return; // normal and maximised windows are laid out alike
     const int w = width();
     bar_->setGeometry(0, 0, w, px(615));
     const int by = (bar_->height() - print_->height()) / 2;
@@ -197,8 +197,8 @@ void TermWindow::pressEnd()
 void TermWindow::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
-    if (isMinimized() || isMaximized())
-        return;
+    if (isMinimized())
+        return; // normal and maximised windows are laid out alike
     const int w = width();
     bar_->setGeometry(0, 0, w, px(675));
     const int by = (bar_->height() - print_->height()) / 2;

@@ -331,6 +331,7 @@ SearchHooks SearchWindow::hooks()
 
 void SearchWindow::pressEnter()
 {
+    pullSelection(); // the pupil may have picked another item on the list
     lights_.command2 = true;
     setButtonLit(command1_, false);
     setButtonLit(command3_, false);
@@ -346,6 +347,7 @@ void SearchWindow::pressEnter()
 
 void SearchWindow::pressContinue()
 {
+    pullSelection(); // the search goes on after the item selected now
     setButtonLit(command5_, false);
     lights_.command2 = true;
     setButtonLit(command1_, false);
@@ -354,7 +356,6 @@ void SearchWindow::pressContinue()
     lights_.command2Caption = QString::fromUtf8(kCaptionContinue);
     command2_->setText(lights_.command2Caption);
     if (!searchText_.isEmpty()) {
-        pullSelection();
         sMojiKensaZ(index_.items(), searchText_, index_.itemCount(), lights_, hooks());
     } else {
         text1_->setFocus();
@@ -379,6 +380,7 @@ void SearchWindow::pressFromStart()
 
 void SearchWindow::pressRetype()
 {
+    pullSelection();
     searchText_.clear();
     text1_->clear();
     text1_->setFocus();

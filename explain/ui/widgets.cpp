@@ -41,6 +41,8 @@ DocumentArea::DocumentArea(Explanations &owner, bool explanationWindow, QWidget 
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     setUndoRedoEnabled(false);
+    // Any mouse button's release is a term click: no menu takes it away.
+    setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 void DocumentArea::mouseMoveEvent(QMouseEvent *e)

@@ -214,19 +214,30 @@ private slots:
     {
         QTest::addColumn<int>("pos");
         QTest::addColumn<bool>("opens");
+        QTest::addColumn<int>("button");
         // "See the hypotenuse here." : the term runs from 8 to 17.
-        QTest::newRow("middle of the term") << 12 << true;
-        QTest::newRow("end of the term") << 18 << true;
-        QTest::newRow("just left of the term") << 8 << false;
-        QTest::newRow("black text") << 3 << false;
+        QTest::newRow("middle of the term") << 12 << true << int(Qt::LeftButton);
+        QTest::newRow("end of the term") << 18 << true << int(Qt::LeftButton);
+        QTest::newRow("just left of the term") << 8 << false << int(Qt::LeftButton);
+        QTest::newRow("black text") << 3 << false << int(Qt::LeftButton);
+        // Any button's release is a term click (at the caret).
+        QTest::newRow("right button on the term") << 12 << true << int(Qt::RightButton);
     }
     void clickingTerms()
     {
         QFETCH(int, pos);
         QFETCH(bool, opens);
+        QFETCH(int, button);
         ex->openExplanation("F361_1_1.rtf");
         DocumentArea *area = ex->explanationWindow()->document();
-        clickAt(area, pos);
+        if (button == Qt::LeftButton) {
+            clickAt(area, pos);
+        } else {
+            QTextCursor c(area->document());
+            c.setPosition(pos);
+            area->setTextCursor(c);
+            QTest::mouseClick(area->viewport(), Qt::MouseButton(button), {}, area->cursorRect(c).center());
+        }
         QCOMPARE(bool(ex->firstTermWindow()), opens);
         QVERIFY(boxes.shown.isEmpty());
         if (opens) {
@@ -457,6 +468,39 @@ private slots:
         }
     }
 
+    // The bar spans the window and the document fills the rest, in the
+    // normal and in the maximised state.
+    void layout_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<int>("barTwips");
+        QTest::newRow("explanation window") << "frmRtf1" << false << 615;
+        QTest::newRow("explanation window maximised") << "frmRtf1" << true << 615;
+        QTest::newRow("term window") << "frmRtf2" << false << 675;
+        QTest::newRow("term window maximised") << "frmRtf2" << true << 675;
+    }
+    void layout()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, maximised);
+        QFETCH(int, barTwips);
+        QWidget *w = openWindow(window);
+        QVERIFY(w);
+        if (maximised) {
+            w->showMaximized();
+            QTRY_VERIFY(w->isMaximized());
+        } else {
+            w->resize(px(7000), px(5000));
+        }
+        QCoreApplication::processEvents();
+        QWidget *bar = w->findChild<QWidget *>("Picture1");
+        QWidget *doc = w->findChild<QWidget *>("RichTextBox1");
+        QVERIFY(bar && doc);
+        QCOMPARE(bar->geometry(), QRect(0, 0, w->width(), px(barTwips)));
+        QCOMPARE(doc->geometry(), QRect(0, px(barTwips), w->width(), w->height() - px(barTwips)));
+    }
+
     // Where each window stands on the screen (in twips of the available area).
     void placement_data()
     {
@@ -671,6 +715,45 @@ private slots:
         s->pressEnter(); // after 再文字入力, Enter searches from the start
         QCOMPARE(w->list()->currentRow(), 2);
         QVERIFY(!s->restartPending());
+    }
+
+    // The continued search goes on after the item selected at that moment,
+    // also when the pupil picked it on the list after the last hit.
+    void continueAfterPickedItem_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("picked");
+        QTest::addColumn<bool>("viaEnter");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("hit");
+        // Items: "hypotenuse", "loop", "right angle".
+        QTest::newRow("picked the hit's neighbour") << "o" << 1 << false << 2 << false;
+        QTest::newRow("picked nothing new") << "o" << 0 << false << 1 << true;
+        QTest::newRow("picked the last item") << "t" << 2 << false << 2 << false;
+        QTest::newRow("picked the last item, Enter") << "t" << 2 << true << 2 << false;
+    }
+    void continueAfterPickedItem()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, picked);
+        QFETCH(bool, viaEnter);
+        QFETCH(int, row);
+        QFETCH(bool, hit);
+        ex->openIndex();
+        IndexWindow *w = ex->indexWindow();
+        w->pressSearch();
+        SearchWindow *s = w->searchWindow();
+        s->input()->setText(text);
+        s->pressFromStart();
+        QVERIFY(isButtonLit(s->hitLight()));
+        w->list()->setCurrentRow(picked);
+        if (viaEnter)
+            s->pressEnter();
+        else
+            s->pressContinue();
+        QCOMPARE(w->list()->currentRow(), row);
+        QCOMPARE(isButtonLit(s->hitLight()), hit);
+        QCOMPARE(isButtonLit(s->noneLight()), !hit);
     }
 
     void searchOnEmptyList()
