@@ -349,10 +349,23 @@ void Form1::hotSpotReleased(int index)
 
 void Form1::setPrintLook(bool printing)
 {
+    if (printing == m_printing)
+        return;
     m_printing = printing;
-    if (printing) // the printed page shows no hover border
+    if (printing) {
+        // the printed page shows no hover border and no caret: a caret on
+        // display is taken off by one blink step, and the blink stays out
+        // until the print is done
         for (HotSpot *h : m_hotSpots)
             h->setBorder(false);
+        m_activeBeforePrint = m_editor.state.editorActive;
+        if (m_editor.state.editorActive && !m_editor.state.caretHidden)
+            m_editor.blinkCaret();
+        m_editor.state.editorActive = false;
+    } else {
+        // the caret comes back with the next blink
+        m_editor.state.editorActive = m_activeBeforePrint;
+    }
     update();
 }
 

@@ -50,7 +50,8 @@ public:
     void commitAnswer();     // "書き込み", its menu item, Enter
     void showProgressStep(); // "経過"
     void resetPage();        // "初期化"
-    // While the page is printed the answer boxes lose their borders.
+    // While the page is printed the answer boxes lose their borders, the hot
+    // spots their hover border and the current box its caret.
     void setPrintLook(bool printing);
 
     // --- state and parts (also for tests) ---
@@ -73,7 +74,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-        void pageLoad();
+    void pageLoad();
     void buildContent();
     void hotSpotHovered(int index);
     void hotSpotReleased(int index);
@@ -94,4 +95,5 @@ private:
     std::array<bool, 11> m_pageVisited{};
     bool m_firstLoadDone = false;
     bool m_printing = false;
+    bool m_activeBeforePrint = false;
 };

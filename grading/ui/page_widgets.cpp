@@ -67,6 +67,7 @@ void HotSpot::mouseReleaseEvent(QMouseEvent *event)
 }
 
 namespace {
+constexpr double kSmallestTextPoints = 9;
 QRect pxRect(const TwipRect &r)
 {
     return {twipsToPx(r.left), twipsToPx(r.top), twipsToPx(r.width), twipsToPx(r.height)};
@@ -93,9 +94,18 @@ PageContent buildPageContent(QWidget *page)
         label->setPalette(lp);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         if (t.width > 0) {
+            // a wrapping text keeps to its room above the next text: when its
+            // lines do not fit there, its type is made a little smaller
             label->setWordWrap(true);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             const int w = twipsToPx(t.width);
-            label->setGeometry(twipsToPx(t.left), twipsToPx(t.top), w, label->heightForWidth(w));
+            const int room = t.height > 0 ? twipsToPx(t.height) : label->heightForWidth(w);
+            QFont lf = label->font();
+            while (label->heightForWidth(w) > room && lf.pointSizeF() > kSmallestTextPoints) {
+                lf.setPointSizeF(lf.pointSizeF() - 0.25);
+                label->setFont(lf);
+            }
+            label->setGeometry(twipsToPx(t.left), twipsToPx(t.top), w, room);
         } else {
             label->adjustSize();
             label->move(twipsToPx(t.left), twipsToPx(t.top));

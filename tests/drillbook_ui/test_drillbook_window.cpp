@@ -353,6 +353,147 @@ private slots:
             w->grab().save(qEnvironmentVariable("ZEL_SCREENSHOT"));
     }
 
+    // every fixed text at its place, in its colour and size; a wrapping text
+    // shows all its lines and ends above the text that follows it
+    void pageTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QPoint>("twips");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<int>("wrapWidth"); // twips, 0: one line
+        QTest::addColumn<int>("nextTop");   // twips of the text below, 0: none checked
+        const QColor black(0, 0, 0), blue(0, 0, 255), red(255, 0, 0);
+        QTest::newRow("heading") << "[１] 次の問いに答えなさい。" << QPoint(240, 300) << blue << 12.0 << 0 << 0;
+        QTest::newRow("(1)") << "（１）　" << QPoint(300, 780) << black << 12.0 << 0 << 0;
+        QTest::newRow("statement")
+            << "右の図のように、∠Ｃ＝９０゜の直角三角形ＡＢＣの、頂点Ｃから辺ＡＢに垂線を下し、その交点をＨとする。"
+            << QPoint(900, 780) << black << 12.0 << 5175 << 1560;
+        QTest::newRow("task")
+            << "この図を使って、三平方の定理（ピタゴラスの定理）を、次のように証明した。　つぎの空らんをうめなさい。"
+            << QPoint(900, 1560) << black << 12.0 << 5115 << 2340;
+        QTest::newRow("names")
+            << "なお、ＡＢ＝ｃ、ＡＣ＝ｂ、ＢＣ＝ａ、ＡＨ＝ｍ，ＢＨ＝ｎ　として、解答は、ａ，ｂ，ｃ、ｍ、ｎを使いなさい。"
+            << QPoint(900, 2340) << black << 12.0 << 6600 << 3000;
+        QTest::newRow("proof") << "証明" << QPoint(420, 3000) << red << 12.0 << 0 << 0;
+        // the two triangles share the angle at B (the right angles are at C and H)
+        QTest::newRow("common angle") << "ΔＡＢＣとΔＣＢＨは直角三角形であり、∠Ｂが共通で等しいので、"
+                                      << QPoint(1080, 3000) << black << 12.0 << 0 << 0;
+        QTest::newRow("similar") << "ΔＡＢＣ∽ΔＣＢＨ" << QPoint(1080, 3360) << black << 12.0 << 0 << 0;
+        QTest::newRow("ratios") << "対応する辺の比は等しいことから、" << QPoint(1080, 3720) << black << 12.0 << 0 << 0;
+        QTest::newRow("likewise") << "同様に、ΔＡＢＣ∽ΔＡＣＨ　であるから、" << QPoint(1080, 4320) << black << 12.0 << 0 << 0;
+        QTest::newRow("therefore") << "したがって、　" << QPoint(1080, 4980) << black << 12.0 << 0 << 0;
+        QTest::newRow("is") << "である。" << QPoint(7020, 4920) << black << 12.0 << 0 << 0;
+        QTest::newRow("(2)") << "（２）" << QPoint(300, 5460) << black << 12.0 << 0 << 0;
+        QTest::newRow("find x") << "次の図の ｘ を求めなさい。" << QPoint(960, 5460) << black << 12.0 << 0 << 0;
+        QTest::newRow("rationalise") << "解答が、無理数である場合は、分母を有理化してください。" << QPoint(960, 5760)
+                                     << blue << 11.25 << 0 << 0;
+        QTest::newRow("figure 1") << "①" << QPoint(1260, 6180) << black << 12.0 << 0 << 0;
+        QTest::newRow("figure 2") << "②" << QPoint(3480, 6180) << black << 12.0 << 0 << 0;
+        QTest::newRow("figure 3") << "③" << QPoint(6480, 6420) << black << 12.0 << 0 << 0;
+        QTest::newRow("figure 4") << "④" << QPoint(1320, 10020) << black << 12.0 << 0 << 0;
+        QTest::newRow("x of 1") << "①　ｘ＝" << QPoint(900, 9240) << black << 12.0 << 0 << 0;
+        QTest::newRow("x of 2") << "②　ｘ＝" << QPoint(3480, 9240) << black << 12.0 << 0 << 0;
+        QTest::newRow("x of 3") << "③　ｘ＝" << QPoint(6360, 9240) << black << 12.0 << 0 << 0;
+        QTest::newRow("figure 5") << "⑤　平行四辺形ＡＢＣＤ" << QPoint(4920, 10320) << black << 12.0 << 0 << 0;
+        QTest::newRow("x of 4") << "④　ｘ＝" << QPoint(960, 12840) << black << 12.0 << 0 << 0;
+        QTest::newRow("x of 5") << "⑤　ｘ＝" << QPoint(5220, 12840) << black << 12.0 << 0 << 0;
+    }
+
+    void pageTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QPoint, twips);
+        QFETCH(QColor, colour);
+        QFETCH(double, points);
+        QFETCH(int, wrapWidth);
+        QFETCH(int, nextTop);
+        openWindow(false);
+        QLabel *label = nullptr;
+        for (QLabel *l : page()->findChildren<QLabel *>())
+            if (l->text() == text)
+                label = l;
+        QVERIFY(label);
+        auto px = [](int t) { return (t + 7) / 15; };
+        QCOMPARE(label->pos(), QPoint(px(twips.x()), px(twips.y())));
+        QCOMPARE(label->palette().color(QPalette::WindowText), colour);
+        QVERIFY(label->font().bold());
+        QCOMPARE(label->font().family(), QStringLiteral("ＭＳ Ｐ明朝"));
+        if (wrapWidth == 0) {
+            QCOMPARE(label->font().pointSizeF(), points);
+            return;
+        }
+        QCOMPARE(label->width(), px(wrapWidth));
+        QVERIFY(label->wordWrap());
+        QVERIFY(label->font().pointSizeF() <= points);
+        // all of it shows, from the top, and it ends above the next text
+        QVERIFY(label->alignment() & Qt::AlignTop);
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                 qPrintable(QString::number(label->heightForWidth(label->width()))));
+        QVERIFY2(label->geometry().bottom() < px(nextTop), qPrintable(QString::number(label->geometry().bottom())));
+    }
+
+    // the hot spots: their rectangles and the explanation each one asks for
+    void hotSpotPlaces_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QRect>("twips");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("statement of (1)") << 0 << QRect(780, 720, 5355, 1575) << "F361_1_1.rtf";
+        QTest::newRow("figure 1") << 1 << QRect(1260, 6540, 1995, 2295) << "F361_1_2.rtf";
+        QTest::newRow("figure 2") << 2 << QRect(3300, 6060, 2775, 2715) << "F361_1_3.rtf";
+        QTest::newRow("figure 3") << 3 << QRect(6360, 6720, 2535, 1815) << "F361_1_4.rtf";
+        QTest::newRow("figure 4") << 4 << QRect(1260, 9840, 2955, 2595) << "F361_1_5.rtf";
+        QTest::newRow("figure 5") << 5 << QRect(4860, 10200, 3975, 2235) << "F361_1_6.rtf";
+    }
+
+    void hotSpotPlaces()
+    {
+        QFETCH(int, index);
+        QFETCH(QRect, twips);
+        QFETCH(QString, title);
+        openWindow();
+        auto px = [](int t) { return (t + 7) / 15; };
+        HotSpot *h = page()->hotSpot(index);
+        QCOMPARE(h->geometry(), QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+        QVERIFY(!h->hasBorder());
+        // a press released elsewhere opens nothing; a release over it does
+        QTest::mousePress(h, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseRelease(h, Qt::LeftButton, {}, QPoint(-20, -20));
+        QCOMPARE(requestedTitles, QStringList());
+        QTest::mouseClick(h, Qt::LeftButton, {}, QPoint(h->width() - 3, h->height() - 3));
+        QCOMPARE(requestedTitles, QStringList{title});
+    }
+
+    // the all-correct notice as it shows
+    void noticeLook()
+    {
+        AllCorrectNotice notice;
+        auto px = [](int t) { return (t + 7) / 15; };
+        QCOMPARE(notice.windowTitle(), QStringLiteral("  全問正解"));
+        QCOMPARE(notice.size(), QSize(px(5520), px(4560)));
+        QCOMPARE(notice.palette().color(QPalette::Window), QColor(192, 255, 255));
+        QVERIFY(!(notice.windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(notice.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(notice.message()->text(), QStringLiteral("全問正解です！ おめでとう。"));
+        QCOMPARE(notice.message()->pos(), QPoint(px(780), px(420)));
+        QCOMPARE(notice.message()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(notice.message()->font().pointSizeF(), 15.75);
+        QVERIFY(notice.message()->font().bold());
+        QCOMPARE(notice.okButton()->text(), QStringLiteral("OK"));
+        QCOMPARE(notice.okButton()->geometry(), QRect(px(1680), px(3540), px(1935), px(495)));
+        QCOMPARE(notice.okButton()->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(notice.okButton()->font().pointSizeF(), 12.0);
+        QVERIFY(notice.okButton()->font().bold());
+        notice.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&notice));
+        // the button's face in the notice's colour
+        const QImage face = notice.okButton()->grab().toImage();
+        QCOMPARE(face.pixelColor(face.width() / 2, 4), QColor(192, 255, 255));
+        notice.okButton()->click();
+        QVERIFY(!notice.isVisible());
+    }
+
     void fillFromStoredAnswers_data()
     {
         QTest::addColumn<QList<QList<QByteArray>>>("stored");
@@ -724,6 +865,36 @@ private slots:
         page()->setPrintLook(true);
         QVERIFY(!a->hasBorder());
         page()->setPrintLook(false);
+    }
+
+    // the printed page carries no caret; the caret blinks on afterwards
+    void printedPageHasNoCaret()
+    {
+        openWindow();
+        AnswerBoxWidget *box = page()->box(0);
+        QCOMPARE(ed().currentBox(1), 0);
+        auto hasCaret = [box] {
+            const QImage img = box->image();
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (img.pixelColor(x, y) == QColor(0, 0, 255))
+                        return true;
+            return false;
+        };
+        // no events run between the steps: the blink timer stays out
+        QVERIFY(w->blinkTimer()->isActive());
+        if (ed().state.caretHidden)
+            ed().blinkCaret();
+        QVERIFY(!ed().state.caretHidden);
+        QVERIFY(hasCaret());
+        page()->setPrintLook(true);
+        QVERIFY(!hasCaret());
+        ed().blinkCaret(); // a tick while printing draws nothing
+        QVERIFY(!hasCaret());
+        page()->setPrintLook(false);
+        QVERIFY(ed().state.editorActive);
+        ed().blinkCaret();
+        QVERIFY(hasCaret());
     }
 
     void boxToolTips()
