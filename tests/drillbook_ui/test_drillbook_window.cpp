@@ -215,6 +215,47 @@ private slots:
         QCOMPARE(colour("Command2"), 0xC0C0C0u);
     }
 
+    // the 主ボタン bar, button by button (places in twips inside the frame)
+    void mainBarButtons_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QRect>("twips");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("P1") << "Command1" << "Ｐ１" << QRect(60, 60, 1095, 420) << true << "";
+        QTest::newRow("page 2") << "Command2" << "" << QRect(1200, 60, 1095, 420) << false << "";
+        QTest::newRow("page 3") << "Command3" << "" << QRect(2340, 60, 1095, 420) << false << "";
+        QTest::newRow("page 4") << "Command4" << "" << QRect(3480, 60, 1095, 420) << false << "";
+        QTest::newRow("page 5") << "Command64" << "" << QRect(4620, 60, 1095, 435) << false << "";
+        QTest::newRow("page 6") << "Command65" << "" << QRect(5760, 60, 1095, 435) << false << "";
+        QTest::newRow("progress") << "Command5" << "経過" << QRect(6900, 60, 1215, 420) << true
+                                  << "今までの解答の経過を表示します。";
+        QTest::newRow("exit") << "Command6" << "終了" << QRect(8160, 60, 1215, 420) << true << "";
+    }
+
+    void mainBarButtons()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QRect, twips);
+        QFETCH(bool, enabled);
+        QFETCH(QString, tip);
+        openWindow(false);
+        auto px = [](int t) { return (t + 7) / 15; };
+        QPushButton *b = w->button(name);
+        QVERIFY(b);
+        QCOMPARE(b->parentWidget(), w->bar(1)->frame());
+        QCOMPARE(b->text(), caption);
+        QCOMPARE(b->geometry(), QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+        QCOMPARE(b->isEnabled(), enabled);
+        QCOMPARE(b->toolTip(), tip);
+        QCOMPARE(b->font().family(), QStringLiteral("ＭＳ Ｐ明朝"));
+        QCOMPARE(b->font().pointSizeF(), 14.25);
+        QVERIFY(b->font().bold());
+        QCOMPARE(b->property("bgr").toUInt(), name == "Command1" ? 0xC0FFFFu : 0xC0C0C0u);
+    }
+
     void menus()
     {
         openWindow(false);
@@ -786,6 +827,9 @@ private slots:
         w->menuAction("syokika")->trigger();
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].buttons, MsgButtons::YesNo);
+        QCOMPARE(messages.shown[0].icon, MsgIcon::Exclamation);
+        QCOMPARE(messages.shown[0].text,
+                 QStringLiteral("今までの解答を全て削除して、\r\n最初の状態にしてもよろしいですか？"));
         QCOMPARE(marksShown(), (QList<int>{0, 1}));
         QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("cn"));
 
