@@ -60,6 +60,8 @@ private slots:
     void supplementOncePerDataRoot();
     void printsOnlyPagesOneToThree();
     void calloutsOpenTheirExplanations();
+    void answeringPageConnectorsRunClear_data();
+    void answeringPageConnectorsRunClear();
     void searchOpensTheIndex();
     void barsToggleFromTheMenu();
     void hotSpotBorderFollowsTheMouse_data();
@@ -241,6 +243,56 @@ void TestWindow::calloutsOpenTheirExplanations()
     rig.w->button(BtnReading)->click();
     QVERIFY(!rig.w->explanations().explanationWindow()
             || !rig.w->explanations().explanationWindow()->isVisible());
+}
+
+void TestWindow::answeringPageConnectorsRunClear_data()
+{
+    QTest::addColumn<int>("index");
+    const char *names[] = {"Label2", "Label3", "Label4", "Label5", "Label6",
+                           "Label8", "Label10", "Label11", "Label13", "Label15"};
+    for (int i = 0; i < 10; ++i)
+        QTest::newRow(names[i]) << i;
+}
+
+// A connector of the problem-page picture crosses no key caption, no part of
+// the page shown in the picture, no other callout and no other connector.
+void TestWindow::answeringPageConnectorsRunClear()
+{
+    QFETCH(int, index);
+    Rig rig;
+    rig.w->button(BtnAnswering)->click();
+    auto *p3 = qobject_cast<AnsweringPage *>(rig.w->page(3));
+    const QList<QPolygon> routes = p3->connectorRoutes();
+    QCOMPARE(routes.size(), p3->callouts.size());
+    const QPolygon route = routes[index];
+    QVERIFY(route.size() >= 2);
+    QList<QRectF> blocked;
+    for (const QRect &r : p3->pictureKeepClear())
+        blocked << QRectF(r).adjusted(-1, -1, 1, 1);
+    QVERIFY(blocked.size() > 40); // every key caption is there
+    for (int c = 0; c < p3->callouts.size(); ++c)
+        if (c != index)
+            blocked << QRectF(p3->callouts[c]->geometry()).adjusted(-1, -1, 1, 1);
+    QCOMPARE(p3->callouts[index]->geometry().adjusted(-1, -1, 1, 1).contains(route.first()), true);
+    for (int i = 0; i + 1 < route.size(); ++i) {
+        const QLineF piece(route[i], route[i + 1]);
+        const int steps = qMax(1, int(piece.length() * 2));
+        for (int k = 0; k <= steps; ++k) {
+            const QPointF at = piece.pointAt(double(k) / steps);
+            for (const QRectF &b : blocked)
+                QVERIFY2(!b.contains(at), qPrintable(QStringLiteral("(%1,%2) in %3,%4 %5x%6")
+                    .arg(at.x()).arg(at.y()).arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())));
+        }
+        for (int o = 0; o < routes.size(); ++o) {
+            if (o == index)
+                continue;
+            for (int j = 0; j + 1 < routes[o].size(); ++j) {
+                const QLineF other(routes[o][j], routes[o][j + 1]);
+                QVERIFY2(piece.intersects(other) != QLineF::BoundedIntersection,
+                         qPrintable(p3->callouts[o]->objectName()));
+            }
+        }
+    }
 }
 
 void TestWindow::searchOpensTheIndex()

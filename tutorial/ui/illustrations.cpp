@@ -11,6 +11,15 @@ const QColor kKey(192, 192, 192);   // &HC0C0C0
 const QColor kLit(255, 255, 192);   // &HC0FFFF
 const QColor kTerm(128, 0, 0);      // dark-red term colour
 
+// Where the drawing of a problem page collects the rectangles to keep clear.
+QList<QRect> *keepClearList = nullptr;
+
+void keepClear(const QRect &r)
+{
+    if (keepClearList)
+        keepClearList->append(r);
+}
+
 void windowFrame(QPainter &p, const QRect &r, const QString &caption)
 {
     p.setPen(QPen(Qt::darkGray, 1));
@@ -20,7 +29,9 @@ void windowFrame(QPainter &p, const QRect &r, const QString &caption)
     p.fillRect(title.adjusted(1, 1, -1, 0), QColor(0, 0, 128));
     p.setPen(Qt::white);
     p.setFont(pageFont(8, true));
-    p.drawText(title.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, caption);
+    QRect drawn;
+    p.drawText(title.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, caption, &drawn);
+    keepClear(drawn);
     // close box
     const QRect x(title.right() - 16, title.top() + 3, 13, 12);
     p.fillRect(x, kKey);
@@ -38,7 +49,10 @@ QRect key(QPainter &p, const QRect &r, const QString &caption, const QColor &fil
     p.drawLine(r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 1);
     p.setPen(Qt::black);
     p.setFont(pageFont(points, true));
-    p.drawText(r, Qt::AlignCenter, caption);
+    QRect drawn;
+    p.drawText(r, Qt::AlignCenter, caption, &drawn);
+    if (!caption.isEmpty())
+        keepClear(drawn.intersected(r));
     return r;
 }
 
@@ -97,10 +111,18 @@ void drawHandPointer(QPainter &p, QPoint tip, int size)
 
 void drawConnector(QPainter &p, QPoint from, QPoint to)
 {
+    drawConnector(p, QPolygon({from, to}));
+}
+
+void drawConnector(QPainter &p, const QPolygon &route)
+{
+    if (route.size() < 2)
+        return;
     p.setPen(QPen(Qt::red, 2));
-    p.drawLine(from, to);
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(route);
     p.setBrush(Qt::red);
-    p.drawEllipse(QPointF(to), 2.5, 2.5);
+    p.drawEllipse(QPointF(route.last()), 2.5, 2.5);
 }
 
 void drawExampleExplanation(QPainter &p, const QRect &r)
@@ -226,9 +248,10 @@ void drawTermStack(QPainter &p, const QRect &r)
     p.restore();
 }
 
-Anchors drawProblemPage(QPainter &p, const QRect &r)
+Anchors drawProblemPage(QPainter &p, const QRect &r, QList<QRect> *keep)
 {
     Anchors a;
+    keepClearList = keep;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     windowFrame(p, r, QStringLiteral("ベクス３ノド"));
@@ -241,10 +264,16 @@ Anchors drawProblemPage(QPainter &p, const QRect &r)
                             QStringLiteral("検索"), QStringLiteral("バージョン情報")};
     int mx = r.left() + 6;
     for (const QString &m : menus) {
+        const int w = p.fontMetrics().horizontalAdvance(m);
         p.drawText(mx, y + 12, m);
-        if (m == QStringLiteral("表示"))
-            a.insert(QStringLiteral("menu"), QPoint(mx + 10, y + 14));
-        mx += p.fontMetrics().horizontalAdvance(m) + 14;
+        // The connector ends on the strip's top edge, above the word.
+        if (m == QStringLiteral("表示")) {
+            a.insert(QStringLiteral("menu"), QPoint(mx + w / 2, y));
+            // Down through the title bar right of its caption, then along
+            // the strip's top edge.
+            a.insert(QStringLiteral("menuBend"), QPoint(r.left() + 110, y));
+        }
+        mx += w + 14;
     }
     y += 17;
     // main button bar
@@ -255,8 +284,13 @@ Anchors drawProblemPage(QPainter &p, const QRect &r)
     auto K = [&](int left, int top, int w, int h, const QString &cap, const QColor &fill = kKey) {
         return key(p, QRect(bar.left() + int(left * u), bar.top() + top, qMax(6, int(w * u)), h), cap, fill, 6.5);
     };
+    // Connectors reach a key at an edge that faces free space: from the
+    // margin left of the picture, from the right edge of the bars, or from
+    // below the bars. None runs across a key's caption.
+    const int lane = r.left() - 14;
     const QRect p1 = K(4, 4, 73, 18, QStringLiteral("Ｐ１"), kLit);
-    a.insert(QStringLiteral("page"), QPoint(p1.center().x(), p1.bottom()));
+    a.insert(QStringLiteral("page"), QPoint(p1.left(), p1.center().y()));
+    a.insert(QStringLiteral("pageBend"), QPoint(lane, p1.center().y()));
     for (int i = 1; i < 6; ++i)
         K(4 + 76 * i, 4, 73, 18, QString());
     K(460, 4, 81, 18, QStringLiteral("経過"));
@@ -267,9 +301,10 @@ Anchors drawProblemPage(QPainter &p, const QRect &r)
     p.fillRect(bar, kBar);
     const QStringList letters{"a", "b", "c", "d", "e", "f", "g", "m", "n", "p", "q", "x", "y",
                               "z", "", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "."};
+    QRect lastLetter;
     for (int k = 0; k < letters.size(); ++k)
-        K(4 + 24 * k, 4, 21, 18, letters[k]);
-    a.insert(QStringLiteral("letters"), QPoint(bar.left() + int(200 * u), bar.bottom() - 2));
+        lastLetter = K(4 + 24 * k, 4, 21, 18, letters[k]);
+    a.insert(QStringLiteral("letters"), QPoint(lastLetter.right(), lastLetter.center().y()));
     y = bar.bottom() + 1;
     // symbols, positions, deletion and writing
     bar = QRect(r.left() + 1, y, inner, 48);
@@ -278,52 +313,64 @@ Anchors drawProblemPage(QPainter &p, const QRect &r)
     const QStringList bottom{"(", ")", "<", ">", "=", "+", "-", "×", "÷"};
     for (int c = 0; c < top.size(); ++c) {
         K(4 + 28 * c, 3, 25, 20, top[c]);
-        K(4 + 28 * c, 25, 25, 20, bottom[c]);
+        const QRect k = K(4 + 28 * c, 25, 25, 20, bottom[c]);
+        if (c == 0) {
+            a.insert(QStringLiteral("symbols"), QPoint(k.left(), k.center().y()));
+            a.insert(QStringLiteral("symbolsBend"), QPoint(lane, k.center().y()));
+        }
     }
-    a.insert(QStringLiteral("symbols"), QPoint(bar.left() + int(120 * u), bar.bottom() - 2));
-    const QRect left = K(256, 3, 29, 42, QStringLiteral("←"));
+    K(256, 3, 29, 42, QStringLiteral("←"));
     K(288, 3, 29, 20, QStringLiteral("↑"));
-    K(288, 25, 29, 20, QStringLiteral("↓"));
+    const QRect down = K(288, 25, 29, 20, QStringLiteral("↓"));
     K(320, 3, 29, 42, QStringLiteral("→"));
-    a.insert(QStringLiteral("arrows"), QPoint(left.right() + 2, left.bottom()));
+    a.insert(QStringLiteral("arrows"), QPoint(down.center().x(), down.bottom()));
     K(352, 3, 49, 20, QStringLiteral("普通"));
     const QRect den = K(352, 25, 49, 20, QStringLiteral("分母"));
     K(404, 3, 49, 20, QStringLiteral("指数"));
     K(404, 25, 49, 20, QStringLiteral("分子"));
-    a.insert(QStringLiteral("fraction"), QPoint(den.right(), den.bottom()));
-    const QRect root = K(456, 3, 41, 20, QStringLiteral("√"));
-    K(456, 25, 41, 20, QStringLiteral("√off"));
-    a.insert(QStringLiteral("root"), QPoint(root.center().x(), root.top() + 2));
+    a.insert(QStringLiteral("fraction"), QPoint(den.center().x(), den.bottom()));
+    K(456, 3, 41, 20, QStringLiteral("√"));
+    const QRect rootOff = K(456, 25, 41, 20, QStringLiteral("√off"));
+    a.insert(QStringLiteral("root"), QPoint(rootOff.center().x(), rootOff.bottom()));
     K(500, 3, 73, 20, QStringLiteral("全消し"));
     const QRect del = K(500, 25, 73, 20, QStringLiteral("１字消し"));
     a.insert(QStringLiteral("delete"), QPoint(del.center().x(), del.bottom()));
     const QRect write = K(576, 3, 49, 42, QStringLiteral("書き\n込み"));
-    a.insert(QStringLiteral("write"), QPoint(write.center().x(), write.bottom()));
+    a.insert(QStringLiteral("write"), QPoint(write.right(), write.center().y()));
     y = bar.bottom() + 10;
-    // the page with a problem, an answer box and its red circle
+    // The page with a problem, an answer box and its red circle. A free
+    // column under the arrow keys stays open for their connector.
+    const int x0 = r.left() + 14;
+    const int column = down.center().x();
     p.setFont(pageFont(9, true));
     p.setPen(Qt::black);
-    p.drawText(r.left() + 14, y + 14, QStringLiteral("問１　直角三角形の斜辺の長さを求めなさい。"));
-    const QPoint A(r.left() + 30, y + 110), B(r.left() + 130, y + 110), C(r.left() + 30, y + 40);
+    const QString problem = QStringLiteral("問１　斜辺 x を求めよ。");
+    p.drawText(x0, y + 14, problem);
+    keepClear(QRect(x0, y + 2, p.fontMetrics().horizontalAdvance(problem), 14));
+    const QPoint A(x0 + 24, y + 110), B(x0 + 124, y + 110), C(x0 + 24, y + 40);
     p.setPen(QPen(Qt::black, 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawPolygon(QPolygon({A, B, C}));
     p.setFont(pageFont(8, false));
-    p.drawText(r.left() + 14, y + 80, QStringLiteral("3"));
-    p.drawText(r.left() + 74, y + 126, QStringLiteral("4"));
-    p.drawText(r.left() + 86, y + 70, QStringLiteral("x"));
-    const QRect box(r.left() + 170, y + 50, 110, 40);
+    p.drawText(x0 + 8, y + 80, QStringLiteral("3"));
+    p.drawText(x0 + 68, y + 126, QStringLiteral("4"));
+    p.drawText(x0 + 80, y + 70, QStringLiteral("x"));
+    const QRect box(column + 22, y + 126, 100, 40);
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::white);
     p.drawRect(box);
+    keepClear(box);
     p.setFont(pageFont(14, false));
     p.drawText(box.adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("x=5"));
     p.setPen(QPen(Qt::red, 3));
     p.setBrush(Qt::NoBrush);
     const QRect circle(box.right() + 10, box.top() + 2, 36, 36);
     p.drawEllipse(circle);
-    a.insert(QStringLiteral("circle"), QPoint(circle.center().x(), circle.bottom()));
-    textLines(p, r.left() + 14, y + 150, r.width() - 60, 6, 14);
+    keepClear(circle.adjusted(4, 4, -4, -4)); // its inside
+    a.insert(QStringLiteral("circle"), QPoint(circle.right(), circle.center().y()));
+    textLines(p, x0, y + 178, column - 8 - x0, 4, 14);
+    textLines(p, column + 22, y + 178, r.right() - 14 - column - 22, 4, 14);
     p.restore();
+    keepClearList = nullptr;
     return a;
 }

@@ -21,6 +21,14 @@ QPoint edgeToward(const QWidget *w, QPoint target)
     return QPoint(x, y);
 }
 
+// The point of a callout's border nearest to the target: a target beside or
+// above/below the callout gets a straight horizontal or vertical line.
+QPoint nearestEdgePoint(const QWidget *w, QPoint target)
+{
+    const QRect g = w->geometry();
+    return QPoint(qBound(g.left(), target.x(), g.right()), qBound(g.top(), target.y(), g.bottom()));
+}
+
 const char *kClickTip = "手のマークのこの部分をクリックしてください。";
 const char *kClickTipShort = "この部分をクリックしてください。";
 } // namespace
@@ -191,7 +199,7 @@ ReadingPage::ReadingPage(QWidget *parent) : TutorialPageBase(2, 9520, 13000, par
         c->setObjectName(QString::fromLatin1(names[i]));
         opener(c, QString::fromUtf8(items[i].title));
         callouts << c;
-        connectors_ << Connector{c, QString::fromLatin1(items[i].anchor)};
+        connectors_ << Connector{c, QString::fromLatin1(items[i].anchor), QString()};
     }
     usage_ = new QLabel(QStringLiteral("使用法"), this);
     usage_->setFont(pageFont(8));
@@ -221,19 +229,21 @@ void ReadingPage::paintEvent(QPaintEvent *)
 AnsweringPage::AnsweringPage(QWidget *parent) : TutorialPageBase(3, 9990, 12000, parent)
 {
     pageText(this, QStringLiteral("問題の解答の書き方１"), 480, 360, 0xFF0000, 21.75);
-    picture_ = QRect(twPx(480), twPx(2400), twPx(6300), twPx(5700));
-    struct Item { const char *name; const char *text; int left, top, width; const char *anchor; const char *title; };
+    picture_ = QRect(twPx(720), twPx(2400), twPx(6060), twPx(5700));
+    // Callouts beside the bars' right end face their keys; those below the
+    // bars are stacked so that their lines never cross one another.
+    struct Item { const char *name; const char *text; int left, top, width; const char *anchor; const char *bend; const char *title; };
     const Item items[] = {
-        {"Label2", "問題のページを選ぶ", 480, 1320, 1800, "page", "ページ表示.rtf"},
-        {"Label3", "数字・文字を書きます。", 7020, 2880, 2400, "letters", "文字入力.rtf"},
-        {"Label4", "記号入力", 480, 8700, 1200, "symbols", "記号入力.rtf"},
-        {"Label5", "分母、分子，指数記入。", 7020, 4440, 2400, "fraction", "分数指数入力.rtf"},
-        {"Label6", "根号の記入", 7020, 3720, 1500, "root", "根号の記入.rtf"},
-        {"Label8", "数字入力や、記号入力のボタン表示をオン，オフします。", 2700, 1200, 3300, "menu", "表示.rtf"},
-        {"Label10", "書いた文字を消す。", 7020, 5280, 2400, "delete", "文字消し.rtf"},
-        {"Label11", "答を解答らんに書いた後、書き込みます。リターンキーまたは、エンターキと同じです", 7020, 6000, 2400, "write", "書き込み.rtf"},
-        {"Label13", "正解のとき赤丸。", 7020, 7500, 2400, "circle", "正解表示.rtf"},
-        {"Label15", "記入位置を移動させます。", 2400, 8700, 2400, "arrows", "記入位置移動.rtf"},
+        {"Label2", "問題のページを選ぶ", 120, 1320, 1800, "page", "pageBend", "ページ表示.rtf"},
+        {"Label3", "数字・文字を書きます。", 7020, 3360, 3000, "letters", "", "文字入力.rtf"},
+        {"Label4", "記号入力", 120, 8700, 1200, "symbols", "symbolsBend", "記号入力.rtf"},
+        {"Label5", "分母、分子，指数記入。", 7020, 5880, 2400, "fraction", "", "分数指数入力.rtf"},
+        {"Label6", "根号の記入", 7020, 5460, 1500, "root", "", "根号の記入.rtf"},
+        {"Label8", "数字入力や、記号入力のボタン表示をオン，オフします。", 2100, 1200, 3300, "menu", "menuBend", "表示.rtf"},
+        {"Label10", "書いた文字を消す。", 7020, 5040, 2400, "delete", "", "文字消し.rtf"},
+        {"Label11", "答を解答らんに書いた後、書き込みます。リターンキーまたは、エンターキと同じです", 7020, 3780, 2400, "write", "", "書き込み.rtf"},
+        {"Label13", "正解のとき赤丸。", 7020, 6600, 2400, "circle", "", "正解表示.rtf"},
+        {"Label15", "記入位置を移動させます。", 2400, 8700, 2400, "arrows", "", "記入位置移動.rtf"},
     };
     for (const Item &it : items) {
         const bool noTip = QLatin1String(it.name) == QLatin1String("Label6");
@@ -242,17 +252,52 @@ AnsweringPage::AnsweringPage(QWidget *parent) : TutorialPageBase(3, 9990, 12000,
         c->setObjectName(QString::fromLatin1(it.name));
         opener(c, QString::fromUtf8(it.title));
         callouts << c;
-        connectors_ << Connector{c, QString::fromLatin1(it.anchor)};
+        connectors_ << Connector{c, QString::fromLatin1(it.anchor), QString::fromLatin1(it.bend)};
     }
     pageText(this, QStringLiteral("以上"), 8400, 9900, 0, 14.25);
+}
+
+QList<QPolygon> AnsweringPage::routes(const Anchors &a) const
+{
+    QList<QPolygon> out;
+    for (const Connector &c : connectors_) {
+        const QPoint to = a.value(c.anchor);
+        QPolygon route;
+        if (!c.bend.isEmpty()) {
+            const QPoint bend = a.value(c.bend);
+            route << nearestEdgePoint(c.callout, bend) << bend;
+        } else {
+            route << nearestEdgePoint(c.callout, to);
+        }
+        // The first piece runs straight out of the callout.
+        if (route.size() == 2 && route[0].x() != route[1].x() && route[0].y() != route[1].y())
+            route.insert(1, QPoint(route[1].x(), route[0].y()));
+        route << to;
+        out << route;
+    }
+    return out;
+}
+
+QList<QPolygon> AnsweringPage::connectorRoutes() const
+{
+    QImage scratch(size(), QImage::Format_ARGB32);
+    QPainter sp(&scratch);
+    return routes(drawProblemPage(sp, picture_));
+}
+
+QList<QRect> AnsweringPage::pictureKeepClear() const
+{
+    QImage scratch(size(), QImage::Format_ARGB32);
+    QPainter sp(&scratch);
+    QList<QRect> keep;
+    drawProblemPage(sp, picture_, &keep);
+    return keep;
 }
 
 void AnsweringPage::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const Anchors a = drawProblemPage(p, picture_);
-    for (const Connector &c : connectors_) {
-        const QPoint to = a.value(c.anchor);
-        drawConnector(p, edgeToward(c.callout, to), to);
-    }
+    for (const QPolygon &route : routes(a))
+        drawConnector(p, route);
 }

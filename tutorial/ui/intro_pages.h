@@ -13,6 +13,7 @@
 struct Connector {
     QWidget *callout;
     QString anchor;
+    QString bend; // a point the line turns at on its way ("" = straight)
 };
 
 // What every page has: white background, page font and the title label.
@@ -70,9 +71,14 @@ class AnsweringPage : public TutorialPageBase { // Form3
 public:
     explicit AnsweringPage(QWidget *parent = nullptr);
     QList<ClickLabel *> callouts;
+    // The connector lines of the callouts (in the callouts' order), and what
+    // of the picture they must leave uncrossed.
+    QList<QPolygon> connectorRoutes() const;
+    QList<QRect> pictureKeepClear() const;
 protected:
     void paintEvent(QPaintEvent *) override;
 private:
+    QList<QPolygon> routes(const Anchors &a) const;
     QList<Connector> connectors_;
     QRect picture_;
 };
