@@ -11,6 +11,7 @@
 #include "shell/mainwindow/bar_rules.h"
 #include "shell/session.h"
 #include "shell/storage.h"
+#include "shell/shutdown/drillbook_exit.h"
 #include "shell/shutdown/shutdown.h"
 #include "shell/shutdown/shutdown_ui.h"
 
@@ -470,39 +471,23 @@ void MDIForm1::resizeEvent(QResizeEvent *event)
     keepNormalState();
 }
 
-bool MDIForm1::writeCounterFile(const QString &folder,
-                                const std::function<qint32(int, int, qint32)> &claim)
-{
-    auto numbers = std::make_unique<GradingState>();
-    numbers->lastBox = m_grading.lastBox;
-    numbers->answerNumber = m_grading.answerNumber;
-    for (int p = 1; p <= kCountedPages; ++p)
-        for (int b = 0; b < kPageBoxes; ++b)
-            numbers->answerNumber[p][b] = claim ? claim(p, b, m_grading.answerNumber[p][b])
-                                                : m_grading.answerNumber[p][b];
-    return writeFileAtomic(QDir(folder).filePath(answerCounterFileName()),
-                           formatAnswerCounterFile(*numbers));
-}
-
 bool MDIForm1::runExit()
 {
     if (exitRequest)
         return exitRequest();
     FrmDataLSave progress(this);
-    ExitContext ctx{m_session, m_platform};
+    ExitContext ctx = drillbookExitContext(m_session, m_platform, m_grading);
     ctx.progress = &progress;
-    ctx.recheckMedia = [this] { RecheckMedia(m_session, m_platform); };
-    ctx.writeCounterFile = [this](const QString &folder, const CounterClaim &claim) {
-        return writeCounterFile(folder, claim);
-    };
+    // Every other window goes: the page first, then the explanation, term
+    // and index windows, then the notices.
     ctx.unloadWindows = [this] {
         m_blink->stop();
-        if (closeExplanations)
-            closeExplanations();
-        unloadAbout();
-        unloadDataLoad();
         if (m_page)
             m_page->hide();
+        if (closeExplanations)
+            closeExplanations();
+        unloadDataLoad();
+        unloadAbout();
     };
     ctx.lightExitButton = [this](bool lit) { setButtonBackground(m_command6, lit ? kKeyLit : kKeyRest); };
     return requestExit(ctx);

@@ -73,9 +73,6 @@ private:
     void setPageButtonColours(int shownPage);
     void keepNormalState();
     bool runExit();
-    bool writeCounterFile(const QString &folder,
-                          const std::function<qint32(int, int, qint32)> &claim);
-
     Session &m_session;
     Platform &m_platform;
     GradingState &m_grading;
