@@ -60,6 +60,8 @@ private slots:
     void supplementOncePerDataRoot();
     void printsOnlyPagesOneToThree();
     void calloutsOpenTheirExplanations();
+    void readingPageConnectorsRunClear_data();
+    void readingPageConnectorsRunClear();
     void answeringPageConnectorsRunClear_data();
     void answeringPageConnectorsRunClear();
     void searchOpensTheIndex();
@@ -243,6 +245,65 @@ void TestWindow::calloutsOpenTheirExplanations()
     rig.w->button(BtnReading)->click();
     QVERIFY(!rig.w->explanations().explanationWindow()
             || !rig.w->explanations().explanationWindow()->isVisible());
+}
+
+void TestWindow::readingPageConnectorsRunClear_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    // One row per callout, in the page's order; the text says which one.
+    const char *names[] = {"Label2", "Label3", "Label9", "Label5", "Label6", "Label7", "Label8"};
+    const char *texts[] = {"手のマウスポインターのところをクリックしてください。", "表示ページを変えます",
+                           "表示ページを変えます", "終了します", "この使用法を表示します",
+                           "成績表を表示します。", "音の設定や、新しくフロピーデイスクを設定するなど。"};
+    for (int i = 0; i < 7; ++i)
+        QTest::newRow(names[i]) << i << QString::fromUtf8(texts[i]);
+}
+
+// A connector of the explanation-window picture leaves its callout and
+// crosses no key caption, no line of the pictured text, no other callout and
+// no other connector.
+void TestWindow::readingPageConnectorsRunClear()
+{
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    Rig rig;
+    rig.w->button(BtnReading)->click();
+    auto *p2 = qobject_cast<ReadingPage *>(rig.w->page(2));
+    QCOMPARE(p2->callouts[index]->text(), text);
+    const QList<QPolygon> routes = p2->connectorRoutes();
+    QCOMPARE(routes.size(), p2->callouts.size());
+    const QPolygon route = routes[index];
+    QVERIFY(route.size() >= 2);
+    QList<QRectF> blocked;
+    for (const QRect &r : p2->pictureKeepClear())
+        blocked << QRectF(r).adjusted(-1, -1, 1, 1);
+    QVERIFY(blocked.size() > 15); // captions, text and its lines are there
+    for (int c = 0; c < p2->callouts.size(); ++c)
+        if (c != index)
+            blocked << QRectF(p2->callouts[c]->geometry()).adjusted(-1, -1, 1, 1);
+    QVERIFY(p2->callouts[index]->geometry().adjusted(-1, -1, 1, 1).contains(route.first()));
+    for (int i = 0; i + 1 < route.size(); ++i) {
+        const QLineF piece(route[i], route[i + 1]);
+        // Straight pieces only: across or down, never aslant.
+        QVERIFY(piece.dx() == 0 || piece.dy() == 0);
+        const int steps = qMax(1, int(piece.length() * 2));
+        for (int k = 0; k <= steps; ++k) {
+            const QPointF at = piece.pointAt(double(k) / steps);
+            for (const QRectF &b : blocked)
+                QVERIFY2(!b.contains(at), qPrintable(QStringLiteral("(%1,%2) in %3,%4 %5x%6")
+                    .arg(at.x()).arg(at.y()).arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())));
+        }
+        for (int o = 0; o < routes.size(); ++o) {
+            if (o == index)
+                continue;
+            for (int j = 0; j + 1 < routes[o].size(); ++j) {
+                const QLineF other(routes[o][j], routes[o][j + 1]);
+                QVERIFY2(piece.intersects(other) != QLineF::BoundedIntersection,
+                         qPrintable(p2->callouts[o]->objectName()));
+            }
+        }
+    }
 }
 
 void TestWindow::answeringPageConnectorsRunClear_data()

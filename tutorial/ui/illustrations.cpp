@@ -62,7 +62,18 @@ void textLines(QPainter &p, int x, int y, int width, int lines, int step = 12)
     for (int i = 0; i < lines; ++i) {
         const int w = (i % 3 == 2) ? width * 2 / 3 : width;
         p.drawLine(x, y + i * step, x + w, y + i * step);
+        keepClear(QRect(x, y + i * step - 1, w + 1, 3));
     }
+}
+
+// A line of text at a baseline; its box is kept clear of connectors.
+int textAt(QPainter &p, int x, int baseline, const QString &text)
+{
+    p.drawText(x, baseline, text);
+    const QFontMetrics fm = p.fontMetrics();
+    const int w = fm.horizontalAdvance(text);
+    keepClear(QRect(x, baseline - fm.ascent(), w, fm.ascent() + fm.descent()));
+    return w;
 }
 
 } // namespace
@@ -164,9 +175,10 @@ void drawExampleExplanation(QPainter &p, const QRect &r)
     p.restore();
 }
 
-Anchors drawExplanationWindow(QPainter &p, const QRect &r)
+Anchors drawExplanationWindow(QPainter &p, const QRect &r, QList<QRect> *keep)
 {
     Anchors a;
+    keepClearList = keep;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     windowFrame(p, r, QStringLiteral(" 説明"));
@@ -175,41 +187,54 @@ Anchors drawExplanationWindow(QPainter &p, const QRect &r)
     const QStringList names{"prev", "next", "usage", "record", "settings", "exit"};
     const QStringList captions{QStringLiteral("◀ 前"), QStringLiteral("次 ▶"), QStringLiteral(""),
                                QStringLiteral("成績表"), QStringLiteral("設定"), QStringLiteral("終了")};
+    // Connectors reach a key at an edge that faces free space, never across
+    // its caption: the keys of the left half and "終了" from above, through
+    // the title bar, after a turn at a level just above the window; "成績表"
+    // and "設定" from below, along the free band between the bar and the
+    // body text (the higher band for the key further right, so the two
+    // lines do not meet).
+    const int above = r.top() - 18;
     const int w = (bar.width() - 14) / 6;
     for (int i = 0; i < 6; ++i) {
         const QRect k(bar.left() + 4 + i * (w + 1), bar.top() + 5, w - 2, 24);
         key(p, k, captions[i], i == 2 ? kLit : kKey, 8);
-        a.insert(names[i], QPoint(k.center().x(), k.bottom()));
+        const int cx = k.center().x();
+        if (i == 3 || i == 4) {
+            a.insert(names[i], QPoint(cx, k.bottom()));
+            a.insert(names[i] + QStringLiteral("Bend"), QPoint(cx, bar.bottom() + (i == 4 ? 8 : 26)));
+        } else {
+            a.insert(names[i], QPoint(cx, k.top()));
+            a.insert(names[i] + QStringLiteral("Bend"), QPoint(cx, above));
+        }
         if (i == 2)
             a.insert(QStringLiteral("usageKey"), k.topLeft());
     }
     int y = bar.bottom() + 24;
     p.setFont(pageFont(11, true));
     p.setPen(QColor(0, 0, 160));
-    p.drawText(r.left() + 16, y, QStringLiteral("三平方の定理"));
+    textAt(p, r.left() + 16, y, QStringLiteral("三平方の定理"));
     y += 24;
     p.setFont(pageFont(9, false));
     p.setPen(Qt::black);
-    const QString before = QStringLiteral("直角をはさむ２辺を a, b、");
-    p.drawText(r.left() + 16, y, before);
-    const int tx = r.left() + 16 + p.fontMetrics().horizontalAdvance(before);
-    const QString term = QStringLiteral("斜辺");
+    const int tx = r.left() + 16 + textAt(p, r.left() + 16, y, QStringLiteral("直角をはさむ２辺を a, b、"));
     p.setPen(kTerm);
-    p.drawText(tx, y, term);
-    const int tw = p.fontMetrics().horizontalAdvance(term);
+    const int tw = textAt(p, tx, y, QStringLiteral("斜辺"));
     p.drawLine(tx, y + 2, tx + tw, y + 2);
     p.setPen(Qt::black);
-    p.drawText(tx + tw, y, QStringLiteral("を c とすると、"));
+    textAt(p, tx + tw, y, QStringLiteral("を c とすると、"));
     p.setFont(pageFont(12, true));
-    p.drawText(r.left() + 60, y + 30, QStringLiteral("a² ＋ b² ＝ c²"));
+    textAt(p, r.left() + 60, y + 30, QStringLiteral("a² ＋ b² ＝ c²"));
     textLines(p, r.left() + 16, y + 54, r.width() - 40, 8);
     drawHandPointer(p, QPoint(tx + tw / 2, y + 4), 22);
+    // The hand is reached from the right, through the free space between
+    // the formula row and the text lines.
     a.insert(QStringLiteral("hand"), QPoint(tx + tw / 2 + 8, y + 20));
     // scroll bar
     const QRect sb(r.right() - 14, bar.bottom() + 2, 12, r.bottom() - bar.bottom() - 4);
     p.fillRect(sb, QColor(230, 230, 230));
     p.fillRect(QRect(sb.left() + 1, sb.top() + 14, sb.width() - 2, 40), kKey);
     p.restore();
+    keepClearList = nullptr;
     return a;
 }
 

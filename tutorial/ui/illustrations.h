@@ -15,8 +15,12 @@ class QPainter;
 using Anchors = QHash<QString, QPoint>;
 
 void drawExampleExplanation(QPainter &p, const QRect &r);
-// Anchors: "prev", "next", "exit", "usage", "record", "settings", "hand".
-Anchors drawExplanationWindow(QPainter &p, const QRect &r);
+// Anchors: "prev", "next", "exit", "usage", "record", "settings", "hand",
+// "usageKey" (the top left of the empty key), and for each key "<name>Bend",
+// the point its connector turns at on the way in. `keepClear` receives the
+// rectangles no connector may cross: key captions, the window caption, the
+// heading, the body text, the formula and the text lines.
+Anchors drawExplanationWindow(QPainter &p, const QRect &r, QList<QRect> *keepClear = nullptr);
 void drawPointerShapes(QPainter &p, const QRect &r);
 void drawTermStack(QPainter &p, const QRect &r);
 // Anchors: "page", "letters", "symbols", "fraction", "root", "menu", "delete",

@@ -13,14 +13,6 @@ std::optional<QCursor> &handCursor()
     return c;
 }
 
-QPoint edgeToward(const QWidget *w, QPoint target)
-{
-    const QRect g = w->geometry();
-    const int x = target.x() < g.left() ? g.left() : (target.x() > g.right() ? g.right() : g.center().x());
-    const int y = target.y() < g.top() ? g.top() : (target.y() > g.bottom() ? g.bottom() : g.center().y());
-    return QPoint(x, y);
-}
-
 // The point of a callout's border nearest to the target: a target beside or
 // above/below the callout gets a straight horizontal or vertical line.
 QPoint nearestEdgePoint(const QWidget *w, QPoint target)
@@ -182,15 +174,18 @@ ReadingPage::ReadingPage(QWidget *parent) : TutorialPageBase(2, 9520, 13000, par
 {
     pageText(this, QStringLiteral("説明などの見方"), 600, 480, 0xFF0000, 20.25);
     window_ = QRect(twPx(600), twPx(2700), twPx(6300), twPx(5100));
-    struct Item { const char *text; int left, top, width; const char *anchor; const char *title; };
+    // The callouts above the window reach their keys from above; those in
+    // the column right of the window are stacked in the order of the free
+    // bands their lines run along.
+    struct Item { const char *text; int left, top, width; const char *anchor; const char *bend; const char *title; };
     const Item items[] = {
-        {"手のマウスポインターのところをクリックしてください。", 5100, 8400, 3900, "hand", "マウスポインター.rtf"},
-        {"表示ページを変えます", 360, 1500, 1800, "prev", "ページ表示.rtf"},
-        {"表示ページを変えます", 2400, 1500, 1800, "next", "ページ表示.rtf"},
-        {"終了します", 7500, 1500, 1500, "exit", "終了.rtf"},
-        {"この使用法を表示します", 4440, 1500, 2100, "usage", "使用法.rtf"},
-        {"成績表を表示します。", 7200, 5400, 1800, "record", "成績表.rtf"},
-        {"音の設定や、新しくフロピーデイスクを設定するなど。", 7200, 6600, 1800, "settings", "設定.rtf"},
+        {"手のマウスポインターのところをクリックしてください。", 7200, 4305, 2250, "hand", "", "マウスポインター.rtf"},
+        {"表示ページを変えます", 360, 1500, 1800, "prev", "", "ページ表示.rtf"},
+        {"表示ページを変えます", 2400, 1500, 1800, "next", "nextBend", "ページ表示.rtf"},
+        {"終了します", 7500, 1500, 1500, "exit", "exitBend", "終了.rtf"},
+        {"この使用法を表示します", 4440, 1500, 2100, "usage", "usageBend", "使用法.rtf"},
+        {"成績表を表示します。", 7200, 3795, 2250, "record", "recordBend", "成績表.rtf"},
+        {"音の設定や、新しくフロピーデイスクを設定するなど。", 7200, 2580, 1800, "settings", "settingsBend", "設定.rtf"},
     };
     const char *names[] = {"Label2", "Label3", "Label9", "Label5", "Label6", "Label7", "Label8"};
     for (int i = 0; i < 7; ++i) {
@@ -199,7 +194,7 @@ ReadingPage::ReadingPage(QWidget *parent) : TutorialPageBase(2, 9520, 13000, par
         c->setObjectName(QString::fromLatin1(names[i]));
         opener(c, QString::fromUtf8(items[i].title));
         callouts << c;
-        connectors_ << Connector{c, QString::fromLatin1(items[i].anchor), QString()};
+        connectors_ << Connector{c, QString::fromLatin1(items[i].anchor), QString::fromLatin1(items[i].bend)};
     }
     usage_ = new QLabel(QStringLiteral("使用法"), this);
     usage_->setFont(pageFont(8));
@@ -210,6 +205,50 @@ ReadingPage::ReadingPage(QWidget *parent) : TutorialPageBase(2, 9520, 13000, par
     QPainter sp(&scratch);
     anchors_ = drawExplanationWindow(sp, window_);
     usage_->move(anchors_.value(QStringLiteral("usageKey")) + QPoint(6, 5));
+    usage_->adjustSize();
+}
+
+QList<QPolygon> ReadingPage::routes(const Anchors &a) const
+{
+    QList<QPolygon> out;
+    for (const Connector &c : connectors_) {
+        const QPoint to = a.value(c.anchor);
+        const QPoint bend = c.bend.isEmpty() ? to : a.value(c.bend);
+        const QRect g = c.callout->geometry();
+        QPolygon route;
+        if (bend.y() >= g.top() && bend.y() <= g.bottom()) {
+            // Out of the side that faces the bend, level with it.
+            route << QPoint(bend.x() < g.left() ? g.left() : g.right(), bend.y());
+        } else {
+            // Out of the top or bottom, straight up or down to the bend's
+            // level, keeping off the callout's corners.
+            const QPoint start(qBound(g.left() + 8, bend.x(), g.right() - 8),
+                               bend.y() > g.bottom() ? g.bottom() : g.top());
+            route << start;
+            if (start.x() != bend.x())
+                route << QPoint(start.x(), bend.y());
+        }
+        if (bend != to)
+            route << bend;
+        route << to;
+        out << route;
+    }
+    return out;
+}
+
+QList<QPolygon> ReadingPage::connectorRoutes() const
+{
+    return routes(anchors_);
+}
+
+QList<QRect> ReadingPage::pictureKeepClear() const
+{
+    QImage scratch(size(), QImage::Format_ARGB32);
+    QPainter sp(&scratch);
+    QList<QRect> keep;
+    drawExplanationWindow(sp, window_, &keep);
+    keep << usage_->geometry(); // the caption of the empty key
+    return keep;
 }
 
 void ReadingPage::paintEvent(QPaintEvent *)
@@ -218,10 +257,8 @@ void ReadingPage::paintEvent(QPaintEvent *)
     const Anchors a = drawExplanationWindow(p, window_);
     drawPointerShapes(p, pointers_);
     drawTermStack(p, stack_);
-    for (const Connector &c : connectors_) {
-        const QPoint to = a.value(c.anchor);
-        drawConnector(p, edgeToward(c.callout, to), to);
-    }
+    for (const QPolygon &route : routes(a))
+        drawConnector(p, route);
 }
 
 // --- page 3 ---------------------------------------------------------------

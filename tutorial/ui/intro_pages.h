@@ -57,9 +57,14 @@ class ReadingPage : public TutorialPageBase { // Form2
 public:
     explicit ReadingPage(QWidget *parent = nullptr);
     QList<ClickLabel *> callouts;
+    // The connector lines of the callouts (in the callouts' order), and what
+    // of the picture they must leave uncrossed.
+    QList<QPolygon> connectorRoutes() const;
+    QList<QRect> pictureKeepClear() const;
 protected:
     void paintEvent(QPaintEvent *) override;
 private:
+    QList<QPolygon> routes(const Anchors &a) const;
     QList<Connector> connectors_;
     QRect window_, pointers_, stack_;
     Anchors anchors_;
