@@ -19,6 +19,41 @@
 #include <QtTest>
 
 namespace {
+
+// The connector `index` starts at its callout, keeps clear of `blocked` and
+// of the other callouts, and crosses no other connector. `straightOnly`:
+// every piece runs across or down, never aslant.
+void verifyConnectorRunsClear(const QList<QPolygon> &routes, const QList<ClickLabel *> &callouts,
+                              QList<QRectF> blocked, int index, bool straightOnly)
+{
+    const QPolygon route = routes[index];
+    QVERIFY(route.size() >= 2);
+    for (int c = 0; c < callouts.size(); ++c)
+        if (c != index)
+            blocked << QRectF(callouts[c]->geometry()).adjusted(-1, -1, 1, 1);
+    QVERIFY(callouts[index]->geometry().adjusted(-1, -1, 1, 1).contains(route.first()));
+    for (int i = 0; i + 1 < route.size(); ++i) {
+        const QLineF piece(route[i], route[i + 1]);
+        if (straightOnly)
+            QVERIFY(piece.dx() == 0 || piece.dy() == 0);
+        const int steps = qMax(1, int(piece.length() * 2));
+        for (int k = 0; k <= steps; ++k) {
+            const QPointF at = piece.pointAt(double(k) / steps);
+            for (const QRectF &b : blocked)
+                QVERIFY2(!b.contains(at), qPrintable(QStringLiteral("(%1,%2) in %3,%4 %5x%6")
+                    .arg(at.x()).arg(at.y()).arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())));
+        }
+        for (int o = 0; o < routes.size(); ++o) {
+            if (o == index)
+                continue;
+            for (int j = 0; j + 1 < routes[o].size(); ++j) {
+                const QLineF other(routes[o][j], routes[o][j + 1]);
+                QVERIFY2(piece.intersects(other) != QLineF::BoundedIntersection,
+                         qPrintable(callouts[o]->objectName()));
+            }
+        }
+    }
+}
 struct Rig {
     QTemporaryDir tmp;
     Session session;
@@ -273,37 +308,11 @@ void TestWindow::readingPageConnectorsRunClear()
     QCOMPARE(p2->callouts[index]->text(), text);
     const QList<QPolygon> routes = p2->connectorRoutes();
     QCOMPARE(routes.size(), p2->callouts.size());
-    const QPolygon route = routes[index];
-    QVERIFY(route.size() >= 2);
     QList<QRectF> blocked;
     for (const QRect &r : p2->pictureKeepClear())
         blocked << QRectF(r).adjusted(-1, -1, 1, 1);
     QVERIFY(blocked.size() > 15); // captions, text and its lines are there
-    for (int c = 0; c < p2->callouts.size(); ++c)
-        if (c != index)
-            blocked << QRectF(p2->callouts[c]->geometry()).adjusted(-1, -1, 1, 1);
-    QVERIFY(p2->callouts[index]->geometry().adjusted(-1, -1, 1, 1).contains(route.first()));
-    for (int i = 0; i + 1 < route.size(); ++i) {
-        const QLineF piece(route[i], route[i + 1]);
-        // Straight pieces only: across or down, never aslant.
-        QVERIFY(piece.dx() == 0 || piece.dy() == 0);
-        const int steps = qMax(1, int(piece.length() * 2));
-        for (int k = 0; k <= steps; ++k) {
-            const QPointF at = piece.pointAt(double(k) / steps);
-            for (const QRectF &b : blocked)
-                QVERIFY2(!b.contains(at), qPrintable(QStringLiteral("(%1,%2) in %3,%4 %5x%6")
-                    .arg(at.x()).arg(at.y()).arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())));
-        }
-        for (int o = 0; o < routes.size(); ++o) {
-            if (o == index)
-                continue;
-            for (int j = 0; j + 1 < routes[o].size(); ++j) {
-                const QLineF other(routes[o][j], routes[o][j + 1]);
-                QVERIFY2(piece.intersects(other) != QLineF::BoundedIntersection,
-                         qPrintable(p2->callouts[o]->objectName()));
-            }
-        }
-    }
+    verifyConnectorRunsClear(routes, p2->callouts, blocked, index, true);
 }
 
 void TestWindow::answeringPageConnectorsRunClear_data()
@@ -325,35 +334,11 @@ void TestWindow::answeringPageConnectorsRunClear()
     auto *p3 = qobject_cast<AnsweringPage *>(rig.w->page(3));
     const QList<QPolygon> routes = p3->connectorRoutes();
     QCOMPARE(routes.size(), p3->callouts.size());
-    const QPolygon route = routes[index];
-    QVERIFY(route.size() >= 2);
     QList<QRectF> blocked;
     for (const QRect &r : p3->pictureKeepClear())
         blocked << QRectF(r).adjusted(-1, -1, 1, 1);
     QVERIFY(blocked.size() > 40); // every key caption is there
-    for (int c = 0; c < p3->callouts.size(); ++c)
-        if (c != index)
-            blocked << QRectF(p3->callouts[c]->geometry()).adjusted(-1, -1, 1, 1);
-    QCOMPARE(p3->callouts[index]->geometry().adjusted(-1, -1, 1, 1).contains(route.first()), true);
-    for (int i = 0; i + 1 < route.size(); ++i) {
-        const QLineF piece(route[i], route[i + 1]);
-        const int steps = qMax(1, int(piece.length() * 2));
-        for (int k = 0; k <= steps; ++k) {
-            const QPointF at = piece.pointAt(double(k) / steps);
-            for (const QRectF &b : blocked)
-                QVERIFY2(!b.contains(at), qPrintable(QStringLiteral("(%1,%2) in %3,%4 %5x%6")
-                    .arg(at.x()).arg(at.y()).arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())));
-        }
-        for (int o = 0; o < routes.size(); ++o) {
-            if (o == index)
-                continue;
-            for (int j = 0; j + 1 < routes[o].size(); ++j) {
-                const QLineF other(routes[o][j], routes[o][j + 1]);
-                QVERIFY2(piece.intersects(other) != QLineF::BoundedIntersection,
-                         qPrintable(p3->callouts[o]->objectName()));
-            }
-        }
-    }
+    verifyConnectorRunsClear(routes, p3->callouts, blocked, index, false);
 }
 
 void TestWindow::searchOpensTheIndex()
