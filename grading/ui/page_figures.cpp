@@ -130,20 +130,28 @@ void angleArc(QPainter &p, QPointF v, double radius, double fromDeg, double span
 
 // ---------------------------------------------------------------------------
 
+// Right triangle ABC (right angle at C) with the foot H of the
+// perpendicular from C on AB, its two right-angle marks and the four letters.
+void rightTriangleWithFoot(QPainter &p, QPointF A, QPointF B, QPointF C, QPointF H,
+                           const QFont &letters)
+{
+    polygon(p, {A, B, C});
+    p.drawLine(C, H);
+    rightAngle(p, C, A, B, 6);
+    rightAngle(p, H, C, B, 5);
+    label(p, A + QPointF(-8, 2), "A", letters);
+    label(p, B + QPointF(8, 2), "B", letters);
+    label(p, C + QPointF(0, -8), "C", letters);
+    label(p, H + QPointF(0, 9), "H", letters);
+}
+
 void drawProof(QPainter &p, const QRectF &area, const QFont &pf)
 {
     // AB = c = 10, AH = m = 6.4, HB = n = 3.6, CH = 4.8
     const Mapper m(area, 12, 14, 12, 34, 0, 0, 10, 4.8);
     const QPointF A = m(0, 0), B = m(10, 0), H = m(6.4, 0), C = m(6.4, 4.8);
     const QFont big = labelFont(pf, 10.5), var = labelFont(pf, 10.5, true);
-    polygon(p, {A, B, C});
-    p.drawLine(C, H);
-    rightAngle(p, C, A, B, 6);
-    rightAngle(p, H, C, B, 5);
-    label(p, A + QPointF(-8, 2), "A", big);
-    label(p, B + QPointF(8, 2), "B", big);
-    label(p, C + QPointF(0, -8), "C", big);
-    label(p, H + QPointF(0, 9), "H", big);
+    rightTriangleWithFoot(p, A, B, C, H, big);
     sideLabel(p, A, C, 0.5, 9, 1, "b", var);
     sideLabel(p, C, B, 0.5, 9, 1, "a", var);
     label(p, (A + H) / 2 + QPointF(0, 9), "m", var);
@@ -205,14 +213,7 @@ void drawFigure3(QPainter &p, const QRectF &area, const QFont &pf)
     const Mapper m(area, 12, 14, 12, 30, 0, 0, 8, ch);
     const QPointF A = m(0, 0), B = m(8, 0), H = m(4.5, 0), C = m(4.5, ch);
     const QFont big = labelFont(pf, 10.5), var = labelFont(pf, 10.5, true);
-    polygon(p, {A, B, C});
-    p.drawLine(C, H);
-    rightAngle(p, C, A, B, 6);
-    rightAngle(p, H, C, B, 5);
-    label(p, A + QPointF(-8, 2), "A", big);
-    label(p, B + QPointF(8, 2), "B", big);
-    label(p, C + QPointF(0, -8), "C", big);
-    label(p, H + QPointF(0, 9), "H", big);
+    rightTriangleWithFoot(p, A, B, C, H, big);
     sideLabel(p, A, C, 0.5, 9, 1, "6", big);
     label(p, (C + H) / 2 + QPointF(-7, 0), "x", var);
     const double y = A.y() + 19;
