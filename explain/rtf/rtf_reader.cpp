@@ -201,7 +201,7 @@ private:
     int m_overflowSkipAt = 0;       // overflow level whose group began skipping
     Dest m_overflowSkipSaved = Dest::Text;
     bool m_pendingStar = false;     // last token was \*
-    int m_skipLeft = 0;             // fallback characters still to skip after \u
+    int m_skipLeft = 0;             // fallback bytes still to skip after \u
     int m_deffNumber = -1;
     QHash<int, int> m_fontByNumber; // \fN -> index into the font list
     bool m_done = false;
@@ -457,25 +457,31 @@ void Reader::binary(int count)
 // A character given by a byte: a raw byte or \'hh. A lead byte of a
 // double-byte code page takes the next byte with it (from a following \'hh,
 // or raw even when that byte is a backslash or a brace).
+// Inside a \u fallback the count of \ucN is in bytes: each \'hh is one
+// byte on its own and takes no other byte with it; a raw lead byte still
+// takes its raw trail byte (alone it could read as a control) and the two
+// count as two bytes.
 void Reader::byteCharacter(unsigned char first, bool escaped)
 {
-    Q_UNUSED(escaped);
     const int cp = currentCodePage();
+    const bool inFallback = m_skipLeft > 0;
     unsigned char pair[2] = {first, 0};
     int count = 1;
-    if (isDoubleByteCodePage(cp) && isLeadByte(cp, first) && m_pos < m_size) {
+    if (isDoubleByteCodePage(cp) && isLeadByte(cp, first) && m_pos < m_size && !(inFallback && escaped)) {
         if (m_pos + 3 < m_size && m_data[m_pos] == '\\' && m_data[m_pos + 1] == '\''
             && hexValue(m_data[m_pos + 2]) >= 0 && hexValue(m_data[m_pos + 3]) >= 0) {
-            pair[1] = (unsigned char)(hexValue(m_data[m_pos + 2]) * 16 + hexValue(m_data[m_pos + 3]));
-            m_pos += 4;
-            count = 2;
+            if (!inFallback) {
+                pair[1] = (unsigned char)(hexValue(m_data[m_pos + 2]) * 16 + hexValue(m_data[m_pos + 3]));
+                m_pos += 4;
+                count = 2;
+            }
         } else if (isTrailByte(cp, m_data[m_pos])) {
             pair[1] = m_data[m_pos++];
             count = 2;
         }
     }
-    if (m_skipLeft > 0) {
-        --m_skipLeft;   // a whole character of the \u fallback
+    if (inFallback) {
+        m_skipLeft = std::max(0, m_skipLeft - count);
         return;
     }
     switch (top().dest) {

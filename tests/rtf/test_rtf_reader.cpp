@@ -56,7 +56,11 @@ void TestRtfReader::runs_data()
     QTest::newRow("lead byte in a latin font is single") << QByteArray("\\f1\\'95\\'5c") << "•\\" << "" << -1 << false << false;
     QTest::newRow("u with uc1 skips one") << QByteArray("\\uc1\\u8730?x") << "√x" << "" << -1 << false << false;
     QTest::newRow("u skip counts characters not tokens") << QByteArray("\\uc2\\u8730 ab c") << "√ c" << "" << -1 << false << false;
-    QTest::newRow("u skip takes a double-byte pair as one") << QByteArray("\\uc1\\u34920\\'95\\'5cX") << "表X" << "" << -1 << false << false;
+    QTest::newRow("uc2 fallback is two escaped bytes") << QByteArray("\\uc2\\u12354\\'82\\'a0YZ") << "あYZ" << "" << -1 << false << false;
+    QTest::newRow("uc2 fallbacks one after another") << QByteArray("\\uc2\\u12354\\'82\\'a0\\u12356\\'82\\'a2YZ") << "あいYZ" << "" << -1 << false << false;
+    QTest::newRow("uc1 fallback is one escaped byte") << QByteArray("\\uc1\\u34920\\'95\\'5cX") << "表\\X" << "" << -1 << false << false;
+    QTest::newRow("uc2 fallback raw pair with backslash trail") << QByteArray("\\uc2\\u34920\x95\\z") << "表z" << "" << -1 << false << false;
+    QTest::newRow("uc3 fallback: escaped pair then a letter") << QByteArray("\\uc3\\u12354\\'82\\'a0aYZ") << "あYZ" << "" << -1 << false << false;
     QTest::newRow("u skip ends at a brace") << QByteArray("{\\uc3\\u8730 a}b") << "√b" << "" << -1 << false << false;
     QTest::newRow("u skip takes an escaped byte") << QByteArray("\\uc1\\u8730\\'3fz") << "√z" << "" << -1 << false << false;
     QTest::newRow("u negative") << QByteArray("\\u-30616?") << "表" << "" << -1 << false << false;
@@ -163,6 +167,10 @@ void TestRtfReader::badInput_data()
     QTest::newRow("no font table: code page of ansicpg") << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}") << true << "あ" << false;
     QTest::newRow("no ansicpg: 1252") << QByteArray("{\\rtf1\\ansi \\'e9\\'95}") << true << "é•" << false;
     QTest::newRow("default charset font: ansicpg") << QByteArray("{\\rtf1\\ansicpg932\\deff0{\\fonttbl{\\f0\\fcharset1 X;}}\\'82\\'a0}") << true << "あ" << false;
+    QTest::newRow("word processor: uc2 with double-byte fallbacks")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg932\\uc2\\deff0{\\fonttbl{\\f0\\fcharset128 Mincho;}}"
+                      "\\pard\\f0 \\u25968\\'90\\'94A\\u23398\\'8a\\'77B x{\\uc1\\u8730?}y\\par}")
+        << true << "数A学B x√y" << false;
     QTest::newRow("cut in the middle") << QByteArray("{\\rtf1 abc {\\b de") << true << "abc de" << true;
     QTest::newRow("cut inside a control word") << QByteArray("{\\rtf1 abc\\pa") << true << "abc" << true;
     QTest::newRow("cut after a lead byte") << QByteArray("{\\rtf1\\ansicpg932 a\\'95") << true << "a" << true;
