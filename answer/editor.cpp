@@ -18,6 +18,7 @@ const QString msgDenFirst = QStringLiteral("分母から先に書いて下さい
 const QString msgNoExpFirst = QStringLiteral("注意！　指数から書き始める事は出来ません。");
 const QString msgRootInside = QStringLiteral("途中では√ははずせません。いったん、削除してください。");
 const QString msgDeletePending = QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。\r\n\r\nまたは、「全消し」で全体を消して下さい。");
+const QString msgPlaceholderElsewhere = QStringLiteral("今消した部分は、元の解答欄にあります。その解答欄に戻ります。\r\n\r\n今消した部分に、何か数・文字などを、入力してください。\r\nまたは、「全消し」で全体を消して下さい。");
 const QString msgClearAsk = QStringLiteral("今の解答を消してもよろしいですか？");
 
 // Nearest integer, halves to the even neighbour.
@@ -128,6 +129,9 @@ void AnswerEditor::setCurrentBox(int page, int b)
     if (page < 0 || page >= kPageWindows)
         return;
     m_pages[page].currentBox = std::clamp(b, 0, kBoxesPerPage - 1);
+    // the page made another box current: a placeholder cannot follow there
+    if (state.replacePending && (state.pendingPage != page || state.pendingBox != m_pages[page].currentBox))
+        state.replacePending = false;
 }
 
 AnswerBox &AnswerEditor::box(int page, int b)
@@ -205,6 +209,44 @@ void AnswerEditor::endCaret(const AnswerBox &bx, int &x, int &y, int &h) const
     h = e.exponent ? 32 : 50;
 }
 
+// The cells of a box were replaced (restored, reset, set up again): the
+// root count follows the cells, and a placeholder that waited in the box is
+// gone with them.
+void AnswerEditor::contentReplaced(int page, int b)
+{
+    AnswerBox &bx = box(page, b);
+    const int n = std::clamp(bx.length, 0, kMaxCells);
+    int roots = 0;
+    for (int i = 0; i < n; ++i)
+        if (bx.cells[i].symbol == kRoot)
+            ++roots;
+    bx.rootCount = std::min(roots, kRootSlots - 1);
+    if (state.replacePending && state.pendingPage == page && state.pendingBox == b)
+        state.replacePending = false;
+}
+
+// A placeholder binds the pupil to its box. A click on another box of the
+// same page says where the blank is and leaves the pupil in the placeholder's
+// box (true: the click is done). A placeholder of another page was left with
+// that page and is given up.
+bool AnswerEditor::backToPlaceholder(int j)
+{
+    if (!state.replacePending)
+        return false;
+    if (state.pendingPage != state.currentPage) {
+        state.replacePending = false;
+        return false;
+    }
+    if (j == state.pendingBox)
+        return false;
+    messages.ask(msgPlaceholderElsewhere, MsgButtons::Ok, MsgIcon::None);
+    if (currentBox() != state.pendingBox)
+        selectBox(state.pendingBox);
+    else
+        giveFocus();
+    return true;
+}
+
 void AnswerEditor::pendingRefusal()
 {
     messages.ask(msgPending, MsgButtons::Ok, MsgIcon::None);
@@ -234,10 +276,13 @@ void AnswerEditor::initBox(int page, int b, int widthTwips, int heightTwips)
     c0.inRoot = false;
     c0.tallRoot = false;
     setCaret(bx, 0, bx.startX, bx.baseY, 50);
+    contentReplaced(page, b);
 }
 
 void AnswerEditor::startPage(int page)
 {
+    // a page load replaces every box: a placeholder left anywhere is given up
+    state.replacePending = false;
     for (int b = 0; b < kBoxesPerPage; ++b) {
         AnswerBox &bx = box(page, b);
         bx.numeratorWidth.fill(0);
@@ -278,6 +323,7 @@ void AnswerEditor::restoreCells(int page, int b, const QList<StoredCell> &cells)
         emptyCell(bx.cells[i]);
     bx.length = n;
     bx.cursor = n;
+    contentReplaced(page, b);
 }
 
 void AnswerEditor::resetBox(int page, int b)
@@ -295,6 +341,7 @@ void AnswerEditor::resetBox(int page, int b)
     bx.denominatorFirst.fill(0);
     bx.denominatorStartX.fill(0);
     setCaret(bx, 0, bx.startX, bx.baseY, 50);
+    contentReplaced(page, b);
 }
 
 void AnswerEditor::markTallRoots(int page, int b)
@@ -323,6 +370,7 @@ void AnswerEditor::markTallRoots(int page, int b)
             for (int m = start; m <= end; ++m)
                 bx.cells[m].tallRoot = true;
     }
+    contentReplaced(page, b);
 }
 
 void AnswerEditor::layoutAndDraw(int page, int b)
@@ -733,6 +781,8 @@ void AnswerEditor::selectBox(int j)
 {
     if (!editablePage() || j < 0 || j >= kBoxesPerPage)
         return;
+    if (backToPlaceholder(j))
+        return;
     const int page = state.currentPage;
     state.editorActive = true;
     if (hooks.boxSelected)
@@ -928,6 +978,11 @@ void AnswerEditor::moveDown()
     const int cy = bx.caretY[c];
     if (cy != bx.baseY && cy != 12 && cy != 7) {
         if (c > 0) {
+            // The end record has no place of its own: it stands where the
+            // last cell ends, on the level it carries (as in moveRight).
+            int endX = 0, endY = 0, endH = 0;
+            endCaret(bx, endX, endY, endH);
+            const int hereX = c == bx.length ? endX : bx.cells[c].x;
             int target = 0;
             for (int i = c; i >= 0; --i) {
                 if (c == bx.length && bx.caretY[i] >= -56
@@ -935,7 +990,7 @@ void AnswerEditor::moveDown()
                     target = i;
                     break;
                 }
-                if (bx.caretY[i] >= -56 && bx.cells[c].x >= bx.caretX[i] && i > 0) {
+                if (bx.caretY[i] >= -56 && hereX >= bx.caretX[i] && i > 0) {
                     target = i;
                     break;
                 }
@@ -945,8 +1000,12 @@ void AnswerEditor::moveDown()
                 }
             }
             c = target;
-            bx.caretY[c] = bx.cells[c].y;
-            bx.caretX[c] = bx.cells[c].x;
+            if (c == bx.length) {
+                setCaret(bx, c, endX, endY, endH);
+            } else {
+                bx.caretY[c] = bx.cells[c].y;
+                bx.caretX[c] = bx.cells[c].x;
+            }
         }
         if (c == 0 && bx.caretY[0] == bx.baseY && bx.length > 0) {
             bx.caretY[0] = bx.cells[0].y;
@@ -998,6 +1057,8 @@ void AnswerEditor::deleteOne()
             drawBox();
             setCaret(bx, c, cell[c - 1].x, cell[c - 1].y, cell[c - 1].height);
             state.replacePending = true;
+            state.pendingPage = state.currentPage;
+            state.pendingBox = currentBox();
             return;
         }
         if (cell[c - 1].symbol != kRoot)

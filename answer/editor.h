@@ -165,6 +165,8 @@ struct EditorState {
     QString pendingSymbol;
     bool rootMode = false;
     bool replacePending = false;
+    qint32 pendingPage = 0;     // where the placeholder of replacePending is
+    qint32 pendingBox = 0;
     bool stepLeftPending = false;
     bool stepRightPending = false;
     bool editorActive = false;
@@ -231,10 +233,13 @@ public:
     void startPage(int page);
     QList<StoredCell> answerCells(int page, int b) const;
     // Writes cells 0..n-1 (n capped at 50), empties the rest, sets length and
-    // cursor to n. Does not lay out or draw.
+    // cursor to n, counts the roots again. Does not lay out or draw.
     void restoreCells(int page, int b, const QList<StoredCell> &cells);
     // Empties a box without question, without drawing (page reset).
     void resetBox(int page, int b);
+    // After the box's cells were written from a stored answer (here or by
+    // the page straight into the table): derives the tall roots and the root
+    // count from the cells.
     void markTallRoots(int page, int b);
     // layoutBox + drawBox of a given box (sets it current for the time).
     void layoutAndDraw(int page, int b);
@@ -304,6 +309,8 @@ private:
     void caretRestart();
     void refreshCaretTable(AnswerBox &bx);
     void setCaret(AnswerBox &bx, int c, int x, int y, int h);
+    void contentReplaced(int page, int b);
+    bool backToPlaceholder(int j);
     void pendingRefusal();
     QString insertRefusal() const;
     bool blinkTimerOn() const;

@@ -6,6 +6,9 @@ namespace {
 const QString kPending = QStringLiteral("今消した部分に、何か数・文字などを、入力してください。");
 const QString kDeletePending = QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。\r\n\r\nまたは、「全消し」で全体を消して下さい。");
 const QString kAsk = QStringLiteral("今の解答を消してもよろしいですか？");
+const QString kPlaceholderElsewhere = QStringLiteral(
+    "今消した部分は、元の解答欄にあります。その解答欄に戻ります。\r\n\r\n"
+    "今消した部分に、何か数・文字などを、入力してください。\r\nまたは、「全消し」で全体を消して下さい。");
 
 QString shownTexts(const ScriptedMessageBoxes &m)
 {
@@ -37,6 +40,12 @@ private slots:
     void limits();
     void markTallRoots();
     void restoreAndRead();
+    void rootCountAfterRestore_data();
+    void rootCountAfterRestore();
+    void placeholderAndOtherBoxes_data();
+    void placeholderAndOtherBoxes();
+    void placeholderGoneWithItsContent_data();
+    void placeholderGoneWithItsContent();
     void indicators();
     void blinking();
     void fractionKeysFollowTheBox();
@@ -380,6 +389,11 @@ void EditorTest::navigation_data()
     QTest::newRow("up before first cell of first box goes to raised cell")
         << 0 << "2 指数 3 ← ← ← ↑" << 0 << 1 << 39 << -29;
     QTest::newRow("up with no raised cell goes to the end") << 0 << "2 3 ← ← ↑" << 0 << 2 << 63 << -24;
+    // the end record stands where the last cell ends, on its level
+    QTest::newRow("down at the end on a normal-line exponent in the last box")
+        << 7 << "5 指数 2 ↓" << 7 << 2 << 57 << -24;
+    QTest::newRow("down at the end on the exponent of the numerator")
+        << 0 << "分母 3 分子 1 指数 2 ↓" << 0 << 0 << 23 << 12;
 }
 
 void EditorTest::navigation()
@@ -423,8 +437,6 @@ void EditorTest::limits_data()
         roots += QStringLiteral(" √ 1 √");
     QTest::newRow("sixth root") << roots + " √" << 10 << AnswerEditor::tooManyRootsMessage()
                                 << int(MsgIcon::Exclamation);
-    QTest::newRow("placeholder in another box before its first cell")
-        << "x 指数 2 ← １字消し sel:2 t:y" << 0 << kPending << int(MsgIcon::None);
 }
 
 void EditorTest::limits()
@@ -482,6 +494,150 @@ void EditorTest::restoreAndRead()
     f.ed->layoutAndDraw(1, 0);
     f.run("← ↑ ↓ → 指数 分子 分母 普通 １字消し 2");
     QVERIFY(f.bx().length <= 50);
+}
+
+void EditorTest::rootCountAfterRestore_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QList<StoredCell>>("restored");
+    QTest::addColumn<int>("rootCount");
+    const QList<StoredCell> oneCell{{"x", "futuu", false, false}};
+    const QList<StoredCell> twoRoots{{"√", "futuu", false, true}, {"2", "futuu", false, true},
+                                     {"+", "futuu", false, false}, {"√", "futuu", false, true},
+                                     {"3", "futuu", false, true}};
+    QTest::newRow("restoreCells, one cell") << "restoreCells" << oneCell << 0;
+    QTest::newRow("restoreCells, two roots") << "restoreCells" << twoRoots << 2;
+    // "経過" and the page load write the table and derive with markTallRoots
+    QTest::newRow("page's table, one cell") << "table" << oneCell << 0;
+    QTest::newRow("page's table, two roots") << "table" << twoRoots << 2;
+    QTest::newRow("box set up again") << "initBox" << QList<StoredCell>{} << 0;
+}
+
+void EditorTest::rootCountAfterRestore()
+{
+    QFETCH(QString, how);
+    QFETCH(QList<StoredCell>, restored);
+    EditorFixture f;
+    QString roots;
+    for (int i = 0; i < 5; ++i)
+        roots += QStringLiteral(" √ 1 √");
+    f.run(roots);
+    QCOMPARE(f.bx().rootCount, 5);
+    if (how == QLatin1String("restoreCells")) {
+        f.ed->restoreCells(1, 0, restored);
+    } else if (how == QLatin1String("table")) {
+        AnswerBox &b = f.ed->box(1, 0);
+        for (int i = 0; i < kCellRecords; ++i) {
+            AnswerCell &c = b.cells[i];
+            const StoredCell s = i < restored.size() ? restored[i] : StoredCell{"", "futuu", false, false};
+            c.symbol = s.symbol;
+            c.position = s.position;
+            c.exponent = s.exponent;
+            c.inRoot = s.inRoot;
+        }
+        b.length = b.cursor = int(restored.size());
+    } else {
+        f.ed->initBox(1, 0, 1455, 855);
+    }
+    f.ed->markTallRoots(1, 0);
+    f.ed->layoutAndDraw(1, 0);
+    QTEST(f.bx().rootCount, "rootCount");
+    f.run("√ 5");
+    QCOMPARE(shownTexts(f.msgs), QString());
+    QVERIFY(f.cells().endsWith(QStringLiteral("√fr 5fr")));
+}
+
+// A placeholder binds the pupil to its box: a click on another box says so
+// and leaves the pupil there; nothing is written into the other box.
+void EditorTest::placeholderAndOtherBoxes_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QList<MsgResult>>("answers");
+    QTest::addColumn<QString>("box0");
+    QTest::addColumn<QString>("box2");
+    QTest::addColumn<int>("endBox");
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<QString>("messages");
+    const QList<MsgResult> no;
+    const QString blank = QStringLiteral("x 指数 2 ← １字消し");
+    QTest::newRow("click on an empty box, then type")
+        << blank + " sel:2 t:y" << no << "yf 2f^" << "" << 0 << false << kPlaceholderElsewhere;
+    QTest::newRow("click on a written box, then type")
+        << "sel:2 a b sel:0 " + blank + " sel:2 t:y" << no << "yf 2f^" << "af bf" << 0 << false
+        << kPlaceholderElsewhere;
+    QTest::newRow("click on a box, then arrow") << blank + " sel:2 →" << no << " f 2f^" << "" << 0 << true
+                                                << kPlaceholderElsewhere + "|" + kPending;
+    QTest::newRow("click on a box, then clear all")
+        << blank + " sel:3 全消し" << QList<MsgResult>{MsgResult::Ok, MsgResult::Yes} << "" << "" << 0 << false
+        << kPlaceholderElsewhere + "|" + kAsk;
+    QTest::newRow("after the clear other boxes are free")
+        << blank + " 全消し sel:2 t:y" << QList<MsgResult>{MsgResult::Yes} << "" << "yf" << 2 << false << kAsk;
+    QTest::newRow("click on its own box keeps the blank")
+        << blank + " sel:0 t:y" << no << "yf 2f^" << "" << 0 << false << "";
+    QTest::newRow("filled, then another box") << blank + " t:y sel:2 t:z" << no << "yf 2f^" << "zf" << 2 << false << "";
+}
+
+void EditorTest::placeholderAndOtherBoxes()
+{
+    QFETCH(QString, keys);
+    QFETCH(QList<MsgResult>, answers);
+    EditorFixture f;
+    f.msgs.script = answers;
+    f.run(keys);
+    QTEST(f.ed->currentBox(), "endBox");
+    QTEST(EditorFixture::encode(f.ed->box(1, 0)), "box0");
+    QTEST(EditorFixture::encode(f.ed->box(1, 2)), "box2");
+    QTEST(f.ed->state.replacePending, "pending");
+    QTEST(shownTexts(f.msgs), "messages");
+    for (const ScriptedMessageBoxes::Shown &m : f.msgs.shown)
+        if (m.text == kPlaceholderElsewhere)
+            QCOMPARE(int(m.icon), int(MsgIcon::None));
+    // the focus went back to the placeholder's box
+    QVERIFY(f.surfaces[f.ed->currentBox()].focusTaken > 0);
+}
+
+// When the box's cells are replaced (a stored answer shown with "経過", the
+// page loaded again, the page reset), the placeholder is gone with them.
+void EditorTest::placeholderGoneWithItsContent_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("cells");
+    QTest::newRow("stored answer restored") << "restoreCells" << "af yf";
+    QTest::newRow("page's table restored") << "table" << "af yf";
+    QTest::newRow("page load") << "startPage" << " f 2f^ yf^";
+    QTest::newRow("page reset") << "resetBox" << "yf";
+}
+
+void EditorTest::placeholderGoneWithItsContent()
+{
+    QFETCH(QString, how);
+    EditorFixture f;
+    f.run("x 指数 2 ← １字消し");
+    QVERIFY(f.ed->state.replacePending);
+    const QList<StoredCell> stored{{"a", "futuu", false, false}};
+    if (how == QLatin1String("restoreCells")) {
+        f.ed->restoreCells(1, 0, stored);
+        f.ed->markTallRoots(1, 0);
+    } else if (how == QLatin1String("table")) {
+        AnswerBox &b = f.ed->box(1, 0);
+        b.cells[0].symbol = QStringLiteral("a");
+        b.cells[0].position = QStringLiteral("futuu");
+        b.cells[0].exponent = false;
+        b.cells[1].symbol.clear();
+        b.cells[1].exponent = false;
+        b.length = b.cursor = 1;
+        f.ed->markTallRoots(1, 0);
+    } else if (how == QLatin1String("startPage")) {
+        f.ed->box(1, 0).cursor = f.ed->box(1, 0).length;
+        f.ed->startPage(1);
+    } else {
+        f.ed->resetBox(1, 0);
+    }
+    QVERIFY(!f.ed->state.replacePending);
+    f.ed->layoutAndDraw(1, 0);
+    f.run("t:y");
+    QTEST(f.cells(), "cells");
+    QCOMPARE(shownTexts(f.msgs), QString());
 }
 
 void EditorTest::indicators()
