@@ -9,11 +9,18 @@
 
 namespace {
 
+// "3d 2n +f 2f^": symbol, then f normal line, d denominator, n numerator
+// (? for anything else), ^ for an exponent.
 QString cellsOf(const AnswerEditor &ed, int page, int box)
 {
     QStringList out;
-    for (const StoredCell &c : ed.answerCells(page, box))
-        out << c.symbol + c.position.left(2) + (c.exponent ? "^" : "");
+    for (const StoredCell &c : ed.answerCells(page, box)) {
+        const QString pos = c.position == QLatin1String(kFutuu)   ? QStringLiteral("f")
+                          : c.position == QLatin1String(kBunbo) ? QStringLiteral("d")
+                          : c.position == QLatin1String(kBunsi) ? QStringLiteral("n")
+                                                                : QStringLiteral("?");
+        out << c.symbol + pos + (c.exponent ? "^" : "");
+    }
     return out.join(' ');
 }
 
@@ -66,6 +73,7 @@ private slots:
     void typing();
     void drawingKeepsInk();
     void clickSelects();
+    void clickWhilePlaceholderWaits();
     void keypadKeys();
     void keypadIndicators();
     void tutorialKeypad();
@@ -135,15 +143,19 @@ void AnswerUiTest::typing_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<int>>("releases"); // key, modifier pairs
+    QTest::addColumn<QString>("after");        // typed after the releases
     QTest::addColumn<QString>("cells");
     QTest::addColumn<int>("commits");
     using L = QList<int>;
-    QTest::newRow("characters") << "2*x/A," << L{} << "2fu ×fu xfu ÷fu afu |fu" << 0;
-    QTest::newRow("space and tab ignored") << " \t" << L{} << "" << 0;
+    QTest::newRow("characters") << "2*x/A," << L{} << "" << "2f ×f xf ÷f af |f" << 0;
+    QTest::newRow("space and tab ignored") << " \t" << L{} << "" << "" << 0;
     QTest::newRow("ctrl down then digits")
-        << "" << L{Qt::Key_Down, int(Qt::ControlModifier)} << "" << 0;
-    QTest::newRow("backspace") << "23" << L{Qt::Key_Backspace, 0} << "2fu" << 0;
-    QTest::newRow("F6 exponent") << "2" << L{Qt::Key_F6, 0} << "2fu" << 0;
+        << "" << L{Qt::Key_Down, int(Qt::ControlModifier)} << "34" << "3d 4d" << 0;
+    QTest::newRow("shift down then digits")
+        << "" << L{Qt::Key_Down, int(Qt::ShiftModifier)} << "3" << "3d" << 0;
+    QTest::newRow("backspace") << "23" << L{Qt::Key_Backspace, 0} << "4" << "2f 4f" << 0;
+    QTest::newRow("F6 exponent") << "2" << L{Qt::Key_F6, 0} << "3" << "2f 3f^" << 0;
+    QTest::newRow("F6 twice back to the line") << "2" << L{Qt::Key_F6, 0, Qt::Key_F6, 0} << "3" << "2f 3f" << 0;
 }
 
 void AnswerUiTest::typing()
@@ -155,6 +167,8 @@ void AnswerUiTest::typing()
     QTest::keyClicks(w, text);
     for (int i = 0; i + 1 < releases.size(); i += 2)
         QTest::keyClick(w, Qt::Key(releases[i]), Qt::KeyboardModifiers(releases[i + 1]));
+    QFETCH(QString, after);
+    QTest::keyClicks(w, after);
     QTEST(cellsOf(p.ed, 1, 0), "cells");
     QTEST(p.commits, "commits");
 }
@@ -169,7 +183,7 @@ void AnswerUiTest::drawingKeepsInk()
     QTest::keyClick(w, Qt::Key_Up, Qt::ShiftModifier);     // numerator
     QTest::keyClicks(w, "4");
     QTest::keyClick(w, Qt::Key_Return);
-    QCOMPARE(cellsOf(p.ed, 1, 0), QStringLiteral("2fu 3bu 4bu"));
+    QCOMPARE(cellsOf(p.ed, 1, 0), QStringLiteral("2f 3d 4n"));
     QCOMPARE(p.commits, 1);
     QVERIFY(hasInk(w->image()));
     w->clear();
@@ -186,11 +200,32 @@ void AnswerUiTest::clickSelects()
     QTest::mouseClick(p.boxes[1], Qt::LeftButton);
     QCOMPARE(p.ed.currentBox(1), 1);
     QTest::keyClicks(p.boxes[1], "cn");
-    QCOMPARE(cellsOf(p.ed, 1, 1), QStringLiteral("cfu nfu"));
+    QCOMPARE(cellsOf(p.ed, 1, 1), QStringLiteral("cf nf"));
     // Ctrl+Down in a box without fractions does nothing
     QTest::keyClick(p.boxes[1], Qt::Key_Down, Qt::ControlModifier);
     QTest::keyClicks(p.boxes[1], "2");
-    QCOMPARE(cellsOf(p.ed, 1, 1), QStringLiteral("cfu nfu 2fu"));
+    QCOMPARE(cellsOf(p.ed, 1, 1), QStringLiteral("cf nf 2f"));
+}
+
+void AnswerUiTest::clickWhilePlaceholderWaits()
+{
+    Page p;
+    AnswerBoxWidget *w = p.boxes[0];
+    QTest::keyClicks(w, "x");
+    QTest::keyClick(w, Qt::Key_F6);
+    QTest::keyClicks(w, "2");
+    QTest::keyClick(w, Qt::Key_Left);
+    QTest::keyClick(w, Qt::Key_Backspace);
+    QVERIFY(p.ed.state.replacePending);
+    QTest::mouseClick(p.boxes[1], Qt::LeftButton);
+    QCOMPARE(p.ed.currentBox(1), 0);
+    QCOMPARE(p.msgs.shown.size(), 1);
+    QVERIFY(p.msgs.shown[0].text.startsWith(QStringLiteral("今消した部分は、元の解答欄にあります。")));
+    // what is typed next fills the blank, wherever the keyboard focus is
+    QTest::keyClicks(p.boxes[1], "y");
+    QCOMPARE(cellsOf(p.ed, 1, 0), QStringLiteral("yf 2f^"));
+    QCOMPARE(cellsOf(p.ed, 1, 1), QString());
+    QVERIFY(!p.ed.state.replacePending);
 }
 
 void AnswerUiTest::keypadKeys()
@@ -213,10 +248,10 @@ void AnswerUiTest::keypadKeys()
     for (const char *n : {"分母", "3", "分子", "2", "普通", "+", "√", "7"})
         kp.button(QString::fromUtf8(n)) ? kp.button(QString::fromUtf8(n))->click()
                                         : (void)p.ed.pressKey(QString::fromUtf8(n));
-    QCOMPARE(cellsOf(p.ed, 1, 0), QStringLiteral("3bu 2bu +fu √fu 7fu"));
+    QCOMPARE(cellsOf(p.ed, 1, 0), QStringLiteral("3d 2n +f √f 7f"));
     kp.button("C")->click();
     kp.button("blank")->click();
-    QCOMPARE(cellsOf(p.ed, 1, 0), QStringLiteral("3bu 2bu +fu √fu 7fu Cfu Cfu"));
+    QCOMPARE(cellsOf(p.ed, 1, 0), QStringLiteral("3d 2n +f √f 7f Cf Cf"));
     // fraction keys follow the box
     p.ed.selectBox(1);
     QVERIFY(kp.button("分母")->isHidden() && kp.button("分子")->isHidden());
@@ -261,7 +296,7 @@ void AnswerUiTest::tutorialKeypad()
     QTRY_COMPARE_WITH_TIMEOUT(kp.button("a")->property("bgr").toUInt(), kColourKeyRest, 2000);
     kp.button(":")->click();
     kp.button("p")->click();
-    QCOMPARE(cellsOf(p.ed, 1, 0), QStringLiteral("afu ：fu"));
+    QCOMPARE(cellsOf(p.ed, 1, 0), QStringLiteral("af ：f"));
 }
 
 void AnswerUiTest::fractionKeysOnFocus_data()
