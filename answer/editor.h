@@ -233,13 +233,14 @@ public:
     void startPage(int page);
     QList<StoredCell> answerCells(int page, int b) const;
     // Writes cells 0..n-1 (n capped at 50), empties the rest, sets length and
-    // cursor to n, counts the roots again. Does not lay out or draw.
+    // cursor to n, counts the roots again; a deletion placeholder waiting in
+    // the box goes with the old cells. Does not lay out or draw.
     void restoreCells(int page, int b, const QList<StoredCell> &cells);
     // Empties a box without question, without drawing (page reset).
     void resetBox(int page, int b);
     // After the box's cells were written from a stored answer (here or by
     // the page straight into the table): derives the tall roots and the root
-    // count from the cells.
+    // count from the cells; a deletion placeholder of the box is given up.
     void markTallRoots(int page, int b);
     // layoutBox + drawBox of a given box (sets it current for the time).
     void layoutAndDraw(int page, int b);
