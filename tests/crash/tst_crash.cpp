@@ -293,19 +293,18 @@ private slots:
         }
 
         int losses = 0;
-        for (auto s = stored_.cbegin(); s != stored_.cend(); ++s) {
-            const QString pupil = s.key().section('/', 0, 0);
-            const QString name = s.key().section('/', 1);
-            const QString kaitou = dataRoot_ + "/d" + pupil + "/kaitou";
-            QString found;
+        QHash<QString, QString> inFolders;   // "<pupil>/<folded name>" -> path
+        for (const Pupil &p : kPupils) {
+            const QString kaitou = dataRoot_ + "/d" + p.number + "/kaitou";
             for (const QString &n : QDir(kaitou).entryList(QDir::Files))
-                if (n.toCaseFolded() == name)
-                    found = kaitou + '/' + n;
-            QFile f(found);
-            if (found.isEmpty() || !f.open(QIODevice::ReadOnly) || f.readAll() != s.value()) {
+                inFolders.insert(p.number + '/' + n.toCaseFolded(), kaitou + '/' + n);
+        }
+        for (auto s = stored_.cbegin(); s != stored_.cend(); ++s) {
+            QFile f(inFolders.value(s.key()));
+            if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly) || f.readAll() != s.value()) {
                 ++losses;
                 if (losses <= 20)
-                    faults_ << "record lost: pupil " + pupil + ", " + name;
+                    faults_ << "record lost: " + s.key();
             }
         }
         qInfo("runs %d, kills %d, records %lld, losses %d", runs_, kills_, qint64(stored_.size()), losses);
