@@ -5,6 +5,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr char kCodec[] = "windows-31j";
@@ -74,6 +78,33 @@ PrintWriter &PrintWriter::newline()
     return *this;
 }
 
+namespace {
+
+// Size of the open file behind `fd`, -1 when it cannot be read.
+qint64 openFileSize(int fd)
+{
+    struct stat st;
+    return fd >= 0 && ::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+qint64 pathFileSize(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+bool syncData(int fd)
+{
+    int r;
+    do {
+        r = ::fdatasync(fd);
+    } while (r != 0 && errno == EINTR);
+    // A file system that cannot flush on request stores the data anyway.
+    return r == 0 || errno == EINVAL || errno == EROFS;
+}
+
+} // namespace
+
 bool writeFileAtomic(const QString &path, const QByteArray &bytes)
 {
     if (path.isEmpty())
@@ -81,11 +112,20 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    if (f.write(bytes) != bytes.size()) {
+    // QSaveFile buffers small writes and may commit even when the buffer
+    // could not be written out (a full disk then leaves an empty file in
+    // place of the old one). Everything is written out, flushed to the disk
+    // and measured here, before the new file may replace the old one.
+    const bool written = f.write(bytes) == bytes.size() && f.flush()
+        && f.error() == QFileDevice::NoError && syncData(f.handle())
+        && openFileSize(f.handle()) == bytes.size();
+    if (!written) {
         f.cancelWriting();
         return false;
     }
-    return f.commit();
+    if (!f.commit())
+        return false;
+    return pathFileSize(path) == bytes.size();
 }
 
 bool readFileBytes(const QString &path, QByteArray *out, qint64 maxBytes)

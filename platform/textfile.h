@@ -27,8 +27,10 @@ private:
 
 QString printNumber(qint64 n); // " 3 " or "-3 "
 
-// Writes the whole file atomically (QSaveFile). False on any failure; the old
-// file is then left as it was.
+// Writes the whole file atomically (QSaveFile): every byte written, flushed
+// to the disk and measured before the new file replaces the old one. False on
+// any failure (a full disk too); the old file is then left as it was. Also
+// false when the file in place afterwards does not have the size written.
 bool writeFileAtomic(const QString &path, const QByteArray &bytes);
 
 // Reads at most maxBytes of a file; false when it cannot be opened.

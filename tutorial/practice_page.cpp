@@ -55,6 +55,8 @@ void writePracticeAnswer(PracticePageState &s, PracticeEnv &env)
     }
     const std::span<const AnswerCell> written = env.editor.answerCells();
     s.recordWritten = writePracticeRecord(env.paths.sessionRecordDir, s.questionIndex, written);
+    if (!s.recordWritten)
+        env.messages.ask(QString::fromUtf8(kPracticeRecordNotStored), MsgButtons::Ok, MsgIcon::Exclamation);
     const bool correct = s.questionIndex >= 0 && s.questionIndex < kPracticeQuestions
         && checkPracticeAnswer(s.set->questions[s.questionIndex], written);
     s.correctShown = correct;

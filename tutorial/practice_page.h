@@ -39,6 +39,10 @@ struct PracticeEnv {
 };
 
 inline const char *kPracticeReplacePending = "いま消した部分に、何か数・文字などを、先に入力してください。";
+// The practice answer could not be stored (it is judged all the same).
+inline const char *kPracticeRecordNotStored =
+    "答を書き込むことができませんでした。\r\n"
+    "ディスクの空きや書き込み禁止を確かめてください。";
 
 struct PracticePageState {
     std::unique_ptr<PracticeSet> set = std::make_unique<PracticeSet>();

@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QTest>
+
+#include "../shutdown/private_mounts.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,6 +29,8 @@ private slots:
     void resolvePath_data();
     void resolvePath();
     void archiveBit();
+    void archiveBitThatDoesNotStick_data();
+    void archiveBitThatDoesNotStick();
     void listMatching_data();
     void listMatching();
     void copyKeepsArchiveBitAndReplaces();
@@ -110,6 +115,109 @@ void TestFiles::archiveBit()
     QCOMPARE(fileAttributes(f), 0);
     QCOMPARE(fileAttributes(tmp_.filePath(QStringLiteral("missing"))), -1);
     QVERIFY(!setArchiveBit(tmp_.filePath(QStringLiteral("missing")), true));
+}
+
+// A folder whose file system cannot keep the owner-execute bit.
+struct BitLosingFolder {
+    QTemporaryDir tmp;
+    QString dir;
+    QString skip;
+
+    explicit BitLosingFolder(const QString &kind)
+    {
+        dir = tmp.path() + QStringLiteral("/data");
+        QDir().mkpath(dir);
+        if (kind == QLatin1String("never shown") || kind == QLatin1String("always shown")) {
+            simulateArchiveBitLoss({dir, kind == QLatin1String("always shown")});
+            return;
+        }
+        // A FAT image on a loop device; mode options as a stick is often
+        // mounted (every file shows the bit) or with showexec (none does).
+        const QString image = tmp.path() + QStringLiteral("/fat.img");
+        if (!privateMounts()) {
+            skip = QStringLiteral("no private mount namespace");
+            return;
+        }
+        QFile img(image);
+        if (!img.open(QIODevice::WriteOnly) || !img.resize(4 * 1024 * 1024)) {
+            skip = QStringLiteral("no image file");
+            return;
+        }
+        img.close();
+        if (QProcess::execute(QStringLiteral("mkfs.vfat"), {QStringLiteral("-n"), QStringLiteral("ZEL"), image}) != 0) {
+            skip = QStringLiteral("mkfs.vfat not available");
+            return;
+        }
+        const QString options = kind == QLatin1String("FAT, showexec") ? QStringLiteral("loop,showexec")
+                                                                       : QStringLiteral("loop,fmask=0022");
+        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("vfat"),
+                                                        QStringLiteral("-o"), options, image, dir}) != 0) {
+            skip = QStringLiteral("this system cannot mount a FAT image");
+            return;
+        }
+        mountedByTest() << dir;
+    }
+    ~BitLosingFolder()
+    {
+        simulateArchiveBitLoss({});
+        unmountByTest(dir);
+    }
+    QString file(const QString &name) const { return dir + QLatin1Char('/') + name; }
+};
+
+void TestFiles::archiveBitThatDoesNotStick_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("bit never shown") << "never shown";
+    QTest::newRow("bit shown on every file") << "always shown";
+    QTest::newRow("FAT image, showexec") << "FAT, showexec";
+    QTest::newRow("FAT image, every file executable") << "FAT";
+}
+
+void TestFiles::archiveBitThatDoesNotStick()
+{
+    QFETCH(QString, kind);
+    BitLosingFolder f(kind);
+    if (!f.skip.isEmpty())
+        QSKIP(qPrintable(f.skip));
+    const QString changed = f.file(QStringLiteral("DK361_1.dat"));
+    const QString merged = f.file(QStringLiteral("DK361_2.dat"));
+    touch(changed, "changed");
+    touch(merged, "merged");
+
+    QVERIFY(setArchiveBit(merged, false));
+    QVERIFY(setArchiveBit(changed, true));
+    QCOMPARE(fileAttributes(changed), 32);
+    QCOMPARE(fileAttributes(merged), 0);
+    // The mark survives a rewrite, as the mode bit does.
+    touch(changed, "changed again");
+    QCOMPARE(fileAttributes(changed), 32);
+    // What keeps the marks is never taken for a status or record.
+    QCOMPARE(::listMatching(f.dir, QStringLiteral("*.dat")), (QStringList{"DK361_1.dat", "DK361_2.dat"}));
+
+    // Copies carry the mark out of and into such a folder.
+    QTemporaryDir plain;
+    const QString out = plain.filePath(QStringLiteral("DK361_1.dat"));
+    QVERIFY(copyFileAtomic(changed, out));
+    QCOMPARE(fileAttributes(out), 32);
+    QVERIFY(copyFileAtomic(merged, plain.filePath(QStringLiteral("DK361_2.dat"))));
+    QCOMPARE(fileAttributes(plain.filePath(QStringLiteral("DK361_2.dat"))), 0);
+    QVERIFY(setArchiveBit(out, true));
+    const QString back = f.file(QStringLiteral("DK361_3.dat"));
+    QVERIFY(copyFileAtomic(out, back));
+    QCOMPARE(fileAttributes(back), 32);
+
+    QVERIFY(setArchiveBit(changed, false));
+    QCOMPARE(fileAttributes(changed), 0);
+    QCOMPARE(fileAttributes(back), 32);
+    // A file made again under a removed name starts unmarked.
+    QVERIFY(removeFile(back));
+    touch(back, "new");
+    QCOMPARE(fileAttributes(back), 0);
+    // With its last file the folder is empty again.
+    for (const QString &path : {changed, merged, back})
+        QVERIFY(removeFile(path));
+    QCOMPARE(QDir(f.dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestFiles::listMatching_data()
@@ -306,5 +414,12 @@ void TestFiles::sameContent()
     QVERIFY(!sameFileContent(pa, tmp_.filePath(QStringLiteral("missing"))));
 }
 
-QTEST_GUILESS_MAIN(TestFiles)
+int main(int argc, char **argv)
+{
+    // Private mounts must be set up while the process has a single thread.
+    enterPrivateMountNamespace();
+    QCoreApplication app(argc, argv);
+    TestFiles t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "test_files.moc"

@@ -1,8 +1,12 @@
 // Code page 932 text files: the Print-style writer and the Input-style reader.
 #include "platform/textfile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "../shutdown/private_mounts.h"
 
 class TestTextFile : public QObject {
     Q_OBJECT
@@ -21,6 +25,8 @@ private slots:
     void invalidCp932Decodes();
     void atomicWriteAndBoundedRead();
     void atomicWriteFailureKeepsOldFile();
+    void atomicWriteOnFullDisk_data();
+    void atomicWriteOnFullDisk();
 };
 
 void TestTextFile::writerItems_data()
@@ -221,5 +227,57 @@ void TestTextFile::atomicWriteFailureKeepsOldFile()
     QVERIFY(!writeFileAtomic(QString(), "x"));
 }
 
-QTEST_GUILESS_MAIN(TestTextFile)
+void TestTextFile::atomicWriteOnFullDisk_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("replacing");
+    // Small writes stay in the writer's buffer until the commit; the large
+    // one goes to the disk at once.
+    QTest::newRow("1 byte, new file") << 1 << false;
+    QTest::newRow("143 bytes, new file") << 143 << false;
+    QTest::newRow("143 bytes over an old file") << 143 << true;
+    QTest::newRow("3000 bytes over an old file") << 3000 << true;
+    QTest::newRow("40 KiB over an old file") << 40 * 1024 << true;
+}
+
+void TestTextFile::atomicWriteOnFullDisk()
+{
+    QFETCH(int, size);
+    QFETCH(bool, replacing);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (!mountSmallFileSystem(dir.path(), 64 * 1024))
+        QSKIP("no private mount available for a small file system");
+    struct Unmount {
+        QString dir;
+        ~Unmount() { unmountByTest(dir); }
+    } unmount{dir.path()};
+    const QString path = dir.filePath(QStringLiteral("Yk361_1_0_1.dat"));
+    const QByteArray old("old answer\r\n");
+    if (replacing)
+        QVERIFY(writeFileAtomic(path, old));
+    QVERIFY(fillUp(dir.path()));
+
+    QVERIFY(!writeFileAtomic(path, QByteArray(size, 'n')));
+
+    QByteArray got;
+    if (replacing) {
+        QVERIFY(readFileBytes(path, &got));
+        QCOMPARE(got, old);
+    } else {
+        QVERIFY(!QFileInfo::exists(path));
+    }
+    // Nothing but the old file and the filler is left.
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left.size(), replacing ? 2 : 1);
+}
+
+int main(int argc, char **argv)
+{
+    // Private mounts must be set up while the process has a single thread.
+    enterPrivateMountNamespace();
+    QCoreApplication app(argc, argv);
+    TestTextFile t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "test_textfile.moc"

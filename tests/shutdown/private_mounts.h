@@ -106,3 +106,21 @@ inline bool makeWritable(const QString &dir)
     ::chmod(QFile::encodeName(dir).constData(), 0755);
     return folderWritable(dir);
 }
+
+// Fills the file system that holds `dir` with a filler file until no byte is
+// left. False when the disk did not fill up.
+inline bool fillUp(const QString &dir, const QString &name = QStringLiteral("filler.bin"))
+{
+    const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + name);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0)
+        return false;
+    static const QByteArray block(4096, 'f');
+    bool full = false;
+    for (int i = 0; i < 1 << 20 && !full; ++i)
+        full = ::write(fd, block.constData(), size_t(block.size())) < 0;
+    for (int i = 0; i < 4096 && ::write(fd, "f", 1) == 1; ++i) {
+    }
+    ::close(fd);
+    return full;
+}

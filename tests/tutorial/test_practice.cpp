@@ -326,6 +326,7 @@ void TestPractice::unwritableRecordFolderStillJudges()
     ed.answer = row("7");
     writePracticeAnswer(s, env);
     QVERIFY(!s.recordWritten);
+    QCOMPARE(boxes.texts(), QStringList{QString::fromUtf8(kPracticeRecordNotStored)});
     QVERIFY(s.correctShown);
     QVERIFY(!s.wrongShown);
 }

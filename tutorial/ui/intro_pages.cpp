@@ -7,6 +7,16 @@
 #include <QPainter>
 
 namespace {
+
+// An image to paint a page into only to measure where things land; filled,
+// so that no painting ever reads pixels nobody wrote.
+QImage measuringImage(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 std::optional<QCursor> &handCursor()
 {
     static std::optional<QCursor> c;
@@ -201,7 +211,7 @@ ReadingPage::ReadingPage(QWidget *parent) : TutorialPageBase(2, 9520, 13000, par
     usage_->setAttribute(Qt::WA_TransparentForMouseEvents);
     pointers_ = QRect(twPx(600), twPx(9600), twPx(3300), twPx(1500));
     stack_ = QRect(twPx(4500), twPx(9600), twPx(4200), twPx(2700));
-    QImage scratch(size(), QImage::Format_ARGB32);
+    QImage scratch = measuringImage(size());
     QPainter sp(&scratch);
     anchors_ = drawExplanationWindow(sp, window_);
     usage_->move(anchors_.value(QStringLiteral("usageKey")) + QPoint(6, 5));
@@ -243,7 +253,7 @@ QList<QPolygon> ReadingPage::connectorRoutes() const
 
 QList<QRect> ReadingPage::pictureKeepClear() const
 {
-    QImage scratch(size(), QImage::Format_ARGB32);
+    QImage scratch = measuringImage(size());
     QPainter sp(&scratch);
     QList<QRect> keep;
     drawExplanationWindow(sp, window_, &keep);
@@ -317,14 +327,14 @@ QList<QPolygon> AnsweringPage::routes(const Anchors &a) const
 
 QList<QPolygon> AnsweringPage::connectorRoutes() const
 {
-    QImage scratch(size(), QImage::Format_ARGB32);
+    QImage scratch = measuringImage(size());
     QPainter sp(&scratch);
     return routes(drawProblemPage(sp, picture_));
 }
 
 QList<QRect> AnsweringPage::pictureKeepClear() const
 {
-    QImage scratch(size(), QImage::Format_ARGB32);
+    QImage scratch = measuringImage(size());
     QPainter sp(&scratch);
     QList<QRect> keep;
     drawProblemPage(sp, picture_, &keep);

@@ -1,0 +1,166 @@
+// The scripted pupil of the crash test's drillbook (crash_main.cpp: the
+// real program, start-up, main window, problem page, exit). The script comes
+// from the environment, which only the crash test sets; this program is
+// never installed.
+//
+//   ZEL_CRASH_PUPIL    user number typed into the start dialog
+//   ZEL_CRASH_COMMITS  answers to write ("書き込み" by the Enter key)
+//   ZEL_CRASH_DIGITS   digits an answer is made of (marks whose answer it is)
+//   ZEL_CRASH_SEED     seed of the choice of boxes and digits
+//
+// The driver writes one line on stdout at each step: "READY" once the page
+// is loaded, "COMMIT <n>" after each answer, "EXIT" when it closes the main
+// window. Every message box is answered with はい or OK.
+#include "answer/ui/answer_box_widget.h"
+#include "grading/ui/form1.h"
+#include "shell/mainwindow/mdiform1.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+class Driver : public QObject {
+public:
+    Driver()
+        : pupil_(qEnvironmentVariable("ZEL_CRASH_PUPIL")),
+          digits_(qEnvironmentVariable("ZEL_CRASH_DIGITS", QStringLiteral("123"))),
+          commits_(qEnvironmentVariableIntValue("ZEL_CRASH_COMMITS")),
+          random_(quint32(qEnvironmentVariableIntValue("ZEL_CRASH_SEED")))
+    {
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this] { step(); });
+        timer->start(2);
+    }
+
+private:
+    static void say(const QByteArray &line)
+    {
+        std::fputs(line.constData(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+
+    void answerDialog(QWidget *modal)
+    {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            QAbstractButton *choice = nullptr;
+            for (QAbstractButton *b : box->buttons()) {
+                if (b->text() == QStringLiteral("はい") || (!choice && b->text() == QStringLiteral("OK")))
+                    choice = b;
+            }
+            if (!choice && !box->buttons().isEmpty())
+                choice = box->buttons().first();
+            if (choice)
+                choice->click();
+            return;
+        }
+        if (modal->objectName() == QLatin1String("frmUsName")) {
+            auto *text = modal->findChild<QLineEdit *>(QStringLiteral("Text1"));
+            auto *ok = modal->findChild<QPushButton *>(QStringLiteral("Command1"));
+            if (text && ok && text->text().isEmpty()) {
+                QTest::keyClicks(text, pupil_);
+                later([ok = QPointer<QPushButton>(ok)] {
+                    if (ok)
+                        ok->click();
+                });
+            }
+        }
+    }
+
+    MDIForm1 *mainWindow() const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *m = qobject_cast<MDIForm1 *>(w); m && m->isVisible())
+                return m;
+        }
+        return nullptr;
+    }
+
+    // Runs `action` from the event loop, outside this timer: what it opens
+    // (a message box with its own event loop) does not stop the timer.
+    void later(std::function<void()> action)
+    {
+        busy_ = true;
+        QTimer::singleShot(0, this, [this, action = std::move(action)] {
+            action();
+            busy_ = false;
+        });
+    }
+
+    void step()
+    {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            answerDialog(modal);
+            return;
+        }
+        MDIForm1 *w = mainWindow();
+        if (busy_ || !w || !w->page() || !w->page()->firstLoadDone() || exiting_)
+            return;
+        if (!ready_) {
+            ready_ = true;
+            say("READY");
+        }
+        if (done_ < commits_) {
+            QApplication::setActiveWindow(w);
+            const int box = int(random_.bounded(8));
+            QString typed;
+            const int length = 1 + int(random_.bounded(3));
+            for (int i = 0; i < length; ++i)
+                typed += digits_.at(int(random_.bounded(quint32(digits_.size()))));
+            ++done_;
+            later([this, w = QPointer<MDIForm1>(w), box, typed, n = done_] {
+                if (!w)
+                    return;
+                QTest::mouseClick(w->page()->box(box), Qt::LeftButton);
+                for (QChar d : typed)
+                    QTest::keyClick(focusTarget(w, box), Qt::Key(Qt::Key_0 + d.digitValue()));
+                QTest::keyClick(focusTarget(w, box), Qt::Key_Return);
+                say("COMMIT " + QByteArray::number(n));
+            });
+            return;
+        }
+        exiting_ = true;
+        say("EXIT");
+        later([w = QPointer<MDIForm1>(w)] {
+            if (w)
+                w->close();
+        });
+    }
+
+    static QWidget *focusTarget(MDIForm1 *w, int box)
+    {
+        if (QWidget *f = QApplication::focusWidget())
+            return f;
+        return w->page()->box(box);
+    }
+
+    QString pupil_;
+    QString digits_;
+    int commits_ = 0;
+    int done_ = 0;
+    bool ready_ = false;
+    bool exiting_ = false;
+    bool busy_ = false;
+    QRandomGenerator random_;
+};
+
+void startDriver()
+{
+    new Driver;   // lives as long as the program
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startDriver)

@@ -1,0 +1,16 @@
+// drillbook for the crash test: the real program, started exactly as the
+// installed one, with the scripted pupil of crash_drillbook.cpp typing.
+#include "apps/main_windows.h"
+#include "shell/ui/program.h"
+
+int main(int argc, char **argv)
+{
+    ProgramSpec spec;
+    spec.kind = ProgramKind::Drillbook;
+    spec.name = QStringLiteral("drillbook");
+    spec.title = QStringLiteral("ドリルブック");
+    spec.createMainWindow = createDrillbookMainWindow;
+    spec.resetAnswerNumbers = resetDrillbookAnswerNumbers;
+    spec.readAnswerNumbers = readDrillbookAnswerNumbers;
+    return runProgram(argc, argv, spec);
+}
