@@ -379,8 +379,13 @@ ExitResult runExit(ExitContext &ctx)
     else
         result.copy = copyWorkingFiles(ctx);
 
-    result.kept = cleanWorkingFiles(ctx.session.paths, result.copy, ctx.counterFileName,
-                                    &result.removed);
+    // A working folder still holding another pupil's files is left alone.
+    SessionPaths own = ctx.session.paths;
+    if (workingFolderOfAnother(own.tempDir, ctx.session))
+        own.tempDir.clear();
+    if (workingFolderOfAnother(own.sessionRecordDir, ctx.session))
+        own.sessionRecordDir.clear();
+    result.kept = cleanWorkingFiles(own, result.copy, ctx.counterFileName, &result.removed);
     if (!result.kept.isEmpty())
         ctx.platform.messages.ask(answersKeptText(), MsgButtons::Ok, MsgIcon::Exclamation);
 

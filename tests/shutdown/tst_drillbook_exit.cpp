@@ -26,6 +26,7 @@ private slots:
     void counterFileFormatWithClaims();
     void anotherPupilsLeftoversNeverMix_data();
     void anotherPupilsLeftoversNeverMix();
+    void otherPupilsFilesThatCannotMoveStay();
     void workingCounterNeverLowersNumbers_data();
     void workingCounterNeverLowersNumbers();
     void changedStatusCopyKeptOnlyWhenNewer_data();
@@ -278,6 +279,30 @@ void TestDrillbookExit::anotherPupilsLeftoversNeverMix()
         QCOMPARE(readBytes(fiveDir + "/kaitou/" + ExitFixture::record(1, 0, 1)),
                  QByteArray("c,futuu,False,False\r\nn,futuu,False,False\r\n"));
     QVERIFY(f.datFiles(f.session.paths.sessionRecordDir).isEmpty());
+}
+
+// Another pupil's files that can be neither delivered nor parked (here the
+// park folder cannot be made) stay where they are, untouched, and none of
+// them reaches this pupil's folder.
+void TestDrillbookExit::otherPupilsFilesThatCannotMoveStay()
+{
+    DrillbookFixture f;
+    QVERIFY(writeBytes(f.session.paths.dataRoot + "/ZELPark", "a file where the park folder goes"));
+    f.leaveRunOf("5", f.stick.path());
+    const QStringList records = f.datFiles(f.session.paths.sessionRecordDir);
+    const QStringList statuses = f.datFiles(f.session.paths.tempDir);
+    QCOMPARE(records.size(), 3);
+    f.session.userNumber = "7";
+    f.messages.script = {MsgResult::Yes};
+
+    const ExitResult r = runExit(f.ctx);
+
+    QVERIFY(r.close);
+    QCOMPARE(f.datFiles(f.session.paths.sessionRecordDir), records);
+    QCOMPARE(f.datFiles(f.session.paths.tempDir), statuses);
+    QCOMPARE(readWorkingOwner(f.session.paths.sessionRecordDir).userNumber, QStringLiteral("5"));
+    QCOMPARE(DrillbookFixture::filesBelow(f.userDir()), QStringList());
+    QCOMPARE(f.messages.texts(), QStringList{exitQuestionText()});
 }
 
 // A pupil whose run ended without its shutdown, and whose own folder moved on
