@@ -1,5 +1,6 @@
 #include "shell/shutdown/shutdown.h"
 
+#include "grading/records.h"
 #include "grading/working_owner.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
@@ -84,33 +85,15 @@ struct TargetFolder {
     }
 };
 
-bool allDigits(const QString &s)
-{
-    return !s.isEmpty() && s.size() <= 9
-        && std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
-
-// The answer numbers per page and box of the record files among `names`
-// ("<prefix><page>_<box>_<n>.dat", any letter case), sorted, leaving out the
-// names in `excluded` (case-folded).
-QHash<QPair<int, int>, QList<qint32>> recordNumbersIn(const QStringList &names, const QString &prefix,
-                                                     const QSet<QString> &excluded)
+// The answer numbers per page and box of the record files among `names`,
+// sorted, leaving out the names in `excluded` (case-folded).
+QHash<QPair<int, int>, QList<qint32>> recordNumbersIn(const QStringList &names, const QSet<QString> &excluded)
 {
     QHash<QPair<int, int>, QList<qint32>> numbers;
-    const QString head = folded(prefix);
-    const QString tail = QStringLiteral(".dat");
     for (const QString &name : names) {
-        const QString key = folded(name);
-        if (!key.startsWith(head) || !key.endsWith(tail) || excluded.contains(key))
-            continue;
-        const QStringList parts = key.mid(head.size(), key.size() - head.size() - tail.size()).split(QLatin1Char('_'));
-        if (parts.size() != 3 || !std::all_of(parts.cbegin(), parts.cend(), allDigits))
-            continue;
-        bool okPage = false, okBox = false, okN = false;
-        const int page = parts[0].toInt(&okPage);
-        const int box = parts[1].toInt(&okBox);
-        const qint32 n = parts[2].toInt(&okN);
-        if (okPage && okBox && okN && n > 0)
+        int page = 0, box = 0;
+        qint32 n = 0;
+        if (!excluded.contains(folded(name)) && parseAnswerRecordName(name, &page, &box, &n))
             numbers[{page, box}].append(n);
     }
     for (QList<qint32> &list : numbers)
@@ -278,8 +261,7 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
         // record there, never none (which would let the next commit replace
         // record 1). Records above the number (left by a reset) stay unnamed.
         const QHash<QPair<int, int>, QList<qint32>> present =
-            recordNumbersIn(listMatching(kaitouDir, ctx.recordPrefix + QLatin1Char('*')), ctx.recordPrefix,
-                            failedRecords);
+            recordNumbersIn(listMatching(kaitouDir, ctx.recordPrefix + QLatin1Char('*')), failedRecords);
         const CounterClaim claim = [present](int page, int box, qint32 n) -> qint32 {
             return highestAtOrBelow(present.value({page, box}), n);
         };
