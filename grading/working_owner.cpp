@@ -146,8 +146,10 @@ bool lostOwnerIsThisPupil(const QString &recordsDir, const Session &session)
     const QStringList folders = QDir(dataRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     int looked = 0;
     for (const QString &name : folders) {
-        if (!name.startsWith(QLatin1Char('d')) || ++looked > kMaxPupilFolders)
+        if (!name.startsWith(QLatin1Char('d')))
             continue;
+        if (++looked > kMaxPupilFolders)
+            return false; // too many to tell: nobody gets them
         const QString other = pupilKaitou(dataRoot + QLatin1Char('/') + name);
         if (other.isEmpty() || QFileInfo(other).canonicalFilePath() == QFileInfo(mine).canonicalFilePath())
             continue;
