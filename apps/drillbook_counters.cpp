@@ -18,6 +18,8 @@ void readDrillbookAnswerNumbers(AppContext &ctx)
 {
     if (!ctx.grading)
         resetDrillbookAnswerNumbers(ctx);
-    if (fileExists(AnswerCounterFilePath(ctx.session)))
-        readAnswerNumbers(*ctx.grading, ctx.session);
+    // Also without a counter file of the pupil's: records that a run of this
+    // pupil left in the working folders count (a page opened without its
+    // first load must not number a new answer over them).
+    readAnswerNumbers(*ctx.grading, ctx.session);
 }

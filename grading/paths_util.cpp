@@ -30,6 +30,14 @@ QString existingEntry(const QString &dir, const QString &sub, const QString &nam
     return existingEntry(folder, name);
 }
 
+QString existingFolder(const QString &dir, const QString &name)
+{
+    if (dir.isEmpty())
+        return QString();
+    const QString p = findEntry(dir, name);
+    return !p.isEmpty() && folderExists(p) ? p : QString();
+}
+
 bool ensureFolder(const QString &dir)
 {
     if (dir.isEmpty())

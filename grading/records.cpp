@@ -7,8 +7,12 @@
 #include "platform/textfile.h"
 #include "shell/session.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -56,6 +60,14 @@ void readStatusLine(const QString &line, BoxStatus &s)
     s.extraFlag = in.readBoolean();
 }
 
+// True when file a was last written after file b.
+bool modifiedAfter(const QString &a, const QString &b)
+{
+    const QDateTime ta = QFileInfo(a).lastModified();
+    const QDateTime tb = QFileInfo(b).lastModified();
+    return ta.isValid() && (!tb.isValid() || ta > tb);
+}
+
 QString statusPathIn(const QString &dir, int page)
 {
     return existingEntry(dir, boxStatusFileName(page));
@@ -78,6 +90,35 @@ QString answerCounterFileName()
 QString boxStatusFileName(int page)
 {
     return QStringLiteral("DK%1_%2.dat").arg(QLatin1String(kChapterCode)).arg(page);
+}
+
+bool parseAnswerRecordName(const QString &name, int *page, int *box, qint32 *n)
+{
+    const QString head = QStringLiteral("yk%1_").arg(QLatin1String(kChapterCode));
+    const QString tail = QStringLiteral(".dat");
+    const QString key = name.toCaseFolded();
+    if (!key.startsWith(head) || !key.endsWith(tail) || key.size() > 64)
+        return false;
+    const QStringList parts = key.mid(head.size(), key.size() - head.size() - tail.size()).split(QLatin1Char('_'));
+    if (parts.size() != 3)
+        return false;
+    qint64 v[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        const QString &part = parts[i];
+        if (part.isEmpty() || part.size() > 9)
+            return false;
+        for (QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+            v[i] = v[i] * 10 + (c.unicode() - '0');
+        }
+    }
+    if (!validNumberIndex(int(v[0]), int(v[1])) || v[2] <= 0 || v[2] > kMaxAnswerNumber)
+        return false;
+    *page = int(v[0]);
+    *box = int(v[1]);
+    *n = qint32(v[2]);
+    return true;
 }
 
 // ---- formats -----------------------------------------------------------------
@@ -218,9 +259,11 @@ bool mergeSavedStatus(GradingState &state, Session &session, MessageBoxes &messa
         if (saved.isEmpty())
             continue;
         // A working copy changed by an earlier run of this pupil that ended
-        // without its shutdown is newer than the saved copy: keep it.
+        // without its shutdown is kept when it is newer than the saved copy;
+        // one that a later run (its exit wrote the saved copy) has overtaken
+        // is merged over like any other.
         const QString working = statusPathIn(paths.tempDir, j);
-        if (!working.isEmpty() && fileAttributes(working) == 32)
+        if (!working.isEmpty() && fileAttributes(working) == 32 && modifiedAfter(working, saved))
             continue;
         QByteArray bytes;
         if (!readFileBytes(saved, &bytes, kMaxRecordBytes))
@@ -269,11 +312,11 @@ bool saveAnswerNumbers(const GradingState &state, const SessionPaths &paths, Cou
     return writeFileAtomic(entryForWrite(dir, answerCounterFileName()), formatAnswerCounterFile(state));
 }
 
-static void readCounterFile(GradingState &state, const QString &path)
+bool readAnswerCounterFile(const QString &path, PageBoxNumbers &numbers)
 {
     QByteArray bytes;
     if (path.isEmpty() || !readFileBytes(path, &bytes, kMaxRecordBytes))
-        return;
+        return false;
     InputReader in(bytes);
     for (int t = 0; t < kMaxCounterTriples && !in.atEnd(); ++t) {
         const qint64 p = in.readNumber();
@@ -285,9 +328,41 @@ static void readCounterFile(GradingState &state, const QString &path)
         const qint64 n = in.readNumber();
         if (p < 0 || p >= kGradingPages || b < 0 || b >= kPageBoxes)
             continue;
-        state.answerNumber[p][b] = qint32(std::clamp<qint64>(n, 0, kMaxAnswerNumber));
+        numbers[p][b] = qint32(std::clamp<qint64>(n, 0, kMaxAnswerNumber));
     }
+    return true;
 }
+
+namespace {
+
+// The answer numbers present in a folder, sorted, per page and box.
+using RecordNumbers = std::array<std::array<QList<qint32>, kPageBoxes>, kGradingPages>;
+
+void addRecordNumbers(const QString &dir, RecordNumbers &out)
+{
+    for (const QString &name : listMatching(dir, QStringLiteral("Yk*.dat"))) {
+        int p = 0, b = 0;
+        qint32 n = 0;
+        if (parseAnswerRecordName(name, &p, &b, &n))
+            out[p][b].append(n);
+    }
+    for (auto &page : out)
+        for (QList<qint32> &list : page)
+            std::sort(list.begin(), list.end());
+}
+
+qint32 highestAtOrBelow(const QList<qint32> &sorted, qint32 n)
+{
+    const auto it = std::upper_bound(sorted.cbegin(), sorted.cend(), n);
+    return it == sorted.cbegin() ? 0 : *std::prev(it);
+}
+
+QString userKaitou(const SessionPaths &paths)
+{
+    return existingFolder(paths.userDataDir, QStringLiteral("kaitou"));
+}
+
+} // namespace
 
 void resetAnswerNumbers(GradingState &state)
 {
@@ -298,9 +373,107 @@ void resetAnswerNumbers(GradingState &state)
 void readAnswerNumbers(GradingState &state, const Session &session)
 {
     const SessionPaths &paths = session.paths;
-    readCounterFile(state, existingEntry(paths.userDataDir, QStringLiteral("kaitou"), answerCounterFileName()));
-    if (workingFilesOwnedBy(session))
-        readCounterFile(state, existingEntry(paths.sessionRecordDir, answerCounterFileName()));
+    PageBoxNumbers &numbers = state.answerNumber;
+    readAnswerCounterFile(existingEntry(paths.userDataDir, QStringLiteral("kaitou"), answerCounterFileName()),
+                          numbers);
+    const bool working = workingFilesOwnedBy(session);
+    auto userRecords = std::make_unique<RecordNumbers>();
+    auto workRecords = std::make_unique<RecordNumbers>();
+    addRecordNumbers(userKaitou(paths), *userRecords);
+    PageBoxNumbers fromWorking = numbers;
+    if (working) {
+        readAnswerCounterFile(existingEntry(paths.sessionRecordDir, answerCounterFileName()), fromWorking);
+        addRecordNumbers(paths.sessionRecordDir, *workRecords);
+    }
+    for (int p = 0; p < kGradingPages; ++p) {
+        for (int b = 0; b < kPageBoxes; ++b) {
+            const qint32 counted = std::max(numbers[p][b], fromWorking[p][b]);
+            const QList<qint32> &w = (*workRecords)[p][b];
+            const qint32 present = std::max(highestAtOrBelow((*userRecords)[p][b], counted),
+                                            highestAtOrBelow(w, counted));
+            const qint32 lastWorking = w.isEmpty() ? 0 : w.last();
+            const qint32 n = std::max(present, lastWorking);
+            numbers[p][b] = n > 0 ? n : counted;
+        }
+    }
+}
+
+bool recordsContinueCounter(const QString &recordsDir, const QString &userKaitouDir)
+{
+    if (recordsDir.isEmpty() || userKaitouDir.isEmpty())
+        return false;
+    auto grown = std::make_unique<PageBoxNumbers>();
+    auto before = std::make_unique<PageBoxNumbers>();
+    *grown = {};
+    *before = {};
+    if (!readAnswerCounterFile(existingEntry(recordsDir, answerCounterFileName()), *grown)
+        || !readAnswerCounterFile(existingEntry(userKaitouDir, answerCounterFileName()), *before))
+        return false;
+    auto records = std::make_unique<RecordNumbers>();
+    addRecordNumbers(recordsDir, *records);
+    bool sameHistory = false;
+    for (int p = 0; p < kGradingPages; ++p) {
+        for (int b = 0; b < kPageBoxes; ++b) {
+            const qint32 w = (*grown)[p][b];
+            const qint32 u = (*before)[p][b];
+            const QList<qint32> &have = (*records)[p][b];
+            if (w < u)
+                return false;
+            // The records of this box are exactly u + 1 .. w (or one more:
+            // a record is written before its counter).
+            for (const qint32 n : have) {
+                if (n <= u || n > w + 1)
+                    return false;
+            }
+            const qint64 needed = qint64(w) - u;
+            if (qint64(have.size()) < needed)
+                return false;
+            for (qint64 i = 0; i < needed; ++i) {
+                if (have.at(qsizetype(i)) != u + 1 + i)
+                    return false;
+            }
+            if (w == u && u > 0)
+                sameHistory = true;
+        }
+    }
+    return sameHistory;
+}
+
+int renumberOvertakenRecords(const Session &session)
+{
+    const SessionPaths &paths = session.paths;
+    const QString kaitou = userKaitou(paths);
+    if (kaitou.isEmpty() || paths.sessionRecordDir.isEmpty())
+        return 0;
+    PageBoxNumbers counted{};
+    if (!readAnswerCounterFile(existingEntry(kaitou, answerCounterFileName()), counted))
+        return 0;
+    auto userRecords = std::make_unique<RecordNumbers>();
+    auto workRecords = std::make_unique<RecordNumbers>();
+    addRecordNumbers(kaitou, *userRecords);
+    addRecordNumbers(paths.sessionRecordDir, *workRecords);
+    int moved = 0;
+    for (int p = 0; p < kGradingPages; ++p) {
+        for (int b = 0; b < kPageBoxes; ++b) {
+            const QList<qint32> &mine = (*workRecords)[p][b];
+            const QList<qint32> &saved = (*userRecords)[p][b];
+            qint32 next = std::max(mine.isEmpty() ? 0 : mine.last(), saved.isEmpty() ? 0 : saved.last());
+            for (const qint32 n : mine) {
+                if (n > counted[p][b] || !saved.contains(n) || next >= kMaxAnswerNumber)
+                    continue;
+                const QString src = existingEntry(paths.sessionRecordDir, answerRecordFileName(p, b, n));
+                const QString there = existingEntry(kaitou, answerRecordFileName(p, b, n));
+                if (src.isEmpty() || sameFileContent(src, there))
+                    continue; // the same answer: copying it again changes nothing
+                const QString dst = paths.sessionRecordDir + QLatin1Char('/') + answerRecordFileName(p, b, next + 1);
+                if (QFile::exists(dst) || !QFile::rename(src, dst))
+                    continue;
+                ++next;
+                ++moved;
+            }
+        }
+    }
+    return moved;
 }
 
 QString findAnswerRecord(const SessionPaths &paths, int page, int box, int n)

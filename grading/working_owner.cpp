@@ -1,12 +1,14 @@
 #include "grading/working_owner.h"
 
 #include "grading/paths_util.h"
+#include "grading/records.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
 #include "shell/session.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -115,6 +117,72 @@ bool workingFilesOwnedBy(const Session &session)
     return true;
 }
 
+bool workingFolderOfAnother(const QString &folder, const Session &session)
+{
+    if (workingDatFiles(folder).isEmpty())
+        return false;
+    const QString owner = readWorkingOwner(folder).userNumber;
+    return !owner.isEmpty() && owner != session.userNumber;
+}
+
+namespace {
+
+constexpr int kMaxPupilFolders = 5000; // folders of DataRoot looked at for a lost owner
+
+QString pupilKaitou(const QString &userDataDir)
+{
+    return existingFolder(userDataDir, QStringLiteral("kaitou"));
+}
+
+// True when the records in `recordsDir` continue this pupil's counter and no
+// other pupil's on this disk: only then are files whose owner file was lost
+// given to this pupil.
+bool lostOwnerIsThisPupil(const QString &recordsDir, const Session &session)
+{
+    const QString mine = pupilKaitou(session.paths.userDataDir);
+    if (mine.isEmpty() || !recordsContinueCounter(recordsDir, mine))
+        return false;
+    const QString dataRoot = session.paths.dataRoot;
+    const QStringList folders = QDir(dataRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    int looked = 0;
+    for (const QString &name : folders) {
+        if (!name.startsWith(QLatin1Char('d')))
+            continue;
+        if (++looked > kMaxPupilFolders)
+            return false; // too many to tell: nobody gets them
+        const QString other = pupilKaitou(dataRoot + QLatin1Char('/') + name);
+        if (other.isEmpty() || QFileInfo(other).canonicalFilePath() == QFileInfo(mine).canonicalFilePath())
+            continue;
+        if (recordsContinueCounter(recordsDir, other))
+            return false; // two pupils fit: nobody gets them
+    }
+    return true;
+}
+
+// Moves the files of one parked set (<stamp>/ZELTemp, <stamp>/kaitou) back into
+// the working folders; a name already in use there stays parked.
+void restoreParkedSet(const QString &stampDir, const SessionPaths &paths, ClaimReport &report)
+{
+    for (bool records : {false, true}) {
+        const QString folder = records ? paths.sessionRecordDir : paths.tempDir;
+        const QString kindDir = stampDir + QLatin1Char('/') + kindName(records);
+        const QStringList parked = workingDatFiles(kindDir);
+        if (parked.isEmpty() || !ensureFolder(folder))
+            continue;
+        for (const QString &name : parked) {
+            if (!findEntry(folder, name).isEmpty())
+                continue;
+            const QString src = kindDir + QLatin1Char('/') + name;
+            if (moveChecked(src, folder + QLatin1Char('/') + name))
+                report.restored << src;
+        }
+        removeIfEmpty(kindDir);
+    }
+    removeIfEmpty(stampDir);
+}
+
+} // namespace
+
 ClaimReport claimWorkingFolders(const Session &session)
 {
     ClaimReport report;
@@ -124,12 +192,29 @@ ClaimReport claimWorkingFolders(const Session &session)
         return report;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
 
+    // Whose files each folder holds. The two owner files are always written
+    // together with the same text: one that names nobody (cut short by a
+    // crash or a full disk) takes the other's owner. When both name nobody,
+    // the files are this pupil's when their counter and records continue this
+    // pupil's counter (and nobody else's on this disk); else they are parked
+    // under "unknown", where this pupil's next start looks for them again.
+    WorkingOwner owners[2] = {readWorkingOwner(paths.tempDir), readWorkingOwner(paths.sessionRecordDir)};
+    for (int k : {0, 1}) {
+        if (owners[k].userNumber.isEmpty() && !owners[1 - k].userNumber.isEmpty())
+            owners[k] = owners[1 - k];
+    }
+    if (owners[0].userNumber.isEmpty() && owners[1].userNumber.isEmpty()
+        && !workingDatFiles(paths.sessionRecordDir).isEmpty()
+        && lostOwnerIsThisPupil(paths.sessionRecordDir, session)) {
+        owners[0].userNumber = owners[1].userNumber = session.userNumber;
+    }
+
     for (bool records : {false, true}) {
         const QString folder = records ? paths.sessionRecordDir : paths.tempDir;
         const QStringList files = workingDatFiles(folder);
         if (files.isEmpty())
             continue;
-        const WorkingOwner owner = readWorkingOwner(folder);
+        const WorkingOwner owner = owners[records ? 1 : 0];
         if (!owner.userNumber.isEmpty() && owner.userNumber == session.userNumber)
             continue;
         const bool known = nameableNumber(owner.userNumber);
@@ -181,32 +266,30 @@ ClaimReport claimWorkingFolders(const Session &session)
         ? dataRoot + QStringLiteral("/ZELPark/") + ownerFolderName(session.userNumber)
         : QString();
     if (!myPark.isEmpty() && folderExists(myPark)) {
-        QStringList stamps = QDir(myPark).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QString &s : stamps) {
-            const QString stampDir = myPark + QLatin1Char('/') + s;
-            for (bool records : {false, true}) {
-                const QString folder = records ? paths.sessionRecordDir : paths.tempDir;
-                const QString kindDir = stampDir + QLatin1Char('/') + kindName(records);
-                const QStringList parked = workingDatFiles(kindDir);
-                if (parked.isEmpty() || !ensureFolder(folder))
-                    continue;
-                for (const QString &name : parked) {
-                    if (!findEntry(folder, name).isEmpty())
-                        continue;
-                    const QString src = kindDir + QLatin1Char('/') + name;
-                    if (moveChecked(src, folder + QLatin1Char('/') + name))
-                        report.restored << src;
-                }
-                removeIfEmpty(kindDir);
-            }
-            removeIfEmpty(stampDir);
-        }
+        const QStringList stamps = QDir(myPark).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &s : stamps)
+            restoreParkedSet(myPark + QLatin1Char('/') + s, paths, report);
         removeIfEmpty(myPark);
+    }
+    // Sets parked without a known owner come back to the pupil whose counter
+    // their records continue.
+    const QString unknownPark = dataRoot + QStringLiteral("/ZELPark/unknown");
+    if (folderExists(unknownPark)) {
+        const QStringList stamps = QDir(unknownPark).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString &s : stamps) {
+            const QString stampDir = unknownPark + QLatin1Char('/') + s;
+            if (lostOwnerIsThisPupil(stampDir + QLatin1Char('/') + kindName(true), session))
+                restoreParkedSet(stampDir, paths, report);
+        }
+        removeIfEmpty(unknownPark);
     }
 
     if (report.failed.isEmpty()) {
         writeWorkingOwner(paths.tempDir, session);
         writeWorkingOwner(paths.sessionRecordDir, session);
+        // This pupil's working records that a later run of theirs overtook
+        // get numbers of their own instead of replacing that run's records.
+        renumberOvertakenRecords(session);
     }
     return report;
 }

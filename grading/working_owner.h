@@ -24,6 +24,10 @@ bool writeWorkingOwner(const QString &folder, const Session &session);
 // pupil (folders without such files do not count).
 bool workingFilesOwnedBy(const Session &session);
 
+// True when the folder holds "*.dat" files and its owner file names another
+// pupil. drillbook's exit copies no such file into this pupil's folder.
+bool workingFolderOfAnother(const QString &folder, const Session &session);
+
 struct ClaimReport {
     QStringList delivered; // files copied into their owner's folder on the hard disk
     QStringList parked;    // files moved aside under DataRoot/ZELPark/<owner>/
@@ -36,5 +40,8 @@ struct ClaimReport {
 // into that pupil's hard-disk folder DataRoot/d<n> (status copies carrying the
 // archive attribute into "data", "*.dat" of SessionRecordDir into "kaitou"),
 // else moved aside to DataRoot/ZELPark/d<n> (or "unknown")/; this pupil's parked
-// files come back; finally both folders are marked as this pupil's.
+// files come back (also sets parked under "unknown" whose records continue
+// this pupil's counter); finally both folders are marked as this pupil's and
+// working records overtaken by a later run of this pupil are renumbered.
+// Files whose owner file names nobody: see the comment in the function.
 ClaimReport claimWorkingFolders(const Session &session);

@@ -3,4 +3,4 @@ add_library(shell STATIC
   ${CMAKE_CURRENT_LIST_DIR}/storage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/user_number.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup.cpp)
-target_link_libraries(shell PUBLIC platform Qt6::Core)
+target_link_libraries(shell PUBLIC platform grading Qt6::Core)

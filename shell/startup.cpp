@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "grading/working_owner.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "shell/storage.h"
@@ -92,6 +93,12 @@ StartupOutcome RunStartup(Session &s, Platform &p, ProgramKind kind, const Start
         return StartupOutcome::Quit;
     if (!LocateDataMedium(s, p))
         return StartupOutcome::Quit;
+
+    // The working folders, settled for this pupil before any window can read,
+    // copy or write them (also an exit at once, or a page opened without its
+    // first load).
+    if (DataMediumFound(s) && !(hooks.workingFoldersInUse && hooks.workingFoldersInUse()))
+        claimWorkingFolders(s);
 
     // 8. Tables.
     if (kind == ProgramKind::Drillbook && hooks.resetAnswerNumbers)

@@ -21,6 +21,9 @@ struct StartupHooks {
     // drillbook: sets every answer counter of pages 0-6 to 0 (the counters
     // themselves belong to the grading side).
     std::function<void()> resetAnswerNumbers;
+    // guidebook: true while drillbook runs and its working files are live, so
+    // that the start leaves the shared working folders alone. Unset: never.
+    std::function<bool()> workingFoldersInUse;
 };
 
 enum class StartupOutcome { Continue, Quit };
@@ -32,6 +35,10 @@ QString DataFloppyQuestion();  // "正しい　フロッピ-デイスク が入�
 inline constexpr int kMediaTries = 3;
 
 // Runs the sequence. Quit: the process ends without any further window.
+// Once the pupil and the data medium are confirmed, and before anything else
+// can read, copy or write them, the working folders shared by every pupil are
+// settled for this pupil (claimWorkingFolders): another pupil's leftover files
+// go to their owner or are parked, this pupil's parked files come back.
 StartupOutcome RunStartup(Session &session, Platform &platform, ProgramKind kind,
                           const StartupHooks &hooks);
 

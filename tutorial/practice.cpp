@@ -151,13 +151,26 @@ QByteArray practiceRecordBytes(std::span<const AnswerCell> written)
     return w.bytes();
 }
 
-bool writePracticeRecord(const QString &sessionRecordDir, int questionIndex,
+QString practiceRecordFolder(const SessionPaths &paths)
+{
+    if (paths.userDataDir.isEmpty() || !folderExists(paths.userDataDir))
+        return QString();
+    const QString found = findEntry(paths.userDataDir, QStringLiteral("kaitou"));
+    if (!found.isEmpty() && folderExists(found))
+        return found;
+    const QString dir = paths.userDataDir + QStringLiteral("/kaitou");
+    return QDir().mkdir(dir) || folderExists(dir) ? dir : QString();
+}
+
+bool writePracticeRecord(const QString &folder, int questionIndex,
                          std::span<const AnswerCell> written)
 {
-    if (sessionRecordDir.isEmpty() || !QDir().mkpath(sessionRecordDir))
+    if (folder.isEmpty() || !QDir().mkpath(folder))
         return false;
-    return writeFileAtomic(sessionRecordDir + QLatin1Char('/') + practiceRecordFileName(questionIndex),
-                           practiceRecordBytes(written));
+    QString path = findEntry(folder, practiceRecordFileName(questionIndex));
+    if (path.isEmpty())
+        path = folder + QLatin1Char('/') + practiceRecordFileName(questionIndex);
+    return writeFileAtomic(path, practiceRecordBytes(written));
 }
 
 QString practiceCaption(int questionIndex)

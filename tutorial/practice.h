@@ -72,8 +72,13 @@ bool checkPracticeAnswer(const PracticeQuestion &question, std::span<const Answe
 
 // The record file's content: "symbol,position,True" per cell, CR LF lines.
 QByteArray practiceRecordBytes(std::span<const AnswerCell> written);
-// Writes SessionRecordDir/YK00_4_<q>.dat (creating the folder), replacing it.
-bool writePracticeRecord(const QString &sessionRecordDir, int questionIndex,
+// Where the practice records go: the pupil's own UserDataDir/kaitou (found
+// without regard to letter case, created inside an existing UserDataDir).
+// Never the working folder shared by every pupil, whose files drillbook's exit
+// copies into the folder of drillbook's pupil. "" when there is none.
+QString practiceRecordFolder(const SessionPaths &paths);
+// Writes <folder>/YK00_4_<q>.dat atomically (creating the folder), replacing it.
+bool writePracticeRecord(const QString &folder, int questionIndex,
                          std::span<const AnswerCell> written);
 
 // "第 n 問" with half-width spaces and digits.

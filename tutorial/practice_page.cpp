@@ -54,7 +54,7 @@ void writePracticeAnswer(PracticePageState &s, PracticeEnv &env)
         return;
     }
     const std::span<const AnswerCell> written = env.editor.answerCells();
-    s.recordWritten = writePracticeRecord(env.paths.sessionRecordDir, s.questionIndex, written);
+    s.recordWritten = writePracticeRecord(practiceRecordFolder(env.paths), s.questionIndex, written);
     if (!s.recordWritten)
         env.messages.ask(QString::fromUtf8(kPracticeRecordNotStored), MsgButtons::Ok, MsgIcon::Exclamation);
     const bool correct = s.questionIndex >= 0 && s.questionIndex < kPracticeQuestions

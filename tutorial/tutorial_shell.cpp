@@ -4,7 +4,6 @@
 #include "platform/textfile.h"
 #include "shell/session.h"
 #include "shell/shutdown/shutdown.h"
-#include "grading/working_owner.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -159,10 +158,7 @@ int removeTutorialTempFiles(const SessionPaths &paths, const QString &lockFolder
     return removeUnchangedWorkingCopies(paths, drillbookLockFile(lockFolder));
 }
 
-bool claimWorkingFoldersAtStart(const Session &session, const QString &lockFolder)
+bool drillbookRunning(const QString &lockFolder)
 {
-    if (lockHeldByLiveProcess(drillbookLockFile(lockFolder)))
-        return false;
-    claimWorkingFolders(session);
-    return true;
+    return lockHeldByLiveProcess(drillbookLockFile(lockFolder));
 }

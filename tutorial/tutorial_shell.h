@@ -68,10 +68,8 @@ struct SessionPaths;
 int removeTutorialTempFiles(const SessionPaths &paths, const QString &lockFolder = QString());
 QString drillbookLockFile(const QString &lockFolder = QString());
 
-// At guidebook's start: working files that another pupil's run left behind
-// are sorted out exactly as drillbook does at its start (delivered to their
-// owner or parked), so that this pupil's practice records never join them.
-// While drillbook is running its working files are live and nothing is moved.
-// Returns false when drillbook was running and the claim was skipped.
-struct Session;
-bool claimWorkingFoldersAtStart(const Session &session, const QString &lockFolder = QString());
+// True while drillbook runs (its single-instance lock in `lockFolder` is
+// held by a live process): its working files are live then, and guidebook's
+// start leaves the shared working folders alone. guidebook itself writes
+// nothing into them (its practice records go into the pupil's own folder).
+bool drillbookRunning(const QString &lockFolder = QString());

@@ -7,7 +7,6 @@
 #include "grading/progress.h"
 #include "grading/records.h"
 #include "grading/tables.h"
-#include "grading/working_owner.h"
 #include "platform/app_setup.h"
 #include "grading/ui/notices.h"
 #include "grading/ui/page_flow.h"
@@ -198,9 +197,8 @@ void Form1::firstLoad()
                 endProgramNow();
             return;
         }
-        // Files left in the working folders by a run that ended without its
-        // shutdown: this pupil's are used, anyone else's go back to their owner.
-        claimWorkingFolders(m_session);
+        // The working folders were settled for this pupil by the start-up
+        // (another pupil's leftover files went to their owner or were parked).
         m_editor.state.currentPage = kPageNumber;
         m_editor.setLastBox(kPageNumber, kPageBoxCount - 1);
         m_editor.setCurrentBox(kPageNumber, 0);

@@ -1,5 +1,7 @@
 #include "shell/shutdown/shutdown.h"
 
+#include "grading/records.h"
+#include "grading/working_owner.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "shell/session.h"
@@ -8,13 +10,11 @@
 #include <QLockFile>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <signal.h>
 
 namespace {
-
-// Answers that can be looked for below a counter value before giving up.
-constexpr int kClaimSearchLimit = 4096;
 
 QString joinPath(const QString &dir, const QString &name)
 {
@@ -85,6 +85,29 @@ struct TargetFolder {
     }
 };
 
+// The answer numbers per page and box of the record files among `names`,
+// sorted, leaving out the names in `excluded` (case-folded).
+QHash<QPair<int, int>, QList<qint32>> recordNumbersIn(const QStringList &names, const QSet<QString> &excluded)
+{
+    QHash<QPair<int, int>, QList<qint32>> numbers;
+    for (const QString &name : names) {
+        int page = 0, box = 0;
+        qint32 n = 0;
+        if (!excluded.contains(folded(name)) && parseAnswerRecordName(name, &page, &box, &n))
+            numbers[{page, box}].append(n);
+    }
+    for (QList<qint32> &list : numbers)
+        std::sort(list.begin(), list.end());
+    return numbers;
+}
+
+// The highest of the sorted `numbers` that is at most n; 0 when none is.
+qint32 highestAtOrBelow(const QList<qint32> &numbers, qint32 n)
+{
+    const auto it = std::upper_bound(numbers.cbegin(), numbers.cend(), n);
+    return it == numbers.cbegin() ? 0 : *std::prev(it);
+}
+
 void setPercent(ExitContext &ctx, qint64 numerator, qint64 total)
 {
     if (ctx.progress)
@@ -142,6 +165,15 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
 {
     ExitCopyResult result;
     const SessionPaths &paths = ctx.session.paths;
+    // Working files of another pupil never reach this pupil's folder: they go
+    // to their owner or are parked, as at the start; a folder still holding
+    // such files is left out of the copy.
+    const Session &session = ctx.session;
+    if (workingFolderOfAnother(paths.tempDir, session) || workingFolderOfAnother(paths.sessionRecordDir, session))
+        claimWorkingFolders(session);
+    const QString tempDir = workingFolderOfAnother(paths.tempDir, session) ? QString() : paths.tempDir;
+    const QString recordDir =
+        workingFolderOfAnother(paths.sessionRecordDir, session) ? QString() : paths.sessionRecordDir;
     const QString dataFolder = userSubfolder(paths, QStringLiteral("data"));
     const QString kaitouDir = userSubfolder(paths, QStringLiteral("kaitou"));
     // Temporary files of an exit that was cut short (crash, pulled stick).
@@ -149,11 +181,11 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
     removeStaleCopyTemps(kaitouDir);
 
     QStringList statusCopies;
-    for (const QString &name : listMatching(paths.tempDir, QStringLiteral("*.dat"))) {
-        if (changedStatusCopy(joinPath(paths.tempDir, name)))
+    for (const QString &name : listMatching(tempDir, QStringLiteral("*.dat"))) {
+        if (changedStatusCopy(joinPath(tempDir, name)))
             statusCopies << name;
     }
-    const QStringList records = listMatching(paths.sessionRecordDir, QStringLiteral("*.dat"));
+    const QStringList records = listMatching(recordDir, QStringLiteral("*.dat"));
     result.total = int(statusCopies.size() + records.size());
     if (result.total == 0)
         return result;
@@ -178,8 +210,8 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
     // Changed status copies into "data". The list is taken again so that the
     // bar moves for every file as it always did.
     TargetFolder dataDir(dataFolder);
-    for (const QString &name : listMatching(paths.tempDir, QStringLiteral("*.dat"))) {
-        const QString src = joinPath(paths.tempDir, name);
+    for (const QString &name : listMatching(tempDir, QStringLiteral("*.dat"))) {
+        const QString src = joinPath(tempDir, name);
         if (changedStatusCopy(src)) {
             stage(src, dataDir.target(name));
             ++done;
@@ -194,7 +226,7 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
     QString sessionCounter;
     QSet<QString> failedRecords;
     for (const QString &name : records) {
-        const QString src = joinPath(paths.sessionRecordDir, name);
+        const QString src = joinPath(recordDir, name);
         if (QString::compare(name, ctx.counterFileName, Qt::CaseInsensitive) == 0) {
             sessionCounter = src;
         } else if (const QString dst = kaitou.target(name); dst.isEmpty()) {
@@ -222,22 +254,16 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
     }
 
     if (!kaitouDir.isEmpty()) {
-        QSet<QString> present;
-        for (const QString &name : listMatching(kaitouDir, ctx.recordPrefix + QLatin1Char('*')))
-            present.insert(folded(name));
-        const QString prefix = ctx.recordPrefix;
-        auto arrived = [&](int page, int box, qint32 n) {
-            const QString name = folded(prefix + QString::number(page) + QLatin1Char('_')
-                                        + QString::number(box) + QLatin1Char('_')
-                                        + QString::number(n) + QStringLiteral(".dat"));
-            return present.contains(name) && !failedRecords.contains(name);
-        };
-        const CounterClaim claim = [arrived](int page, int box, qint32 n) -> qint32 {
-            for (int step = 0; n > 0 && step < kClaimSearchLimit; ++step, --n) {
-                if (arrived(page, box, n))
-                    return n;
-            }
-            return 0;
+        // One listing of the pupil's folder: the numbers of each box whose
+        // records are there (and did not fail now). A counter entry names the
+        // highest of them at or below the number in memory, however far below
+        // it lies: a damaged number far above the records names the latest
+        // record there, never none (which would let the next commit replace
+        // record 1). Records above the number (left by a reset) stay unnamed.
+        const QHash<QPair<int, int>, QList<qint32>> present =
+            recordNumbersIn(listMatching(kaitouDir, ctx.recordPrefix + QLatin1Char('*')), failedRecords);
+        const CounterClaim claim = [present](int page, int box, qint32 n) -> qint32 {
+            return highestAtOrBelow(present.value({page, box}), n);
         };
         if (ctx.writeCounterFile) {
             result.counterWritten = ctx.writeCounterFile(kaitouDir, claim);
@@ -335,8 +361,13 @@ ExitResult runExit(ExitContext &ctx)
     else
         result.copy = copyWorkingFiles(ctx);
 
-    result.kept = cleanWorkingFiles(ctx.session.paths, result.copy, ctx.counterFileName,
-                                    &result.removed);
+    // A working folder still holding another pupil's files is left alone.
+    SessionPaths own = ctx.session.paths;
+    if (workingFolderOfAnother(own.tempDir, ctx.session))
+        own.tempDir.clear();
+    if (workingFolderOfAnother(own.sessionRecordDir, ctx.session))
+        own.sessionRecordDir.clear();
+    result.kept = cleanWorkingFiles(own, result.copy, ctx.counterFileName, &result.removed);
     if (!result.kept.isEmpty())
         ctx.platform.messages.ask(answersKeptText(), MsgButtons::Ok, MsgIcon::Exclamation);
 

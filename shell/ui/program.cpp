@@ -114,6 +114,7 @@ int runProgram(int argc, char **argv, const ProgramSpec &spec)
     AppContext &c = *ctx;
     hooks.claimSingleInstance = [&c] { return c.instance.acquire(c.programName); };
     hooks.askUserNumber = [&c] { return runUserNameDialog(c.messages, startupProbeNumber()); };
+    hooks.workingFoldersInUse = spec.workingFoldersInUse;
     if (spec.resetAnswerNumbers)
         hooks.resetAnswerNumbers = [&c, &spec] { spec.resetAnswerNumbers(c); };
 

@@ -19,6 +19,8 @@ struct ProgramSpec {
     // counter file once the splash shows.
     std::function<void(AppContext &)> resetAnswerNumbers;
     std::function<void(AppContext &)> readAnswerNumbers;
+    // guidebook: drillbook is running (its working files are live).
+    std::function<bool()> workingFoldersInUse;
 };
 
 int runProgram(int argc, char **argv, const ProgramSpec &spec);

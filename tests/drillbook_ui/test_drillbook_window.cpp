@@ -7,15 +7,18 @@
 #include "grading/records.h"
 #include "grading/tables.h"
 #include "grading/ui/form1.h"
+#include "grading/working_owner.h"
 #include "grading/ui/notices.h"
 #include "grading/ui/page_widgets.h"
 #include "platform/app_setup.h"
 #include "platform/busy_pointer.h"
+#include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
 #include "shell/mainwindow/mdiform1.h"
 #include "shell/shutdown/shutdown_ui.h"
 #include "shell/session.h"
+#include "startup_driver.h"
 #include "shell/storage.h"
 
 #include <QAction>
@@ -647,6 +650,84 @@ private slots:
         QVERIFY(!QFile::exists(session->paths.tempDir + "/DK361_1.dat"));
         if (!ended)
             QVERIFY(w->isVisible());
+    }
+
+    // Pupil 5's run ended without its shutdown, its answers still in the
+    // working folders. Pupil 7 starts (the real start-up, then the counters as
+    // the splash window reads them) and leaves before the page's first load,
+    // or the content disc is gone at the first load, or "Ｐ１" opens the page
+    // after a declined exit. Pupil 7's folder keeps "z" and gets nothing of
+    // pupil 5; pupil 5's answers reach pupil 5's folder.
+    void leavingBeforeTheFirstLoadMixesNothing_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("leaves at once") << "at once";
+        QTest::newRow("content disc gone at the first load") << "disc";
+        QTest::newRow("P1 after a declined exit, then an answer") << "P1";
+    }
+
+    void leavingBeforeTheFirstLoadMixesNothing()
+    {
+        QFETCH(QString, path);
+        const QString kaitou = session->paths.userDataDir + "/kaitou";
+        QVERIFY(writeAll(kaitou + "/Yk361_1_0_1.dat", "z,futuu,False,False\r\n"));
+        QVERIFY(writeAll(kaitou + "/YKNo_361.dat", " 1  0  1 \r\n"));
+        const QString five = session->paths.dataRoot + "/d5";
+        for (const char *sub : {"/data", "/kaitou"})
+            QDir().mkpath(five + sub);
+        const QString work = session->paths.sessionRecordDir;
+        QVERIFY(writeAll(work + "/Yk361_1_0_1.dat", "c,futuu,False,False\r\nn,futuu,False,False\r\n"));
+        QVERIFY(writeAll(work + "/Yk361_1_1_1.dat", "q,futuu,False,False\r\n"));
+        QVERIFY(writeAll(work + "/YKNo_361.dat", " 1  0  1 \r\n 1  1  1 \r\n"));
+        const QByteArray fiveStatus = "A1, 0 , 0 , 0 , 1 ,True,True,True\r\n";
+        QVERIFY(writeAll(session->paths.tempDir + "/DK361_1.dat", fiveStatus));
+        QVERIFY(setArchiveBit(session->paths.tempDir + "/DK361_1.dat", true));
+        Session owner;
+        owner.userNumber = "5";
+        owner.paths.userDataDir = five;
+        QVERIFY(writeWorkingOwner(session->paths.tempDir, owner));
+        QVERIFY(writeWorkingOwner(work, owner));
+
+        platform->documentsFolder = tmp->path();
+        QVERIFY(startDrillbookAs(*session, *platform, "7", [this] { resetAnswerNumbers(*grading); }));
+        readAnswerNumbers(*grading, *session);
+
+        w = new MDIForm1(*session, *platform, *grading);
+        if (path == "at once") {
+            messages.script = {MsgResult::Yes};
+            w->show();
+            QVERIFY(w->close());
+            QVERIFY(!page()->firstLoadDone());
+        } else {
+            session->mediaMode = "YN"; // the disc found at the start is gone
+            messages.script = {MsgResult::Ok, path == "P1" ? MsgResult::No : MsgResult::Yes};
+            w->show();
+            QTRY_VERIFY_WITH_TIMEOUT(page()->firstLoadDone(), 5000);
+            if (path == "P1") {
+                QVERIFY(w->isVisible());
+                w->button("Command1")->click();
+                QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("z"));
+                QCOMPARE(cellsText(ed().box(1, 1)), QString());
+                ed().selectBox(0);
+                press("c");
+                press("書き込み");
+                messages.script = {MsgResult::Yes};
+                QVERIFY(w->close());
+            }
+        }
+        QTRY_VERIFY(!w->isVisible());
+
+        QCOMPARE(readAll(kaitou + "/Yk361_1_0_1.dat"), QByteArray("z,futuu,False,False\r\n"));
+        QVERIFY(!QFile::exists(kaitou + "/Yk361_1_1_1.dat"));
+        QVERIFY(readAll(session->paths.userDataDir + "/data/DK361_1.dat") != fiveStatus);
+        QCOMPARE(readAll(five + "/data/DK361_1.dat"), fiveStatus);
+        if (path == "P1") {
+            const QByteArray second = readAll(kaitou + "/Yk361_1_0_2.dat");
+            QVERIFY2(second.startsWith("z,futuu") && second.contains("c,futuu"), second.constData());
+            QVERIFY(readAll(kaitou + "/YKNo_361.dat").startsWith(" 1  0  2 \r\n"));
+        }
+        QCOMPARE(readAll(five + "/kaitou/Yk361_1_0_1.dat"), QByteArray("c,futuu,False,False\r\nn,futuu,False,False\r\n"));
+        QCOMPARE(readAll(five + "/kaitou/Yk361_1_1_1.dat"), QByteArray("q,futuu,False,False\r\n"));
     }
 
     void pageButtonRereadsAndDiscardsEdits()

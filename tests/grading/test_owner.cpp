@@ -53,6 +53,10 @@ private slots:
     void parkedFilesComeBackToTheirOwner_data();
     void parkedFilesComeBackToTheirOwner();
     void freshFoldersAreMarked();
+    void emptyOwnerFileTakesTheOtherFoldersOwner_data();
+    void emptyOwnerFileTakesTheOtherFoldersOwner();
+    void lostOwnerFoundByTheCounterTheyContinue_data();
+    void lostOwnerFoundByTheCounterTheyContinue();
 };
 
 void TestOwner::samePupilPicksThemUp()
@@ -264,6 +268,111 @@ void TestOwner::freshFoldersAreMarked()
     QVERIFY(workingFilesOwnedBy(fx.session));
     // the owner file is not one of the working "*.dat" files
     QVERIFY(listMatching(fx.paths().sessionRecordDir, "*.dat").isEmpty());
+}
+
+// The two owner files are written together; one left empty (a crash or a
+// full disk while it was written) takes the owner of the other.
+void TestOwner::emptyOwnerFileTakesTheOtherFoldersOwner_data()
+{
+    QTest::addColumn<QString>("other"); // owner named by the other folder's owner file
+    QTest::addColumn<bool>("emptyRecordsOwner"); // which of the two is empty
+    QTest::newRow("records' owner empty, this pupil") << "7" << true;
+    QTest::newRow("status owner empty, this pupil") << "7" << false;
+    QTest::newRow("records' owner empty, pupil 5: delivered") << "5" << true;
+}
+
+void TestOwner::emptyOwnerFileTakesTheOtherFoldersOwner()
+{
+    QFETCH(QString, other);
+    QFETCH(bool, emptyRecordsOwner);
+    LeftBehind fx;
+    const QString otherDir = fx.paths().dataRoot + "/d" + other;
+    QDir().mkpath(otherDir + "/kaitou");
+    fx.leave(other, otherDir);
+    writeBytes((emptyRecordsOwner ? fx.paths().sessionRecordDir : fx.paths().tempDir) + "/ZelOwner.txt", "");
+
+    const ClaimReport r = claimWorkingFolders(fx.session);
+
+    QVERIFY(r.parked.isEmpty() && r.failed.isEmpty());
+    if (other == "7") {
+        QCOMPARE(fx.workingDatCount(), 4);
+        readAnswerNumbers(*fx.state, fx.session);
+        QCOMPARE(fx.state->answerNumber[1][0], 4);
+    } else {
+        QCOMPARE(fx.workingDatCount(), 0);
+        QCOMPARE(readBytes(otherDir + "/kaitou/Yk361_1_0_4.dat"), QByteArray("c,futuu,False,False\r\n"));
+        QCOMPARE(readBytes(otherDir + "/data/DK361_1.dat"), QByteArray("A1, 0 , 0 , 0 , 2 ,True,True,False\r\n"));
+    }
+}
+
+// Both owner files empty: the files belong to the pupil whose counter their
+// counter and records continue, and to nobody when two pupils' counters fit.
+// Files of another pupil are parked under "unknown" until their pupil starts.
+void TestOwner::lostOwnerFoundByTheCounterTheyContinue_data()
+{
+    QTest::addColumn<QString>("writer");   // whose run left the files
+    QTest::addColumn<bool>("twins");       // pupil 5's counter equals pupil 7's
+    QTest::newRow("this pupil's own: kept") << "7" << false;
+    QTest::newRow("another pupil's: parked, back at that pupil's start") << "5" << false;
+    QTest::newRow("two pupils fit: parked for good") << "7" << true;
+}
+
+void TestOwner::lostOwnerFoundByTheCounterTheyContinue()
+{
+    QFETCH(QString, writer);
+    QFETCH(bool, twins);
+    LeftBehind fx;
+    const QString root = fx.paths().dataRoot;
+    Session seven = fx.session;
+    Session five = fx.session;
+    five.userNumber = "5";
+    five.paths.userDataDir = root + "/d5";
+    QDir().mkpath(five.paths.userDataDir + "/kaitou");
+    const Session &owner = writer == "7" ? seven : five;
+    const Session &other = writer == "7" ? five : seven;
+    const QByteArray ownersCounter = " 1  0  2 \r\n 1  1  1 \r\n 1  2  0 \r\n";
+    const QByteArray othersCounter = twins ? ownersCounter : QByteArray(" 1  0  2 \r\n 1  1  2 \r\n 1  2  0 \r\n");
+    writeBytes(owner.paths.userDataDir + "/kaitou/YKNo_361.dat", ownersCounter);
+    writeBytes(other.paths.userDataDir + "/kaitou/YKNo_361.dat", othersCounter);
+    for (const Session *s : {&seven, &five}) {
+        writeBytes(s->paths.userDataDir + "/kaitou/Yk361_1_0_1.dat", "a,futuu,False,False\r\n");
+        writeBytes(s->paths.userDataDir + "/kaitou/Yk361_1_0_2.dat", "b,futuu,False,False\r\n");
+    }
+    // The owner's run answered box 0 once more, then ended without its
+    // shutdown; both owner files came out empty.
+    writeBytes(fx.records("Yk361_1_0_3.dat"), "c,futuu,False,False\r\n");
+    writeBytes(fx.records("YKNo_361.dat"), " 1  0  3 \r\n 1  1  1 \r\n 1  2  0 \r\n");
+    writeBytes(fx.temp("DK361_1.dat"), "A1, 0 , 0 , 0 , 2 ,False,True,False\r\n");
+    QVERIFY(setArchiveBit(fx.temp("DK361_1.dat"), true));
+    writeBytes(fx.records("ZelOwner.txt"), "");
+    writeBytes(fx.temp("ZelOwner.txt"), "");
+    constexpr int kFiles = 3;
+
+    // Pupil 7 starts first.
+    ClaimReport r = claimWorkingFolders(seven);
+    const bool keptInPlace = writer == "7" && !twins;
+    QCOMPARE(int(r.parked.size()), keptInPlace ? 0 : kFiles);
+    if (writer == "5") {
+        auto st = std::make_unique<GradingState>();
+        readAnswerNumbers(*st, seven);
+        QCOMPARE(st->answerNumber[1][0], 2);   // nothing of pupil 5's run
+        QCOMPARE(findAnswerRecord(seven.paths, 1, 0, 3), QString());
+        r = claimWorkingFolders(five);
+        QCOMPARE(int(r.restored.size()), kFiles);
+    }
+    if (twins) {
+        r = claimWorkingFolders(five);
+        QVERIFY(r.restored.isEmpty());
+        QCOMPARE(fx.workingDatCount(), 0);
+        QCOMPARE(fx.filesUnder(root + "/ZELPark/unknown").filter(".dat").size(), kFiles);
+        return;
+    }
+    auto st = std::make_unique<GradingState>();
+    readAnswerNumbers(*st, owner);
+    QCOMPARE(st->answerNumber[1][0], 3);
+    QCOMPARE(findAnswerRecord(owner.paths, 1, 0, 3), fx.records("Yk361_1_0_3.dat"));
+    QCOMPARE(fileAttributes(fx.temp("DK361_1.dat")), 32);
+    QCOMPARE(readWorkingOwner(fx.paths().sessionRecordDir).userNumber, owner.userNumber);
 }
 
 QTEST_GUILESS_MAIN(TestOwner)

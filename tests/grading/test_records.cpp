@@ -330,6 +330,11 @@ void TestRecords::mergeKeepsChangedWorkingCopy()
     writeBytes(fx.temp("DK361_1.dat"), "A1, 0 , 0 , 0 , 2 ,True,True,False\r\n");
     setArchiveBit(fx.temp("DK361_1.dat"), true);
     writeBytes(fx.userData("DK361_1.dat"), "A1, 0 , 0 , 0 , 2 ,False,False,False\r\n");
+    {
+        QFile saved(fx.userData("DK361_1.dat"));
+        QVERIFY(saved.open(QIODevice::ReadWrite));
+        QVERIFY(saved.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
     QVERIFY(loadBoxStatus(*fx.state, fx.paths(), 1));
     ScriptedMessageBoxes msgs;
     QVERIFY(mergeSavedStatus(*fx.state, fx.session, msgs, {}));

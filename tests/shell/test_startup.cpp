@@ -82,9 +82,13 @@ void TestStartup::modeNNNeedsOnlyProgramDirAndDataRoot()
         QVERIFY2(QFileInfo(s.paths.userDataDir + sub).isDir(), sub);
     QCOMPARE(run.countersReset, 1);
     QCOMPARE(FindExplanationFile(s.explanations, "F361_1_1.rtf"), QString("zel001.rtf"));
-    // Nothing else was written: the data root holds the user's folder only.
-    QCOMPARE(QDir(s.paths.dataRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{"d12"});
+    // Nothing else was written: the data root holds the user's folder and the
+    // working folders, marked as this pupil's.
+    QCOMPARE(QDir(s.paths.dataRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+             QStringList({"ZELTemp", "d12", "kaitou"}));
+    for (const QString &dir : {s.paths.tempDir, s.paths.sessionRecordDir})
+        QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"ZelOwner.txt"});
 }
 
 void TestStartup::secondInstanceEndsSilently()
@@ -176,7 +180,9 @@ void TestStartup::floppyModeCreatesNoFolders()
     QCOMPARE(fx.session->paths.userDataDir, stickRoot);
     QCOMPARE(fx.session->paths.dataMediumMark, QString("ZEL"));
     QCOMPARE(QDir(stickRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
-    QCOMPARE(QDir(fx.documents + "/ZelSoft3").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    // no pupil's folder on the hard disk; only the working folders, marked
+    QCOMPARE(QDir(fx.documents + "/ZelSoft3").entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+             QStringList({"ZELTemp", "kaitou"}));
 }
 
 void TestStartup::differentUsersDifferentFolders_data()
@@ -201,7 +207,7 @@ void TestStartup::differentUsersDifferentFolders()
         QCOMPARE(runStartup(fx, ProgramKind::Drillbook, n).outcome, StartupOutcome::Continue);
         QCOMPARE(fx.session->paths.userDataDir, fx.documents + "/ZelSoft3/d" + n);
     }
-    QStringList got = QDir(fx.documents + "/ZelSoft3").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList got = QDir(fx.documents + "/ZelSoft3").entryList({"d*"}, QDir::Dirs | QDir::NoDotAndDotDot);
     got.sort();
     QCOMPARE(got, folders);
 }

@@ -4,7 +4,14 @@
 
 #include "grading/records.h"
 #include "grading/tables.h"
+#include "grading/working_owner.h"
 #include "shell/shutdown/drillbook_exit.h"
+#include "shell/startup.h"
+#include "shell/storage.h"
+
+#include <QDateTime>
+#include <QDirIterator>
+#include <QRegularExpression>
 
 #include <QTest>
 #include <memory>
@@ -17,6 +24,13 @@ private slots:
     void dataMediumByMode();
     void filesWrittenByGradingReachThePupil();
     void counterFileFormatWithClaims();
+    void anotherPupilsLeftoversNeverMix_data();
+    void anotherPupilsLeftoversNeverMix();
+    void otherPupilsFilesThatCannotMoveStay();
+    void workingCounterNeverLowersNumbers_data();
+    void workingCounterNeverLowersNumbers();
+    void changedStatusCopyKeptOnlyWhenNewer_data();
+    void changedStatusCopyKeptOnlyWhenNewer();
 };
 
 namespace {
@@ -32,6 +46,58 @@ struct DrillbookFixture : ExitFixture {
         ctx.writeCounterFile = wired.writeCounterFile;
         session.paths.programDir = tmp.path() + "/prog";
         grading->lastBox[1] = 7;
+    }
+
+    // The real start-up for `number` (mode NN, content and data on this
+    // disk), then the pupil's counters read as the splash window does.
+    bool startAs(const QString &number)
+    {
+        const QString prog = tmp.path() + "/prog";
+        QDir().mkpath(prog + "/data");
+        QDir().mkpath(prog + "/CDROM/data");
+        writeBytes(prog + "/data/CDFD.dat", "No,No\r\n");
+        writeBytes(prog + "/data/ZelData3.dat", "a,b.rtf\r\n");
+        platform.documentsFolder = tmp.path();
+        session.paths.programDir = prog;
+        StartupHooks hooks;
+        hooks.askUserNumber = [number] { return number; };
+        hooks.resetAnswerNumbers = [this] { resetAnswerNumbers(*grading); };
+        if (RunStartup(session, platform, ProgramKind::Drillbook, hooks) != StartupOutcome::Continue)
+            return false;
+        readAnswerNumbers(*grading, session);
+        return true;
+    }
+
+    // Files of a run of pupil `owner` (folder `ownerDir`) that ended without
+    // its shutdown.
+    void leaveRunOf(const QString &owner, const QString &ownerDir)
+    {
+        QVERIFY(writeBytes(rec(record(1, 0, 1)), "c,futuu,False,False\r\nn,futuu,False,False\r\n"));
+        QVERIFY(writeBytes(rec(record(1, 1, 1)), "q,futuu,False,False\r\n"));
+        QVERIFY(writeBytes(rec("YKNo_361.dat"), " 1  0  1 \r\n 1  1  1 \r\n"));
+        status(1, true, "A1, 0 , 0 , 0 , 1 ,True,True,True\r\n");
+        Session other;
+        other.userNumber = owner;
+        other.paths.userDataDir = ownerDir;
+        QVERIFY(writeWorkingOwner(session.paths.tempDir, other));
+        QVERIFY(writeWorkingOwner(session.paths.sessionRecordDir, other));
+    }
+
+    static QStringList filesBelow(const QString &dir)
+    {
+        QStringList out;
+        QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << QDir(dir).relativeFilePath(it.next());
+        out.sort();
+        return out;
+    }
+
+    static void setModified(const QString &path, const QDateTime &when)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(when, QFileDevice::FileModificationTime));
     }
 
     void writeAnswer(int page, int box, const QString &symbol)
@@ -159,6 +225,167 @@ void TestDrillbookExit::counterFileFormatWithClaims()
     QCOMPARE(f.grading->answerNumber[1][0], 2);
     QVERIFY(fileExists(f.rec("Yk361_1_0_2.dat")));
     QVERIFY(fileExists(f.rec("YKNo_361.dat")));
+}
+
+// Pupil 5's run ended without its shutdown; pupil 7 starts and leaves at once
+// (before the page's first load). Nothing of pupil 5 may reach pupil 7's
+// folder, and pupil 5's work reaches pupil 5. With or without the start-up
+// (files of another pupil that turn up later), the exit copies no file whose
+// owner is another pupil.
+void TestDrillbookExit::anotherPupilsLeftoversNeverMix_data()
+{
+    QTest::addColumn<bool>("viaStartup");
+    QTest::addColumn<bool>("ownerOnStick");
+    QTest::newRow("start-up, owner on the hard disk: delivered") << true << false;
+    QTest::newRow("start-up, owner on a stick: parked") << true << true;
+    QTest::newRow("exit alone, owner on the hard disk: delivered") << false << false;
+    QTest::newRow("exit alone, owner on a stick: parked") << false << true;
+}
+
+void TestDrillbookExit::anotherPupilsLeftoversNeverMix()
+{
+    QFETCH(bool, viaStartup);
+    QFETCH(bool, ownerOnStick);
+    DrillbookFixture f;
+    const QString dataRoot = f.session.paths.dataRoot;
+    const QString fiveDir = dataRoot + "/d5";
+    QDir().mkpath(fiveDir + "/kaitou");
+    QDir().mkpath(fiveDir + "/data");
+    // Pupil 7's own answer "z" from an earlier run.
+    QVERIFY(writeBytes(f.userKaitou(ExitFixture::record(1, 0, 1)), "z,futuu,False,False\r\n"));
+    QVERIFY(writeBytes(f.userKaitou("YKNo_361.dat"), " 1  0  1 \r\n"));
+    const QStringList sevenBefore = DrillbookFixture::filesBelow(f.userDir());
+    f.leaveRunOf("5", ownerOnStick ? f.stick.path() : fiveDir);
+
+    if (viaStartup) {
+        QVERIFY(f.startAs("7"));
+        QCOMPARE(f.grading->answerNumber[1][0], 1);
+        QCOMPARE(f.grading->answerNumber[1][1], 0);
+    } else {
+        f.session.userNumber = "7";
+        f.grading->answerNumber[1][0] = 1;
+    }
+    f.messages.script = {MsgResult::Yes};
+    const ExitResult r = runExit(f.ctx);
+
+    QVERIFY(r.close);
+    QCOMPARE(DrillbookFixture::filesBelow(f.userDir()), sevenBefore);
+    QCOMPARE(readBytes(f.userKaitou(ExitFixture::record(1, 0, 1))), QByteArray("z,futuu,False,False\r\n"));
+    QCOMPARE(readBytes(f.userKaitou("YKNo_361.dat")), QByteArray(" 1  0  1 \r\n"));
+    const QStringList five = DrillbookFixture::filesBelow(ownerOnStick ? dataRoot + "/ZELPark/d5" : fiveDir);
+    QCOMPARE(five.filter(QRegularExpression("kaitou/Yk361_1_[01]_1\\.dat$")).size(), 2);
+    QCOMPARE(five.filter(QRegularExpression("(data|ZELTemp)/DK361_1\\.dat$")).size(), 1);
+    if (!ownerOnStick)
+        QCOMPARE(readBytes(fiveDir + "/kaitou/" + ExitFixture::record(1, 0, 1)),
+                 QByteArray("c,futuu,False,False\r\nn,futuu,False,False\r\n"));
+    QVERIFY(f.datFiles(f.session.paths.sessionRecordDir).isEmpty());
+}
+
+// Another pupil's files that can be neither delivered nor parked (here the
+// park folder cannot be made) stay where they are, untouched, and none of
+// them reaches this pupil's folder.
+void TestDrillbookExit::otherPupilsFilesThatCannotMoveStay()
+{
+    DrillbookFixture f;
+    QVERIFY(writeBytes(f.session.paths.dataRoot + "/ZELPark", "a file where the park folder goes"));
+    f.leaveRunOf("5", f.stick.path());
+    const QStringList records = f.datFiles(f.session.paths.sessionRecordDir);
+    const QStringList statuses = f.datFiles(f.session.paths.tempDir);
+    QCOMPARE(records.size(), 3);
+    f.session.userNumber = "7";
+    f.messages.script = {MsgResult::Yes};
+
+    const ExitResult r = runExit(f.ctx);
+
+    QVERIFY(r.close);
+    QCOMPARE(f.datFiles(f.session.paths.sessionRecordDir), records);
+    QCOMPARE(f.datFiles(f.session.paths.tempDir), statuses);
+    QCOMPARE(readWorkingOwner(f.session.paths.sessionRecordDir).userNumber, QStringLiteral("5"));
+    QCOMPARE(DrillbookFixture::filesBelow(f.userDir()), QStringList());
+    QCOMPARE(f.messages.texts(), QStringList{exitQuestionText()});
+}
+
+// A pupil whose run ended without its shutdown, and whose own folder moved on
+// afterwards (a later run elsewhere with the same data stick), or whose last
+// record was written just before its counter: the numbers never go down, and
+// no record in the pupil's folder is replaced by an older one.
+void TestDrillbookExit::workingCounterNeverLowersNumbers_data()
+{
+    QTest::addColumn<QList<int>>("working");     // working records of box (1, 0)
+    QTest::addColumn<int>("workingCounter");
+    QTest::addColumn<int>("number");             // answer number after the start
+    QTest::newRow("a later run overtook the working records") << QList<int>{1} << 1 << 4;
+    QTest::newRow("overtaken, two records") << QList<int>{1, 2} << 2 << 5;
+    QTest::newRow("record written, counter not yet") << QList<int>{4, 5} << 4 << 5;
+    QTest::newRow("plain crash: the working counter is newer") << QList<int>{4} << 4 << 4;
+}
+
+void TestDrillbookExit::workingCounterNeverLowersNumbers()
+{
+    QFETCH(QList<int>, working);
+    QFETCH(int, workingCounter);
+    QFETCH(int, number);
+    DrillbookFixture f;
+    for (int n = 1; n <= 3; ++n)
+        QVERIFY(writeBytes(f.userKaitou(ExitFixture::record(1, 0, n)), "saved" + QByteArray::number(n)));
+    QVERIFY(writeBytes(f.userKaitou("YKNo_361.dat"), " 1  0  3 \r\n"));
+    for (int n : working)
+        QVERIFY(writeBytes(f.rec(ExitFixture::record(1, 0, n)), "run" + QByteArray::number(n)));
+    QVERIFY(writeBytes(f.rec("YKNo_361.dat"), " 1  0  " + QByteArray::number(workingCounter) + " \r\n"));
+    Session seven;
+    seven.userNumber = "7";
+    seven.paths.userDataDir = f.userDir();
+    QVERIFY(writeWorkingOwner(f.session.paths.tempDir, seven));
+    QVERIFY(writeWorkingOwner(f.session.paths.sessionRecordDir, seven));
+
+    QVERIFY(f.startAs("7"));
+    QCOMPARE(f.grading->answerNumber[1][0], number);
+    f.writeAnswer(1, 0, "w");   // the next commit
+    f.messages.script = {MsgResult::Yes};
+    const ExitResult r = runExit(f.ctx);
+
+    QVERIFY(r.kept.isEmpty());
+    for (int n = 1; n <= 3; ++n)
+        QCOMPARE(readBytes(f.userKaitou(ExitFixture::record(1, 0, n))), "saved" + QByteArray::number(n));
+    // every answer of the working folder arrived, under some number
+    QByteArray all;
+    for (int n = 1; n <= number + 1; ++n)
+        all += readBytes(f.userKaitou(ExitFixture::record(1, 0, n))) + '|';
+    for (int n : working)
+        QVERIFY2(all.contains("run" + QByteArray::number(n)), all.constData());
+    QCOMPARE(readBytes(f.userKaitou(ExitFixture::record(1, 0, number + 1))), QByteArray("w,futuu,False,False\r\n"));
+    QVERIFY(readBytes(f.userKaitou("YKNo_361.dat")).startsWith(" 1  0  " + QByteArray::number(number + 1) + " \r\n"));
+}
+
+// A status copy changed by a run that ended without its shutdown is kept at
+// the next start only when it is newer than the pupil's saved copy.
+void TestDrillbookExit::changedStatusCopyKeptOnlyWhenNewer_data()
+{
+    QTest::addColumn<int>("workingAgeSeconds"); // against the saved copy
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("working copy newer: kept") << 0 << true;
+    QTest::newRow("saved copy newer (a later run): merged") << 3600 << false;
+}
+
+void TestDrillbookExit::changedStatusCopyKeptOnlyWhenNewer()
+{
+    QFETCH(int, workingAgeSeconds);
+    QFETCH(bool, kept);
+    DrillbookFixture f;
+    const QDateTime now = QDateTime::currentDateTime();
+    QVERIFY(writeBytes(f.userData("DK361_1.dat"), "A1, 0 , 0 , 0 , 1 ,True,True,False\r\n"));
+    DrillbookFixture::setModified(f.userData("DK361_1.dat"), now.addSecs(-60));
+    f.status(1, true, "A1, 0 , 0 , 0 , 1 ,False,True,False\r\n");
+    DrillbookFixture::setModified(f.temp("DK361_1.dat"), now.addSecs(-workingAgeSeconds));
+    f.grading->lastBox[1] = 0;
+    f.grading->boxStatus[1][0].tag = "A1";
+    f.grading->boxStatus[1][0].alternatives = 1;
+
+    QVERIFY(mergeSavedStatus(*f.grading, f.session, f.messages, f.ctx.recheckMedia));
+
+    QCOMPARE(fileAttributes(f.temp("DK361_1.dat")), kept ? 32 : 0);
+    QCOMPARE(f.grading->boxStatus[1][0].correctOnce, !kept);
+    QCOMPARE(readBytes(f.temp("DK361_1.dat")).contains("True,True"), !kept);
 }
 
 QTEST_GUILESS_MAIN(TestDrillbookExit)

@@ -27,6 +27,8 @@ private slots:
     void mediumMissingAfterThreeTries();
     void counterNeverClaimsMissingRecords_data();
     void counterNeverClaimsMissingRecords();
+    void damagedCounterNamesTheLatestRecordThere_data();
+    void damagedCounterNamesTheLatestRecordThere();
     void unwritableTargetKeepsFilesForNextExit_data();
     void unwritableTargetKeepsFilesForNextExit();
     void diskFullInTheMiddleOfTheCopy();
@@ -320,6 +322,41 @@ void TestExit::counterNeverClaimsMissingRecords()
     QCOMPARE(f.written.value({1, 4}), written);
     for (int n = 1; n <= written; ++n)
         QVERIFY(readBytes(f.userKaitou(ExitFixture::record(1, 4, n))).endsWith(QByteArray::number(n)));
+}
+
+// A number in memory far above the records there (a damaged counter file)
+// must name the latest record in the pupil's folder: naming none would let
+// the next run's first commit replace record 1.
+void TestExit::damagedCounterNamesTheLatestRecordThere_data()
+{
+    QTest::addColumn<int>("inMemory");
+    QTest::addColumn<QList<int>>("saved");   // answers in the pupil's folder
+    QTest::addColumn<int>("claimed");
+    QTest::newRow("far above two records") << 5000 << QList<int>{1, 2} << 2;
+    QTest::newRow("far above, with a gap") << 99999999 << QList<int>{1, 3, 7} << 7;
+    QTest::newRow("just above") << 3 << QList<int>{1, 2} << 2;
+    QTest::newRow("records above the number stay unnamed (reset)") << 1 << QList<int>{1, 2, 3} << 1;
+    QTest::newRow("nothing there") << 5000 << QList<int>{} << 0;
+}
+
+void TestExit::damagedCounterNamesTheLatestRecordThere()
+{
+    QFETCH(int, inMemory);
+    QFETCH(QList<int>, saved);
+    QFETCH(int, claimed);
+    ExitFixture f;
+    for (int n : saved)
+        QVERIFY(writeBytes(f.userKaitou(ExitFixture::record(1, 4, n)), "old"));
+    QVERIFY(writeBytes(f.userKaitou("yk361_1_4_+9.dat"), "not a record name"));
+    f.answer(1, 6, 1);   // something to copy, so the counter is written
+    f.numbers[{1, 4}] = inMemory;
+    f.messages.script = {MsgResult::Yes};
+
+    runExit(f.ctx);
+
+    QCOMPARE(f.counterWrites, 1);
+    QCOMPARE(f.written.value({1, 4}), claimed);
+    QCOMPARE(f.written.value({1, 6}), 1);
 }
 
 void TestExit::unwritableTargetKeepsFilesForNextExit_data()

@@ -1,6 +1,14 @@
 // Practice questions, judging, records and the practice page's commands.
+#include "grading/records.h"
+#include "grading/tables.h"
+#include "platform/busy_pointer.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
+#include "platform/single_instance.h"
+#include "platform/volumes.h"
+#include "shell/shutdown/drillbook_exit.h"
+#include "shell/startup.h"
+#include "tutorial/tutorial_shell.h"
 #include "platform/textfile.h"
 #include "shell/session.h"
 #include "tutorial/practice.h"
@@ -106,6 +114,8 @@ private slots:
     void secondAlternativeAcceptedModelShowsFirst();
     void pendingPlaceholderRefusesWrite();
     void writeOnlyOnPracticePage();
+    void practiceRecordsReachTheirOwnPupil_data();
+    void practiceRecordsReachTheirOwnPupil();
     void blinkAlternates();
 };
 
@@ -310,12 +320,14 @@ void TestPractice::writingTwiceRewritesTheRecord()
 void TestPractice::unwritableRecordFolderStillJudges()
 {
     QTemporaryDir tmp;
-    QFile blocker(tmp.path() + "/kaitou");
+    QVERIFY(QDir().mkpath(tmp.path() + "/d7"));
+    QFile blocker(tmp.path() + "/d7/kaitou");
     QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
     SessionPaths p;
     p.programDir = tmp.path();
     p.sessionRecordDir = tmp.path() + "/kaitou";
+    p.userDataDir = tmp.path() + "/d7";
     writeUtf8AsCp932(p.programDir + "/data/DK00_4.dat", "A1, 0 , 0 , 0 , 1 ,False,False,False\n");
     writeUtf8AsCp932(p.programDir + "/data/DA00_4_1.dat", "7,futuu,False\n");
     ScriptedMessageBoxes boxes;
@@ -336,6 +348,8 @@ static SessionPaths twentyQuestions(const QString &root)
     SessionPaths p;
     p.programDir = root;
     p.sessionRecordDir = root + "/kaitou";
+    p.userDataDir = root + "/d7";
+    QDir().mkpath(p.userDataDir);
     QString status;
     for (int n = 1; n <= 20; ++n) {
         const int alternatives = (n == 2) ? 2 : 1;
@@ -415,7 +429,7 @@ void TestPractice::emptyAnswerWrongWithEmptyRecord()
     QVERIFY(!s.correctShown);
     QVERIFY(s.nextShown);
     QVERIFY(s.recordWritten);
-    QCOMPARE(readAll(p.sessionRecordDir + "/YK00_4_0.dat"), QByteArray());
+    QCOMPARE(readAll(p.userDataDir + "/kaitou/YK00_4_0.dat"), QByteArray());
     // The correct answer, then one more symbol.
     ed.answer = row("1q1");
     writePracticeAnswer(s, env);
@@ -423,7 +437,7 @@ void TestPractice::emptyAnswerWrongWithEmptyRecord()
     ed.answer = row("1q1+");
     writePracticeAnswer(s, env);
     QVERIFY(!s.correctShown && s.wrongShown);
-    QCOMPARE(readAll(p.sessionRecordDir + "/YK00_4_0.dat"),
+    QCOMPARE(readAll(p.userDataDir + "/kaitou/YK00_4_0.dat"),
              QByteArray("1,futuu,False\r\nq,futuu,False\r\n1,futuu,False\r\n+,futuu,False\r\n"));
 }
 
@@ -461,7 +475,7 @@ void TestPractice::pendingPlaceholderRefusesWrite()
     QCOMPARE(boxes.texts(), QStringList{QString::fromUtf8(kPracticeReplacePending)});
     QVERIFY(!s.correctShown && !s.wrongShown);
     QVERIFY(s.nextShown);
-    QVERIFY(!QFile::exists(p.sessionRecordDir + "/YK00_4_0.dat"));
+    QVERIFY(!QFile::exists(p.userDataDir + "/kaitou/YK00_4_0.dat"));
 }
 
 void TestPractice::writeOnlyOnPracticePage()
@@ -478,7 +492,97 @@ void TestPractice::writeOnlyOnPracticePage()
     ed.answer = row("1q1");
     writePracticeAnswer(s, env);
     QVERIFY(!s.nextShown && !s.correctShown && !s.wrongShown);
-    QVERIFY(!QFile::exists(p.sessionRecordDir + "/YK00_4_0.dat"));
+    QVERIFY(!QFile::exists(p.userDataDir + "/kaitou/YK00_4_0.dat"));
+}
+
+// drillbook for pupil 12 and guidebook for pupil 34 on the same computer
+// account, started in either order: each pupil's records reach that pupil's
+// folder only, through the real start-up of both programs and drillbook's exit.
+void TestPractice::practiceRecordsReachTheirOwnPupil_data()
+{
+    QTest::addColumn<bool>("guidebookFirst");
+    QTest::newRow("drillbook first") << false;
+    QTest::newRow("guidebook first") << true;
+}
+
+void TestPractice::practiceRecordsReachTheirOwnPupil()
+{
+    QFETCH(bool, guidebookFirst);
+    QTemporaryDir tmp;
+    const QString prog = tmp.path() + "/prog";
+    twentyQuestions(prog);
+    writeUtf8AsCp932(prog + "/data/CDFD.dat", "No,No\n");
+    writeUtf8AsCp932(prog + "/data/ZelData3.dat", "a,b.rtf\n");
+    QDir().mkpath(prog + "/CDROM/data");
+    const QString docs = tmp.path() + "/docs";
+    QDir().mkpath(docs);
+    const QString locks = tmp.path() + "/run";
+    ScriptedMessageBoxes boxes;
+    FixedVolumeSource volumes;
+    NullBusyPointer busy;
+    Platform platform{boxes, volumes, busy, docs};
+    auto start = [&](Session &s, const QString &number, ProgramKind kind, std::function<bool()> inUse) {
+        s.paths.programDir = prog;
+        StartupHooks hooks;
+        hooks.askUserNumber = [number] { return number; };
+        hooks.workingFoldersInUse = inUse;
+        return RunStartup(s, platform, kind, hooks) == StartupOutcome::Continue;
+    };
+    auto drill = std::make_unique<Session>();
+    auto guide = std::make_unique<Session>();
+    auto grading = std::make_unique<GradingState>();
+    grading->lastBox[1] = 7;
+    SingleInstance drillbookLock;
+    const QString twelve = docs + "/ZelSoft3/d12/kaitou/";
+    const QString thirtyFour = docs + "/ZelSoft3/d34/kaitou/";
+
+    auto startDrillbook = [&] {
+        QVERIFY(drillbookLock.acquire(QStringLiteral("drillbook"), locks));
+        QVERIFY(start(*drill, "12", ProgramKind::Drillbook, {}));
+        // pupil 12's own practice record from an earlier guidebook run
+        writeUtf8AsCp932(twelve + practiceRecordFileName(0), "m,futuu,False\n");
+        readAnswerNumbers(*grading, *drill);
+    };
+    auto startGuidebook = [&] {
+        QVERIFY(start(*guide, "34", ProgramKind::Guidebook, [&locks] { return drillbookRunning(locks); }));
+    };
+    auto practise = [&] {
+        FakeEditor ed;
+        PracticeEnv env{guide->paths, boxes, ed};
+        PracticePageState s;
+        loadPracticePage(s, env);
+        startPractice(s, env);
+        ed.answer = row("1q1");
+        writePracticeAnswer(s, env);
+        QVERIFY(s.recordWritten && s.correctShown);
+    };
+    auto commit = [&] {
+        const int n = ++grading->answerNumber[1][0];
+        const std::vector<AnswerCell> answer = row("c");
+        QVERIFY(storeAnswerRecord(drill->paths, 1, 0, n, answer));
+        QVERIFY(saveAnswerNumbers(*grading, drill->paths, CounterFolder::SessionRecords));
+    };
+    if (guidebookFirst) {
+        startGuidebook();
+        practise();
+        startDrillbook();
+        commit();
+    } else {
+        startDrillbook();
+        commit();
+        startGuidebook();
+        practise();
+    }
+    ExitContext ctx = drillbookExitContext(*drill, platform, *grading);
+    boxes.script = {MsgResult::Yes};
+    QVERIFY(runExit(ctx).close);
+
+    QCOMPARE(readAll(twelve + practiceRecordFileName(0)), QByteArray("m,futuu,False\r\n"));
+    QCOMPARE(readAll(twelve + "Yk361_1_0_1.dat"), QByteArray("c,futuu,False,False\r\n"));
+    QCOMPARE(readAll(thirtyFour + practiceRecordFileName(0)),
+             QByteArray("1,futuu,False\r\nq,futuu,False\r\n1,futuu,False\r\n"));
+    QCOMPARE(QDir(thirtyFour).entryList({"Yk361_*"}, QDir::Files), QStringList());
+    QCOMPARE(QDir(docs + "/ZelSoft3/kaitou").entryList({"*.dat"}, QDir::Files), QStringList());
 }
 
 void TestPractice::blinkAlternates()

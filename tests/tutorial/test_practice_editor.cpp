@@ -62,6 +62,8 @@ struct Rig {
         paths.contentRoot = contentRoot;
         paths.dataRoot = tmp.path();
         paths.sessionRecordDir = tmp.path() + "/kaitou";
+        paths.userDataDir = tmp.path() + "/d7";
+        QDir().mkpath(paths.userDataDir);
         ed.setSurface(kPracticePage, kAnswerBox, &answerBox);
         ed.setSurface(kPracticePage, kModelBox, &modelBox);
         ed.hooks.commit = [this] { writePracticeAnswer(page, env); };
@@ -270,7 +272,7 @@ void TestPracticeEditor::modelBoxClickChangesOnlyTheModel()
     writePracticeAnswer(rig.page, rig.env);
     QVERIFY(rig.page.wrongShown); // box 0 is empty
     QCOMPARE(rig.ed.currentBox(kPracticePage), kAnswerBox);
-    QFile record(rig.paths.sessionRecordDir + "/YK00_4_0.dat");
+    QFile record(rig.paths.userDataDir + "/kaitou/YK00_4_0.dat");
     QVERIFY(record.open(QIODevice::ReadOnly));
     QCOMPARE(record.size(), 0);
 }
@@ -302,7 +304,7 @@ void TestPracticeEditor::placeholderBlocksTheWrite()
     writePracticeAnswer(rig.page, rig.env);
     QCOMPARE(rig.boxes.texts(), QStringList{QString::fromUtf8(kPracticeReplacePending)});
     QVERIFY(!rig.page.correctShown && !rig.page.wrongShown);
-    QVERIFY(!QFile::exists(rig.paths.sessionRecordDir + "/YK00_4_0.dat"));
+    QVERIFY(!QFile::exists(rig.paths.userDataDir + "/kaitou/YK00_4_0.dat"));
 }
 
 void TestPracticeEditor::enterWritesTheAnswer()
@@ -311,7 +313,7 @@ void TestPracticeEditor::enterWritesTheAnswer()
     rig.ed.typeText("7");
     rig.ed.keyPress(13);
     QVERIFY(rig.page.wrongShown || rig.page.correctShown);
-    QVERIFY(QFile::exists(rig.paths.sessionRecordDir + "/YK00_4_0.dat"));
+    QVERIFY(QFile::exists(rig.paths.userDataDir + "/kaitou/YK00_4_0.dat"));
 }
 
 QTEST_GUILESS_MAIN(TestPracticeEditor)

@@ -1,7 +1,11 @@
 // Page switching, bar stacking, supplementary explanation and exit clean-up
 // of the tutorial's main window.
+#include "platform/busy_pointer.h"
 #include "platform/files.h"
+#include "platform/messagebox.h"
 #include "platform/single_instance.h"
+#include "platform/volumes.h"
+#include "shell/startup.h"
 #include "shell/session.h"
 #include "grading/records.h"
 #include "grading/tables.h"
@@ -12,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 class TestShell : public QObject {
     Q_OBJECT
@@ -221,8 +226,9 @@ void TestShell::drillbookStatusCopySurvives()
     QVERIFY(!QFile::exists(copy));
 }
 
-// guidebook's start sorts out another pupil's leftover working files as
-// drillbook does, but never moves the live files of a running drillbook.
+// guidebook's start (the real start-up) sorts out another pupil's leftover
+// working files as drillbook's does, but never moves the live files of a
+// running drillbook.
 void TestShell::startClaim_data()
 {
     QTest::addColumn<bool>("running");
@@ -234,31 +240,44 @@ void TestShell::startClaim()
 {
     QFETCH(bool, running);
     QTemporaryDir tmp;
+    const QString prog = tmp.path() + "/prog";
+    QDir().mkpath(prog + "/data");
+    QDir().mkpath(prog + "/CDROM/data");
+    QDir().mkpath(tmp.path() + "/docs");
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(prog + "/data/CDFD.dat", "No,No\r\n");
+    write(prog + "/data/ZelData3.dat", "a,b.rtf\r\n");
+    const QString root = tmp.path() + "/docs/ZelSoft3";
     Session other;
     other.userNumber = QStringLiteral("12");
-    other.paths.dataRoot = tmp.path();
-    other.paths.tempDir = tmp.path() + "/ZELTemp";
-    other.paths.sessionRecordDir = tmp.path() + "/kaitou";
-    other.paths.userDataDir = tmp.path() + "/d12";
-    for (const QString &d : {other.paths.tempDir, other.paths.sessionRecordDir,
-                             other.paths.userDataDir + "/data", other.paths.userDataDir + "/kaitou"})
+    other.paths.userDataDir = root + "/d12";
+    for (const QString &d : {root + "/ZELTemp", root + "/kaitou", other.paths.userDataDir + "/data",
+                             other.paths.userDataDir + "/kaitou"})
         QVERIFY(QDir().mkpath(d));
-    QVERIFY(writeWorkingOwner(other.paths.sessionRecordDir, other));
-    QFile rec(other.paths.sessionRecordDir + "/Yk361_1_0_1.dat");
-    QVERIFY(rec.open(QIODevice::WriteOnly));
-    rec.write("c,futuu,False,False\r\n");
-    rec.close();
+    QVERIFY(writeWorkingOwner(root + "/kaitou", other));
+    write(root + "/kaitou/Yk361_1_0_1.dat", "c,futuu,False,False\r\n");
 
-    Session me = other;
-    me.userNumber = QStringLiteral("34");
-    me.paths.userDataDir = tmp.path() + "/d34";
+    ScriptedMessageBoxes boxes;
+    FixedVolumeSource volumes;
+    NullBusyPointer busy;
+    Platform platform{boxes, volumes, busy, tmp.path() + "/docs"};
+    auto me = std::make_unique<Session>();
+    me->paths.programDir = prog;
     const QString locks = tmp.path() + "/run";
     SingleInstance drillbook;
     if (running)
         QVERIFY(drillbook.acquire(QStringLiteral("drillbook"), locks));
-    QCOMPARE(claimWorkingFoldersAtStart(me, locks), !running);
-    QCOMPARE(QFile::exists(other.paths.sessionRecordDir + "/Yk361_1_0_1.dat"), running);
+    StartupHooks hooks;
+    hooks.askUserNumber = [] { return QStringLiteral("34"); };
+    hooks.workingFoldersInUse = [&locks] { return drillbookRunning(locks); };
+    QCOMPARE(RunStartup(*me, platform, ProgramKind::Guidebook, hooks), StartupOutcome::Continue);
+    QCOMPARE(QFile::exists(root + "/kaitou/Yk361_1_0_1.dat"), running);
     QCOMPARE(QFile::exists(other.paths.userDataDir + "/kaitou/Yk361_1_0_1.dat"), !running);
+    QCOMPARE(readWorkingOwner(root + "/kaitou").userNumber, running ? QStringLiteral("12") : QStringLiteral("34"));
 }
 
 QTEST_GUILESS_MAIN(TestShell)

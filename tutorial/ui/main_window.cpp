@@ -377,7 +377,6 @@ void TutorialMainWindow::closeEvent(QCloseEvent *e)
 
 QWidget *createTutorialMainWindow(Session &session, Platform &platform)
 {
-    claimWorkingFoldersAtStart(session);
     auto *w = new TutorialMainWindow(session, platform);
     w->setObjectName(QStringLiteral("MDIForm1"));
     w->setAttribute(Qt::WA_DeleteOnClose);

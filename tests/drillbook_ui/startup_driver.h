@@ -1,0 +1,10 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+struct Session;
+struct Platform;
+
+// RunStartup for drillbook with `number` typed into the user-number dialog.
+bool startDrillbookAs(Session &session, Platform &platform, const QString &number,
+                      const std::function<void()> &resetAnswerNumbers);
