@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -79,4 +80,29 @@ QCursor loadPointerCursor(const QString &programDir, const QString &fileName)
         return QCursor(QPixmap::fromImage(img), hx, hy);
     }
     return QCursor(Qt::PointingHandCursor);
+}
+
+namespace {
+// Cursors read by handPointerCursor, by current folder and program folder;
+// released with the application (a pixmap must not outlive it).
+QHash<QString, QCursor> *pointerCache = nullptr;
+
+void releasePointerCache()
+{
+    delete pointerCache;
+    pointerCache = nullptr;
+}
+} // namespace
+
+QCursor handPointerCursor(const QString &programDir)
+{
+    const QString key = QDir::currentPath() + QChar(0) + programDir;
+    if (!pointerCache) {
+        pointerCache = new QHash<QString, QCursor>;
+        qAddPostRoutine(releasePointerCache);
+    }
+    auto it = pointerCache->constFind(key);
+    if (it == pointerCache->constEnd())
+        it = pointerCache->insert(key, loadPointerCursor(programDir));
+    return it.value();
 }
