@@ -2,11 +2,14 @@
 
 #include "platform/files.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QHash>
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QImage>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QPixmap>
 #include <QTranslator>
@@ -53,6 +56,17 @@ bool readCursorHotspot(const QByteArray &d, int *x, int *y)
     return true;
 }
 
+namespace {
+// Decodes `data` as `format` only: no other image plugin is loaded to guess.
+QImage readImageAs(QByteArray data, const char *format)
+{
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+} // namespace
+
 QCursor loadPointerCursor(const QString &programDir, const QString &fileName)
 {
     const QStringList folders{QDir::currentPath(), programDir};
@@ -69,9 +83,9 @@ QCursor loadPointerCursor(const QString &programDir, const QString &fileName)
         int hx = 0, hy = 0;
         if (!readCursorHotspot(data, &hx, &hy))
             continue;
-        QImage img;
-        if (!img.loadFromData(data, "CUR") && !img.loadFromData(data, "ICO"))
-            continue;
+        QImage img = readImageAs(data, "cur");
+        if (img.isNull())
+            img = readImageAs(data, "ico");
         if (img.isNull())
             continue;
         hx = qBound(0, hx, img.width() - 1);
@@ -79,4 +93,29 @@ QCursor loadPointerCursor(const QString &programDir, const QString &fileName)
         return QCursor(QPixmap::fromImage(img), hx, hy);
     }
     return QCursor(Qt::PointingHandCursor);
+}
+
+namespace {
+// Cursors read by handPointerCursor, by current folder and program folder;
+// released with the application (a pixmap must not outlive it).
+QHash<QString, QCursor> *pointerCache = nullptr;
+
+void releasePointerCache()
+{
+    delete pointerCache;
+    pointerCache = nullptr;
+}
+} // namespace
+
+QCursor handPointerCursor(const QString &programDir)
+{
+    const QString key = QDir::currentPath() + QChar(0) + programDir;
+    if (!pointerCache) {
+        pointerCache = new QHash<QString, QCursor>;
+        qAddPostRoutine(releasePointerCache);
+    }
+    auto it = pointerCache->constFind(key);
+    if (it == pointerCache->constEnd())
+        it = pointerCache->insert(key, loadPointerCursor(programDir));
+    return it.value();
 }

@@ -20,6 +20,10 @@ void setupJapaneseApplication(QCoreApplication &app);
 QCursor loadPointerCursor(const QString &programDir,
                           const QString &fileName = QStringLiteral("H_point.cur"));
 
+// The hand pointer of loadPointerCursor, read from its file once per run:
+// later calls with the same folders answer the cursor read the first time.
+QCursor handPointerCursor(const QString &programDir);
+
 // Hotspot stored in a Windows cursor file's first directory entry. False when
 // the data is not a cursor file.
 bool readCursorHotspot(const QByteArray &fileData, int *x, int *y);

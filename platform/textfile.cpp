@@ -137,7 +137,12 @@ bool readFileBytes(const QString &path, QByteArray *out, qint64 maxBytes)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    QByteArray data = f.read(qMax<qint64>(0, maxBytes));
+    // No more room than the file holds (a file that tells no size, such as
+    // a device, is read up to the limit).
+    qint64 want = qMax<qint64>(0, maxBytes);
+    if (f.size() > 0)
+        want = qMin(want, f.size());
+    QByteArray data = f.read(want);
     if (out)
         *out = data;
     return true;

@@ -19,7 +19,6 @@ QString DataFloppyQuestion()
 
 bool LocateContent(Session &s, Platform &p)
 {
-    s.mediaMode = ReadMediaMode(s);
     if (!ContentOnDisc(s.mediaMode)) {
         s.paths.contentRoot = InstalledContentRoot(s);
         s.paths.contentLabel = QStringLiteral("VEX3NOD");
@@ -49,7 +48,6 @@ void CreateUserFolders(const QString &dir)
 
 bool LocateDataMedium(Session &s, Platform &p)
 {
-    s.mediaMode = ReadMediaMode(s);
     if (DataOnFloppy(s.mediaMode)) {
         for (int attempt = 1; attempt <= kMediaTries; ++attempt) {
             FindDataFloppy(s, p);
@@ -87,7 +85,7 @@ StartupOutcome RunStartup(Session &s, Platform &p, ProgramKind kind, const Start
     if (s.userNumber.isEmpty())
         return StartupOutcome::Quit;
 
-    // 4.-7. Media.
+    // 4.-7. Media; the media mode file is read once, here.
     s.mediaMode = ReadMediaMode(s);
     if (!LocateContent(s, p))
         return StartupOutcome::Quit;

@@ -42,7 +42,8 @@ inline constexpr int kMediaTries = 3;
 StartupOutcome RunStartup(Session &session, Platform &platform, ProgramKind kind,
                           const StartupHooks &hooks);
 
-// Single steps (RunStartup calls them in this order).
+// Single steps (RunStartup calls them in this order), in the media mode
+// RunStartup has read into session.mediaMode.
 // Content: the disc (up to three tries, Retry/Cancel) or ProgramDir/CDROM.
 bool LocateContent(Session &session, Platform &platform);
 // Data medium: the stick (up to three tries) or the user's folder, created

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
@@ -35,7 +36,14 @@ QPixmap pictureBeside(const QString &path)
 {
     const QFileInfo fi(path);
     QString found = findEntry(fi.absolutePath(), fi.fileName());
-    return found.isEmpty() ? QPixmap() : QPixmap(found);
+    if (found.isEmpty())
+        return QPixmap();
+    // Read as what its name says first: guessing would load every image
+    // plugin; a picture that is not what its name says is still guessed.
+    QImageReader reader(found, QFileInfo(found).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    return image.isNull() ? QPixmap(found) : QPixmap::fromImage(image);
 }
 
 } // namespace

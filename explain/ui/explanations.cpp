@@ -326,7 +326,7 @@ void Explanations::linkPointerTest(DocumentArea *area, QPoint pos, bool fromExpl
         return packColour(qRed(c), qGreen(c), qBlue(c));
     };
     const bool onLink = probeLinkPixels(pixelAt, mx, my, state_.referenceColour);
-    area->viewport()->setCursor(onLink ? loadPointerCursor(session_.paths.programDir)
+    area->viewport()->setCursor(onLink ? handPointerCursor(session_.paths.programDir)
                                        : QCursor(Qt::ArrowCursor));
     area->setProperty("linkPointer", onLink);
 }

@@ -150,7 +150,7 @@ void Form1::pageLoad()
         b->hide();
     for (QLabel *m : m_marks)
         m->hide();
-    const QCursor hand = loadPointerCursor(m_session.paths.programDir);
+    const QCursor hand = handPointerCursor(m_session.paths.programDir);
     for (HotSpot *h : m_hotSpots) {
         h->setCursor(hand);
         h->setBorder(false);

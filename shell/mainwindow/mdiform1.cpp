@@ -119,7 +119,6 @@ MDIForm1::MDIForm1(Session &session, Platform &platform, GradingState &grading, 
     m_editor->programDir = session.paths.programDir;
     m_keypad = std::make_unique<Keypad>(*m_editor);
     m_editor->keypad = m_keypad.get();
-    m_printer = std::make_unique<QPrinter>();
 
     m_blink = new QTimer(this);
     m_blink->setObjectName("Timer1");
@@ -328,10 +327,10 @@ void MDIForm1::buildMenus()
     connect(m_aruph3, &QAction::triggered, this, [this] { toggleMainBar(); });
     connect(m_arupha, &QAction::triggered, this, [this] { toggleLetterBar(); });
     connect(m_graph4, &QAction::triggered, this, [this] { toggleSymbolBar(); });
-    connect(setPrinter, &QAction::triggered, this, [this] { printerSetup(this, *m_printer); });
+    connect(setPrinter, &QAction::triggered, this, [this] { printerSetup(this, printer()); });
     connect(pri1, &QAction::triggered, this, [this] {
         if (m_page)
-            printPageFromMenu(this, m_page, *m_printer, m_platform.messages,
+            printPageFromMenu(this, m_page, printer(), m_platform.messages,
                               [this](bool printing) { m_page->setPrintLook(printing); });
     });
     connect(kensaku2, &QAction::triggered, this, [this] {
@@ -374,6 +373,15 @@ void MDIForm1::buildPage()
     page->lightProgressButton = [this](bool lit) {
         setButtonBackground(m_command5, lit ? kKeyLit : kKeyRest);
     };
+}
+
+QPrinter &MDIForm1::printer()
+{
+    // Made when printing or the printer set-up is first asked for: the
+    // print support and its printer drivers are loaded only then.
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>();
+    return *m_printer;
 }
 
 BarPanel *MDIForm1::bar(int picture) const

@@ -70,6 +70,7 @@ private:
     void buildBars();
     void buildMenus();
     void buildPage();
+    QPrinter &printer();
     void setPageButtonColours(int shownPage);
     void keepNormalState();
     bool runExit();
@@ -78,7 +79,7 @@ private:
     GradingState &m_grading;
     std::unique_ptr<AnswerEditor> m_editor;
     std::unique_ptr<Keypad> m_keypad;
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPrinter> m_printer; // made on first use
     QTimer *m_blink = nullptr;
     QScrollArea *m_area = nullptr;
     QPointer<Form1> m_page;

@@ -108,7 +108,7 @@ int runProgram(int argc, char **argv, const ProgramSpec &spec)
     if (!documents.isEmpty())
         QDir().mkpath(documents);
     ctx->platform.documentsFolder = documents;
-    ctx->handPointer = loadPointerCursor(ctx->session.paths.programDir);
+    ctx->handPointer = handPointerCursor(ctx->session.paths.programDir);
 
     StartupHooks hooks;
     AppContext &c = *ctx;

@@ -24,6 +24,7 @@ private slots:
     void cursorHotspot();
     void pointerFallsBackToHand();
     void pointerFromProgramDir();
+    void pointerReadOncePerRun();
     void fontSubstitutions();
     void secondInstanceRefused();
 };
@@ -165,6 +166,25 @@ void TestPlatformUi::pointerFromProgramDir()
     const QCursor c = loadPointerCursor(runtime);
     QCOMPARE(c.shape(), Qt::BitmapCursor);
     QCOMPARE(c.hotSpot(), QPoint(hx, hy));
+}
+
+void TestPlatformUi::pointerReadOncePerRun()
+{
+    // The shared hand pointer comes from the file the first time only: the
+    // file gone afterwards, the same cursor is answered.
+    const QString runtime = qEnvironmentVariable("ZEL_RUNTIME_DIR");
+    if (!QFile::exists(runtime + QStringLiteral("/H_point.cur")))
+        QSKIP("no installed H_point.cur");
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("H_point.cur"));
+    QVERIFY(QFile::copy(runtime + QStringLiteral("/H_point.cur"), copy));
+    const QCursor first = handPointerCursor(dir.path());
+    QCOMPARE(first.shape(), Qt::BitmapCursor);
+    QVERIFY(QFile::remove(copy));
+    QCOMPARE(loadPointerCursor(dir.path()).shape(), Qt::PointingHandCursor);
+    const QCursor again = handPointerCursor(dir.path());
+    QCOMPARE(again.shape(), Qt::BitmapCursor);
+    QCOMPARE(again.hotSpot(), first.hotSpot());
 }
 
 void TestPlatformUi::fontSubstitutions()

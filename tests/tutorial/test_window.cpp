@@ -109,6 +109,8 @@ private slots:
     void modelBoxStandsOnTheWindowColour();
     void practicePagePassesItsFocusToTheAnswerBox_data();
     void practicePagePassesItsFocusToTheAnswerBox();
+    void laterPagesAreBuiltWhenFirstShown();
+    void missingPracticeStatusIsToldOnceAtStart();
 };
 
 void TestWindow::startsOnPageOne()
@@ -498,4 +500,40 @@ void TestWindow::practicePagePassesItsFocusToTheAnswerBox()
 }
 
 QTEST_MAIN(TestWindow)
+void TestWindow::laterPagesAreBuiltWhenFirstShown()
+{
+    Rig rig;
+    auto built = [&] {
+        QList<int> out;
+        for (TutorialPageBase *pg : rig.w->findChildren<TutorialPageBase *>())
+            out << pg->number();
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    QCOMPARE(built(), QList<int>{1});
+    rig.w->button(BtnAnswering)->click();
+    QCOMPARE(built(), (QList<int>{1, 3}));
+    QVERIFY(rig.w->page(3)->isVisible());
+    rig.w->button(BtnPractice)->click();
+    QCOMPARE(built(), (QList<int>{1, 3, 4}));
+    QVERIFY(rig.w->practiceForm()->isVisible());
+    QVERIFY(!rig.w->page(2)->isVisible());
+}
+
+void TestWindow::missingPracticeStatusIsToldOnceAtStart()
+{
+    Rig rig;
+    QTemporaryDir empty;
+    rig.w.reset();
+    rig.session.paths.programDir = empty.path();
+    rig.session.paths.contentRoot = empty.path();
+    rig.boxes.shown.clear();
+    rig.w = std::make_unique<TutorialMainWindow>(rig.session, rig.platform, 14400);
+    QCOMPARE(rig.boxes.texts(), QStringList{QString::fromUtf8(kPracticeStatusMissing)});
+    // The practice page, built later, shows the outcome of that load.
+    QVERIFY(rig.w->practiceForm());
+    QCOMPARE(rig.boxes.shown.size(), 1);
+    QCOMPARE(rig.w->practiceForm()->Label4->text(), QString::fromUtf8(kPracticeFirstCaption));
+}
+
 #include "test_window.moc"

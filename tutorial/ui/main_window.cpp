@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -62,17 +63,14 @@ TutorialMainWindow::TutorialMainWindow(Session &session, Platform &platform, int
 {
     BusyGuard busy(platform_.busy);
     setWindowTitle(QString::fromUtf8(kTutorialCaption));
-    setTutorialHandCursor(loadPointerCursor(session_.paths.programDir));
+    setTutorialHandCursor(handPointerCursor(session_.paths.programDir));
     shell_ = initialShellState();
 
     editor_.programDir = session_.paths.programDir;
     keypad_ = std::make_unique<Keypad>(editor_);
     editor_.keypad = keypad_.get();
     editor_.state.currentPage = 1;
-    editor_.hooks.commit = [this] {
-        if (form4_)
-            form4_->write();
-    };
+    editor_.hooks.commit = [this] { practiceForm()->write(); };
     explanations_ = std::make_unique<Explanations>(session_, platform_, this);
     explanations_->repeatQuestion = false;
     explanations_->restoreAnswerFocus = [this] { adapter_.focusCurrentBox(); };
@@ -90,26 +88,19 @@ TutorialMainWindow::TutorialMainWindow(Session &session, Platform &platform, int
     scroll_->setWidget(pagesHost_);
     if (screenHeightTwips < 0)
         screenHeightTwips = screenHeightTwipsNow();
+    screenHeightTwips_ = screenHeightTwips;
 
-    // All four pages are loaded at start, page 1 last.
-    form2_ = new ReadingPage(pagesHost_);
-    form2_->hide();
-    form3_ = new AnsweringPage(pagesHost_);
-    form3_->hide();
-    form4_ = new PracticeForm(editor_, env_, practice_, pagesHost_);
-    form4_->hide();
-    form1_ = new IntroPage(screenHeightTwips, session_.paths.dataRoot, pagesHost_);
+    // Page 1 is built now, the other pages when they are first shown (or
+    // asked for). The practice page's load runs now all the same: a missing
+    // status file is reported at start.
     for (int n = 1; n <= 4; ++n) {
-        TutorialPageBase *pg = page(n);
-        editor_.setPageVisibility(n, [pg] { return pg->isVisible(); });
-        connect(pg, &TutorialPageBase::explanationRequested, this, &TutorialMainWindow::openExplanation);
+        editor_.setPageVisibility(n, [this, n] {
+            const TutorialPageBase *pg = builtPage(n);
+            return pg && pg->isVisible();
+        });
     }
-    connect(form1_, &TutorialPageBase::pageRequested, this, [this](int n) {
-        jumpToPage(shell_, n);
-        hideExplanationWindow();
-        applyShell();
-    });
-    form4_->loadPage();
+    buildPage(1);
+    loadPracticePage(practice_, env_);
     editor_.state.currentPage = 1;
 
     connect(&timer1_, &QTimer::timeout, this, [this] {
@@ -135,7 +126,56 @@ TutorialMainWindow::~TutorialMainWindow()
 
 
 
-TutorialPageBase *TutorialMainWindow::page(int n) const
+TutorialPageBase *TutorialMainWindow::page(int n)
+{
+    if (!builtPage(n))
+        buildPage(n);
+    return builtPage(n);
+}
+
+PracticeForm *TutorialMainWindow::practiceForm()
+{
+    page(kPracticePage);
+    return form4_;
+}
+
+void TutorialMainWindow::buildPage(int n)
+{
+    TutorialPageBase *pg = nullptr;
+    switch (n) {
+    case 1:
+        form1_ = new IntroPage(screenHeightTwips_, session_.paths.dataRoot, pagesHost_);
+        connect(form1_, &TutorialPageBase::pageRequested, this, [this](int to) {
+            jumpToPage(shell_, to);
+            hideExplanationWindow();
+            applyShell();
+        });
+        pg = form1_;
+        break;
+    case 2: pg = form2_ = new ReadingPage(pagesHost_); break;
+    case 3: pg = form3_ = new AnsweringPage(pagesHost_); break;
+    case 4:
+        // The page's load has run at start: the page shows its outcome.
+        form4_ = new PracticeForm(editor_, env_, practice_, pagesHost_);
+        form4_->showLoadedPage();
+        pg = form4_;
+        break;
+    default: return;
+    }
+    pg->hide(); // applyShell shows the page when it is the shown one
+    connect(pg, &TutorialPageBase::explanationRequested, this, &TutorialMainWindow::openExplanation);
+}
+
+QPrinter &TutorialMainWindow::printer()
+{
+    // Made when printing or the printer set-up is first asked for: the
+    // print support and its printer drivers are loaded only then.
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>();
+    return *printer_;
+}
+
+TutorialPageBase *TutorialMainWindow::builtPage(int n) const
 {
     switch (n) {
     case 1: return form1_;
@@ -208,7 +248,7 @@ void TutorialMainWindow::buildMenus()
     spacer();
     QMenu *print = mb->addMenu(QStringLiteral("印刷"));
     print->addSeparator();
-    print->addAction(QStringLiteral("プリンターの設定"), this, [this] { printerSetup(this, printer_); });
+    print->addAction(QStringLiteral("プリンターの設定"), this, [this] { printerSetup(this, printer()); });
     print->addSeparator();
     print->addAction(QStringLiteral("ページ印刷"), this, &TutorialMainWindow::printShownPage);
     print->addSeparator();
@@ -237,11 +277,11 @@ void TutorialMainWindow::applyShell()
         barActions_[b]->setChecked(shell_.bars[b].checked);
     }
     for (int n = 1; n <= 4; ++n) {
-        TutorialPageBase *pg = page(n);
         if (n == shell_.shownPage) {
+            TutorialPageBase *pg = page(n);
             pg->move(0, 0);
             pg->show();
-        } else {
+        } else if (TutorialPageBase *pg = builtPage(n)) {
             pg->hide();
         }
     }
@@ -300,6 +340,7 @@ void TutorialMainWindow::startPracticeRound()
 {
     BusyGuard busy(platform_.busy);
     QCoreApplication::processEvents();
+    practiceForm();
     form4_->modelBox->hide();
     form4_->answerBox->hide();
     showPracticeBars(shell_);
@@ -339,11 +380,12 @@ void TutorialMainWindow::toggleBar(TutorialBar bar)
 void TutorialMainWindow::printShownPage()
 {
     for (int n = 1; n <= 3; ++n) {
-        if (page(n)->isVisible()) {
+        TutorialPageBase *pg = builtPage(n);
+        if (pg && pg->isVisible()) {
             if (printPageHook)
-                printPageHook(page(n));
+                printPageHook(pg);
             else
-                printPageFromMenu(this, page(n), printer_, platform_.messages);
+                printPageFromMenu(this, pg, printer(), platform_.messages);
             return;
         }
     }
@@ -367,7 +409,8 @@ void TutorialMainWindow::closeEvent(QCloseEvent *e)
     }
     timer1_.stop();
     form1_->Timer1.stop();
-    form4_->Timer1.stop();
+    if (form4_)
+        form4_->Timer1.stop();
     explanations_->closeAll();
     unloadAbout();
     removeTutorialTempFiles(session_.paths);

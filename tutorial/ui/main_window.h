@@ -2,19 +2,20 @@
 // guidebook's main window MDIForm1: caption "ベクス１ノド 使用法", the 主ボタン
 // bar of six buttons, the two keypad bars (shown on the practice page only),
 // the menus, the four pages in a scrolling area, the caret timer, printing
-// of pages 1 to 3, the version box and the exit.
+// of pages 1 to 3, the version box and the exit. Page 1 is built with the
+// window, the other pages and the printer when they are first needed.
 #include "answer/editor.h"
 #include "tutorial/practice_editor.h"
 #include "tutorial/practice_page.h"
 #include "tutorial/tutorial_shell.h"
 
 #include <QMainWindow>
-#include <QPrinter>
 #include <QTimer>
 #include <array>
 #include <memory>
 
 class QAction;
+class QPrinter;
 class QPushButton;
 class QScrollArea;
 class Keypad;
@@ -48,9 +49,10 @@ public:
     AnswerEditor &editor() { return editor_; }
     Explanations &explanations() { return *explanations_; }
     PracticePageState &practice() { return practice_; }
-    TutorialPageBase *page(int n) const;
+    // Page n (1..4), built when first asked for.
+    TutorialPageBase *page(int n);
     IntroPage *introPage() const { return form1_; }
-    PracticeForm *practiceForm() const { return form4_; }
+    PracticeForm *practiceForm();
     QPushButton *button(TutorialButton b) const { return buttons_[b]; }
     QWidget *bar(TutorialBar b) const { return bars_[b]; }
     QAction *barAction(TutorialBar b) const { return barActions_[b]; }
@@ -68,6 +70,9 @@ private:
     void applyShell();        // colours, bars, pages, editorActive from shell_
     void layoutBars();
     void hideExplanationWindow();
+    TutorialPageBase *builtPage(int n) const; // null while not built yet
+    void buildPage(int n);
+    QPrinter &printer();
 
     Session &session_;
     Platform &platform_;
@@ -79,7 +84,8 @@ private:
     PracticePageState practice_;
     TutorialShellState shell_;
     QTimer timer1_;           // caret blink, 500 ms
-    QPrinter printer_;
+    std::unique_ptr<QPrinter> printer_; // made on first use
+    int screenHeightTwips_ = 0;
     std::array<QPushButton *, kTutorialButtons> buttons_{};
     std::array<QWidget *, kTutorialBars> bars_{};
     std::array<QAction *, kTutorialBars> barActions_{};

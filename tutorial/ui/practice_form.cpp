@@ -124,9 +124,14 @@ void PracticeForm::showEvent(QShowEvent *e)
 
 void PracticeForm::loadPage()
 {
+    loadPracticePage(state_, env_);
+    showLoadedPage();
+}
+
+void PracticeForm::showLoadedPage()
+{
     modelBox->hide();
     answerBox->hide();
-    loadPracticePage(state_, env_);
     refresh();
     Timer1.start(1000);
 }

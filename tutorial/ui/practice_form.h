@@ -27,6 +27,9 @@ public:
 
     // Page load (once): set-up, caption, hint; marks and "次の問題" hidden.
     void loadPage();
+    // The showing part of the load, for a page built after the load's logic
+    // (loadPracticePage) has run.
+    void showLoadedPage();
     // The logic part of the practice start and the showing of the boxes.
     void beginRound();
     void next();

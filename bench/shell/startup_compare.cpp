@@ -1,0 +1,210 @@
+// Start-up of both programs against a bare Qt window with a menu bar.
+//
+//   startup_compare [runs]        (default 15 runs of each)
+//
+// Runs the bare window, guidebook and drillbook one after the other, `runs`
+// times each (after one unrecorded warm-up round), each run with a fresh
+// home folder, under whatever platform the caller's environment selects
+// (QT_QPA_PLATFORM, DISPLAY). The programs get ZEL_STARTUP_PROBE: the user
+// number is typed for them and they quit as soon as their main window shows.
+// Prints the medians of wall time, CPU time (user + system) and peak
+// resident memory of each, and their ratios to the bare window. drillbook's
+// wall time is also given less its one-second splash.
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+constexpr double kSplashMs = 1000.0;  // drillbook's splash window before its main window
+constexpr int kDefaultRuns = 15;
+constexpr int kMaxRuns = 1000;
+constexpr auto kRunTimeout = std::chrono::seconds(60);
+
+struct Sample {
+    double wallMs = 0;
+    double cpuMs = 0;
+    double peakMiB = 0;
+};
+
+struct Program {
+    const char *label;
+    std::string path;
+    bool probe;        // gets ZEL_STARTUP_PROBE
+    double lessWallMs; // left out of the wall time for the ratio
+    std::vector<Sample> samples;
+};
+
+double msOf(const timeval &t)
+{
+    return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
+}
+
+// The caller's environment with a fresh home folder (and the XDG folders in
+// it) and, for the programs, the probe's user number.
+std::vector<std::string> runEnvironment(const QString &home, bool probe)
+{
+    const char *replaced[] = {"HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=",
+                              "XDG_DATA_HOME=", "XDG_STATE_HOME=", "ZEL_STARTUP_PROBE=",
+                              "ASAN_OPTIONS="};
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e) {
+        const std::string entry(*e);
+        bool keep = true;
+        for (const char *r : replaced)
+            keep = keep && entry.rfind(r, 0) != 0;
+        if (keep)
+            env.push_back(entry);
+    }
+    const std::string h = home.toStdString();
+    env.push_back("HOME=" + h);
+    env.push_back("XDG_RUNTIME_DIR=" + h + "/run");
+    env.push_back("XDG_CONFIG_HOME=" + h + "/.config");
+    env.push_back("XDG_CACHE_HOME=" + h + "/.cache");
+    env.push_back("XDG_DATA_HOME=" + h + "/.local/share");
+    env.push_back("XDG_STATE_HOME=" + h + "/.local/state");
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    if (probe)
+        env.push_back("ZEL_STARTUP_PROBE=12");
+    return env;
+}
+
+// One run from spawning to the end of the process; false when it did not
+// start, did not end within the time-out or did not end with status 0.
+bool runOnce(Program &program, Sample *out)
+{
+    QTemporaryDir home;
+    if (!home.isValid() || !QDir().mkpath(home.filePath(QStringLiteral("run"))))
+        return false;
+    QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const std::vector<std::string> env = runEnvironment(home.path(), program.probe);
+    std::vector<char *> envp;
+    for (const std::string &e : env)
+        envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+    char *argv[] = {const_cast<char *>(program.path.c_str()), nullptr};
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.path.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+        return false;
+
+    // A run that hangs is killed after the time-out.
+    std::mutex m;
+    std::condition_variable cv;
+    bool ended = false;
+    std::atomic<bool> killed{false};
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (!cv.wait_for(lock, kRunTimeout, [&] { return ended; })) {
+            killed = true;
+            kill(pid, SIGKILL);
+        }
+    });
+    int status = 0;
+    rusage usage{};
+    const pid_t waited = wait4(pid, &status, 0, &usage);
+    const auto end = std::chrono::steady_clock::now();
+    {
+        std::lock_guard<std::mutex> lock(m);
+        ended = true;
+    }
+    cv.notify_one();
+    watchdog.join();
+    if (waited != pid || killed || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    out->wallMs = std::chrono::duration<double, std::milli>(end - start).count();
+    out->cpuMs = msOf(usage.ru_utime) + msOf(usage.ru_stime);
+    out->peakMiB = double(usage.ru_maxrss) / 1024.0; // KiB on Linux
+    return true;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+Sample medians(const Program &p)
+{
+    std::vector<double> wall, cpu, mem;
+    for (const Sample &s : p.samples) {
+        wall.push_back(s.wallMs - p.lessWallMs);
+        cpu.push_back(s.cpuMs);
+        mem.push_back(s.peakMiB);
+    }
+    return Sample{median(wall), median(cpu), median(mem)};
+}
+
+double ratio(double a, double b)
+{
+    return b > 0 ? a / b : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int runs = kDefaultRuns;
+    if (argc > 1) {
+        runs = std::atoi(argv[1]);
+        if (runs < 1 || runs > kMaxRuns) {
+            std::fprintf(stderr, "usage: %s [runs 1..%d]\n", argv[0], kMaxRuns);
+            return 2;
+        }
+    }
+    std::vector<Program> programs{
+        {"bare Qt window", ZEL_BENCH_BIN_DIR "/bare_window", false, 0, {}},
+        {"guidebook", ZEL_RUNTIME_DIR "/guidebook", true, 0, {}},
+        {"drillbook less splash", ZEL_RUNTIME_DIR "/drillbook", true, kSplashMs, {}},
+    };
+
+    const char *platform = std::getenv("QT_QPA_PLATFORM");
+    const char *display = std::getenv("DISPLAY");
+    std::printf("platform: %s (DISPLAY=%s), %d runs of each, alternated, fresh home folder per run\n",
+                platform && *platform ? platform : "Qt default", display ? display : "unset", runs);
+
+    for (int round = 0; round <= runs; ++round) { // round 0: warm-up, not recorded
+        for (Program &p : programs) {
+            Sample s;
+            if (!runOnce(p, &s)) {
+                std::fprintf(stderr, "%s did not start and quit cleanly\n", p.path.c_str());
+                return 1;
+            }
+            if (round > 0)
+                p.samples.push_back(s);
+        }
+    }
+
+    const Sample base = medians(programs.front());
+    std::printf("\n%-22s %9s %9s %10s %7s %7s %7s\n", "median", "wall ms", "CPU ms", "peak MiB",
+                "wall x", "CPU x", "mem x");
+    for (const Program &p : programs) {
+        const Sample m = medians(p);
+        std::printf("%-22s %9.1f %9.1f %10.1f %7.2f %7.2f %7.2f\n", p.label, m.wallMs, m.cpuMs,
+                    m.peakMiB, ratio(m.wallMs, base.wallMs), ratio(m.cpuMs, base.cpuMs),
+                    ratio(m.peakMiB, base.peakMiB));
+    }
+    return 0;
+}
