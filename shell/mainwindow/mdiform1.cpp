@@ -123,6 +123,7 @@ MDIForm1::MDIForm1(Session &session, Platform &platform, GradingState &grading, 
 
     m_blink = new QTimer(this);
     m_blink->setObjectName("Timer1");
+    m_blink->setTimerType(Qt::PreciseTimer); // the caret blinks at an even beat
     m_blink->setInterval(500);
     connect(m_blink, &QTimer::timeout, this, [this] { m_editor->blinkCaret(); });
     m_keypad->setBlinkTimer(m_blink);
