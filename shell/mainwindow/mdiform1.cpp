@@ -8,6 +8,7 @@
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
+#include "platform/window_place_ui.h"
 #include "shell/mainwindow/bar_rules.h"
 #include "shell/session.h"
 #include "shell/storage.h"
@@ -414,8 +415,8 @@ void MDIForm1::placeOnScreen()
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
     const WindowPlace place = initialWindowPlace(avail.width() * kTwips, avail.height() * kTwips);
-    move(avail.x() + place.left / kTwips, avail.y() + place.top / kTwips);
-    resize(place.width / kTwips, place.height / kTwips);
+    placeFrame(this, QRect(avail.x() + place.left / kTwips, avail.y() + place.top / kTwips,
+                           place.width / kTwips, place.height / kTwips));
 }
 
 void MDIForm1::setPageButtonColours(int shownPage)

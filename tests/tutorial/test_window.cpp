@@ -15,6 +15,8 @@
 #include "tutorial/ui/practice_form.h"
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -65,6 +67,7 @@ struct Rig {
     explicit Rig(int screenHeightTwips = 14400)
     {
         const QString bin = qEnvironmentVariable("ZEL_RUNTIME_DIR");
+        session.mediaMode = "NN"; // installed content, data on the hard disk
         session.paths.programDir = bin;
         session.paths.contentRoot = bin + "/CDROM";
         session.paths.dataRoot = tmp.path();
@@ -109,6 +112,11 @@ private slots:
     void modelBoxStandsOnTheWindowColour();
     void practicePagePassesItsFocusToTheAnswerBox_data();
     void practicePagePassesItsFocusToTheAnswerBox();
+    void pageLinksShowTheirPageAtTheTop_data();
+    void pageLinksShowTheirPageAtTheTop();
+    void indexBuildChecksTheDisc();
+    void focusReturnsWithTheIndexShown();
+    void practicePageLayout();
 };
 
 void TestWindow::startsOnPageOne()
@@ -495,6 +503,94 @@ void TestWindow::practicePagePassesItsFocusToTheAnswerBox()
     // Typing goes straight into the answer box.
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
     QCOMPARE(rig.w->editor().box(4, 0).length, 1);
+}
+
+void TestWindow::pageLinksShowTheirPageAtTheTop_data()
+{
+    QTest::addColumn<int>("link");
+    QTest::addColumn<int>("page");
+    QTest::newRow("１．　説明の見方") << 1 << 2;
+    QTest::newRow("２．　解答の書き方。") << 2 << 3;
+}
+
+// The links of page 1 sit at its foot: the page they open is shown from
+// its top left corner, as the page buttons show theirs.
+void TestWindow::pageLinksShowTheirPageAtTheTop()
+{
+    QFETCH(int, link);
+    QFETCH(int, page);
+    Rig rig;
+    auto *area = rig.w->findChild<QScrollArea *>();
+    QVERIFY(area);
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    emit rig.w->introPage()->Label21[link]->clicked();
+    QVERIFY(rig.w->page(page)->isVisible());
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
+    QCOMPARE(area->horizontalScrollBar()->value(), 0);
+    QCOMPARE(rig.w->page(page)->pos(), QPoint(0, 0));
+}
+
+// Building the index re-checks the content disc: another disc's label ends
+// the program with the question about the right disc.
+void TestWindow::indexBuildChecksTheDisc()
+{
+    Rig rig;
+    rig.session.mediaMode = "YN";
+    rig.volumes.list = {Volume{rig.tmp.path(), true, false, true, QStringLiteral("OTHERDISC")}};
+    int ended = 0;
+    rig.w->explanations().endProcess = [&] { ++ended; };
+    rig.w->button(BtnSearch)->click();
+    QCOMPARE(ended, 1);
+    QCOMPARE(rig.boxes.texts(), QStringList{QStringLiteral("正しい CD-ROM が入っていますか？")});
+    QVERIFY(!rig.w->explanations().indexWindow());
+}
+
+// guidebook gives the focus back to the answer box when the explanation
+// window closes, whether or not the index window is shown.
+void TestWindow::focusReturnsWithTheIndexShown()
+{
+    Rig rig;
+    rig.w->button(BtnPractice)->click();
+    PracticeForm *f = rig.w->practiceForm();
+    rig.w->button(BtnSearch)->click();
+    QVERIFY(rig.w->explanations().indexWindow()->isVisible());
+    rig.w->openExplanation(QStringLiteral("分数指数入力.rtf"));
+    QVERIFY(rig.w->explanations().explanationWindow());
+    rig.w->centralWidget()->setFocus();
+    QVERIFY(rig.w->focusWidget() != f->answerBox);
+    rig.w->explanations().explanationWindow()->pressClose();
+    QCOMPARE(rig.w->focusWidget(), static_cast<QWidget *>(f->answerBox));
+}
+
+// The practice page: the last instruction line and the callout with its
+// words stand in their places, no line runs into another or out of the
+// page, and the set-up makes the page 640 pixels' worth of twips less 410.
+void TestWindow::practicePageLayout()
+{
+    Rig rig;
+    rig.w->button(BtnPractice)->click();
+    PracticeForm *f = rig.w->practiceForm();
+    QCOMPARE(f->width(), twPx(640 * 15 - 410));
+    QVERIFY(f->instructions.size() == 9);
+    QLabel *last = f->instructions.last();
+    QCOMPARE(last->text(), QStringLiteral("分母ボタン、分子ボタンを押すと、書けます。"));
+    QCOMPARE(last->y(), twPx(8820));
+    QCOMPARE(f->Label15->pos(), QPoint(twPx(1680), twPx(9360)));
+    QCOMPARE(f->Label16->pos(), QPoint(twPx(4860), twPx(9420)));
+    QList<QWidget *> column;
+    for (QLabel *l : f->instructions)
+        if (l->text() != QStringLiteral("注")) // it stands beside (4)
+            column << l;
+    column << f->Label15;
+    for (int i = 0; i < column.size(); ++i) {
+        QWidget *w = column[i];
+        QVERIFY2(w->geometry().right() < f->width(), qPrintable(w->property("text").toString()));
+        if (i > 0)
+            QVERIFY2(column[i - 1]->geometry().bottom() < w->y(),
+                     qPrintable(w->property("text").toString()));
+    }
+    QVERIFY(f->Label15->geometry().right() < f->Label16->x());
 }
 
 QTEST_MAIN(TestWindow)

@@ -7,7 +7,9 @@
 #include "platform/app_setup.h"
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
+#include "platform/window_place_ui.h"
 #include "shell/session.h"
+#include "shell/storage.h"
 #include "shell/shutdown/shutdown_ui.h"
 #include "tutorial/ui/intro_pages.h"
 #include "tutorial/tutorial_shell.h"
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -30,10 +33,12 @@ int screenWidthTwips()
     return s ? s->availableGeometry().width() * 15 : 9600;
 }
 
+// The low-screen test of page 1 looks at the whole screen, panels included.
 int screenHeightTwipsNow()
 {
     const QScreen *s = QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry().height() * 15 : 12000;
+    return s ? lowScreenTestHeightTwips(s->geometry().height(), s->availableGeometry().height())
+             : 12000;
 }
 
 QWidget *darkBar(QWidget *parent)
@@ -76,6 +81,11 @@ TutorialMainWindow::TutorialMainWindow(Session &session, Platform &platform, int
     explanations_ = std::make_unique<Explanations>(session_, platform_, this);
     explanations_->repeatQuestion = false;
     explanations_->restoreAnswerFocus = [this] { adapter_.focusCurrentBox(); };
+    // building the index re-checks the content medium, as in drillbook
+    explanations_->recheckContent = [this] {
+        RecheckMedia(session_, platform_);
+        return IsContentLabel(session_.paths.contentLabel);
+    };
 
     central_ = new QWidget(this);
     central_->setAutoFillBackground(true);
@@ -108,6 +118,7 @@ TutorialMainWindow::TutorialMainWindow(Session &session, Platform &platform, int
         jumpToPage(shell_, n);
         hideExplanationWindow();
         applyShell();
+        showPageAtOrigin();
     });
     form4_->loadPage();
     editor_.state.currentPage = 1;
@@ -120,7 +131,7 @@ TutorialMainWindow::TutorialMainWindow(Session &session, Platform &platform, int
     timer1_.start(500);
 
     const QRect g = TwipsToPixelsRect(screenWidthTwips(), screenHeightTwips);
-    setGeometry(g);
+    placeFrame(this, g); // by its frame, wholly on the screen
     shell_.editorActive = true;
     applyShell();
 }
@@ -293,7 +304,13 @@ void TutorialMainWindow::showTutorialPage(int n)
         hideExplanationWindow();
         applyShell();
     }
-    scroll_->ensureVisible(0, 0);
+    showPageAtOrigin();
+}
+
+void TutorialMainWindow::showPageAtOrigin()
+{
+    scroll_->horizontalScrollBar()->setValue(0);
+    scroll_->verticalScrollBar()->setValue(0);
 }
 
 void TutorialMainWindow::startPracticeRound()
@@ -306,7 +323,9 @@ void TutorialMainWindow::startPracticeRound()
     hideExplanationWindow();
     applyShell();
     form4_->beginRound();
-    scroll_->ensureVisible(0, 0);
+    // the practice set-up sets the page's width
+    pagesHost_->setFixedSize(form4_->size());
+    showPageAtOrigin();
 }
 
 void TutorialMainWindow::openSearch()

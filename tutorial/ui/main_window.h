@@ -30,7 +30,7 @@ struct Platform;
 class TutorialMainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // screenHeightTwips < 0: the primary screen's available height.
+    // screenHeightTwips < 0: the primary screen's whole height.
     TutorialMainWindow(Session &session, Platform &platform, int screenHeightTwips = -1,
                        QWidget *parent = nullptr);
     ~TutorialMainWindow() override;
@@ -68,6 +68,7 @@ private:
     void applyShell();        // colours, bars, pages, editorActive from shell_
     void layoutBars();
     void hideExplanationWindow();
+    void showPageAtOrigin(); // the shown page scrolled to 0, 0
 
     Session &session_;
     Platform &platform_;
