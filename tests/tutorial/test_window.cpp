@@ -390,11 +390,13 @@ void TestWindow::hotSpotBorderFollowsTheMouse()
     ClickLabel *h = p->Label21[spot];
     // The move reaches the hot spot through the window, as a real pointer's
     // does; the page underneath must not take the border away again.
+    // the window fits the screen: the pupil scrolls to the foot of the page
+    rig.w->findChild<QScrollArea *>()->ensureWidgetVisible(h);
     QTest::mouseMove(h, h->rect().center());
     QTRY_VERIFY(h->bordered());
     for (int k = 0; k < 3; ++k)
         QCOMPARE(p->Label21[k]->bordered(), k == spot);
-    QTest::mouseMove(p, QPoint(5, p->height() - 5));
+    QTest::mouseMove(p, QPoint(5, h->geometry().bottom() + 20)); // page background
     QTRY_VERIFY(!h->bordered());
     for (ClickLabel *l : p->Label21)
         QVERIFY(!l->bordered());
@@ -414,6 +416,7 @@ void TestWindow::hotSpotBorderDoesNotOutstayThePointer()
     Rig rig;
     IntroPage *p = rig.w->introPage();
     ClickLabel *h = p->Label21[2];
+    rig.w->findChild<QScrollArea *>()->ensureWidgetVisible(h);
     QTest::mouseMove(h, h->rect().center());
     QTRY_VERIFY(h->bordered());
     if (pageChanged) {
@@ -588,7 +591,9 @@ void TestWindow::practicePageLayout()
         QVERIFY2(w->geometry().right() < f->width(), qPrintable(w->property("text").toString()));
         if (i > 0)
             QVERIFY2(column[i - 1]->geometry().bottom() < w->y(),
-                     qPrintable(w->property("text").toString()));
+                     qPrintable(QStringLiteral("%1 at %2 below %3")
+                                    .arg(w->property("text").toString()).arg(w->y())
+                                    .arg(column[i - 1]->geometry().bottom())));
     }
     QVERIFY(f->Label15->geometry().right() < f->Label16->x());
 }

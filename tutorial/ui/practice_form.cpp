@@ -64,10 +64,9 @@ PracticeForm::PracticeForm(AnswerEditor &editor, PracticeEnv &env, PracticePageS
         {"（３）　＋，－などの記号も、ボタンからでも、キーボードから　　　　でも入力できます。使いやすい法を使ってください。", 900, 6060, 0},
         {"注", 660, 7020, 0x0000FF},
         {"（４）　書き上げたら、書き込みボタン、または、キーボードの　　　　リターンキー（あるいはエンターキー）押してください。", 900, 7020, 0xFF0000},
-        {"この時点で、パソコンは、解答がすんだとみなします。そして、解答があってるかどうか判別します。", 900, 7980, 0},
-        // (5) stands right below the two lines before it, so that the last
-        // line keeps its own place at 8820
-        {"（５）　分数は、分母から先に書いてください。", 900, 8520, 0xFF0000},
+        // the two lines below share what is left above the last line evenly
+        {"この時点で、パソコンは、解答がすんだとみなします。そして、解答があってるかどうか判別します。", 900, 7710, 0},
+        {"（５）　分数は、分母から先に書いてください。", 900, 8400, 0xFF0000},
         {"分母ボタン、分子ボタンを押すと、書けます。", 1680, 8820, 0xFF0000},
     };
     for (const auto &l : lines) {
