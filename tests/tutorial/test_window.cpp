@@ -117,6 +117,8 @@ private slots:
     void indexBuildChecksTheDisc();
     void focusReturnsWithTheIndexShown();
     void practicePageLayout();
+    void calloutsFitAndWrapWhole_data();
+    void calloutsFitAndWrapWhole();
 };
 
 void TestWindow::startsOnPageOne()
@@ -313,7 +315,7 @@ void TestWindow::readingPageConnectorsRunClear()
     Rig rig;
     rig.w->button(BtnReading)->click();
     auto *p2 = qobject_cast<ReadingPage *>(rig.w->page(2));
-    QCOMPARE(p2->callouts[index]->text(), text);
+    QCOMPARE(p2->callouts[index]->text().remove(QLatin1Char('\n')), text);
     const QList<QPolygon> routes = p2->connectorRoutes();
     QCOMPARE(routes.size(), p2->callouts.size());
     QList<QRectF> blocked;
@@ -596,6 +598,47 @@ void TestWindow::practicePageLayout()
                                     .arg(column[i - 1]->geometry().bottom())));
     }
     QVERIFY(f->Label15->geometry().right() < f->Label16->x());
+}
+
+void TestWindow::calloutsFitAndWrapWhole_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("how to read explanations") << 2;
+    QTest::newRow("how to write answers") << 3;
+}
+
+// The page fits the window beside a vertical scroll bar (so no horizontal
+// one appears, on 1280 x 1024 or smaller), every callout lies wholly on the
+// page and apart from the others, and its text breaks only between words:
+// no line of one or two characters.
+void TestWindow::calloutsFitAndWrapWhole()
+{
+    QFETCH(int, page);
+    Rig rig;
+    rig.w->button(page == 2 ? BtnReading : BtnAnswering)->click();
+    QWidget *pg = rig.w->page(page);
+    const QList<ClickLabel *> callouts = page == 2 ? qobject_cast<ReadingPage *>(pg)->callouts
+                                                   : qobject_cast<AnsweringPage *>(pg)->callouts;
+    auto *area = rig.w->findChild<QScrollArea *>();
+    QApplication::processEvents();
+    if (page == 3) {
+        QVERIFY(area->verticalScrollBar()->isVisible()); // the narrower case
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QVERIFY(pg->width() <= area->viewport()->width());
+    }
+    for (int i = 0; i < callouts.size(); ++i) {
+        ClickLabel *c = callouts[i];
+        const QString name = c->text();
+        QVERIFY2(pg->rect().contains(c->geometry()), qPrintable(name));
+        for (const QString &line : c->text().split(QLatin1Char('\n')))
+            QVERIFY2(line.size() >= 3, qPrintable(name));
+        // the label shows its lines as given: none breaks again
+        QVERIFY2(!c->wordWrap(), qPrintable(name));
+        QVERIFY2(c->width() >= c->sizeHint().width(), qPrintable(name));
+        for (int j = i + 1; j < callouts.size(); ++j)
+            QVERIFY2(!c->geometry().intersects(callouts[j]->geometry()),
+                     qPrintable(name + QStringLiteral(" / ") + callouts[j]->text()));
+    }
 }
 
 QTEST_MAIN(TestWindow)
