@@ -640,6 +640,24 @@ private slots:
         QCOMPARE(notices, 1);
     }
 
+    // When an explanation window closes the focus goes back to the current
+    // answer box, unless the index window is shown (drillbook's own rule).
+    void focusBackUnlessTheIndexIsShown_data()
+    {
+        QTest::addColumn<bool>("indexShown");
+        QTest::newRow("index hidden") << false;
+        QTest::newRow("index shown") << true;
+    }
+    void focusBackUnlessTheIndexIsShown()
+    {
+        QFETCH(bool, indexShown);
+        openWindow();
+        w->indexVisible = [indexShown] { return indexShown; };
+        w->pageArea()->setFocus();
+        page()->restoreAnswerFocus();
+        QCOMPARE(w->focusWidget() == page()->box(page()->currentBox()), !indexShown);
+    }
+
     // The times the page, the blink and the splash keep are kept exactly.
     void timersArePrecise()
     {

@@ -33,6 +33,12 @@ int screenWidthTwips()
     return s ? s->availableGeometry().width() * 15 : 9600;
 }
 
+int availableHeightTwips()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry().height() * 15 : 12000;
+}
+
 // The low-screen test of page 1 looks at the whole screen, panels included.
 int screenHeightTwipsNow()
 {
@@ -130,7 +136,8 @@ TutorialMainWindow::TutorialMainWindow(Session &session, Platform &platform, int
     keypad_->setBlinkTimer(&timer1_);
     timer1_.start(500);
 
-    const QRect g = TwipsToPixelsRect(screenWidthTwips(), screenHeightTwips);
+    // the window itself is sized by the screen's free area
+    const QRect g = TwipsToPixelsRect(screenWidthTwips(), availableHeightTwips());
     placeFrame(this, g); // by its frame, wholly on the screen
     shell_.editorActive = true;
     applyShell();

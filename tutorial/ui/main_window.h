@@ -30,7 +30,8 @@ struct Platform;
 class TutorialMainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // screenHeightTwips < 0: the primary screen's whole height.
+    // screenHeightTwips: the screen height page 1's low-screen test looks at;
+    // < 0: the primary screen's whole height.
     TutorialMainWindow(Session &session, Platform &platform, int screenHeightTwips = -1,
                        QWidget *parent = nullptr);
     ~TutorialMainWindow() override;
