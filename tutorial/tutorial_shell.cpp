@@ -58,7 +58,12 @@ void showPracticeBars(TutorialShellState &s)
     s.bars[BarSymbols].visible = true;
     s.bars[BarLetters].visible = true;
     s.bars[BarLetters].top = s.bars[BarMain].height;
-    s.bars[BarSymbols].top = s.bars[BarLetters].top + s.bars[BarLetters].height;
+    // Only the letter bar is moved. Bars along the top edge never overlap,
+    // so a symbol bar that the moved letter bar would cover goes below it.
+    BarState &letters = s.bars[BarLetters];
+    BarState &symbols = s.bars[BarSymbols];
+    if (symbols.top < letters.top + letters.height && symbols.top + symbols.height > letters.top)
+        symbols.top = letters.top + letters.height;
     lightPageButton(s, 4);
     s.buttonColour[BtnSearch] = kRestColour;
     s.editorActive = true;
@@ -120,6 +125,12 @@ int barsBottom(const TutorialShellState &s)
         if (b.visible)
             bottom = qMax(bottom, b.top + b.height);
     return bottom;
+}
+
+int lowScreenTestHeightTwips(int screenHeightPx, int availableHeightPx)
+{
+    Q_UNUSED(availableHeightPx); // panels and docks do not make a screen low
+    return screenHeightPx * 15;
 }
 
 bool supplementPending(int screenHeightTwips, const QString &dataRoot)

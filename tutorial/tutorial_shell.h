@@ -54,6 +54,9 @@ int barsBottom(const TutorialShellState &s);
 constexpr int kLowScreenTwips = 11700;
 inline const char *kSupplementTitle = "説明補１.rtf";
 inline const char *kSupplementMarker = "setumei.dat";
+// The height the low-screen test compares, in twips: the whole screen's, not
+// what panels and docks leave free (both given in pixels).
+int lowScreenTestHeightTwips(int screenHeightPx, int availableHeightPx);
 // True when the supplementary explanation is still to be shown.
 bool supplementPending(int screenHeightTwips, const QString &dataRoot);
 // Writes the marker file (one line "Yes"); false when it cannot be written.

@@ -10,6 +10,7 @@
 #include "platform/busy_pointer.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
+#include "platform/window_place_ui.h"
 #include "shell/session.h"
 
 #if __has_include("explain/rtf/rtf_qt.h") && defined(ZEL_HAVE_RTF_QT)
@@ -155,7 +156,8 @@ void Explanations::openExplanation(const QString &title)
     }
     BusyGuard busy(platform_.busy);
     const QRect screen = screenTwips();
-    w->setGeometry(pixelsOf(explanationWindowPlacement(screen.width(), screen.height())));
+    // the frame goes where the window is placed: its title bar stays on the screen
+    placeFrame(w, pixelsOf(explanationWindowPlacement(screen.width(), screen.height())));
     w->show();
     w->raise();
     w->activateWindow();
@@ -180,8 +182,10 @@ void Explanations::explanationWindowClosing()
     explanationWindow_ = nullptr;
     if (closingAll_)
         return;
-    const bool indexShown = indexWindow_ && indexWindow_->isVisible();
-    if (!indexShown && restoreAnswerFocus)
+    // Each program decides where the focus goes: drillbook's page keeps it
+    // away from the answer box while the index is shown, guidebook has no
+    // such condition.
+    if (restoreAnswerFocus)
         restoreAnswerFocus();
     letEventsRun();
 }
@@ -189,7 +193,7 @@ void Explanations::explanationWindowClosing()
 static void placeTermWindow(TermWindow *w)
 {
     const QRect screen = screenTwips();
-    w->setGeometry(pixelsOf(termWindowPlacement(screen.width(), screen.height())));
+    placeFrame(w, pixelsOf(termWindowPlacement(screen.width(), screen.height())));
 }
 
 void Explanations::openFirstTermWindow(const QString &path)

@@ -36,7 +36,8 @@ public:
     // index, without any question (program exit).
     void closeAll();
 
-    // Gives the focus back to the current answer box; set by the page.
+    // Runs when the explanation window closes: gives the focus back to the
+    // current answer box under the program's own conditions; set by the page.
     std::function<void()> restoreAnswerFocus;
     // Re-checks the media; answers whether the content medium is in place.
     // Unset: the content is taken as present.

@@ -4,6 +4,7 @@
 #include "explain/ui/explanations.h"
 #include "explain/ui/widgets.h"
 #include "platform/busy_pointer.h"
+#include "platform/window_place_ui.h"
 #include "shell/session.h"
 
 #include <QCloseEvent>
@@ -99,6 +100,7 @@ IndexWindow::IndexWindow(Explanations &owner)
     connect(endButton_, &QPushButton::clicked, this, &IndexWindow::pressEnd);
     connect(list_, &IndexList::fileLoad, this, &IndexWindow::fileLoad);
 
+    enterActsAsSpace(this);
     // Laid out at once: the search window places itself by the list's width
     // before this window is first shown.
     layoutParts();
@@ -107,7 +109,7 @@ IndexWindow::IndexWindow(Explanations &owner)
 
 bool IndexWindow::build()
 {
-    move(availableScreen().topLeft());
+    placeFrame(this, QRect(availableScreen().topLeft(), size()));
     search_ = new SearchWindow(owner_, *this);
     IndexBuild index;
     if (!buildExplanationIndex(owner_.session(), [this] { return owner_.indexMediaPresent(); },
@@ -148,8 +150,10 @@ void IndexWindow::pressSearch()
     setButtonLit(endButton_, false);
     search_->show();
     search_->raise();
+    // the window takes the keyboard, so that typing goes into the input field
+    search_->activateWindow();
     if (search_->input()->isVisible())
-        search_->input()->setFocus();
+        search_->input()->setFocus(Qt::OtherFocusReason);
     search_->input()->clear();
     search_->resetLights();
     letEventsRun();
@@ -270,6 +274,7 @@ SearchWindow::SearchWindow(Explanations &owner, IndexWindow &index)
     connect(hit_, &QPushButton::clicked, this, &SearchWindow::pressShow);
     connect(command4_, &QPushButton::clicked, this, &QWidget::hide);
 
+    enterActsAsSpace(this);
     placeBeside();
     text1_->clear();
     lights_.command2Caption = QString::fromUtf8(kCaptionStart);
@@ -282,7 +287,8 @@ void SearchWindow::placeBeside()
     const int left = screen.width() > index_.list()->width() + width()
                          ? index_.width()
                          : screen.width() - width();
-    move(screen.x() + left, screen.y() + (screen.height() - height()) / 2);
+    placeFrame(this, QRect(screen.x() + left, screen.y() + (screen.height() - height()) / 2,
+                           width(), height()));
 }
 
 void SearchWindow::resetLights()

@@ -1,5 +1,8 @@
 #include "explain/ui/widgets.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include "explain/ui/explanations.h"
 
 #include <QMouseEvent>
@@ -90,4 +93,37 @@ qint64 documentColourAt(const QTextDocument *doc, int pos, QChar *ch)
         }
     }
     return -1;
+}
+
+namespace {
+
+// Turns Enter and Return on a focused push button into the space bar.
+class EnterAsSpace : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        auto *button = qobject_cast<QPushButton *>(watched);
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!button || !button->hasFocus() || key->modifiers() & ~Qt::KeypadModifier
+            || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
+            return false;
+        QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+                        key->isAutoRepeat());
+        QCoreApplication::sendEvent(button, &space);
+        return true;
+    }
+};
+
+} // namespace
+
+void enterActsAsSpace(QWidget *window)
+{
+    auto *filter = new EnterAsSpace(window);
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        b->installEventFilter(filter);
 }

@@ -12,6 +12,11 @@ bool isButtonLit(const QPushButton *button);
 QFont buttonFont(); // "ＭＳ Ｐ明朝" 14.25 pt bold
 int px(int twips);  // twips to logical pixels
 
+// Every push button inside `window` acts on Enter and Return
+// while it has the focus exactly as on the space bar: pressed on the key's
+// press, clicked on its release.
+void enterActsAsSpace(QWidget *window);
+
 // The document area of the explanation and term windows: read-only rich
 // text whose red terms are links.
 class DocumentArea : public QTextEdit {

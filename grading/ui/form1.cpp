@@ -52,11 +52,15 @@ Form1::Form1(AnswerEditor &editor, GradingState &grading, Session &session, Plat
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
 
+    // the page's times are the pupil's: precise timers, not the coarse kind
+    // that may fire a twentieth of the interval early or late
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName("Timer1");
+    m_timer1->setTimerType(Qt::PreciseTimer);
     connect(m_timer1, &QTimer::timeout, this, &Form1::firstLoad);
     m_timer2 = new QTimer(this);
     m_timer2->setObjectName("Timer2");
+    m_timer2->setTimerType(Qt::PreciseTimer);
     m_timer2->setInterval(2000);
     connect(m_timer2, &QTimer::timeout, this, &Form1::allCorrectCheckAtStart);
 
@@ -226,6 +230,12 @@ void Form1::firstLoad()
     if (startBlinkTimer)
         startBlinkTimer();
     m_timer1->stop();
+    // a start check that came due before the marks were set runs now
+    if (m_startCheckPending) {
+        m_startCheckPending = false;
+        if (allMarksShown(*m_view))
+            noticeNow();
+    }
 }
 
 void Form1::openPage()
@@ -244,6 +254,8 @@ void Form1::openPage()
             b->show();
         update();
         loadPageAnswers();
+        // the boxes show the latest answers again, no earlier one
+        showDesignProgressCaption();
     }
     m_editor.state.editorActive = true;
 }
@@ -285,6 +297,12 @@ void Form1::loadPageAnswers()
 void Form1::allCorrectCheckAtStart()
 {
     m_timer2->stop();
+    // Timer2 may come due inside the first load (it lets window events run)
+    // or before it: the check waits until the marks are set.
+    if (!m_firstLoadDone) {
+        m_startCheckPending = true;
+        return;
+    }
     if (allMarksShown(*m_view))
         noticeNow();
 }
@@ -329,8 +347,18 @@ void Form1::resetPage()
         m_boxes[b]->clear();
     }
     m_editor.setCurrentBox(page, 0);
+    // the answers the progress view counted are gone: it starts over as
+    // after the main window's load, and the caption shows no number
+    restartProgressAfterReset(m_grading, page);
+    showDesignProgressCaption();
     preparePage();
     m_view->focusBox(0);
+}
+
+void Form1::showDesignProgressCaption()
+{
+    if (setProgressCaption)
+        setProgressCaption(QString::fromUtf8(kProgressDesignCaption));
 }
 
 void Form1::hotSpotHovered(int index)

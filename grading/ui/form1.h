@@ -80,6 +80,7 @@ private:
     void hotSpotReleased(int index);
     void showDataLoad(bool on);
     void noticeNow();
+    void showDesignProgressCaption();
 
     AnswerEditor &m_editor;
     GradingState &m_grading;
@@ -94,6 +95,7 @@ private:
     QTimer *m_timer2 = nullptr;
     std::array<bool, 11> m_pageVisited{};
     bool m_firstLoadDone = false;
+    bool m_startCheckPending = false; // Timer2 came due before the first load ended
     bool m_printing = false;
     bool m_activeBeforePrint = false;
 };

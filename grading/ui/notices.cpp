@@ -1,6 +1,7 @@
 #include "grading/ui/notices.h"
 
 #include "grading/ui/page_layout.h"
+#include "platform/window_place_ui.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -61,5 +62,6 @@ void showAllCorrectNotice(QWidget *parent)
     if (QWidget *top = parent ? parent->window() : nullptr)
         notice.setWindowIcon(top->windowIcon());
     notice.move(at);
+    keepFrameOnScreen(&notice);
     notice.exec();
 }

@@ -63,3 +63,12 @@ int loadPageAnswers(GradingState &state, const SessionPaths &paths, int page, Gr
     view.focusBox(firstOpen);
     return firstOpen;
 }
+
+void restartProgressAfterReset(GradingState &state, int page)
+{
+    if (page < 0 || page >= kGradingPages)
+        return;
+    for (qint32 &index : state.progressIndex[page])
+        index = 0;
+    state.progressIndex[page][0] = 1;
+}

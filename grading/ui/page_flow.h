@@ -30,3 +30,7 @@ void showMarksFromStatus(const GradingState &state, int page, GradingPage &view)
 int loadPageAnswers(GradingState &state, const SessionPaths &paths, int page, GradingPage &view);
 
 inline const char *kNoStatusFileMessage = "DKファイルがありません。";
+
+// After "初期化" the progress view of the page starts over as after the main
+// window's load: answer 1 next for box 0, nothing counted for the others.
+void restartProgressAfterReset(GradingState &state, int page);

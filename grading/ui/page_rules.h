@@ -13,3 +13,6 @@ QString pageTitleText(int page);
 int pageWidthTwips(int twipsPerPixelX);
 // Page height in twips: bottom of the last answer box + 400.
 int pageHeightTwips();
+// The "経過" button's own caption, shown while no earlier answer is on
+// display (at load, after "Ｐ１" and after "初期化").
+inline const char *kProgressDesignCaption = "経過";

@@ -8,6 +8,7 @@
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
+#include "platform/window_place_ui.h"
 #include "shell/mainwindow/bar_rules.h"
 #include "shell/session.h"
 #include "shell/storage.h"
@@ -122,6 +123,7 @@ MDIForm1::MDIForm1(Session &session, Platform &platform, GradingState &grading, 
 
     m_blink = new QTimer(this);
     m_blink->setObjectName("Timer1");
+    m_blink->setTimerType(Qt::PreciseTimer); // the caret blinks at an even beat
     m_blink->setInterval(500);
     connect(m_blink, &QTimer::timeout, this, [this] { m_editor->blinkCaret(); });
     m_keypad->setBlinkTimer(m_blink);
@@ -421,8 +423,8 @@ void MDIForm1::placeOnScreen()
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
     const WindowPlace place = initialWindowPlace(avail.width() * kTwips, avail.height() * kTwips);
-    move(avail.x() + place.left / kTwips, avail.y() + place.top / kTwips);
-    resize(place.width / kTwips, place.height / kTwips);
+    placeFrame(this, QRect(avail.x() + place.left / kTwips, avail.y() + place.top / kTwips,
+                           place.width / kTwips, place.height / kTwips));
 }
 
 void MDIForm1::setPageButtonColours(int shownPage)

@@ -17,6 +17,7 @@ FrmFirst::FrmFirst(const QString &programTitle, QWidget *parent)
     setFixedSize(522, 289); // 7830 x 4335 twips
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setTimerType(Qt::PreciseTimer); // its 1000 ms are kept, not approximated
 }
 
 void FrmFirst::showEvent(QShowEvent *event)

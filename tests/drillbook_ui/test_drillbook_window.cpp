@@ -20,6 +20,7 @@
 #include "shell/session.h"
 #include "startup_driver.h"
 #include "shell/storage.h"
+#include "shell/ui/splash.h"
 
 #include <QAction>
 #include <QApplication>
@@ -618,6 +619,60 @@ private slots:
         QCOMPARE(text, QStringLiteral("全問正解です！ おめでとう。"));
     }
 
+    // Timer2 coming due before the marks are set (inside the first load or
+    // ahead of it) still brings the notice, once the first load has ended.
+    void startCheckWaitsForTheFirstLoad()
+    {
+        QList<QList<QByteArray>> all;
+        for (int b = 0; b < 8; ++b)
+            all << QList<QByteArray>{readAll(firstAlternative(b))};
+        storeInUserFolder(all);
+        int notices = 0;
+        bool marksSetWhenShown = false;
+        openWindow(false);
+        page()->showNotice = [&] {
+            ++notices;
+            marksSetWhenShown = marksShown().size() == 8;
+        };
+        page()->timer2()->start(0);
+        QTRY_VERIFY_WITH_TIMEOUT(page()->firstLoadDone(), 5000);
+        QTRY_COMPARE(notices, 1);
+        QVERIFY(marksSetWhenShown);
+        QVERIFY(!page()->timer2()->isActive());
+        QTest::qWait(100);
+        QCOMPARE(notices, 1);
+    }
+
+    // When an explanation window closes the focus goes back to the current
+    // answer box, unless the index window is shown (drillbook's own rule).
+    void focusBackUnlessTheIndexIsShown_data()
+    {
+        QTest::addColumn<bool>("indexShown");
+        QTest::newRow("index hidden") << false;
+        QTest::newRow("index shown") << true;
+    }
+    void focusBackUnlessTheIndexIsShown()
+    {
+        QFETCH(bool, indexShown);
+        openWindow();
+        w->indexVisible = [indexShown] { return indexShown; };
+        w->pageArea()->setFocus();
+        page()->restoreAnswerFocus();
+        QCOMPARE(w->focusWidget() == page()->box(page()->currentBox()), !indexShown);
+    }
+
+    // The times the page, the blink and the splash keep are kept exactly.
+    void timersArePrecise()
+    {
+        openWindow(false);
+        QCOMPARE(page()->timer1()->timerType(), Qt::PreciseTimer);
+        QCOMPARE(page()->timer2()->timerType(), Qt::PreciseTimer);
+        QCOMPARE(w->blinkTimer()->timerType(), Qt::PreciseTimer);
+        QCOMPARE(w->blinkTimer()->interval(), 500);
+        FrmFirst splash(QStringLiteral("ドリルブック"));
+        QCOMPARE(splash.timer1()->timerType(), Qt::PreciseTimer);
+    }
+
     void firstLoadWithoutMedia_data()
     {
         QTest::addColumn<QString>("mode");
@@ -928,6 +983,37 @@ private slots:
         QCOMPARE(marksShown(), QList<int>{0});
         QCOMPARE(readAll(QDir(session->paths.sessionRecordDir).filePath("Yk361_1_0_1.dat")),
                  QByteArray("n,futuu,False,False\r\nc,futuu,False,False\r\n"));
+    }
+
+    // "経過" shows the number of the earlier answer on display: none after
+    // "Ｐ１" (the latest answers are shown again) and none after "初期化".
+    void progressCaptionAfterPageButtonAndReset()
+    {
+        storeInUserFolder({{kWrong, readAll(firstAlternative(0)), kWrong}});
+        openWindow();
+        QPushButton *keika = w->button("Command5");
+        QCOMPARE(keika->text(), QStringLiteral("経過"));
+        keika->click();
+        keika->click();
+        QCOMPARE(keika->text(), QStringLiteral("経過 2"));
+        w->button("Command1")->click();
+        QCOMPARE(keika->text(), QStringLiteral("経過"));
+
+        keika->click();
+        QCOMPARE(keika->text(), QStringLiteral("経過 3"));
+        messages.script = {MsgResult::Yes};
+        w->menuAction("syokika")->trigger();
+        QCOMPARE(keika->text(), QStringLiteral("経過"));
+        // the view starts over: box 0 would show answer 1 next
+        QCOMPARE(grading->progressIndex[1][0], 1);
+        keika->click();
+        QCOMPARE(keika->text(), QStringLiteral("経過"));
+        press("n");
+        press("c");
+        press("書き込み");
+        QTest::mouseClick(page()->box(0), Qt::LeftButton);
+        keika->click();
+        QCOMPARE(keika->text(), QStringLiteral("経過 1"));
     }
 
     void hotSpots()

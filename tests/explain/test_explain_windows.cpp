@@ -17,6 +17,8 @@
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
+#include "platform/window_place.h"
+#include "explain/explanation_path.h"
 #include "shell/session.h"
 
 static QString u(const char *s)
@@ -346,6 +348,29 @@ private slots:
         QCOMPARE(focusRestored, 1);
     }
 
+    // The window itself sends the focus back; whether the index window keeps
+    // it is each program's own rule (drillbook's page tests it, guidebook has
+    // none), so the focus return runs with the index shown as well.
+    void focusReturnLeavesTheIndexRuleToTheProgram()
+    {
+        ex->openIndex();
+        QVERIFY(ex->indexWindow()->isVisible());
+        ex->openExplanation("F361_1_1.rtf");
+        ex->explanationWindow()->pressClose();
+        settle();
+        QCOMPARE(focusRestored, 1);
+    }
+
+    // On load the document area stands below the bar, 20 twips narrower
+    // than the window's inner width.
+    void documentAreaOnLoad()
+    {
+        ExplanationWindow w(*ex);
+        QCOMPARE(w.document()->geometry(),
+                 QRect(0, px(615), w.width() - px(20), w.height() - px(615)));
+        QVERIFY(w.document()->width() < w.width());
+    }
+
     void closeAllAsksNothing()
     {
         ex->openExplanation("F361_1_1.rtf");
@@ -533,13 +558,53 @@ private slots:
             expected = QRect(px(left), (avail.height() - px(2550)) / 2, px(6750), px(2550));
         }
         expected.translate(avail.topLeft());
+        settle();
+        const QRect frame = w->frameGeometry();
+        const QRect inner = w->geometry();
+        QVERIFY2(frame != inner, "the test platform draws a frame");
         if (window.startsWith("frmRtf")) {
-            QCOMPARE(w->geometry(), expected);
+            // the frame, title bar included, stands where the window is placed
+            QCOMPARE(frame, expected);
         } else {
-            // Moved by their frame's corner.
-            QCOMPARE(w->pos(), expected.topLeft());
-            QCOMPARE(w->size(), expected.size());
+            // fixed inner size, moved by their frame's corner, and moved in
+            // where the frame would stand off the screen
+            QCOMPARE(inner.size(), expected.size());
+            QCOMPARE(frame.topLeft(), frameInsideScreen(QRect(expected.topLeft(), frame.size()), avail).topLeft());
         }
+        QVERIFY(avail.contains(frame));
+    }
+
+    // Every window's frame on the screen, title bar included, whatever the
+    // screen's size: the explanation window on common screens, and windows
+    // larger than a small screen.
+    void framesStayOnTheScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");  // free area, pixels
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QRect>("frame");
+        for (const QSize size : {QSize(1280, 1024), QSize(1024, 768), QSize(800, 600)}) {
+            const TwipsRect t = explanationWindowPlacement(size.width() * 15, size.height() * 15);
+            const QRect r(px(t.left), px(t.top), px(t.width), px(t.height));
+            QTest::newRow(qPrintable(QStringLiteral("explanation window, %1x%2").arg(size.width()).arg(size.height())))
+                << size << r << r;
+        }
+        QTest::newRow("main window taller than the screen") << QSize(1024, 768)
+            << QRect(208, 0, 640, 760) << QRect(208, 0, 640, 760);
+        QTest::newRow("off the right edge") << QSize(800, 600) << QRect(350, 100, 454, 174)
+                                            << QRect(346, 100, 454, 174);
+        QTest::newRow("above and left of the screen") << QSize(800, 600) << QRect(-20, -13, 600, 400)
+                                                      << QRect(0, 0, 600, 400);
+        QTest::newRow("wider and taller than a small screen") << QSize(640, 480) << QRect(30, 13, 600, 500)
+                                                              << QRect(30, 0, 600, 480);
+        QTest::newRow("wider than the screen") << QSize(500, 480) << QRect(-100, 13, 600, 300)
+                                               << QRect(0, 13, 500, 300);
+    }
+    void framesStayOnTheScreen()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QRect, wanted);
+        QFETCH(QRect, frame);
+        QCOMPARE(frameInsideScreen(wanted, QRect(QPoint(0, 0), screen)), frame);
     }
 
     void linkPointer()
@@ -672,6 +737,38 @@ private slots:
         QCOMPARE(boxes.shown.first().buttons, MsgButtons::Ok);
         QCOMPARE(boxes.shown.first().icon, MsgIcon::None);
         QVERIFY(!ex->indexWindow());
+    }
+
+    // Opening the search gives its window the keyboard with the caret in the
+    // input field; a focused button acts on Enter (and Return) as on Space.
+    void searchTakesTheKeyboard()
+    {
+        ex->openIndex();
+        IndexWindow *w = ex->indexWindow();
+        QApplication::setActiveWindow(w);
+        w->list()->setFocus();
+        w->pressSearch();
+        SearchWindow *s = w->searchWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s));
+        QCOMPARE(QApplication::focusWidget(), s->input());
+        QTest::keyClicks(QApplication::focusWidget(), "o");
+        QCOMPARE(s->input()->text(), QStringLiteral("o"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(w->list()->currentRow(), 1); // "loop"
+        QCOMPARE(QApplication::focusWidget(), s->continueButton());
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            w->list()->setCurrentRow(0);
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCOMPARE(w->list()->currentRow(), 1);
+        }
+        // "最初から検索" lights while the key is down and searches on release
+        s->input()->setText("right");
+        s->fromStartButton()->setFocus();
+        QTest::keyPress(s->fromStartButton(), Qt::Key_Return);
+        QVERIFY(isButtonLit(s->fromStartButton()));
+        QTest::keyRelease(s->fromStartButton(), Qt::Key_Return);
+        QCOMPARE(w->list()->currentRow(), 2);
+        QVERIFY(isButtonLit(s->hitLight()));
     }
 
     void searchWindow()

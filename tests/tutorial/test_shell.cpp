@@ -26,10 +26,14 @@ private slots:
     void showPageHidesKeypads();
     void hotSpotJumpKeepsSearchColour();
     void practiceBars();
+    void practiceMovesOnlyTheLetterBar_data();
+    void practiceMovesOnlyTheLetterBar();
     void toggles_data();
     void toggles();
     void supplement_data();
     void supplement();
+    void lowScreenLooksAtTheWholeScreen_data();
+    void lowScreenLooksAtTheWholeScreen();
     void markerWrittenOnce();
     void tempCleanup_data();
     void tempCleanup();
@@ -97,6 +101,36 @@ void TestShell::practiceBars()
     QCOMPARE(barsBottom(s), 555 + 510 + 960);
 }
 
+void TestShell::practiceMovesOnlyTheLetterBar_data()
+{
+    QTest::addColumn<QList<int>>("presses"); // menu toggles between two practice starts
+    QTest::addColumn<int>("lettersTop");
+    QTest::addColumn<int>("symbolsTop");
+    QTest::newRow("as loaded") << QList<int>{} << 555 << 1065;
+    QTest::newRow("stacked with gaps") << QList<int>{BarMain, BarMain} << 555 << 1185;
+    QTest::newRow("letters hidden and shown") << QList<int>{BarLetters, BarLetters} << 555 << 1185;
+    // the letter bar would cover the symbol bar: that one goes below it
+    QTest::newRow("letters back without main") << QList<int>{BarMain, BarLetters, BarLetters}
+                                               << 555 << 1065;
+}
+
+void TestShell::practiceMovesOnlyTheLetterBar()
+{
+    QFETCH(QList<int>, presses);
+    QFETCH(int, lettersTop);
+    QFETCH(int, symbolsTop);
+    TutorialShellState s = initialShellState();
+    showPracticeBars(s);
+    for (int bar : presses)
+        toggleBar(s, TutorialBar(bar));
+    showPracticeBars(s);
+    QCOMPARE(s.bars[BarLetters].top, lettersTop);
+    QCOMPARE(s.bars[BarSymbols].top, symbolsTop);
+    const BarState &l = s.bars[BarLetters];
+    const BarState &y = s.bars[BarSymbols];
+    QVERIFY(y.top >= l.top + l.height || y.top + y.height <= l.top);
+}
+
 void TestShell::toggles_data()
 {
     QTest::addColumn<QList<int>>("presses");
@@ -151,6 +185,26 @@ void TestShell::supplement()
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     QCOMPARE(supplementPending(height, tmp.path()), pending);
+}
+
+void TestShell::lowScreenLooksAtTheWholeScreen_data()
+{
+    QTest::addColumn<int>("screenPx");
+    QTest::addColumn<int>("availablePx");
+    QTest::addColumn<bool>("low");
+    QTest::newRow("800 high, a panel leaves 760") << 800 << 760 << false;
+    QTest::newRow("780 high, a panel leaves 740") << 780 << 740 << false;
+    QTest::newRow("768 high, no panel") << 768 << 768 << true;
+    QTest::newRow("768 high, a panel leaves 728") << 768 << 728 << true;
+}
+
+void TestShell::lowScreenLooksAtTheWholeScreen()
+{
+    QFETCH(int, screenPx);
+    QFETCH(int, availablePx);
+    QFETCH(bool, low);
+    QTemporaryDir tmp;
+    QCOMPARE(supplementPending(lowScreenTestHeightTwips(screenPx, availablePx), tmp.path()), low);
 }
 
 void TestShell::markerWrittenOnce()

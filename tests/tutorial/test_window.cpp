@@ -15,6 +15,8 @@
 #include "tutorial/ui/practice_form.h"
 
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -65,6 +67,7 @@ struct Rig {
     explicit Rig(int screenHeightTwips = 14400)
     {
         const QString bin = qEnvironmentVariable("ZEL_RUNTIME_DIR");
+        session.mediaMode = "NN"; // installed content, data on the hard disk
         session.paths.programDir = bin;
         session.paths.contentRoot = bin + "/CDROM";
         session.paths.dataRoot = tmp.path();
@@ -111,6 +114,13 @@ private slots:
     void practicePagePassesItsFocusToTheAnswerBox();
     void laterPagesAreBuiltWhenFirstShown();
     void missingPracticeStatusIsToldOnceAtStart();
+    void pageLinksShowTheirPageAtTheTop_data();
+    void pageLinksShowTheirPageAtTheTop();
+    void indexBuildChecksTheDisc();
+    void focusReturnsWithTheIndexShown();
+    void practicePageLayout();
+    void calloutsFitAndWrapWhole_data();
+    void calloutsFitAndWrapWhole();
 };
 
 void TestWindow::startsOnPageOne()
@@ -307,7 +317,7 @@ void TestWindow::readingPageConnectorsRunClear()
     Rig rig;
     rig.w->button(BtnReading)->click();
     auto *p2 = qobject_cast<ReadingPage *>(rig.w->page(2));
-    QCOMPARE(p2->callouts[index]->text(), text);
+    QCOMPARE(p2->callouts[index]->text().remove(QLatin1Char('\n')), text);
     const QList<QPolygon> routes = p2->connectorRoutes();
     QCOMPARE(routes.size(), p2->callouts.size());
     QList<QRectF> blocked;
@@ -384,11 +394,13 @@ void TestWindow::hotSpotBorderFollowsTheMouse()
     ClickLabel *h = p->Label21[spot];
     // The move reaches the hot spot through the window, as a real pointer's
     // does; the page underneath must not take the border away again.
+    // the window fits the screen: the pupil scrolls to the foot of the page
+    rig.w->findChild<QScrollArea *>()->ensureWidgetVisible(h);
     QTest::mouseMove(h, h->rect().center());
     QTRY_VERIFY(h->bordered());
     for (int k = 0; k < 3; ++k)
         QCOMPARE(p->Label21[k]->bordered(), k == spot);
-    QTest::mouseMove(p, QPoint(5, p->height() - 5));
+    QTest::mouseMove(p, QPoint(5, h->geometry().bottom() + 20)); // page background
     QTRY_VERIFY(!h->bordered());
     for (ClickLabel *l : p->Label21)
         QVERIFY(!l->bordered());
@@ -408,6 +420,7 @@ void TestWindow::hotSpotBorderDoesNotOutstayThePointer()
     Rig rig;
     IntroPage *p = rig.w->introPage();
     ClickLabel *h = p->Label21[2];
+    rig.w->findChild<QScrollArea *>()->ensureWidgetVisible(h);
     QTest::mouseMove(h, h->rect().center());
     QTRY_VERIFY(h->bordered());
     if (pageChanged) {
@@ -497,6 +510,137 @@ void TestWindow::practicePagePassesItsFocusToTheAnswerBox()
     // Typing goes straight into the answer box.
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
     QCOMPARE(rig.w->editor().box(4, 0).length, 1);
+}
+
+void TestWindow::pageLinksShowTheirPageAtTheTop_data()
+{
+    QTest::addColumn<int>("link");
+    QTest::addColumn<int>("page");
+    QTest::newRow("１．　説明の見方") << 1 << 2;
+    QTest::newRow("２．　解答の書き方。") << 2 << 3;
+}
+
+// The links of page 1 sit at its foot: the page they open is shown from
+// its top left corner, as the page buttons show theirs.
+void TestWindow::pageLinksShowTheirPageAtTheTop()
+{
+    QFETCH(int, link);
+    QFETCH(int, page);
+    Rig rig;
+    auto *area = rig.w->findChild<QScrollArea *>();
+    QVERIFY(area);
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    emit rig.w->introPage()->Label21[link]->clicked();
+    QVERIFY(rig.w->page(page)->isVisible());
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
+    QCOMPARE(area->horizontalScrollBar()->value(), 0);
+    QCOMPARE(rig.w->page(page)->pos(), QPoint(0, 0));
+}
+
+// Building the index re-checks the content disc: another disc's label ends
+// the program with the question about the right disc.
+void TestWindow::indexBuildChecksTheDisc()
+{
+    Rig rig;
+    rig.session.mediaMode = "YN";
+    rig.volumes.list = {Volume{rig.tmp.path(), true, false, true, QStringLiteral("OTHERDISC")}};
+    int ended = 0;
+    rig.w->explanations().endProcess = [&] { ++ended; };
+    rig.w->button(BtnSearch)->click();
+    QCOMPARE(ended, 1);
+    QCOMPARE(rig.boxes.texts(), QStringList{QStringLiteral("正しい CD-ROM が入っていますか？")});
+    QVERIFY(!rig.w->explanations().indexWindow());
+}
+
+// guidebook gives the focus back to the answer box when the explanation
+// window closes, whether or not the index window is shown.
+void TestWindow::focusReturnsWithTheIndexShown()
+{
+    Rig rig;
+    rig.w->button(BtnPractice)->click();
+    PracticeForm *f = rig.w->practiceForm();
+    rig.w->button(BtnSearch)->click();
+    QVERIFY(rig.w->explanations().indexWindow()->isVisible());
+    rig.w->openExplanation(QStringLiteral("分数指数入力.rtf"));
+    QVERIFY(rig.w->explanations().explanationWindow());
+    rig.w->centralWidget()->setFocus();
+    QVERIFY(rig.w->focusWidget() != f->answerBox);
+    rig.w->explanations().explanationWindow()->pressClose();
+    QCOMPARE(rig.w->focusWidget(), static_cast<QWidget *>(f->answerBox));
+}
+
+// The practice page: the last instruction line and the callout with its
+// words stand in their places, no line runs into another or out of the
+// page, and the set-up makes the page 640 pixels' worth of twips less 410.
+void TestWindow::practicePageLayout()
+{
+    Rig rig;
+    rig.w->button(BtnPractice)->click();
+    PracticeForm *f = rig.w->practiceForm();
+    QCOMPARE(f->width(), twPx(640 * 15 - 410));
+    QVERIFY(f->instructions.size() == 9);
+    QLabel *last = f->instructions.last();
+    QCOMPARE(last->text(), QStringLiteral("分母ボタン、分子ボタンを押すと、書けます。"));
+    QCOMPARE(last->y(), twPx(8820));
+    QCOMPARE(f->Label15->pos(), QPoint(twPx(1680), twPx(9360)));
+    QCOMPARE(f->Label16->pos(), QPoint(twPx(4860), twPx(9420)));
+    QList<QWidget *> column;
+    for (QLabel *l : f->instructions)
+        if (l->text() != QStringLiteral("注")) // it stands beside (4)
+            column << l;
+    column << f->Label15;
+    for (int i = 0; i < column.size(); ++i) {
+        QWidget *w = column[i];
+        QVERIFY2(w->geometry().right() < f->width(), qPrintable(w->property("text").toString()));
+        if (i > 0)
+            QVERIFY2(column[i - 1]->geometry().bottom() < w->y(),
+                     qPrintable(QStringLiteral("%1 at %2 below %3")
+                                    .arg(w->property("text").toString()).arg(w->y())
+                                    .arg(column[i - 1]->geometry().bottom())));
+    }
+    QVERIFY(f->Label15->geometry().right() < f->Label16->x());
+}
+
+void TestWindow::calloutsFitAndWrapWhole_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("how to read explanations") << 2;
+    QTest::newRow("how to write answers") << 3;
+}
+
+// The page fits the window beside a vertical scroll bar (so no horizontal
+// one appears, on 1280 x 1024 or smaller), every callout lies wholly on the
+// page and apart from the others, and its text breaks only between words:
+// no line of one or two characters.
+void TestWindow::calloutsFitAndWrapWhole()
+{
+    QFETCH(int, page);
+    Rig rig;
+    rig.w->button(page == 2 ? BtnReading : BtnAnswering)->click();
+    QWidget *pg = rig.w->page(page);
+    const QList<ClickLabel *> callouts = page == 2 ? qobject_cast<ReadingPage *>(pg)->callouts
+                                                   : qobject_cast<AnsweringPage *>(pg)->callouts;
+    auto *area = rig.w->findChild<QScrollArea *>();
+    QApplication::processEvents();
+    if (page == 3) {
+        QVERIFY(area->verticalScrollBar()->isVisible()); // the narrower case
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        QVERIFY(pg->width() <= area->viewport()->width());
+    }
+    for (int i = 0; i < callouts.size(); ++i) {
+        ClickLabel *c = callouts[i];
+        const QString name = c->text();
+        QVERIFY2(pg->rect().contains(c->geometry()), qPrintable(name));
+        for (const QString &line : c->text().split(QLatin1Char('\n')))
+            QVERIFY2(line.size() >= 3, qPrintable(name));
+        // the label shows its lines as given: none breaks again
+        QVERIFY2(!c->wordWrap(), qPrintable(name));
+        QVERIFY2(c->width() >= c->sizeHint().width(), qPrintable(name));
+        for (int j = i + 1; j < callouts.size(); ++j)
+            QVERIFY2(!c->geometry().intersects(callouts[j]->geometry()),
+                     qPrintable(name + QStringLiteral(" / ") + callouts[j]->text()));
+    }
 }
 
 QTEST_MAIN(TestWindow)

@@ -189,13 +189,13 @@ ReadingPage::ReadingPage(QWidget *parent) : TutorialPageBase(2, 9520, 13000, par
     // bands their lines run along.
     struct Item { const char *text; int left, top, width; const char *anchor; const char *bend; const char *title; };
     const Item items[] = {
-        {"手のマウスポインターのところをクリックしてください。", 7200, 4305, 2250, "hand", "", "マウスポインター.rtf"},
-        {"表示ページを変えます", 360, 1500, 1800, "prev", "", "ページ表示.rtf"},
-        {"表示ページを変えます", 2400, 1500, 1800, "next", "nextBend", "ページ表示.rtf"},
+        {"手のマウス\nポインターの\nところを\nクリックして\nください。", 7200, 4305, 2250, "hand", "", "マウスポインター.rtf"},
+        {"表示ページを\n変えます", 360, 1500, 1800, "prev", "", "ページ表示.rtf"},
+        {"表示ページを\n変えます", 2400, 1500, 1800, "next", "nextBend", "ページ表示.rtf"},
         {"終了します", 7500, 1500, 1500, "exit", "exitBend", "終了.rtf"},
-        {"この使用法を表示します", 4440, 1500, 2100, "usage", "usageBend", "使用法.rtf"},
+        {"この使用法を\n表示します", 4440, 1500, 2100, "usage", "usageBend", "使用法.rtf"},
         {"成績表を表示します。", 7200, 3795, 2250, "record", "recordBend", "成績表.rtf"},
-        {"音の設定や、新しくフロピーデイスクを設定するなど。", 7200, 2580, 1800, "settings", "settingsBend", "設定.rtf"},
+        {"音の設定や、\n新しくフロピー\nデイスクを\n設定するなど。", 7200, 2580, 1800, "settings", "settingsBend", "設定.rtf"},
     };
     const char *names[] = {"Label2", "Label3", "Label9", "Label5", "Label6", "Label7", "Label8"};
     for (int i = 0; i < 7; ++i) {
@@ -273,24 +273,27 @@ void ReadingPage::paintEvent(QPaintEvent *)
 
 // --- page 3 ---------------------------------------------------------------
 
-AnsweringPage::AnsweringPage(QWidget *parent) : TutorialPageBase(3, 9990, 12000, parent)
+// Page 3 is as wide as the practice page (640 pixels' worth of twips less
+// 410), so that it fits the main window beside a vertical scroll bar; the
+// picture is narrowed to leave the callouts their column.
+AnsweringPage::AnsweringPage(QWidget *parent) : TutorialPageBase(3, 9190, 12000, parent)
 {
     pageText(this, QStringLiteral("問題の解答の書き方１"), 480, 360, 0xFF0000, 21.75);
-    picture_ = QRect(twPx(720), twPx(2400), twPx(6060), twPx(5700));
+    picture_ = QRect(twPx(720), twPx(2400), twPx(5580), twPx(5700));
     // Callouts beside the bars' right end face their keys; those below the
     // bars are stacked so that their lines never cross one another.
     struct Item { const char *name; const char *text; int left, top, width; const char *anchor; const char *bend; const char *title; };
     const Item items[] = {
-        {"Label2", "問題のページを選ぶ", 120, 1320, 1800, "page", "pageBend", "ページ表示.rtf"},
-        {"Label3", "数字・文字を書きます。", 7020, 3360, 3000, "letters", "", "文字入力.rtf"},
+        {"Label2", "問題の\nページを選ぶ", 120, 1320, 1500, "page", "pageBend", "ページ表示.rtf"},
+        {"Label3", "数字・文字を書きます。", 6540, 3360, 1500, "letters", "", "文字入力.rtf"},
         {"Label4", "記号入力", 120, 8700, 1200, "symbols", "symbolsBend", "記号入力.rtf"},
-        {"Label5", "分母、分子，指数記入。", 7020, 5880, 2400, "fraction", "", "分数指数入力.rtf"},
-        {"Label6", "根号の記入", 7020, 5460, 1500, "root", "", "根号の記入.rtf"},
-        {"Label8", "数字入力や、記号入力のボタン表示をオン，オフします。", 2100, 1200, 3300, "menu", "menuBend", "表示.rtf"},
-        {"Label10", "書いた文字を消す。", 7020, 5040, 2400, "delete", "", "文字消し.rtf"},
-        {"Label11", "答を解答らんに書いた後、書き込みます。リターンキーまたは、エンターキと同じです", 7020, 3780, 2400, "write", "", "書き込み.rtf"},
-        {"Label13", "正解のとき赤丸。", 7020, 6600, 2400, "circle", "", "正解表示.rtf"},
-        {"Label15", "記入位置を移動させます。", 2400, 8700, 2400, "arrows", "", "記入位置移動.rtf"},
+        {"Label5", "分母、分子，指数記入。", 6540, 5970, 1500, "fraction", "", "分数指数入力.rtf"},
+        {"Label6", "根号の記入", 6540, 5580, 1500, "root", "", "根号の記入.rtf"},
+        {"Label8", "数字入力や、記号入力の\nボタン表示をオン，オフします。", 2100, 1200, 3300, "menu", "menuBend", "表示.rtf"},
+        {"Label10", "書いた文字を消す。", 6540, 5190, 1500, "delete", "", "文字消し.rtf"},
+        {"Label11", "答を解答らんに\n書いた後、\n書き込みます。\nリターンキーまたは、\nエンターキと同じです", 6540, 3780, 1500, "write", "", "書き込み.rtf"},
+        {"Label13", "正解のとき赤丸。", 6540, 6600, 1500, "circle", "", "正解表示.rtf"},
+        {"Label15", "記入位置を\n移動させます。", 2400, 8700, 1500, "arrows", "", "記入位置移動.rtf"},
     };
     for (const Item &it : items) {
         const bool noTip = QLatin1String(it.name) == QLatin1String("Label6");

@@ -7,7 +7,9 @@
 #include "platform/app_setup.h"
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
+#include "platform/window_place_ui.h"
 #include "shell/session.h"
+#include "shell/storage.h"
 #include "shell/shutdown/shutdown_ui.h"
 #include "tutorial/ui/intro_pages.h"
 #include "tutorial/tutorial_shell.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -31,10 +34,18 @@ int screenWidthTwips()
     return s ? s->availableGeometry().width() * 15 : 9600;
 }
 
-int screenHeightTwipsNow()
+int availableHeightTwips()
 {
     const QScreen *s = QGuiApplication::primaryScreen();
     return s ? s->availableGeometry().height() * 15 : 12000;
+}
+
+// The low-screen test of page 1 looks at the whole screen, panels included.
+int screenHeightTwipsNow()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? lowScreenTestHeightTwips(s->geometry().height(), s->availableGeometry().height())
+             : 12000;
 }
 
 QWidget *darkBar(QWidget *parent)
@@ -74,6 +85,11 @@ TutorialMainWindow::TutorialMainWindow(Session &session, Platform &platform, int
     explanations_ = std::make_unique<Explanations>(session_, platform_, this);
     explanations_->repeatQuestion = false;
     explanations_->restoreAnswerFocus = [this] { adapter_.focusCurrentBox(); };
+    // building the index re-checks the content medium, as in drillbook
+    explanations_->recheckContent = [this] {
+        RecheckMedia(session_, platform_);
+        return IsContentLabel(session_.paths.contentLabel);
+    };
 
     central_ = new QWidget(this);
     central_->setAutoFillBackground(true);
@@ -110,8 +126,9 @@ TutorialMainWindow::TutorialMainWindow(Session &session, Platform &platform, int
     keypad_->setBlinkTimer(&timer1_);
     timer1_.start(500);
 
-    const QRect g = TwipsToPixelsRect(screenWidthTwips(), screenHeightTwips);
-    setGeometry(g);
+    // the window itself is sized by the screen's free area
+    const QRect g = TwipsToPixelsRect(screenWidthTwips(), availableHeightTwips());
+    placeFrame(this, g); // by its frame, wholly on the screen
     shell_.editorActive = true;
     applyShell();
 }
@@ -149,6 +166,7 @@ void TutorialMainWindow::buildPage(int n)
             jumpToPage(shell_, to);
             hideExplanationWindow();
             applyShell();
+            showPageAtOrigin();
         });
         pg = form1_;
         break;
@@ -333,7 +351,13 @@ void TutorialMainWindow::showTutorialPage(int n)
         hideExplanationWindow();
         applyShell();
     }
-    scroll_->ensureVisible(0, 0);
+    showPageAtOrigin();
+}
+
+void TutorialMainWindow::showPageAtOrigin()
+{
+    scroll_->horizontalScrollBar()->setValue(0);
+    scroll_->verticalScrollBar()->setValue(0);
 }
 
 void TutorialMainWindow::startPracticeRound()
@@ -347,7 +371,9 @@ void TutorialMainWindow::startPracticeRound()
     hideExplanationWindow();
     applyShell();
     form4_->beginRound();
-    scroll_->ensureVisible(0, 0);
+    // the practice set-up sets the page's width
+    pagesHost_->setFixedSize(form4_->size());
+    showPageAtOrigin();
 }
 
 void TutorialMainWindow::openSearch()

@@ -31,7 +31,8 @@ struct Platform;
 class TutorialMainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // screenHeightTwips < 0: the primary screen's available height.
+    // screenHeightTwips: the screen height page 1's low-screen test looks at;
+    // < 0: the primary screen's whole height.
     TutorialMainWindow(Session &session, Platform &platform, int screenHeightTwips = -1,
                        QWidget *parent = nullptr);
     ~TutorialMainWindow() override;
@@ -73,6 +74,7 @@ private:
     TutorialPageBase *builtPage(int n) const; // null while not built yet
     void buildPage(int n);
     QPrinter &printer();
+    void showPageAtOrigin(); // the shown page scrolled to 0, 0
 
     Session &session_;
     Platform &platform_;

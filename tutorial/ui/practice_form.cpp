@@ -64,9 +64,10 @@ PracticeForm::PracticeForm(AnswerEditor &editor, PracticeEnv &env, PracticePageS
         {"（３）　＋，－などの記号も、ボタンからでも、キーボードから　　　　でも入力できます。使いやすい法を使ってください。", 900, 6060, 0},
         {"注", 660, 7020, 0x0000FF},
         {"（４）　書き上げたら、書き込みボタン、または、キーボードの　　　　リターンキー（あるいはエンターキー）押してください。", 900, 7020, 0xFF0000},
-        {"この時点で、パソコンは、解答がすんだとみなします。そして、解答があってるかどうか判別します。", 900, 7980, 0},
-        {"（５）　分数は、分母から先に書いてください。", 900, 8820, 0xFF0000},
-        {"分母ボタン、分子ボタンを押すと、書けます。", 1680, 9900, 0xFF0000},
+        // the two lines below share what is left above the last line evenly
+        {"この時点で、パソコンは、解答がすんだとみなします。そして、解答があってるかどうか判別します。", 900, 7710, 0},
+        {"（５）　分数は、分母から先に書いてください。", 900, 8400, 0xFF0000},
+        {"分母ボタン、分子ボタンを押すと、書けます。", 1680, 8820, 0xFF0000},
     };
     for (const auto &l : lines) {
         // The runs of four wide spaces stood where the line broke.
@@ -74,15 +75,17 @@ PracticeForm::PracticeForm(AnswerEditor &editor, PracticeEnv &env, PracticePageS
         text.replace(QStringLiteral("　　　　"), QStringLiteral("\n　　　"));
         QLabel *label = pageText(this, text, l.left, l.top, l.colour, 12);
         label->setWordWrap(true);
-        label->setFixedWidth(twPx(8400));
+        // wrapped inside the page's width as the practice set-up sets it
+        label->setFixedWidth(twPx(practicePageWidthTwips() - l.left - 120));
         label->adjustSize();
+        instructions << label;
     }
-    Label15 = callout(this, QStringLiteral("分母、分子，指数記入。"), 1680, 9360 + 1080, 2700,
+    Label15 = callout(this, QStringLiteral("分母、分子，指数記入。"), 1680, 9360, 2700,
                       QStringLiteral("この部分をクリックしてください。"));
     setHandPointer(Label15);
     connect(Label15, &ClickLabel::clicked, this,
             [this] { emit explanationRequested(QStringLiteral("分数指数入力.rtf")); });
-    pageText(this, QStringLiteral("も参考にしてください。"), 4860, 9420 + 1080, 0, 12);
+    Label16 = pageText(this, QStringLiteral("も参考にしてください。"), 4860, 9420, 0, 12);
 
     connect(&Timer1, &QTimer::timeout, this, &PracticeForm::blink);
 }
@@ -122,6 +125,16 @@ void PracticeForm::showEvent(QShowEvent *e)
     focusCurrentBox();
 }
 
+int practicePageWidthTwips()
+{
+    return 640 * 15 - 410; // 640 screen pixels of 15 twips, less 410
+}
+
+void PracticeForm::setUpWidth()
+{
+    setFixedWidth(twPx(practicePageWidthTwips()));
+}
+
 void PracticeForm::loadPage()
 {
     loadPracticePage(state_, env_);
@@ -130,6 +143,7 @@ void PracticeForm::loadPage()
 
 void PracticeForm::showLoadedPage()
 {
+    setUpWidth();
     modelBox->hide();
     answerBox->hide();
     refresh();
@@ -138,6 +152,7 @@ void PracticeForm::showLoadedPage()
 
 void PracticeForm::beginRound()
 {
+    setUpWidth();
     startPractice(state_, env_);
     refresh();
     modelBox->show();

@@ -19,6 +19,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
+// The practice page's width once set up: 640 × twips per pixel − 410 (9190).
+int practicePageWidthTwips();
+
 class PracticeForm : public TutorialPageBase { // Form4
     Q_OBJECT
 public:
@@ -46,6 +49,8 @@ public:
     QLabel *Label21 = nullptr;            // "クリックしてください　→"
     ClickLabel *Label20 = nullptr;        // "次の問題"
     ClickLabel *Label15 = nullptr;        // callout
+    QLabel *Label16 = nullptr;            // "も参考にしてください。"
+    QList<QLabel *> instructions;         // Label6 … Label14, in reading order
     QTimer Timer1;                        // blink of "次の問題"
 
 protected:
@@ -58,6 +63,7 @@ protected:
 private:
     void blink();
     void focusCurrentBox();
+    void setUpWidth(); // the practice set-up's page width
     AnswerEditor &ed_;
     PracticeEnv &env_;
     PracticePageState &state_;

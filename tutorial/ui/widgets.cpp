@@ -87,7 +87,12 @@ ClickLabel *callout(QWidget *page, const QString &text, int leftTw, int topTw, i
                                     " border: 1px solid black; padding: 2px; }")
                          .arg(bgrColour(0xFFFF80).name()));
     l->setToolTip(tip);
-    l->setFixedWidth(twPx(widthTw));
+    // Lines break only where the text says ("\n", between words), never
+    // where the label happens to end: no word is torn, no one or two
+    // characters stand alone on a line. The label is at least widthTw wide.
+    l->setWordWrap(false);
+    l->adjustSize();
+    l->setFixedWidth(qMax(twPx(widthTw), l->sizeHint().width()));
     l->adjustSize();
     l->move(twPx(leftTw), twPx(topTw));
     return l;

@@ -37,5 +37,7 @@ private:
 QLabel *pageText(QWidget *page, const QString &text, int leftTw, int topTw, quint32 bgr = 0,
                  double points = 14.25, bool bold = true);
 // A callout: light cyan background, single border, hand pointer and tip.
+// Its lines break at the "\n" in `text` only (the caption is the text
+// without them); it is widthTw wide or as wide as its longest line.
 ClickLabel *callout(QWidget *page, const QString &text, int leftTw, int topTw, int widthTw,
                     const QString &tip);

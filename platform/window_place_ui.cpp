@@ -1,0 +1,111 @@
+#include "platform/window_place_ui.h"
+
+#include "platform/window_place.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+QRect freeArea(const QWidget *w)
+{
+    const QScreen *s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
+}
+
+QMargins frameMargins(const QWidget *w)
+{
+    const QRect inner = w->geometry();
+    const QRect frame = w->frameGeometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                    frame.right() - inner.right(), frame.bottom() - inner.bottom());
+}
+
+bool fixedSize(const QWidget *w)
+{
+    return w->minimumSize() == w->maximumSize();
+}
+
+void apply(QWidget *w, const QRect &wanted)
+{
+    const QMargins m = frameMargins(w);
+    QRect want = wanted;
+    if (fixedSize(w))
+        want.setSize(w->size().grownBy(m));
+    const QRect frame = frameInsideScreen(want, freeArea(w));
+    if (!fixedSize(w))
+        w->resize(frame.size().shrunkBy(m));
+    w->move(frame.topLeft());
+}
+
+// Places the window again once its frame is known (after it is shown, the
+// window system reports the frame with a move or resize).
+class FrameKeeper : public QObject {
+public:
+    explicit FrameKeeper(QWidget *w) : QObject(w), window_(w)
+    {
+        setObjectName(QLatin1String(kName));
+        w->installEventFilter(this);
+    }
+    static constexpr const char *kName = "zelFrameKeeper";
+    QRect wanted;
+    bool fromPlace = false; // wanted is the placed frame, else the current one
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        const QEvent::Type t = e->type();
+        if ((t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) && !pending_) {
+            pending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                pending_ = false;
+                if (!window_ || !window_->isVisible())
+                    return;
+                const QRect want = fromPlace ? wanted : window_->frameGeometry();
+                // the placed frame is kept until the window system has told
+                // the frame's size; later moves by the pupil stay, on screen
+                if (!frameMargins(window_).isNull()
+                    || window_->windowFlags().testFlag(Qt::FramelessWindowHint))
+                    fromPlace = false;
+                const QRect fit = frameInsideScreen(
+                    fixedSize(window_) ? QRect(want.topLeft(), window_->frameGeometry().size()) : want,
+                    freeArea(window_));
+                if (window_->frameGeometry() != fit)
+                    apply(window_, want);
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    bool pending_ = false;
+};
+
+FrameKeeper *keeperOf(QWidget *w)
+{
+    // only FrameKeeper objects carry its name
+    QObject *k = w->findChild<QObject *>(QLatin1String(FrameKeeper::kName), Qt::FindDirectChildrenOnly);
+    return k ? static_cast<FrameKeeper *>(k) : new FrameKeeper(w);
+}
+
+} // namespace
+
+void placeFrame(QWidget *window, const QRect &frame)
+{
+    window->winId(); // the window system's frame is known from here on, where it can be
+    FrameKeeper *k = keeperOf(window);
+    k->wanted = frame;
+    k->fromPlace = true;
+    apply(window, frame);
+}
+
+void keepFrameOnScreen(QWidget *window)
+{
+    FrameKeeper *k = keeperOf(window);
+    k->fromPlace = false;
+}
