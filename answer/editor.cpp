@@ -134,7 +134,7 @@ void AnswerEditor::setCurrentBox(int page, int b)
         state.replacePending = false;
 }
 
-AnswerBox &AnswerEditor::box(int page, int b)
+AnswerBox &AnswerEditor::editBox(int page, int b)
 {
     return (*m_boxes)[std::clamp(page, 0, kPages - 1)][std::clamp(b, 0, kBoxesPerPage - 1)];
 }
@@ -214,7 +214,7 @@ void AnswerEditor::endCaret(const AnswerBox &bx, int &x, int &y, int &h) const
 // gone with them.
 void AnswerEditor::contentReplaced(int page, int b)
 {
-    AnswerBox &bx = box(page, b);
+    AnswerBox &bx = editBox(page, b);
     const int n = std::clamp(bx.length, 0, kMaxCells);
     int roots = 0;
     for (int i = 0; i < n; ++i)
@@ -257,7 +257,7 @@ void AnswerEditor::pendingRefusal()
 
 void AnswerEditor::initBox(int page, int b, int widthTwips, int heightTwips)
 {
-    AnswerBox &bx = box(page, b);
+    AnswerBox &bx = editBox(page, b);
     bx.xScale = float(widthTwips) / 3012.0f;
     bx.yScale = float(heightTwips) / 855.0f;
     bx.fractionsAllowed = bx.yScale > 0.9f;
@@ -284,11 +284,11 @@ void AnswerEditor::startPage(int page)
     // a page load replaces every box: a placeholder left anywhere is given up
     state.replacePending = false;
     for (int b = 0; b < kBoxesPerPage; ++b) {
-        AnswerBox &bx = box(page, b);
+        AnswerBox &bx = editBox(page, b);
         bx.numeratorWidth.fill(0);
         bx.denominatorWidth.fill(0);
     }
-    box(page, currentBox(page)).fractionIndex = 0;
+    editBox(page, currentBox(page)).fractionIndex = 0;
     state.caretHidden = true;
     state.drawnCaretX = box(page, 0).startX;
     state.drawnCaretY = box(page, 0).baseY;
@@ -309,7 +309,7 @@ QList<StoredCell> AnswerEditor::answerCells(int page, int b) const
 
 void AnswerEditor::restoreCells(int page, int b, const QList<StoredCell> &cells)
 {
-    AnswerBox &bx = box(page, b);
+    AnswerBox &bx = editBox(page, b);
     const int n = int(std::min<qsizetype>(cells.size(), kMaxCells));
     for (int i = 0; i < n; ++i) {
         AnswerCell &c = bx.cells[i];
@@ -326,9 +326,29 @@ void AnswerEditor::restoreCells(int page, int b, const QList<StoredCell> &cells)
     contentReplaced(page, b);
 }
 
+void AnswerEditor::writeCellTable(int page, int b, std::span<const AnswerCell> cells, int length, int cursor)
+{
+    AnswerBox &bx = editBox(page, b);
+    const size_t n = std::min(cells.size(), bx.cells.size());
+    std::copy_n(cells.begin(), n, bx.cells.begin());
+    setLengthAndCursor(page, b, length, cursor);
+}
+
+void AnswerEditor::setLengthAndCursor(int page, int b, int length, int cursor)
+{
+    AnswerBox &bx = editBox(page, b);
+    bx.length = std::clamp(length, 0, kMaxCells);
+    bx.cursor = std::clamp(cursor, 0, int(bx.length));
+}
+
+void AnswerEditor::resetCursor(int page, int b)
+{
+    editBox(page, b).cursor = 0;
+}
+
 void AnswerEditor::resetBox(int page, int b)
 {
-    AnswerBox &bx = box(page, b);
+    AnswerBox &bx = editBox(page, b);
     for (AnswerCell &c : bx.cells)
         emptyCell(c);
     bx.cursor = 0;
@@ -346,7 +366,7 @@ void AnswerEditor::resetBox(int page, int b)
 
 void AnswerEditor::markTallRoots(int page, int b)
 {
-    AnswerBox &bx = box(page, b);
+    AnswerBox &bx = editBox(page, b);
     const int L = std::clamp(bx.length, 0, kMaxCells);
     int start = 0;
     int end = 0;
@@ -434,7 +454,7 @@ void AnswerEditor::insertSymbol()
 {
     if (!editablePage())
         return;
-    AnswerBox &bx = current();
+    AnswerBox &bx = editCurrent();
     bx.length = std::clamp(bx.length, 0, kMaxCells);
     bx.cursor = std::clamp(bx.cursor, 0, bx.length);
     const QString refusal = insertRefusal();
@@ -512,7 +532,7 @@ void AnswerEditor::toNormal()
         pendingRefusal();
         return;
     }
-    AnswerBox &bx = current();
+    AnswerBox &bx = editCurrent();
     const int c = std::clamp(bx.cursor, 0, bx.length);
     const int k = std::clamp(bx.fractionIndex, 0, kFractions - 1);
     if (c == bx.length) {
@@ -566,7 +586,7 @@ void AnswerEditor::toDenominator()
         pendingRefusal();
         return;
     }
-    AnswerBox &bx = current();
+    AnswerBox &bx = editCurrent();
     const int c = std::clamp(bx.cursor, 0, bx.length);
     if (c > 0) {
         AnswerCell &here = bx.cells[c];
@@ -612,7 +632,7 @@ void AnswerEditor::toNumerator()
         pendingRefusal();
         return;
     }
-    AnswerBox &bx = current();
+    AnswerBox &bx = editCurrent();
     const int c = std::clamp(bx.cursor, 0, bx.length);
     const int k = std::clamp(bx.fractionIndex, 0, kFractions - 1);
     const auto centredX = [&] {
@@ -666,7 +686,7 @@ void AnswerEditor::toggleExponent()
         pendingRefusal();
         return;
     }
-    AnswerBox &bx = current();
+    AnswerBox &bx = editCurrent();
     const int c = std::clamp(bx.cursor, 0, bx.length);
     if (c == 0) {
         messages.ask(msgNoExpFirst, MsgButtons::Ok, MsgIcon::Exclamation);
@@ -730,7 +750,7 @@ void AnswerEditor::toggleRoot()
 {
     if (!variant.rootEntry || !editablePage())
         return;
-    AnswerBox &bx = current();
+    AnswerBox &bx = editCurrent();
     bx.cursor = std::clamp(bx.cursor, 0, bx.length);
     const int c = bx.cursor;
     AnswerCell &here = bx.cells[c];
@@ -790,15 +810,12 @@ void AnswerEditor::selectBox(int j)
     if (keypad)
         keypad->setFractionKeysVisible(box(page, j).fractionsAllowed);
     if (j != currentBox()) {
-        if (AnswerSurface *old = currentSurface(); old && pageVisible(page))
-            old->drawLine(state.drawnCaretX, state.drawnCaretY, state.drawnCaretX,
-                          state.drawnCaretY + state.drawnCaretHeight, kColourWhite);
-        state.caretHidden = true;
+        eraseCaret(page, currentBox());
         setCurrentBox(page, j);
     }
     layoutBox();
     drawBox();
-    AnswerBox &bx = current();
+    AnswerBox &bx = editCurrent();
     if (bx.cursor == 0)
         setCaret(bx, 0, bx.startX, bx.baseY, 50);
     giveFocus();
@@ -812,7 +829,7 @@ void AnswerEditor::moveLeft()
         pendingRefusal();
         return;
     }
-    AnswerBox &bx = current();
+    AnswerBox &bx = editCurrent();
     int &c = bx.cursor;
     c = std::clamp(c, 0, bx.length);
     if (bx.length == 0 && currentBox() > 0) {
@@ -854,7 +871,7 @@ void AnswerEditor::moveRight()
         pendingRefusal();
         return;
     }
-    AnswerBox &bx = current();
+    AnswerBox &bx = editCurrent();
     int &c = bx.cursor;
     c = std::clamp(c, 0, bx.length);
     if (bx.length == 0 && currentBox() < lastBox(state.currentPage)) {
@@ -904,7 +921,7 @@ void AnswerEditor::moveUp()
         pendingRefusal();
         return;
     }
-    AnswerBox &bx = current();
+    AnswerBox &bx = editCurrent();
     int &c = bx.cursor;
     c = std::clamp(c, 0, bx.length);
     if (!isBunbo(bx.cells[c]) && currentBox() > 0) {
@@ -968,7 +985,7 @@ void AnswerEditor::moveDown()
         pendingRefusal();
         return;
     }
-    AnswerBox &bx = current();
+    AnswerBox &bx = editCurrent();
     int &c = bx.cursor;
     c = std::clamp(c, 0, bx.length);
     if (!isBunsi(bx.cells[c]) && currentBox() < lastBox(state.currentPage)) {
@@ -1020,7 +1037,7 @@ void AnswerEditor::deleteOne()
 {
     if (!currentPageVisible())
         return;
-    AnswerBox &bx = current();
+    AnswerBox &bx = editCurrent();
     int &c = bx.cursor;
     c = std::clamp(c, 0, bx.length);
     if (bx.length == 1) {
@@ -1087,7 +1104,7 @@ void AnswerEditor::clearBox()
         rest();
         return;
     }
-    AnswerBox &bx = current();
+    AnswerBox &bx = editCurrent();
     bool clear = bx.length > 0;
     if (clear && bx.length > 1 && variant.clearAsks)
         clear = messages.ask(msgClearAsk, MsgButtons::YesNo, MsgIcon::Exclamation) == MsgResult::Yes;
@@ -1114,7 +1131,7 @@ void AnswerEditor::layoutBox()
 {
     if (!editablePage())
         return;
-    AnswerBox &bx = current();
+    AnswerBox &bx = editCurrent();
     bx.length = std::clamp(bx.length, 0, kMaxCells);
     auto &cell = bx.cells;
     const int W = variant.normalWidth;
@@ -1309,7 +1326,7 @@ void AnswerEditor::drawBox()
     AnswerSurface *s = currentSurface();
     if (!s)
         return;
-    AnswerBox &bx = current();
+    AnswerBox &bx = editCurrent();
     const int slot = std::clamp(bx.rootCount, 0, kRootSlots - 1);
     s->clear();
     m_drawColour = kColourBlack;
@@ -1380,10 +1397,41 @@ void AnswerEditor::blinkCaret()
         state.drawnCaretHeight = ch;
         state.caretHidden = false;
     } else {
-        s->drawLine(state.drawnCaretX, state.drawnCaretY, state.drawnCaretX,
-                    state.drawnCaretY + state.drawnCaretHeight, kColourWhite);
+        eraseDrawnCaret(*s);
         state.caretHidden = true;
     }
+}
+
+void AnswerEditor::eraseDrawnCaret(AnswerSurface &s) const
+{
+    s.drawLine(state.drawnCaretX, state.drawnCaretY, state.drawnCaretX,
+               state.drawnCaretY + state.drawnCaretHeight, kColourWhite);
+}
+
+void AnswerEditor::eraseCaret(int page, int b)
+{
+    if (AnswerSurface *s = surface(page, b); s && pageVisible(page))
+        eraseDrawnCaret(*s);
+    state.caretHidden = true;
+}
+
+void AnswerEditor::redrawWithCaretAtCursor(int page, int b)
+{
+    if (box(page, b).length >= 1)
+        layoutAndDraw(page, b);
+    const AnswerBox &bx = box(page, b);
+    const int c = std::clamp(bx.cursor, 0, kCellRecords - 1);
+    state.drawnCaretX = bx.caretX[c];
+    state.drawnCaretY = bx.caretY[c];
+    state.drawnCaretHeight = bx.caretHeight[c];
+}
+
+void AnswerEditor::resetWritingState()
+{
+    state.replacePending = false;
+    state.stepLeftPending = false;
+    state.stepRightPending = false;
+    state.rootMode = false;
 }
 
 void AnswerEditor::updateIndicators(int cx, int cy, int ch)

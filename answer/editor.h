@@ -14,7 +14,7 @@
 //     ed.programDir = paths.programDir;
 //     ed.keypad = &keypad;                      // may stay null in tests
 //     ed.hooks.commit = [&] { commitAnswer(); };
-//     ed.state.currentPage = 1;
+//     ed.setCurrentPage(1);
 //     ed.setPageVisibility(1, [&] { return page->isVisible(); });
 //     for (int b = 0; b < 8; ++b) {
 //         ed.setSurface(1, b, boxWidget[b]);
@@ -38,6 +38,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 
 // Colours are &HBBGGRR values (blue in the high byte).
 constexpr quint32 kColourBlack = 0x000000;
@@ -208,7 +209,30 @@ public:
     KeypadIndicators *keypad = nullptr;
     EditorHooks hooks;
     QString programDir;      // folder of sisuu.bmp / sisuu2.bmp
-    EditorState state;
+
+    // --- state ------------------------------------------------------------
+    // Read-only view for tests and drawing; the operations below change it.
+    const EditorState &editorState() const { return state; }
+    int currentPage() const { return state.currentPage; }
+    void setCurrentPage(int page) { state.currentPage = page; }
+    bool isActive() const { return state.editorActive; }
+    void setActive(bool on) { state.editorActive = on; }
+    void activate() { setActive(true); }
+    void deactivate() { setActive(false); }
+    bool caretShown() const { return !state.caretHidden; }
+    bool replacePending() const { return state.replacePending; }
+    // A new round of writing: no deletion placeholder, no pending step over
+    // a level change, not inside a square root.
+    void resetWritingState();
+    // Erases the caret where it was last drawn, on the given box's surface
+    // (when the page is shown), and marks it hidden.
+    void eraseCaret(int page, int b);
+    // Draws a box that holds cells again and puts the drawn-caret memory at
+    // its cursor (the next blink starts from there).
+    void redrawWithCaretAtCursor(int page, int b);
+    // The keypad's key colours are not known (a keypad attached after the
+    // first blink): the next blink lights the writing level's key again.
+    void keypadAttached() { state.indicatorY = 0; }
 
     void setSurface(int page, int box, AnswerSurface *surface);
     AnswerSurface *surface(int page, int box) const;
@@ -222,9 +246,8 @@ public:
     void setCurrentBox(int page, int box);
 
     // --- tables -----------------------------------------------------------
-    AnswerBox &box(int page, int b);
     const AnswerBox &box(int page, int b) const;
-    AnswerBox &current() { return box(state.currentPage, currentBox()); }
+    const AnswerBox &current() const { return box(state.currentPage, currentBox()); }
 
     // --- box set-up and content access -------------------------------------
     void initBox(int page, int b, int widthTwips, int heightTwips);
@@ -236,6 +259,14 @@ public:
     // cursor to n, counts the roots again; a deletion placeholder waiting in
     // the box goes with the old cells. Does not lay out or draw.
     void restoreCells(int page, int b, const QList<StoredCell> &cells);
+    // Writes a whole cell table (a stored answer read straight into it) with
+    // its length (0..50) and cursor (0..length). Does not lay out or draw;
+    // markTallRoots follows.
+    void writeCellTable(int page, int b, std::span<const AnswerCell> cells, int length, int cursor);
+    // Sets length (0..50) and cursor (0..length) of a box, cells untouched.
+    void setLengthAndCursor(int page, int b, int length, int cursor);
+    // Puts a box's cursor before its first cell.
+    void resetCursor(int page, int b);
     // Empties a box without question, without drawing (page reset).
     void resetBox(int page, int b);
     // After the box's cells were written from a stored answer (here or by
@@ -302,6 +333,10 @@ private:
     bool m_blinkTimerFallback = false;
     quint32 m_drawColour = kColourBlack;
     std::array<PageSlot, kPageWindows> m_pages;
+    EditorState state;
+
+    AnswerBox &editBox(int page, int b);
+    AnswerBox &editCurrent() { return editBox(state.currentPage, currentBox()); }
 
     bool editablePage() const;
     bool currentPageVisible() const;
@@ -318,5 +353,6 @@ private:
     void setBlinkTimer(bool on);
     void drawRootSign(AnswerSurface &s, const AnswerCell &c, int slot);
     int symbolCode(const QString &symbol) const;
+    void eraseDrawnCaret(AnswerSurface &s) const;
     void endCaret(const AnswerBox &bx, int &x, int &y, int &h) const;
 };

@@ -16,7 +16,7 @@ bool EditorGradingPage::pageVisible() const
 
 bool EditorGradingPage::replacePending() const
 {
-    return editor_.state.replacePending;
+    return editor_.replacePending();
 }
 
 int EditorGradingPage::currentBox() const
@@ -44,26 +44,31 @@ std::span<const AnswerCell> EditorGradingPage::answer(int box) const
     return std::span<const AnswerCell>(bx.cells.data(), size_t(n));
 }
 
+// A stored answer is read into a copy of the box's cell table; the copy goes
+// back to the editor with the answer's length.
 std::span<AnswerCell> EditorGradingPage::cellTable(int box)
 {
     if (!validBox(box))
         return {};
-    AnswerBox &bx = editor_.box(page_, box);
-    return std::span<AnswerCell>(bx.cells.data(), bx.cells.size());
+    restoreTable_ = editor_.box(page_, box).cells;
+    restoreBox_ = box;
+    return std::span<AnswerCell>(restoreTable_.data(), restoreTable_.size());
 }
 
 void EditorGradingPage::setLengthAndCursor(int box, int length, int cursor)
 {
     if (!validBox(box))
         return;
-    AnswerBox &bx = editor_.box(page_, box);
-    bx.length = std::clamp(length, 0, kMaxCells);
-    bx.cursor = std::clamp(cursor, 0, int(bx.length));
+    if (box == restoreBox_)
+        editor_.writeCellTable(page_, box, restoreTable_, length, cursor);
+    else
+        editor_.setLengthAndCursor(page_, box, length, cursor);
+    restoreBox_ = -1;
 }
 
 void EditorGradingPage::setEditorActive(bool active)
 {
-    editor_.state.editorActive = active;
+    editor_.setActive(active);
 }
 
 bool EditorGradingPage::markVisible(int box) const
@@ -91,24 +96,14 @@ void EditorGradingPage::focusBox(int box)
 
 void EditorGradingPage::eraseCaret()
 {
-    EditorState &st = editor_.state;
-    AnswerSurface *s = editor_.surface(page_, currentBox());
-    if (s && pageVisible())
-        s->drawLine(st.drawnCaretX, st.drawnCaretY, st.drawnCaretX, st.drawnCaretY + st.drawnCaretHeight,
-                    kColourWhite);
-    st.caretHidden = true;
+    editor_.eraseCaret(page_, currentBox());
 }
 
 void EditorGradingPage::showBoxAtCursor(int box)
 {
     if (!validBox(box))
         return;
-    if (editor_.box(page_, box).length >= 1)
-        editor_.layoutAndDraw(page_, box);
-    const AnswerBox &bx = editor_.box(page_, box);
-    const int c = std::clamp(bx.cursor, 0, kCellRecords - 1);
-    editor_.state.drawnCaretX = bx.caretX[size_t(c)];
-    editor_.state.drawnCaretY = bx.caretY[size_t(c)];
+    editor_.redrawWithCaretAtCursor(page_, box);
     focusBox(box);
 }
 

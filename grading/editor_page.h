@@ -44,4 +44,6 @@ public:
 private:
     AnswerEditor &editor_;
     int page_;
+    std::array<AnswerCell, kCellRecords> restoreTable_{};
+    int restoreBox_ = -1; // the box whose cell table restoreTable_ holds
 };

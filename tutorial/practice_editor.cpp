@@ -2,18 +2,15 @@
 
 void PracticeEditorAdapter::setUpPracticeBoxes()
 {
-    ed.state.editorActive = true;
-    ed.state.currentPage = kPracticePage;
+    ed.activate();
+    ed.setCurrentPage(kPracticePage);
     ed.setLastBox(kPracticePage, kModelBox);
     ed.setCurrentBox(kPracticePage, kAnswerBox);
     for (int b = kAnswerBox; b <= kModelBox; ++b)
         ed.initBox(kPracticePage, b, kPracticeBoxWidth, kPracticeBoxHeight);
     // A new round begins in the normal writing state, whatever the last
     // round left behind.
-    ed.state.replacePending = false;
-    ed.state.stepLeftPending = false;
-    ed.state.stepRightPending = false;
-    ed.state.rootMode = false;
+    ed.resetWritingState();
     ed.startPage(kPracticePage);
     focusCurrentBox();
 }
@@ -27,9 +24,9 @@ std::span<const AnswerCell> PracticeEditorAdapter::answerCells() const
 
 void PracticeEditorAdapter::showModel(const PracticeAnswer *model)
 {
-    ed.state.currentPage = kPracticePage;
+    ed.setCurrentPage(kPracticePage);
     ed.setCurrentBox(kPracticePage, kModelBox);
-    ed.state.editorActive = false;
+    ed.deactivate();
     QList<StoredCell> cells;
     if (model) {
         const int n = std::clamp(model->count, 0, kMaxCells);
@@ -39,24 +36,24 @@ void PracticeEditorAdapter::showModel(const PracticeAnswer *model)
     ed.restoreCells(kPracticePage, kModelBox, cells);
     ed.layoutAndDraw(kPracticePage, kModelBox);
     ed.layoutAndDraw(kPracticePage, kAnswerBox);
-    ed.state.editorActive = true;
+    ed.activate();
 }
 
 void PracticeEditorAdapter::clearAnswerBox()
 {
-    ed.state.currentPage = kPracticePage;
+    ed.setCurrentPage(kPracticePage);
     ed.setCurrentBox(kPracticePage, kAnswerBox);
     ed.clearBox();
 }
 
 bool PracticeEditorAdapter::replacePending() const
 {
-    return ed.state.replacePending;
+    return ed.replacePending();
 }
 
 bool PracticeEditorAdapter::practicePageShown() const
 {
-    return ed.state.currentPage == kPracticePage && ed.pageVisible(kPracticePage);
+    return ed.currentPage() == kPracticePage && ed.pageVisible(kPracticePage);
 }
 
 void PracticeEditorAdapter::makeAnswerBoxCurrent()
@@ -66,26 +63,16 @@ void PracticeEditorAdapter::makeAnswerBoxCurrent()
 
 void PracticeEditorAdapter::finishWrite()
 {
-    AnswerSurface *s = ed.surface(kPracticePage, kAnswerBox);
-    if (s)
-        s->drawLine(ed.state.drawnCaretX, ed.state.drawnCaretY, ed.state.drawnCaretX,
-                    ed.state.drawnCaretY + ed.state.drawnCaretHeight, kColourWhite);
-    ed.state.caretHidden = true;
+    ed.eraseCaret(kPracticePage, kAnswerBox);
     ed.setCurrentBox(kPracticePage, kAnswerBox);
     focusCurrentBox();
-    AnswerBox &bx = ed.box(kPracticePage, kAnswerBox);
-    if (bx.length > 0)
-        ed.layoutAndDraw(kPracticePage, kAnswerBox);
-    const int c = std::clamp(bx.cursor, 0, kCellRecords - 1);
-    ed.state.drawnCaretX = bx.caretX[c];
-    ed.state.drawnCaretY = bx.caretY[c];
-    ed.state.drawnCaretHeight = bx.caretHeight[c];
+    ed.redrawWithCaretAtCursor(kPracticePage, kAnswerBox);
     focusCurrentBox();
 }
 
 void PracticeEditorAdapter::focusCurrentBox()
 {
-    AnswerSurface *s = ed.surface(ed.state.currentPage, ed.currentBox());
+    AnswerSurface *s = ed.surface(ed.currentPage(), ed.currentBox());
     if (s && s->isVisible())
         s->takeFocus();
 }

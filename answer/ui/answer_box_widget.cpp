@@ -177,7 +177,7 @@ void AnswerBoxWidget::keyPressEvent(QKeyEvent *event)
     else if (event->key() == Qt::Key_Delete)
         code = 0; // the Delete key types no character
     if (code != 0) {
-        m_editor->state.currentPage = m_page;
+        m_editor->setCurrentPage(m_page);
         m_editor->keyPress(code);
     }
     event->accept();
@@ -195,7 +195,7 @@ void AnswerBoxWidget::keyReleaseEvent(QKeyEvent *event)
     m_editor->keyModifiers((m & Qt::ControlModifier) && event->key() != Qt::Key_Control,
                            (m & Qt::ShiftModifier) && event->key() != Qt::Key_Shift);
     if (const int vk = answerKeyUpCode(event->key())) {
-        m_editor->state.currentPage = m_page;
+        m_editor->setCurrentPage(m_page);
         m_editor->keyUp(vk);
     }
     event->accept();
@@ -204,7 +204,7 @@ void AnswerBoxWidget::keyReleaseEvent(QKeyEvent *event)
 void AnswerBoxWidget::mousePressEvent(QMouseEvent *event)
 {
     if (m_editor && event->button() == Qt::LeftButton) {
-        m_editor->state.currentPage = m_page;
+        m_editor->setCurrentPage(m_page);
         m_editor->selectBox(m_box);
     }
     emit clicked(m_box);

@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     layout->addLayout(grid);
     layout->addWidget(status);
 
-    editor.state.currentPage = page;
+    editor.setCurrentPage(page);
     editor.setPageVisibility(page, [&] { return window.isVisible(); });
     for (int b = 0; b < 8; ++b) {
         auto *w = new AnswerBoxWidget;

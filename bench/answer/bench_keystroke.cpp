@@ -1,4 +1,4 @@
-// One keystroke in an answer box: insertSymbol + layoutBox + drawBox, with
+// One keystroke in an answer box: the "5" key (insertSymbol) + layoutBox + drawBox, with
 // the box already holding n - 1 cells, so that the keystroke writes cell n.
 // Two surfaces: one that draws nothing (the editor's own work) and the
 // on-screen answer box drawing into its backing image.
@@ -40,19 +40,17 @@ void keystroke(benchmark::State &st, AnswerSurface *surface)
     const int n = int(st.range(0));
     ScriptedMessageBoxes msgs;
     AnswerEditor ed(EditorVariant::drillbook(), msgs);
-    ed.state.currentPage = 1;
-    ed.state.editorActive = true;
+    ed.setCurrentPage(1);
+    ed.activate();
     ed.setSurface(1, 0, surface);
     ed.initBox(1, 0, 3012, 855);
     ed.restoreCells(1, 0, prefill(n - 1));
     ed.layoutAndDraw(1, 0);
-    AnswerBox &bx = ed.current();
+    const AnswerBox &bx = ed.current();
     for (auto _ : st) {
-        ed.state.pendingSymbol = QStringLiteral("5");
-        ed.insertSymbol();
+        ed.pressKey(QStringLiteral("5"));
         benchmark::DoNotOptimize(bx.cells[n - 1].x);
-        bx.length = n - 1; // take the cell back without a new layout
-        bx.cursor = n - 1;
+        ed.setLengthAndCursor(1, 0, n - 1, n - 1); // take the cell back without a new layout
     }
     if (!msgs.shown.isEmpty())
         st.SkipWithError("the editor refused the keystroke");

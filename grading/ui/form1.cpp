@@ -76,7 +76,7 @@ Form1::Form1(AnswerEditor &editor, GradingState &grading, Session &session, Plat
     };
     m_view->allCorrectNotice = [this] { noticeNow(); };
 
-    m_editor.state.currentPage = kPageNumber;
+    m_editor.setCurrentPage(kPageNumber);
     m_editor.setPageVisibility(kPageNumber, [this] { return isVisible(); });
     m_editor.setLastBox(kPageNumber, kPageBoxCount - 1);
     m_editor.hooks.commit = [this] { commitAnswer(); };
@@ -160,7 +160,7 @@ void Form1::pageLoad()
         h->setBorder(false);
     }
     m_timer1->start(1000);
-    m_editor.state.currentPage = kPageNumber;
+    m_editor.setCurrentPage(kPageNumber);
     m_labTitle->setText(pageTitleText(kPageNumber));
 }
 
@@ -203,7 +203,7 @@ void Form1::firstLoad()
         }
         // The working folders were settled for this pupil by the start-up
         // (another pupil's leftover files went to their owner or were parked).
-        m_editor.state.currentPage = kPageNumber;
+        m_editor.setCurrentPage(kPageNumber);
         m_editor.setLastBox(kPageNumber, kPageBoxCount - 1);
         m_editor.setCurrentBox(kPageNumber, 0);
         const bool prepared = preparePage();
@@ -225,7 +225,7 @@ void Form1::firstLoad()
             closeSplash();
         m_firstLoadDone = true;
     }
-    m_editor.state.editorActive = true;
+    m_editor.activate();
     m_editor.blinkCaret();
     if (startBlinkTimer)
         startBlinkTimer();
@@ -242,10 +242,10 @@ void Form1::openPage()
 {
     {
         BusyGuard busy(m_platform.busy);
-        m_editor.state.editorActive = false;
+        m_editor.deactivate();
         letEventsRun();
         show();
-        m_editor.state.currentPage = kPageNumber;
+        m_editor.setCurrentPage(kPageNumber);
         m_editor.setLastBox(kPageNumber, kPageBoxCount - 1);
         m_editor.setCurrentBox(kPageNumber, 0);
         preparePage();
@@ -257,12 +257,12 @@ void Form1::openPage()
         // the boxes show the latest answers again, no earlier one
         showDesignProgressCaption();
     }
-    m_editor.state.editorActive = true;
+    m_editor.activate();
 }
 
 bool Form1::preparePage()
 {
-    const int page = m_editor.state.currentPage;
+    const int page = m_editor.currentPage();
     BusyGuard busy(m_platform.busy);
     if (!pageVisited(page))
         showDataLoad(true);
@@ -273,7 +273,6 @@ bool Form1::preparePage()
         m_grading.lastBox[page] = last;
     for (int b = 0; b <= last && b < kPageBoxCount; ++b) {
         const TwipRect &r = kBoxPlaces[b].box;
-        m_editor.box(page, b).cursor = 0;
         m_editor.initBox(page, b, r.width, r.height);
         // what was drawn but not stored goes with the re-read
         m_boxes[b]->clear();
@@ -281,7 +280,7 @@ bool Form1::preparePage()
     m_editor.startPage(page);
     for (int b = 0; b < kPageBoxCount; ++b)
         m_view->setMarkVisible(b, false);
-    m_editor.box(page, m_editor.currentBox(page)).cursor = 0;
+    m_editor.resetCursor(page, m_editor.currentBox(page));
     const PrepareOutcome outcome =
         preparePageData(m_grading, m_session.paths, m_platform.messages, page, *m_view);
     showDataLoad(false);
@@ -290,7 +289,7 @@ bool Form1::preparePage()
 
 void Form1::loadPageAnswers()
 {
-    ::loadPageAnswers(m_grading, m_session.paths, m_editor.state.currentPage, *m_view);
+    ::loadPageAnswers(m_grading, m_session.paths, m_editor.currentPage(), *m_view);
     letEventsRun();
 }
 
@@ -316,7 +315,7 @@ void Form1::restoreAnswerFocus()
 
 void Form1::commitAnswer()
 {
-    ::commitAnswer(m_grading, m_session.paths, m_platform.messages, m_editor.state.currentPage, *m_view);
+    ::commitAnswer(m_grading, m_session.paths, m_platform.messages, m_editor.currentPage(), *m_view);
 }
 
 void Form1::showProgressStep()
@@ -325,8 +324,8 @@ void Form1::showProgressStep()
         lightProgressButton(true);
     letEventsRun();
     if (isVisible()) {
-        ::showProgressStep(m_grading, m_session.paths, m_editor.state.currentPage, *m_view);
-        m_editor.state.editorActive = true;
+        ::showProgressStep(m_grading, m_session.paths, m_editor.currentPage(), *m_view);
+        m_editor.activate();
         m_view->focusBox(currentBox());
     }
     if (lightProgressButton)
@@ -336,7 +335,7 @@ void Form1::showProgressStep()
 
 void Form1::resetPage()
 {
-    const int page = m_editor.state.currentPage;
+    const int page = m_editor.currentPage();
     const ResetOutcome outcome =
         ::resetPage(m_grading, m_session.paths, m_platform.messages, page, *m_view);
     if (outcome != ResetOutcome::Done)
@@ -370,7 +369,7 @@ void Form1::hotSpotHovered(int index)
 void Form1::hotSpotReleased(int index)
 {
     if (openExplanation)
-        openExplanation(hotSpotTitle(m_editor.state.currentPage, index));
+        openExplanation(hotSpotTitle(m_editor.currentPage(), index));
 }
 
 void Form1::setPrintLook(bool printing)
@@ -384,13 +383,13 @@ void Form1::setPrintLook(bool printing)
         // until the print is done
         for (HotSpot *h : m_hotSpots)
             h->setBorder(false);
-        m_activeBeforePrint = m_editor.state.editorActive;
-        if (m_editor.state.editorActive && !m_editor.state.caretHidden)
+        m_activeBeforePrint = m_editor.isActive();
+        if (m_editor.isActive() && m_editor.caretShown())
             m_editor.blinkCaret();
-        m_editor.state.editorActive = false;
+        m_editor.deactivate();
     } else {
         // the caret comes back with the next blink
-        m_editor.state.editorActive = m_activeBeforePrint;
+        m_editor.setActive(m_activeBeforePrint);
     }
     update();
 }

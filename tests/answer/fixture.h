@@ -98,7 +98,7 @@ struct EditorFixture {
         ed->keypad = &keypad;
         ed->programDir = QStringLiteral("/prog");
         ed->hooks.commit = [this] { ++commits; };
-        ed->state.currentPage = page;
+        ed->setCurrentPage(page);
         for (int b = 0; b < 8; ++b) {
             ed->setSurface(page, b, &surfaces[b]);
             if (b % 2 == 0)
@@ -111,7 +111,7 @@ struct EditorFixture {
         ed->selectBox(0);
     }
 
-    AnswerBox &bx() { return ed->current(); }
+    const AnswerBox &bx() { return ed->current(); }
     RecordingSurface &surf() { return surfaces[ed->currentBox()]; }
 
     // Space-separated key names; "t:xyz" types text, "k:37" a key release,

@@ -42,7 +42,7 @@ struct Page {
     explicit Page(const EditorVariant &v = EditorVariant::drillbook())
         : ed(v, msgs)
     {
-        ed.state.currentPage = 1;
+        ed.setCurrentPage(1);
         ed.hooks.commit = [this] { ++commits; };
         for (int b = 0; b < 2; ++b) {
             boxes[b] = new AnswerBoxWidget(&window);
@@ -216,7 +216,7 @@ void AnswerUiTest::clickWhilePlaceholderWaits()
     QTest::keyClicks(w, "2");
     QTest::keyClick(w, Qt::Key_Left);
     QTest::keyClick(w, Qt::Key_Backspace);
-    QVERIFY(p.ed.state.replacePending);
+    QVERIFY(p.ed.editorState().replacePending);
     QTest::mouseClick(p.boxes[1], Qt::LeftButton);
     QCOMPARE(p.ed.currentBox(1), 0);
     QCOMPARE(p.msgs.shown.size(), 1);
@@ -225,7 +225,7 @@ void AnswerUiTest::clickWhilePlaceholderWaits()
     QTest::keyClicks(p.boxes[1], "y");
     QCOMPARE(cellsOf(p.ed, 1, 0), QStringLiteral("yf 2f^"));
     QCOMPARE(cellsOf(p.ed, 1, 1), QString());
-    QVERIFY(!p.ed.state.replacePending);
+    QVERIFY(!p.ed.editorState().replacePending);
 }
 
 void AnswerUiTest::keypadKeys()
@@ -267,7 +267,7 @@ void AnswerUiTest::keypadIndicators()
     kp.symbolBar();
     QTimer timer;
     kp.setBlinkTimer(&timer);
-    p.ed.state.indicatorY = 0; // the keypad arrived after the first blink
+    p.ed.keypadAttached(); // the keypad arrived after the first blink
     p.ed.pressKey("2");
     QVERIFY(timer.isActive()); // the caret restart leaves the timer on
     QCOMPARE(timer.interval(), 500);

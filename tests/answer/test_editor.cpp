@@ -358,7 +358,7 @@ void EditorTest::deletion()
     f.msgs.script = answers;
     f.run(keys);
     QTEST(f.cells(), "cells");
-    QTEST(f.ed->state.replacePending, "pending");
+    QTEST(f.ed->editorState().replacePending, "pending");
     QTEST(shownTexts(f.msgs), "messages");
 }
 
@@ -410,8 +410,8 @@ void EditorTest::navigation()
     QTEST(b.caretY[b.cursor], "caretY");
     QCOMPARE(f.msgs.shown.size(), 0);
     // the drawn caret follows
-    QCOMPARE(f.ed->state.drawnCaretX, b.caretX[b.cursor]);
-    QCOMPARE(f.ed->state.drawnCaretY, b.caretY[b.cursor]);
+    QCOMPARE(f.ed->editorState().drawnCaretX, b.caretX[b.cursor]);
+    QCOMPARE(f.ed->editorState().drawnCaretY, b.caretY[b.cursor]);
 }
 
 void EditorTest::limits_data()
@@ -526,16 +526,16 @@ void EditorTest::rootCountAfterRestore()
     if (how == QLatin1String("restoreCells")) {
         f.ed->restoreCells(1, 0, restored);
     } else if (how == QLatin1String("table")) {
-        AnswerBox &b = f.ed->box(1, 0);
+        std::array<AnswerCell, kCellRecords> table = f.ed->box(1, 0).cells;
         for (int i = 0; i < kCellRecords; ++i) {
-            AnswerCell &c = b.cells[i];
+            AnswerCell &c = table[i];
             const StoredCell s = i < restored.size() ? restored[i] : StoredCell{"", "futuu", false, false};
             c.symbol = s.symbol;
             c.position = s.position;
             c.exponent = s.exponent;
             c.inRoot = s.inRoot;
         }
-        b.length = b.cursor = int(restored.size());
+        f.ed->writeCellTable(1, 0, table, int(restored.size()), int(restored.size()));
     } else {
         f.ed->initBox(1, 0, 1455, 855);
     }
@@ -587,7 +587,7 @@ void EditorTest::placeholderAndOtherBoxes()
     QTEST(f.ed->currentBox(), "endBox");
     QTEST(EditorFixture::encode(f.ed->box(1, 0)), "box0");
     QTEST(EditorFixture::encode(f.ed->box(1, 2)), "box2");
-    QTEST(f.ed->state.replacePending, "pending");
+    QTEST(f.ed->editorState().replacePending, "pending");
     QTEST(shownTexts(f.msgs), "messages");
     for (const ScriptedMessageBoxes::Shown &m : f.msgs.shown)
         if (m.text == kPlaceholderElsewhere)
@@ -613,27 +613,27 @@ void EditorTest::placeholderGoneWithItsContent()
     QFETCH(QString, how);
     EditorFixture f;
     f.run("x 指数 2 ← １字消し");
-    QVERIFY(f.ed->state.replacePending);
+    QVERIFY(f.ed->editorState().replacePending);
     const QList<StoredCell> stored{{"a", "futuu", false, false}};
     if (how == QLatin1String("restoreCells")) {
         f.ed->restoreCells(1, 0, stored);
         f.ed->markTallRoots(1, 0);
     } else if (how == QLatin1String("table")) {
-        AnswerBox &b = f.ed->box(1, 0);
-        b.cells[0].symbol = QStringLiteral("a");
-        b.cells[0].position = QStringLiteral("futuu");
-        b.cells[0].exponent = false;
-        b.cells[1].symbol.clear();
-        b.cells[1].exponent = false;
-        b.length = b.cursor = 1;
+        std::array<AnswerCell, kCellRecords> table = f.ed->box(1, 0).cells;
+        table[0].symbol = QStringLiteral("a");
+        table[0].position = QStringLiteral("futuu");
+        table[0].exponent = false;
+        table[1].symbol.clear();
+        table[1].exponent = false;
+        f.ed->writeCellTable(1, 0, table, 1, 1);
         f.ed->markTallRoots(1, 0);
     } else if (how == QLatin1String("startPage")) {
-        f.ed->box(1, 0).cursor = f.ed->box(1, 0).length;
+        f.ed->setLengthAndCursor(1, 0, f.ed->box(1, 0).length, f.ed->box(1, 0).length);
         f.ed->startPage(1);
     } else {
         f.ed->resetBox(1, 0);
     }
-    QVERIFY(!f.ed->state.replacePending);
+    QVERIFY(!f.ed->editorState().replacePending);
     f.ed->layoutAndDraw(1, 0);
     f.run("t:y");
     QTEST(f.cells(), "cells");
@@ -676,10 +676,10 @@ void EditorTest::blinking()
     f.run("2");
     RecordingSurface &s = f.surf();
     QCOMPARE(s.lines(kColourBlue).last(), QStringLiteral("39,-24-39,26"));
-    QVERIFY(!f.ed->state.caretHidden);
+    QVERIFY(!f.ed->editorState().caretHidden);
     f.ed->blinkCaret();
     QCOMPARE(s.lines(kColourWhite).last(), QStringLiteral("39,-24-39,26"));
-    QVERIFY(f.ed->state.caretHidden);
+    QVERIFY(f.ed->editorState().caretHidden);
     f.ed->blinkCaret();
     QCOMPARE(s.lines(kColourBlue).size(), 2);
     // the timer off: a step only erases
@@ -689,12 +689,12 @@ void EditorTest::blinking()
     QCOMPARE(s.lines(kColourBlue).size(), 2);
     // inactive editor: nothing at all
     f.keypad.timer = true;
-    f.ed->state.editorActive = false;
+    f.ed->deactivate();
     const qsizetype n = s.ops.size();
     f.ed->blinkCaret();
     QCOMPARE(s.ops.size(), n);
     // hidden page: no drawing
-    f.ed->state.editorActive = true;
+    f.ed->activate();
     bool visible = false;
     f.ed->setPageVisibility(1, [&] { return visible; });
     f.ed->blinkCaret();
@@ -760,9 +760,9 @@ void EditorTest::tutorialKeys()
     QCOMPARE(f.keypad.colours.value(KeypadKey::LetterA), kColourKeyRest);
     QCOMPARE(f.keypad.lightTimerMs, 0);
     // pages 5 and above are outside the tutorial's tables
-    f.ed->state.currentPage = 6;
+    f.ed->setCurrentPage(6);
     f.run("1 分母 2 ←");
-    f.ed->state.currentPage = 4;
+    f.ed->setCurrentPage(4);
     QCOMPARE(f.cells(), QStringLiteral("af"));
     QVERIFY(!f.keypad.colours.contains(KeypadKey::Root));
 }

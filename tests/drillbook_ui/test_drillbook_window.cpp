@@ -563,7 +563,7 @@ private slots:
         QCOMPARE(marksShown(), marks);
         QCOMPARE(ed().currentBox(1), focus);
         QTRY_COMPARE(w->focusWidget(), static_cast<QWidget *>(page()->box(focus)));
-        QVERIFY(ed().state.editorActive);
+        QVERIFY(ed().editorState().editorActive);
         QCOMPARE(messages.texts(), QStringList());
     }
 
@@ -1094,16 +1094,16 @@ private slots:
         };
         // no events run between the steps: the blink timer stays out
         QVERIFY(w->blinkTimer()->isActive());
-        if (ed().state.caretHidden)
+        if (ed().editorState().caretHidden)
             ed().blinkCaret();
-        QVERIFY(!ed().state.caretHidden);
+        QVERIFY(!ed().editorState().caretHidden);
         QVERIFY(hasCaret());
         page()->setPrintLook(true);
         QVERIFY(!hasCaret());
         ed().blinkCaret(); // a tick while printing draws nothing
         QVERIFY(!hasCaret());
         page()->setPrintLook(false);
-        QVERIFY(ed().state.editorActive);
+        QVERIFY(ed().editorState().editorActive);
         ed().blinkCaret();
         QVERIFY(hasCaret());
     }

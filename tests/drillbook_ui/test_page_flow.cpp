@@ -102,7 +102,7 @@ private slots:
         messages.script.clear();
         state = std::make_unique<GradingState>();
         editor = std::make_unique<AnswerEditor>(EditorVariant::drillbook(), messages);
-        editor->state.currentPage = 1;
+        editor->setCurrentPage(1);
         visible = true;
         editor->setPageVisibility(1, [this] { return visible; });
         const int sizes[8][2] = {{2175, 555}, {2175, 555}, {2175, 555}, {1455, 855},
@@ -168,7 +168,7 @@ private slots:
             if (view->markVisible(b))
                 shown << b;
         QCOMPARE(shown, marks);
-        QVERIFY(editor->state.editorActive);
+        QVERIFY(editor->editorState().editorActive);
         for (int b = 0; b < stored.size(); ++b)
             if (stored[b] == "right")
                 QVERIFY2(editor->box(1, b).length > 0, qPrintable(QString::number(b)));

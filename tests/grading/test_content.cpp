@@ -44,7 +44,7 @@ struct Chapter {
         const QString runtime = qEnvironmentVariable("ZEL_RUNTIME_DIR");
         fx.session.paths.programDir = runtime;
         fx.session.paths.contentRoot = runtime + QStringLiteral("/CDROM");
-        ed.state.currentPage = 1;
+        ed.setCurrentPage(1);
         for (int b = 0; b < 8; ++b)
             ed.initBox(1, b, kBoxSizes[b][0], kBoxSizes[b][1]);
         ed.setLastBox(1, 7);

@@ -72,8 +72,8 @@ struct Rig {
         if (contentRoot.isEmpty())
             boxes.shown.clear(); // no practice files here: only the editor is used
     }
-    AnswerBox &box0() { return ed.box(kPracticePage, kAnswerBox); }
-    AnswerBox &box1() { return ed.box(kPracticePage, kModelBox); }
+    const AnswerBox &box0() const { return ed.box(kPracticePage, kAnswerBox); }
+    const AnswerBox &box1() const { return ed.box(kPracticePage, kModelBox); }
     QString symbols(const AnswerBox &b) const
     {
         QString s;
@@ -289,7 +289,7 @@ void TestPracticeEditor::leavingAndReturningStartsAfresh()
     QVERIFY(!rig.page.correctShown && !rig.page.wrongShown);
     QCOMPARE(rig.box0().length, 0);
     QCOMPARE(rig.ed.currentBox(kPracticePage), kAnswerBox);
-    QCOMPARE(rig.ed.state.currentPage, kPracticePage);
+    QCOMPARE(rig.ed.editorState().currentPage, kPracticePage);
 }
 
 void TestPracticeEditor::placeholderBlocksTheWrite()
@@ -298,7 +298,7 @@ void TestPracticeEditor::placeholderBlocksTheWrite()
     // "x", exponent "2", back over "2" and delete "x": "x" becomes a blank.
     play(rig.ed, {"type:x", "指数", "type:2", "←"});
     rig.ed.pressKey("１字消し");
-    if (!rig.ed.state.replacePending)
+    if (!rig.ed.editorState().replacePending)
         QSKIP("the editor left no placeholder here");
     rig.boxes.shown.clear();
     writePracticeAnswer(rig.page, rig.env);

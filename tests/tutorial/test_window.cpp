@@ -165,7 +165,7 @@ void TestWindow::practiceRound()
     QCOMPARE(f->Label4->text(), QStringLiteral("第１問"));
     QVERIFY(!f->Label20->isVisible());
     AnswerEditor &ed = rig.w->editor();
-    QCOMPARE(ed.state.currentPage, 4);
+    QCOMPARE(ed.editorState().currentPage, 4);
     ed.pressKey("7"); // question 1 is "7"
     ed.pressKey("書き込み");
     QVERIFY(f->Label17->isVisible());

@@ -80,7 +80,7 @@ TutorialMainWindow::TutorialMainWindow(Session &session, Platform &platform, int
     editor_.programDir = session_.paths.programDir;
     keypad_ = std::make_unique<Keypad>(editor_);
     editor_.keypad = keypad_.get();
-    editor_.state.currentPage = 1;
+    editor_.setCurrentPage(1);
     editor_.hooks.commit = [this] { practiceForm()->write(); };
     explanations_ = std::make_unique<Explanations>(session_, platform_, this);
     explanations_->repeatQuestion = false;
@@ -117,10 +117,10 @@ TutorialMainWindow::TutorialMainWindow(Session &session, Platform &platform, int
     }
     buildPage(1);
     loadPracticePage(practice_, env_);
-    editor_.state.currentPage = 1;
+    editor_.setCurrentPage(1);
 
     connect(&timer1_, &QTimer::timeout, this, [this] {
-        if (editor_.state.editorActive)
+        if (editor_.isActive())
             editor_.blinkCaret();
     });
     keypad_->setBlinkTimer(&timer1_);
@@ -304,7 +304,7 @@ void TutorialMainWindow::applyShell()
         }
     }
     pagesHost_->setFixedSize(page(shell_.shownPage)->size());
-    editor_.state.editorActive = shell_.editorActive;
+    editor_.setActive(shell_.editorActive);
     layoutBars();
 }
 

@@ -106,7 +106,7 @@ void PracticeForm::paintEvent(QPaintEvent *)
 
 void PracticeForm::focusCurrentBox()
 {
-    if (ed_.state.currentPage != kPracticePage)
+    if (ed_.currentPage() != kPracticePage)
         return;
     AnswerBoxWidget *box = ed_.currentBox() == kModelBox ? modelBox : answerBox;
     if (box->isVisible())
