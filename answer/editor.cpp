@@ -35,6 +35,51 @@ bool sameLevel(const AnswerCell &a, const AnswerCell &b)
     return a.position == b.position && a.exponent == b.exponent;
 }
 
+// Vertical layout in box units (y downwards, 0 in the middle of the box):
+// the top of a cell or caret on each writing level. The normal line's top
+// is the box's own baseY.
+constexpr int kDenominatorY = 12;
+constexpr int kNumeratorY = -57;
+constexpr int kExponentRaise = 5;   // an exponent stands this much higher
+constexpr int kLevelHeight = 50;    // height of a cell or caret on a level
+constexpr int kExponentHeight = 32; // height of an exponent cell or caret
+constexpr int kExponentWidth = 16;
+constexpr int kFractionGap = 8;     // space after a fraction on the normal line
+
+// Where a caret writes: the level, and whether it writes an exponent.
+enum class WritingLevel { Unknown, Normal, Denominator, Numerator };
+struct CaretLevel {
+    WritingLevel level = WritingLevel::Unknown;
+    bool exponent = false;
+};
+
+// The caret table keeps positions only: the level is the one whose top
+// (or raised exponent top) the caret stands at.
+CaretLevel levelOfCaretY(int baseY, int cy)
+{
+    const std::pair<WritingLevel, int> tops[] = {{WritingLevel::Normal, baseY},
+                                                 {WritingLevel::Denominator, kDenominatorY},
+                                                 {WritingLevel::Numerator, kNumeratorY}};
+    for (const auto &[level, top] : tops) {
+        if (cy == top)
+            return {level, false};
+        if (cy == top - kExponentRaise)
+            return {level, true};
+    }
+    return {};
+}
+
+QString positionKey(WritingLevel level)
+{
+    switch (level) {
+    case WritingLevel::Normal: return QLatin1String(kFutuu);
+    case WritingLevel::Denominator: return QLatin1String(kBunbo);
+    case WritingLevel::Numerator: return QLatin1String(kBunsi);
+    case WritingLevel::Unknown: break;
+    }
+    return QString();
+}
+
 void emptyCell(AnswerCell &c)
 {
     c.symbol.clear();
@@ -202,11 +247,11 @@ void AnswerEditor::endCaret(const AnswerBox &bx, int &x, int &y, int &h) const
     x = n == 0 ? bx.startX : bx.cells[n - 1].x + bx.cells[n - 1].width;
     int base = bx.baseY;
     if (isBunbo(e))
-        base = 12;
+        base = kDenominatorY;
     else if (isBunsi(e))
-        base = -57;
-    y = e.exponent ? base - 5 : base;
-    h = e.exponent ? 32 : 50;
+        base = kNumeratorY;
+    y = e.exponent ? base - kExponentRaise : base;
+    h = e.exponent ? kExponentHeight : kLevelHeight;
 }
 
 // The cells of a box were replaced (restored, reset, set up again): the
@@ -275,7 +320,7 @@ void AnswerEditor::initBox(int page, int b, int widthTwips, int heightTwips)
     c0.exponent = false;
     c0.inRoot = false;
     c0.tallRoot = false;
-    setCaret(bx, 0, bx.startX, bx.baseY, 50);
+    setCaret(bx, 0, bx.startX, bx.baseY, kLevelHeight);
     contentReplaced(page, b);
 }
 
@@ -360,7 +405,7 @@ void AnswerEditor::resetBox(int page, int b)
     bx.numeratorFirst.fill(0);
     bx.denominatorFirst.fill(0);
     bx.denominatorStartX.fill(0);
-    setCaret(bx, 0, bx.startX, bx.baseY, 50);
+    setCaret(bx, 0, bx.startX, bx.baseY, kLevelHeight);
     contentReplaced(page, b);
 }
 
@@ -419,13 +464,8 @@ QString AnswerEditor::insertRefusal() const
     // Position the new cell will take.
     QString pos = bx.cells[c].position;
     if (c < bx.length) {
-        const int cy = bx.caretY[c];
-        if (cy == bx.baseY || cy == bx.baseY - 5)
-            pos = QLatin1String(kFutuu);
-        else if (cy == 12 || cy == 7)
-            pos = QLatin1String(kBunbo);
-        else if (cy == -57 || cy == -62)
-            pos = QLatin1String(kBunsi);
+        if (const CaretLevel at = levelOfCaretY(bx.baseY, bx.caretY[c]); at.level != WritingLevel::Unknown)
+            pos = positionKey(at.level);
     }
     // Fractions the answer would need, counted as the layout counts them.
     int k = 0;
@@ -498,16 +538,9 @@ void AnswerEditor::insertSymbol()
         copyCellContent(bx.cells[i + 1], bx.cells[i]);
     AnswerCell &n = bx.cells[c];
     n.symbol = state.pendingSymbol;
-    const int cy = bx.caretY[c];
-    if (cy == bx.baseY || cy == bx.baseY - 5) {
-        n.position = QLatin1String(kFutuu);
-        n.exponent = cy == bx.baseY - 5;
-    } else if (cy == 12 || cy == 7) {
-        n.position = QLatin1String(kBunbo);
-        n.exponent = cy == 7;
-    } else if (cy == -57 || cy == -62) {
-        n.position = QLatin1String(kBunsi);
-        n.exponent = cy == -62;
+    if (const CaretLevel at = levelOfCaretY(bx.baseY, bx.caretY[c]); at.level != WritingLevel::Unknown) {
+        n.position = positionKey(at.level);
+        n.exponent = at.exponent;
     }
     n.inRoot = state.rootMode;
     n.tallRoot = state.rootMode;
@@ -564,16 +597,16 @@ void AnswerEditor::toNormal()
             }
             end.position = QLatin1String(kFutuu);
             end.exponent = false;
-            setCaret(bx, c, x, bx.baseY, 50);
+            setCaret(bx, c, x, bx.baseY, kLevelHeight);
         } else {
             end.position = QLatin1String(kFutuu);
             end.exponent = false;
             bx.caretY[0] = bx.baseY;
-            bx.caretHeight[0] = 50;
+            bx.caretHeight[0] = kLevelHeight;
         }
     } else {
         bx.caretY[c] = bx.baseY;
-        bx.caretHeight[c] = 50;
+        bx.caretHeight[c] = kLevelHeight;
     }
     giveFocus();
 }
@@ -601,13 +634,13 @@ void AnswerEditor::toDenominator()
         }
     }
     if (c < bx.length) {
-        bx.caretY[c] = 12;
-        bx.caretHeight[c] = 50;
+        bx.caretY[c] = kDenominatorY;
+        bx.caretHeight[c] = kLevelHeight;
     } else if (c == 0) {
         AnswerCell &end = bx.cells[0];
         end.position = QLatin1String(kBunbo);
         end.exponent = false;
-        setCaret(bx, 0, bx.startX, 12, 50);
+        setCaret(bx, 0, bx.startX, kDenominatorY, kLevelHeight);
     } else {
         const AnswerCell &p = bx.cells[c - 1];
         AnswerCell &end = bx.cells[c];
@@ -618,7 +651,7 @@ void AnswerEditor::toDenominator()
         } else {
             end.position = QLatin1String(kBunbo);
             end.exponent = false;
-            setCaret(bx, c, p.x + p.width, 12, 50);
+            setCaret(bx, c, p.x + p.width, kDenominatorY, kLevelHeight);
         }
     }
     giveFocus();
@@ -655,13 +688,13 @@ void AnswerEditor::toNumerator()
             if (isBunbo(p) && bx.denominatorWidth[k] >= 1) {
                 end.position = QLatin1String(kBunsi);
                 end.exponent = false;
-                setCaret(bx, c, centredX(), -57, 50);
+                setCaret(bx, c, centredX(), kNumeratorY, kLevelHeight);
             } else if (isBunbo(p)) {
                 messages.ask(msgDenFirst, MsgButtons::Ok, MsgIcon::None);
             } else {
                 end.position = QLatin1String(kBunsi);
                 end.exponent = false;
-                setCaret(bx, c, p.x + p.width, -57, 50);
+                setCaret(bx, c, p.x + p.width, kNumeratorY, kLevelHeight);
             }
         }
     } else if (c > 0) {
@@ -669,10 +702,10 @@ void AnswerEditor::toNumerator()
         const AnswerCell &p = bx.cells[c - 1];
         const AnswerCell &here = bx.cells[c];
         if (isBunbo(p) && isFutuu(here) && bx.denominatorWidth[k] >= 1) {
-            setCaret(bx, c, centredX(), -57, 50);
+            setCaret(bx, c, centredX(), kNumeratorY, kLevelHeight);
         } else if (!isBunbo(here) && !isFutuu(p) && !(isBunsi(here) && isBunbo(p))) {
-            bx.caretY[c] = -57;
-            bx.caretHeight[c] = 50;
+            bx.caretY[c] = kNumeratorY;
+            bx.caretHeight[c] = kLevelHeight;
         }
     }
     giveFocus();
@@ -702,19 +735,19 @@ void AnswerEditor::toggleExponent()
         }
         if (end.exponent) {
             end.exponent = false;
-            bx.caretY[c] += 5;
-            bx.caretHeight[c] = 50;
+            bx.caretY[c] += kExponentRaise;
+            bx.caretHeight[c] = kLevelHeight;
         } else {
             end.exponent = true;
-            bx.caretY[c] -= 5;
-            bx.caretHeight[c] = 32;
+            bx.caretY[c] -= kExponentRaise;
+            bx.caretHeight[c] = kExponentHeight;
         }
-    } else if (bx.caretHeight[c] == 50) {
-        bx.caretY[c] -= 5;
-        bx.caretHeight[c] = 32;
-    } else if (bx.caretHeight[c] == 32) {
-        bx.caretY[c] += 5;
-        bx.caretHeight[c] = 50;
+    } else if (bx.caretHeight[c] == kLevelHeight) {
+        bx.caretY[c] -= kExponentRaise;
+        bx.caretHeight[c] = kExponentHeight;
+    } else if (bx.caretHeight[c] == kExponentHeight) {
+        bx.caretY[c] += kExponentRaise;
+        bx.caretHeight[c] = kLevelHeight;
     }
     giveFocus();
 }
@@ -817,7 +850,7 @@ void AnswerEditor::selectBox(int j)
     drawBox();
     AnswerBox &bx = editCurrent();
     if (bx.cursor == 0)
-        setCaret(bx, 0, bx.startX, bx.baseY, 50);
+        setCaret(bx, 0, bx.startX, bx.baseY, kLevelHeight);
     giveFocus();
 }
 
@@ -855,7 +888,7 @@ void AnswerEditor::moveLeft()
         }
     } else {
         refreshCaretTable(bx);
-        setCaret(bx, 0, bx.startX, bx.baseY, 50);
+        setCaret(bx, 0, bx.startX, bx.baseY, kLevelHeight);
         state.stepLeftPending = false;
         state.stepRightPending = false;
     }
@@ -930,10 +963,10 @@ void AnswerEditor::moveUp()
     }
     int t = -1;
     bool searched = false;
-    if (bx.caretY[c] == 12 && bx.cells[c].y == 12) {
+    if (bx.caretY[c] == kDenominatorY && bx.cells[c].y == kDenominatorY) {
         searched = true;
         for (int i = c; i < bx.length; ++i)
-            if (bx.caretY[i] < 7 && bx.caretX[i] > bx.cells[c].x) {
+            if (bx.caretY[i] < kDenominatorY - kExponentRaise && bx.caretX[i] > bx.cells[c].x) {
                 t = i;
                 break;
             }
@@ -942,7 +975,7 @@ void AnswerEditor::moveUp()
         // with: the search is skipped and the raised-cell step below decides.
         searched = true;
         for (int i = c + 1; i < bx.length; ++i)
-            if (bx.caretY[i] < 7 && bx.caretX[i] > bx.cells[c - 1].x) {
+            if (bx.caretY[i] < kDenominatorY - kExponentRaise && bx.caretX[i] > bx.cells[c - 1].x) {
                 t = i;
                 break;
             }
@@ -993,7 +1026,7 @@ void AnswerEditor::moveDown()
         return;
     }
     const int cy = bx.caretY[c];
-    if (cy != bx.baseY && cy != 12 && cy != 7) {
+    if (cy != bx.baseY && cy != kDenominatorY && cy != kDenominatorY - kExponentRaise) {
         if (c > 0) {
             // The end record has no place of its own: it stands where the
             // last cell ends, on the level it carries (as in moveRight).
@@ -1087,7 +1120,7 @@ void AnswerEditor::deleteOne()
         layoutBox();
         drawBox();
         if (c == 0)
-            setCaret(bx, 0, bx.startX, bx.baseY, 50);
+            setCaret(bx, 0, bx.startX, bx.baseY, kLevelHeight);
         else
             setCaret(bx, c, cell[c - 1].x + cell[c - 1].width, cell[c - 1].y, cell[c - 1].height);
     }
@@ -1147,20 +1180,20 @@ void AnswerEditor::layoutBox()
         c.x = x;
         c.y = bx.baseY;
         c.width = W;
-        c.height = 50;
+        c.height = kLevelHeight;
         c.fontSize = 16;
     };
     const auto placeLevel = [&](AnswerCell &c, int x, int base) {
         c.x = x;
         if (c.exponent) {
-            c.y = base - 5;
-            c.width = 16;
-            c.height = 32;
+            c.y = base - kExponentRaise;
+            c.width = kExponentWidth;
+            c.height = kExponentHeight;
             c.fontSize = 10;
         } else {
             c.y = base;
             c.width = W;
-            c.height = 50;
+            c.height = kLevelHeight;
             c.fontSize = 16;
         }
     };
@@ -1173,9 +1206,9 @@ void AnswerEditor::layoutBox()
             normalSize = true;
         } else if (i == 0 && isBunbo(c)) {
             c.x = bx.startX;
-            c.y = 12;
+            c.y = kDenominatorY;
             c.width = W;
-            c.height = 50;
+            c.height = kLevelHeight;
             c.fontSize = 16;
             normalSize = true;
             if (kOk) {
@@ -1184,7 +1217,7 @@ void AnswerEditor::layoutBox()
             }
         } else if (i > 0 && isBunbo(c)) {
             const AnswerCell &p = cell[i - 1];
-            placeLevel(c, p.x + p.width, 12);
+            placeLevel(c, p.x + p.width, kDenominatorY);
             normalSize = !c.exponent;
             if (kOk) {
                 int f = i;
@@ -1199,7 +1232,7 @@ void AnswerEditor::layoutBox()
             }
         } else if (i > 0 && isBunsi(c)) {
             const AnswerCell &p = cell[i - 1];
-            placeLevel(c, p.x + p.width, -57);
+            placeLevel(c, p.x + p.width, kNumeratorY);
             normalSize = !c.exponent;
             if (kOk) {
                 int f = i;
@@ -1233,18 +1266,18 @@ void AnswerEditor::layoutBox()
                 ++k;
             if (c.exponent) {
                 c.x = p.x + p.width;
-                c.y = bx.baseY - 5;
-                c.width = 16;
-                c.height = 32;
+                c.y = bx.baseY - kExponentRaise;
+                c.width = kExponentWidth;
+                c.height = kExponentHeight;
                 c.fontSize = 10;
             } else if (!isBunsi(p)) {
                 placeNormal(c, p.x + p.width);
                 normalSize = true;
             } else {
-                int a = p.x + p.width + 8;
+                int a = p.x + p.width + kFractionGap;
                 for (int j = i - 1; j >= 0; --j)
                     if (a < cell[j].x + cell[j].width)
-                        a = cell[j].x + cell[j].width + 8;
+                        a = cell[j].x + cell[j].width + kFractionGap;
                 placeNormal(c, a);
                 normalSize = true;
             }
@@ -1258,7 +1291,7 @@ void AnswerEditor::layoutBox()
     if (n == 0) {
         cell[0].position = QLatin1String(kFutuu);
         cell[0].exponent = false;
-        setCaret(bx, 0, bx.startX, bx.baseY, 50);
+        setCaret(bx, 0, bx.startX, bx.baseY, kLevelHeight);
     } else {
         cell[n].position = cell[n - 1].position;
         cell[n].exponent = cell[n - 1].exponent;
@@ -1439,19 +1472,19 @@ void AnswerEditor::updateIndicators(int cx, int cy, int ch)
     Q_UNUSED(cx);
     if (ch != state.exponentIconHeight) {
         if (keypad)
-            keypad->setExponentPicture(programDir + (ch == 32 ? QStringLiteral("/sisuu2.bmp")
+            keypad->setExponentPicture(programDir + (ch == kExponentHeight ? QStringLiteral("/sisuu2.bmp")
                                                                 : QStringLiteral("/sisuu.bmp")));
         state.exponentIconHeight = ch;
     }
     if (cy != state.indicatorY) {
         const AnswerBox &bx = box(state.currentPage, currentBox());
-        KeypadKey lit = KeypadKey::Exponent;
-        if (cy == bx.baseY || cy == bx.baseY - 5)
-            lit = KeypadKey::Normal;
-        else if (cy == 12 || cy == 7)
-            lit = KeypadKey::Denominator;
-        else if (cy == -57 || cy == -62)
-            lit = KeypadKey::Numerator;
+        KeypadKey lit = KeypadKey::Exponent; // no level key to light
+        switch (levelOfCaretY(bx.baseY, cy).level) {
+        case WritingLevel::Normal: lit = KeypadKey::Normal; break;
+        case WritingLevel::Denominator: lit = KeypadKey::Denominator; break;
+        case WritingLevel::Numerator: lit = KeypadKey::Numerator; break;
+        case WritingLevel::Unknown: break;
+        }
         if (lit != KeypadKey::Exponent && keypad)
             for (KeypadKey k : {KeypadKey::Normal, KeypadKey::Denominator, KeypadKey::Numerator})
                 keypad->setKeyColour(k, k == lit ? kColourKeyLit : kColourKeyRest);
