@@ -269,8 +269,8 @@ public:
     void resetCursor(int page, int b);
     // Empties a box without question, without drawing (page reset).
     void resetBox(int page, int b);
-    // After the box's cells were written from a stored answer (here or by
-    // the page straight into the table): derives the tall roots and the root
+    // After the box's cells were written from a stored answer (restoreCells
+    // or writeCellTable): derives the tall roots and the root
     // count from the cells; a deletion placeholder of the box is given up.
     void markTallRoots(int page, int b);
     // layoutBox + drawBox of a given box (sets it current for the time).
