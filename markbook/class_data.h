@@ -29,9 +29,13 @@ struct AnswerEntry {
 struct BoxResult {
     int attempts = 0;          // the counter's number (0 when none)
     bool correctOnce = false;  // the saved status's mark
-    std::vector<AnswerEntry> answers; // numbers 1..attempts in order
+    std::vector<AnswerEntry> answers; // the records found among 1..attempts, in order
     QList<AnswerCell> lastCells;      // the last answer's cells, for drawing
-    const AnswerEntry *last() const { return answers.empty() ? nullptr : &answers.back(); }
+    // Record number `attempts`; null when it is missing.
+    const AnswerEntry *last() const
+    {
+        return !answers.empty() && answers.back().number == attempts ? &answers.back() : nullptr;
+    }
     bool lastCorrect() const { return last() && last()->correct; }
     QString lastLinear() const { return last() ? last()->linear : QString(); }
 };

@@ -371,7 +371,7 @@ void PupilReader::readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool 
             }
         }
         if (!counterFound && beyond > 0) {
-            problems_.append({row.folder, QStringLiteral("答の番号のファイル %1 がありません（箱 %2 の記録 %3 件は数えません）")
+            problems_.append({row.folder, QStringLiteral("答の番号のファイル %1 がありません（問 %2 の記録 %3 件は数えません）")
                                               .arg(answerCounterFileName()).arg(b + 1).arg(beyond)});
         }
         box.answers.reserve(found.size());
@@ -395,7 +395,7 @@ void PupilReader::readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool 
                 if (!found.count(n))
                     missing.append(QString::number(n));
             const qint64 count = box.attempts - qint64(found.size());
-            problems_.append({row.folder, QStringLiteral("箱 %1 の答の記録がありません（%2 件: 番号 %3%4）")
+            problems_.append({row.folder, QStringLiteral("問 %1 の答の記録がありません（%2 件: 番号 %3%4）")
                                               .arg(b + 1).arg(count).arg(missing.join(QStringLiteral(", ")))
                                               .arg(count > missing.size() ? QStringLiteral(" ほか") : QString())});
         }

@@ -1,6 +1,7 @@
 #include "markbook/folder_scan.h"
 
 #include <QDir>
+#include <QSet>
 
 namespace {
 
@@ -108,5 +109,14 @@ FolderScan scanFolders(const QStringList &folders)
     FolderScan scan;
     for (const QString &f : folders)
         scanOne(f, scan);
+    // A pupil's folder named twice (itself and through its data root) is read once.
+    QSet<QString> seen;
+    QList<PupilSource> unique;
+    for (PupilSource &s : scan.sources)
+        if (!seen.contains(s.folder)) {
+            seen.insert(s.folder);
+            unique.append(std::move(s));
+        }
+    scan.sources = std::move(unique);
     return scan;
 }

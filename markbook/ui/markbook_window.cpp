@@ -46,7 +46,8 @@ QString canonicalFolder(const QString &path)
 
 MarkbookWindow::MarkbookWindow(const QString &programDir, const QStringList &folders, QWidget *parent)
     : QMainWindow(parent), programDir_(programDir), folders_(folders), pictures_(std::make_unique<AnswerPictures>()),
-      messages_(std::make_unique<QtMessageBoxes>(QString::fromUtf8(kMarkbookTitle), this))
+      ownMessages_(std::make_unique<QtMessageBoxes>(QString::fromUtf8(kMarkbookTitle), this)),
+      messages_(ownMessages_.get())
 {
     setWindowTitle(QString::fromUtf8(kMarkbookTitle) + QStringLiteral(" — ") + folders_.join(QStringLiteral(", ")));
     model_ = new ClassTableModel(this);
@@ -98,10 +99,15 @@ void MarkbookWindow::buildMenus()
     file->addAction(QStringLiteral("CSV に書き出す（生徒ごと）..."), this, [this] { chooseAndExport(false); });
     file->addAction(QStringLiteral("CSV に書き出す（まとめ）..."), this, [this] { chooseAndExport(true); });
     file->addSeparator();
-    file->addAction(QStringLiteral("表を印刷..."), QKeySequence::Print, this, &MarkbookWindow::print);
+    file->addAction(QStringLiteral("表を印刷..."), QKeySequence::Print, this, [this] { print(); });
     file->addAction(QStringLiteral("プリンターの設定..."), this, &MarkbookWindow::printerSetup);
     file->addSeparator();
     file->addAction(QStringLiteral("終了"), QKeySequence::Quit, this, &QWidget::close);
+}
+
+void MarkbookWindow::setMessageBoxes(MessageBoxes *messages)
+{
+    messages_ = messages ? messages : ownMessages_.get();
 }
 
 void MarkbookWindow::startReading()
@@ -263,7 +269,7 @@ void MarkbookWindow::chooseAndExport(bool summary)
     exportCsv(file, summary);
 }
 
-void MarkbookWindow::print()
+void MarkbookWindow::print(const std::function<QString()> &pdfFile)
 {
     const auto data = model_->classData();
     if (!data)
@@ -271,9 +277,18 @@ void MarkbookWindow::print()
     const QString title = QStringLiteral("生徒の答　%1　（%2）")
                               .arg(folders_.join(QStringLiteral(", ")),
                                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm")));
-    printClassTableFromMenu(this, *data, *pictures_, printer_, *messages_, title, [this] {
+    const std::function<QString()> choose = pdfFile ? pdfFile : [this] {
         return chooseOutputFile(QStringLiteral("PDFファイルに印刷"), QStringLiteral("生徒の答.pdf"),
                                 QStringLiteral("PDFファイル (*.pdf)"));
+    };
+    printClassTableFromMenu(this, *data, *pictures_, printer_, *messages_, title, [this, choose]() -> QString {
+        const QString file = choose();
+        if (!file.isEmpty() && insideReadFolders(file)) {
+            messages_->ask(QStringLiteral("生徒の答を読んでいるフォルダの中には書き出しません。"), MsgButtons::Ok,
+                           MsgIcon::Exclamation);
+            return QString();
+        }
+        return file;
     });
 }
 

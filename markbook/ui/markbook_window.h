@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPrinter>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class AnswerPictures;
@@ -16,6 +17,7 @@ class QListWidget;
 class QProgressBar;
 class QTableView;
 class QThread;
+class MessageBoxes;
 class QtMessageBoxes;
 
 inline const char *kMarkbookTitle = "マークブック";
@@ -39,6 +41,9 @@ public:
     // written there).
     bool insideReadFolders(const QString &path) const;
 
+    // Message boxes of the window (tests hand in a scripted double).
+    void setMessageBoxes(MessageBoxes *messages);
+
     // Writes a CSV file (UTF-8); false with a message when refused or failed.
     bool exportCsv(const QString &file, bool summary);
 
@@ -54,7 +59,12 @@ private:
     void openCell(const QModelIndex &index);
     void addFolder();
     void chooseAndExport(bool summary);
-    void print();
+public:
+    // The menu item "表を印刷"; `pdfFile` answers the PDF file when no
+    // printer is installed (default: a file dialog).
+    void print(const std::function<QString()> &pdfFile = {});
+
+private:
     void printerSetup();
     QString chooseOutputFile(const QString &caption, const QString &name, const QString &filter);
     void stopWorker();
@@ -69,6 +79,7 @@ private:
     QThread *worker_ = nullptr;
     std::shared_ptr<std::atomic_bool> cancel_;
     std::unique_ptr<AnswerPictures> pictures_;
-    std::unique_ptr<QtMessageBoxes> messages_;
+    std::unique_ptr<QtMessageBoxes> ownMessages_;
+    MessageBoxes *messages_ = nullptr;
     QPrinter printer_;
 };
