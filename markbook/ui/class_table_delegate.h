@@ -13,7 +13,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     static constexpr int kBoxCellWidth = 150;
-    static constexpr int kRowHeight = 56;
+    static constexpr int kRowHeight = 80;
+    static constexpr int kSummaryRowHeight = 90;
 
 private:
     AnswerPictures &pictures_;

@@ -70,7 +70,10 @@ QVariant ClassTableModel::data(const QModelIndex &index, int role) const
         if (box >= 0) {
             const BoxSummary &s = summaries_[box];
             if (role == Qt::DisplayRole)
-                return summaryCellText(s);
+                return s.commonWrong.isEmpty() ? summaryCellText(s)
+                                               : summaryCellText(s) + QStringLiteral("\n誤: ") + commonWrongText(s.commonWrong);
+            if (role == Qt::TextAlignmentRole)
+                return int(Qt::AlignLeft | Qt::AlignTop);
             if (role == Qt::ToolTipRole)
                 return summaryCellText(s) + QStringLiteral("\n多い誤答: ") + commonWrongText(s.commonWrong);
             return {};

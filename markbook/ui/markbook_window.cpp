@@ -176,6 +176,7 @@ void MarkbookWindow::showClass(std::shared_ptr<const ClassData> data)
             table_->setColumnWidth(c, ClassTableDelegate::kBoxCellWidth);
     table_->resizeColumnToContents(ClassTableModel::kPupilColumn);
     table_->setColumnWidth(ClassTableModel::kFolderColumn, 160);
+    table_->setRowHeight(0, ClassTableDelegate::kSummaryRowHeight);
     problems_->clear();
     for (const Problem &p : data->problems)
         problems_->addItem(p.path.isEmpty() ? p.what : QDir::toNativeSeparators(p.path) + QStringLiteral("： ") + p.what);

@@ -9,6 +9,7 @@
 #include "markbook/ui/class_table_model.h"
 #include "markbook/ui/markbook_window.h"
 #include "platform/messagebox.h"
+#include "platform/app_setup.h"
 
 #include <QListWidget>
 #include <QPrinterInfo>
@@ -36,6 +37,7 @@ class TestMarkbookWindow : public QObject {
 private slots:
     void initTestCase()
     {
+        installFontSubstitutions();
         content_ = std::make_unique<ContentFixture>();
         const PupilFiles a{root() + "/d1"};
         a.counter({{0, 2}, {2, 1}});
@@ -59,7 +61,7 @@ private slots:
         QCOMPARE(m->rowCount(), 4);
         QCOMPARE(m->columnCount(), ClassTableModel::kFirstBoxColumn + 3 + 1);
         QCOMPARE(m->index(0, ClassTableModel::kPupilColumn).data().toString(), QStringLiteral("まとめ"));
-        QCOMPARE(m->index(0, ClassTableModel::kFirstBoxColumn).data().toString(), QStringLiteral("○ 1/2人 平均 1.5回"));
+        QCOMPARE(m->index(0, ClassTableModel::kFirstBoxColumn).data().toString(), QStringLiteral("○ 1/2人 平均 1.5回\n誤: c (2)"));
         QVERIFY(m->index(0, ClassTableModel::kFirstBoxColumn).data(Qt::ToolTipRole).toString().contains(QStringLiteral("c (2)")));
         QCOMPARE(m->index(1, ClassTableModel::kPupilColumn).data().toString(), QStringLiteral("1"));
         QCOMPARE(m->index(1, ClassTableModel::kFirstBoxColumn).data().toString(), QStringLiteral("○ 2回"));
@@ -68,6 +70,17 @@ private slots:
         QVERIFY(w.problemList()->item(0)->text().contains(QStringLiteral("YKNo_361.dat")));
         QVERIFY(!w.progressBar()->isVisible());
         QVERIFY(messages.shown.isEmpty());
+        const QString shots = qEnvironmentVariable("ZEL_SHOTS");
+        if (!shots.isEmpty()) {
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            w.grab().save(shots + "/markbook-table.png");
+            AnswerPictures pictures;
+            AnswerListDialog dialog(w.model()->classData()->pupils[0], 0, pictures);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            dialog.grab().save(shots + "/markbook-answers.png");
+        }
     }
 
     void answersOfABoxInOrder()
