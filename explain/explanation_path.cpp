@@ -2,7 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/messagebox.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "grading/records.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 #include <algorithm>
 

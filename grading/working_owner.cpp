@@ -3,7 +3,7 @@
 #include "grading/paths_util.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 #include <QDateTime>
 #include <QDir>

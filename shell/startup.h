@@ -4,7 +4,7 @@
 // user's folders and the explanation table. The windows come in through
 // StartupHooks, the system through Platform, so the whole sequence runs in
 // tests with a made-up volume list and scripted message boxes.
-#include "shell/session.h"
+#include "core/session.h"
 
 #include <QRect>
 #include <QString>

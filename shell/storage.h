@@ -1,7 +1,7 @@
 #pragma once
 // Where everything lives: the data root, the media mode, the content disc and
 // the data stick, the explanation table and the small path helpers.
-#include "shell/session.h"
+#include "core/session.h"
 
 #include <QString>
 

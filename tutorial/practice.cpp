@@ -3,7 +3,7 @@
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 #include <QDir>
 

@@ -10,7 +10,7 @@
 #include "platform/busy_pointer.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 #if __has_include("explain/rtf/rtf_qt.h") && defined(ZEL_HAVE_RTF_QT)
 #include "explain/rtf/rtf_qt.h"

@@ -4,7 +4,7 @@
 #include "explain/ui/explanations.h"
 #include "explain/ui/widgets.h"
 #include "platform/busy_pointer.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

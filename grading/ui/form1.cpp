@@ -16,7 +16,7 @@
 #include "platform/busy_pointer.h"
 #include "shell/shutdown/shutdown_ui.h"
 #include "platform/messagebox.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

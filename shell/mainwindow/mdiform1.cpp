@@ -9,7 +9,7 @@
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
 #include "shell/mainwindow/bar_rules.h"
-#include "shell/session.h"
+#include "core/session.h"
 #include "shell/storage.h"
 #include "shell/shutdown/drillbook_exit.h"
 #include "shell/shutdown/shutdown.h"

@@ -2,7 +2,7 @@
 // of the tutorial's main window.
 #include "platform/files.h"
 #include "platform/single_instance.h"
-#include "shell/session.h"
+#include "core/session.h"
 #include "grading/records.h"
 #include "grading/tables.h"
 #include "grading/working_owner.h"

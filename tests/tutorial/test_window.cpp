@@ -8,7 +8,7 @@
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
-#include "shell/session.h"
+#include "core/session.h"
 #include "shell/storage.h"
 #include "tutorial/ui/intro_pages.h"
 #include "tutorial/ui/main_window.h"

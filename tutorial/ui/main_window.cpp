@@ -7,7 +7,7 @@
 #include "platform/app_setup.h"
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
-#include "shell/session.h"
+#include "core/session.h"
 #include "shell/shutdown/shutdown_ui.h"
 #include "tutorial/ui/intro_pages.h"
 #include "tutorial/tutorial_shell.h"
