@@ -13,3 +13,19 @@ function(zel_add_test name)
     TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_PLATFORMTHEME=;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_RUNTIME_DIR=${home}/run;ZEL_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZEL_RUNTIME_DIR=${ZEL_RUNTIME_DIR};ASAN_OPTIONS=detect_leaks=0")
 endfunction()
+
+# zel_headers(<target> <folder>)
+# Headers are included by their path from the top of the tree
+# ("<folder>/name.h"); <target> and every target that links it find them.
+# There is no global include path: a target that links none of our libraries
+# finds none of our headers, and a library that is used but not linked is a
+# link error. Which folder may include which is checked by
+# scripts/check_layers.sh. <folder> names the layer the target belongs to.
+function(zel_headers target folder)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+  else()
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  endif()
+endfunction()

@@ -10,32 +10,6 @@ const char *const kNoExplanationNotice = "この項目の説明資料はあり�
 const char *const kRepeatQuestion =
     "今、この前に表示した説明と同じものです。再度表示しますか？";
 
-QString explanationFileName(const ExplanationTable &table, const QString &title)
-{
-    const int n = qBound(0, table.count, ExplanationTable::kRows);
-    for (int i = 0; i < n; ++i) {
-        const ExplanationRow &row = table.rows[size_t(i)];
-        if (row.title.isEmpty())
-            return QString();
-        if (row.title == title)
-            return row.fileName;
-    }
-    return QString();
-}
-
-QString explanationTitleOf(const ExplanationTable &table, const QString &fileName)
-{
-    const int n = qBound(0, table.count, ExplanationTable::kRows);
-    for (int i = 0; i < n; ++i) {
-        const ExplanationRow &row = table.rows[size_t(i)];
-        if (row.fileName.isEmpty())
-            return QString();
-        if (row.fileName == fileName)
-            return row.title;
-    }
-    return QString();
-}
-
 static QString documentIn(const QString &base, const QString &folder, const QString &fileName)
 {
     if (base.isEmpty())

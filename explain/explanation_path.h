@@ -1,5 +1,7 @@
 #pragma once
 // Finding an explanation document and deciding whether to show it.
+#include "explain/explanation_table.h"
+
 #include <QString>
 
 struct Session;
@@ -9,13 +11,6 @@ class MessageBoxes;
 // Texts shown to the pupil.
 extern const char *const kNoExplanationNotice;   // not-available notice
 extern const char *const kRepeatQuestion;         // same title as last time
-
-// File name of the first row whose title equals `title`; "" when there is
-// none (a row with an empty title ends the search).
-QString explanationFileName(const ExplanationTable &table, const QString &title);
-// Title of the first row whose file name equals `fileName`; "" when none
-// (a row with an empty file name ends the search).
-QString explanationTitleOf(const ExplanationTable &table, const QString &fileName);
 
 // Full path of the document for `title`: the program's "Zelfile" folder
 // first, then the content root's "ZELFILE" folder (names compared without

@@ -84,6 +84,11 @@ bool wildcardMatch(const QString &pattern, const QString &name)
 
 } // namespace
 
+bool IsPlainFileName(const QString &name)
+{
+    return isSingleComponent(name) && !name.contains(QLatin1Char('\\'));
+}
+
 QString findEntry(const QString &dir, const QString &name)
 {
     if (dir.isEmpty() || dir.contains(QChar(0)) || !isSingleComponent(name))

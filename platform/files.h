@@ -19,6 +19,10 @@ QString findEntry(const QString &dir, const QString &name);
 // refused: the result is "" then.
 QString resolvePath(const QString &base, const QString &relative);
 
+// True when `name` can be used as one name inside a folder: not empty, not
+// "." or "..", no "/", "\" or NUL.
+bool IsPlainFileName(const QString &name);
+
 bool fileExists(const QString &path);   // a regular file (hidden files count)
 bool folderExists(const QString &path);
 

@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include "explain/explanation_table.h"
+
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "shell/storage.h"

@@ -14,7 +14,7 @@
 #include "grading/ui/page_rules.h"
 #include "grading/ui/page_widgets.h"
 #include "platform/busy_pointer.h"
-#include "shell/shutdown/shutdown_ui.h"
+#include "grading/ui/loading_notice.h"
 #include "platform/messagebox.h"
 #include "core/session.h"
 

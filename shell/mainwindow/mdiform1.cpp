@@ -5,6 +5,7 @@
 #include "grading/records.h"
 #include "grading/tables.h"
 #include "grading/ui/form1.h"
+#include "grading/ui/loading_notice.h"
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"

@@ -63,7 +63,6 @@ Qt::WindowFlags fixedDialogFlags()
     return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 }
 
-QPointer<FrmDataLoad> g_dataLoad;
 QPointer<FrmAbout> g_about;
 
 } // namespace
@@ -128,39 +127,6 @@ void FrmDataLSave::closeProgress()
 {
     hide();
     QCoreApplication::processEvents();
-}
-
-// -------------------------------------------------------------- frmDataLoad
-
-FrmDataLoad::FrmDataLoad(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-{
-    setObjectName(QStringLiteral("frmDataLoad"));
-    setWindowTitle(QStringLiteral("データー読み込み中"));
-    setFixedSize(px(4350), px(1260));
-    label = makeLabel(this, QStringLiteral("データー読み込み中"), QRect(0, 0, width(), height()),
-                      15.75, true, Qt::black, Qt::AlignCenter);
-}
-
-void showDataLoad(QWidget *parent)
-{
-    if (!g_dataLoad)
-        g_dataLoad = new FrmDataLoad(parent);
-    centreOnScreen(g_dataLoad);
-    g_dataLoad->show();
-    g_dataLoad->raise();
-    QCoreApplication::processEvents();
-}
-
-void hideDataLoad()
-{
-    if (g_dataLoad)
-        g_dataLoad->hide();
-}
-
-void unloadDataLoad()
-{
-    delete g_dataLoad.data();
 }
 
 // ------------------------------------------------------------------ frmAbout

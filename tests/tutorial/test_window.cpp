@@ -9,6 +9,7 @@
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
 #include "core/session.h"
+#include "explain/explanation_table.h"
 #include "shell/storage.h"
 #include "tutorial/ui/intro_pages.h"
 #include "tutorial/ui/main_window.h"
