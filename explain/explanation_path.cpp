@@ -4,7 +4,6 @@
 #include "platform/messagebox.h"
 #include "core/session.h"
 
-#include <cmath>
 
 const char *const kNoExplanationNotice = "この項目の説明資料はありません。";
 const char *const kRepeatQuestion =
@@ -59,11 +58,4 @@ TwipsRect termWindowPlacement(int /*screenWidthTwips*/, int screenHeightTwips)
 int keepInsideScreenLeft(int left, int width, int screenWidthTwips)
 {
     return left + width > screenWidthTwips ? screenWidthTwips - width : left;
-}
-
-int twipsToPixels(double twips, double twipsPerPixel)
-{
-    if (twipsPerPixel == 0)
-        return 0;
-    return int(std::nearbyint(twips / twipsPerPixel));
 }

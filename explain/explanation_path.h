@@ -1,6 +1,7 @@
 #pragma once
 // Finding an explanation document and deciding whether to show it.
 #include "explain/explanation_table.h"
+#include "platform/twips.h"
 
 #include <QString>
 
@@ -36,6 +37,3 @@ TwipsRect explanationWindowPlacement(int screenWidthTwips, int screenHeightTwips
 TwipsRect termWindowPlacement(int screenWidthTwips, int screenHeightTwips);
 // Left edge that keeps a window of this width inside the screen.
 int keepInsideScreenLeft(int left, int width, int screenWidthTwips);
-
-constexpr int kTwipsPerPixel = 15;
-int twipsToPixels(double twips, double twipsPerPixel = kTwipsPerPixel); // half to even

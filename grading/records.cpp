@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
+#include "platform/volumes.h"
 #include "core/session.h"
 
 #include <QStringList>
@@ -176,9 +177,7 @@ bool loadBoxStatus(GradingState &state, const SessionPaths &paths, int page)
     const QString name = boxStatusFileName(page);
     QString path = statusPathIn(paths.tempDir, page);
     if (path.isEmpty())
-        path = existingEntry(paths.programDir, QStringLiteral("data"), name);
-    if (path.isEmpty())
-        path = existingEntry(paths.contentRoot, QStringLiteral("data"), name);
+        path = findDataFile(paths.programDir, paths.contentRoot, name);
     if (path.isEmpty())
         return false;
     QByteArray bytes;
@@ -205,7 +204,7 @@ bool mergeSavedStatus(GradingState &state, Session &session, MessageBoxes &messa
             recheckMedia();
         if (session.paths.dataMediumMark == QLatin1String("ZEL"))
             break;
-        const MsgResult r = messages.ask(QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？"),
+        const MsgResult r = messages.ask(dataMediumQuestion(),
                                          MsgButtons::RetryCancel);
         if (r != MsgResult::Retry) {
             messages.ask(QStringLiteral("あなたの答のデータの書き込みなどができません。"), MsgButtons::Ok);
@@ -220,7 +219,7 @@ bool mergeSavedStatus(GradingState &state, Session &session, MessageBoxes &messa
         // A working copy changed by an earlier run of this pupil that ended
         // without its shutdown is newer than the saved copy: keep it.
         const QString working = statusPathIn(paths.tempDir, j);
-        if (!working.isEmpty() && fileAttributes(working) == 32)
+        if (!working.isEmpty() && hasArchiveBit(working))
             continue;
         QByteArray bytes;
         if (!readFileBytes(saved, &bytes, kMaxRecordBytes))

@@ -146,7 +146,7 @@ ClaimReport claimWorkingFolders(const Session &session)
         for (const QString &name : files) {
             const QString src = folder + QLatin1Char('/') + name;
             if (!ownerDir.isEmpty()) {
-                if (!records && fileAttributes(src) != 32) {
+                if (!records && !hasArchiveBit(src)) {
                     // Only merged from the owner's saved copy, never changed: nothing to deliver.
                     if (removeFile(src)) {
                         report.delivered << src;

@@ -1,6 +1,7 @@
 #include "explain/ui/widgets.h"
 
 #include "explain/ui/explanations.h"
+#include "platform/twips.h"
 
 #include <QMouseEvent>
 #include <QTextBlock>
@@ -31,7 +32,7 @@ QFont buttonFont()
 
 int px(int twips)
 {
-    return int(std::nearbyint(twips / 15.0));
+    return twipsToPixels(twips);
 }
 
 DocumentArea::DocumentArea(Explanations &owner, bool explanationWindow, QWidget *parent)

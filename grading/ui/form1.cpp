@@ -16,6 +16,7 @@
 #include "platform/busy_pointer.h"
 #include "grading/ui/loading_notice.h"
 #include "platform/messagebox.h"
+#include "platform/volumes.h"
 #include "core/session.h"
 
 #include <QCoreApplication>
@@ -191,7 +192,7 @@ void Form1::firstLoad()
             return;
         }
         if (m_session.paths.dataMediumMark != QLatin1String("ZEL")) {
-            m_platform.messages.ask(QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？"), MsgButtons::Ok);
+            m_platform.messages.ask(dataMediumQuestion(), MsgButtons::Ok);
             m_firstLoadDone = true;
             m_timer1->stop();
             if (endProgramNow)

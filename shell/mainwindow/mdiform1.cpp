@@ -7,6 +7,7 @@
 #include "grading/ui/form1.h"
 #include "grading/ui/loading_notice.h"
 #include "platform/busy_pointer.h"
+#include "platform/colour_ui.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
 #include "shell/mainwindow/bar_rules.h"
@@ -46,11 +47,6 @@ constexpr unsigned kBarColour = 0x404000;   // RGB 0, 64, 64
 constexpr unsigned kKeyRest = 0xC0C0C0;
 constexpr unsigned kKeyLit = 0xC0FFFF;
 
-QColor fromBgr(unsigned bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
-
 QIcon programIcon()
 {
     QPixmap pm(32, 32);
@@ -85,7 +81,7 @@ void BarPanel::setFrame(QWidget *frame, const QString &frameName, int widthTwips
     frame->setFixedSize(px(widthTwips), height());
     frame->setAutoFillBackground(true);
     QPalette pal = frame->palette();
-    pal.setColor(QPalette::Window, fromBgr(kBarColour));
+    pal.setColor(QPalette::Window, colourFromBgr(kBarColour));
     frame->setPalette(pal);
     frame->show();
     centreFrame();

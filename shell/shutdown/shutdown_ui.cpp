@@ -1,5 +1,8 @@
 #include "shell/shutdown/shutdown_ui.h"
 
+#include "platform/colour_ui.h"
+#include "platform/twips.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -11,15 +14,13 @@
 
 namespace {
 
-// Design units are twips; 15 twips make one logical pixel.
-constexpr int px(int twips) { return (twips + 7) / 15; }
+constexpr int px(int twips) { return twipsToPixels(twips); }
 QRect twipRect(int left, int top, int width, int height)
 {
     return QRect(px(left), px(top), px(width), px(height));
 }
 
-// &HBBGGRR colours of the design.
-QColor bgr(quint32 v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
+QColor bgr(quint32 v) { return colourFromBgr(v); }
 
 const QColor kGrey = bgr(0xC0C0C0);
 const QColor kBlue = bgr(0xFF0000);
