@@ -5,7 +5,7 @@
 #include "grading/tables.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
-#include "shell/session.h"
+#include "core/session.h"
 #include "tutorial/practice.h"
 
 #include <algorithm>

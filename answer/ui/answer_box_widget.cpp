@@ -1,5 +1,8 @@
 #include "answer/ui/answer_box_widget.h"
 
+#include "platform/colour_ui.h"
+#include "platform/twips.h"
+
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -24,8 +27,7 @@ void AnswerBoxWidget::setBoxSizeTwips(int widthTwips, int heightTwips)
 {
     m_widthTwips = qMax(15, widthTwips);
     m_heightTwips = qMax(15, heightTwips);
-    setFixedSize(qMax(1, int(std::lround(m_widthTwips / 15.0))),
-                 qMax(1, int(std::lround(m_heightTwips / 15.0))));
+    setFixedSize(qMax(1, twipsToPixels(m_widthTwips)), qMax(1, twipsToPixels(m_heightTwips)));
     ensureImage();
 }
 
@@ -52,7 +54,7 @@ QPointF AnswerBoxWidget::toPixels(double x, double y) const
 
 QColor AnswerBoxWidget::colourFromBgr(quint32 bgr)
 {
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    return ::colourFromBgr(bgr);
 }
 
 QPainter &AnswerBoxWidget::painter()

@@ -1,6 +1,8 @@
 #include "answer/ui/keypad.h"
 
+#include "platform/colour_ui.h"
 #include "platform/files.h"
+#include "platform/twips.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -17,7 +19,7 @@ const QString kKeyFont = QStringLiteral("ＭＳ Ｐ明朝");
 
 int px(int twips)
 {
-    return int(std::lround(twips / 15.0));
+    return twipsToPixels(twips);
 }
 
 QWidget *makeBar(int heightTwips)
@@ -52,7 +54,7 @@ void setButtonBackground(QPushButton *button, quint32 bgr)
 {
     if (!button)
         return;
-    const QColor c(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    const QColor c = colourFromBgr(bgr);
     button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black;"
                                          " border: 1px solid #606060; padding: 0px; }"
                                          " QPushButton:pressed { border: 2px inset #404040; }")

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "explain/ui/explanations.h"
+#include "platform/twips.h"
 
 #include <QMouseEvent>
 #include <QTextBlock>
@@ -34,7 +35,7 @@ QFont buttonFont()
 
 int px(int twips)
 {
-    return int(std::nearbyint(twips / 15.0));
+    return twipsToPixels(twips);
 }
 
 DocumentArea::DocumentArea(Explanations &owner, bool explanationWindow, QWidget *parent)

@@ -13,9 +13,10 @@
 #include "grading/ui/page_rules.h"
 #include "grading/ui/page_widgets.h"
 #include "platform/busy_pointer.h"
-#include "shell/shutdown/shutdown_ui.h"
+#include "grading/ui/loading_notice.h"
 #include "platform/messagebox.h"
-#include "shell/session.h"
+#include "platform/volumes.h"
+#include "core/session.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -194,7 +195,7 @@ void Form1::firstLoad()
             return;
         }
         if (m_session.paths.dataMediumMark != QLatin1String("ZEL")) {
-            m_platform.messages.ask(QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？"), MsgButtons::Ok);
+            m_platform.messages.ask(dataMediumQuestion(), MsgButtons::Ok);
             m_firstLoadDone = true;
             m_timer1->stop();
             if (endProgramNow)

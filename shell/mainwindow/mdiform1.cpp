@@ -5,12 +5,14 @@
 #include "grading/records.h"
 #include "grading/tables.h"
 #include "grading/ui/form1.h"
+#include "grading/ui/loading_notice.h"
 #include "platform/busy_pointer.h"
+#include "platform/colour_ui.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
 #include "platform/window_place_ui.h"
 #include "shell/mainwindow/bar_rules.h"
-#include "shell/session.h"
+#include "core/session.h"
 #include "shell/storage.h"
 #include "shell/shutdown/drillbook_exit.h"
 #include "shell/shutdown/shutdown.h"
@@ -46,11 +48,6 @@ constexpr unsigned kBarColour = 0x404000;   // RGB 0, 64, 64
 constexpr unsigned kKeyRest = 0xC0C0C0;
 constexpr unsigned kKeyLit = 0xC0FFFF;
 
-QColor fromBgr(unsigned bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
-
 QIcon programIcon()
 {
     QPixmap pm(32, 32);
@@ -85,7 +82,7 @@ void BarPanel::setFrame(QWidget *frame, const QString &frameName, int widthTwips
     frame->setFixedSize(px(widthTwips), height());
     frame->setAutoFillBackground(true);
     QPalette pal = frame->palette();
-    pal.setColor(QPalette::Window, fromBgr(kBarColour));
+    pal.setColor(QPalette::Window, colourFromBgr(kBarColour));
     frame->setPalette(pal);
     frame->show();
     centreFrame();

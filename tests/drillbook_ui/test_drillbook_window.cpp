@@ -17,7 +17,7 @@
 #include "platform/volumes.h"
 #include "shell/mainwindow/mdiform1.h"
 #include "shell/shutdown/shutdown_ui.h"
-#include "shell/session.h"
+#include "core/session.h"
 #include "startup_driver.h"
 #include "shell/storage.h"
 #include "shell/ui/splash.h"

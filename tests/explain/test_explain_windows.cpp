@@ -19,7 +19,7 @@
 #include "platform/volumes.h"
 #include "platform/window_place.h"
 #include "explain/explanation_path.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 static QString u(const char *s)
 {

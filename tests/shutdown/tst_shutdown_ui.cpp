@@ -1,6 +1,7 @@
 // Windows of leaving and printing: the copy's progress window, the version
 // box, page printing into a PDF file and the printer setup.
 #include "platform/messagebox.h"
+#include "grading/ui/loading_notice.h"
 #include "shell/shutdown/shutdown_ui.h"
 
 #include <QApplication>

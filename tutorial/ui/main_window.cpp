@@ -8,7 +8,7 @@
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
 #include "platform/window_place_ui.h"
-#include "shell/session.h"
+#include "core/session.h"
 #include "shell/storage.h"
 #include "shell/shutdown/shutdown_ui.h"
 #include "tutorial/ui/intro_pages.h"
