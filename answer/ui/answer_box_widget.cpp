@@ -1,5 +1,9 @@
 #include "answer/ui/answer_box_widget.h"
 
+#include "answer/reading.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,10 +26,88 @@ bool isRasterDevice(const QPaintDevice *device)
     const int type = device ? device->devType() : 0;
     return type == QInternal::Widget || type == QInternal::Image || type == QInternal::Pixmap;
 }
+// What screen readers get of a box: an editable text named "解答欄 ３"
+// (set by attach()), whose text is the answer read aloud.
+class AnswerBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit AnswerBoxAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::EditableText) {}
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return reading();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = true;
+        s.focusable = true;
+        return s;
+    }
+
+    // QAccessibleTextInterface: the reading, without selections.
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return int(reading().size()); }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override
+    {
+        const QString r = reading();
+        start = qBound(0, start, int(r.size()));
+        end = end < 0 ? int(r.size()) : qBound(start, end, int(r.size()));
+        return r.mid(start, end - start);
+    }
+    int characterCount() const override { return int(reading().size()); }
+    QRect characterRect(int) const override { return rect(); }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        *start = *end = offset;
+        return QString();
+    }
+
+private:
+    QString reading() const
+    {
+        const auto *box = static_cast<const AnswerBoxWidget *>(widget());
+        return box->answerText();
+    }
+};
+
+QAccessibleInterface *answerBoxAccessible(const QString &, QObject *object)
+{
+    if (auto *box = qobject_cast<AnswerBoxWidget *>(object))
+        return new AnswerBoxAccessible(box);
+    return nullptr;
+}
+
+QString fullWidthNumber(int n)
+{
+    QString out;
+    for (QChar c : QString::number(n))
+        out += QChar(c.unicode() - u'0' + u'０');
+    return out;
+}
 } // namespace
 
 AnswerBoxWidget::AnswerBoxWidget(QWidget *parent) : QWidget(parent)
 {
+    static const bool accessibleFactory = [] {
+        QAccessible::installFactory(answerBoxAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleFactory);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBoxSizeTwips(m_widthTwips, m_heightTwips);
@@ -51,6 +133,13 @@ void AnswerBoxWidget::attach(AnswerEditor *editor, int page, int box)
     m_box = box;
     if (m_editor)
         m_editor->setSurface(page, box, this);
+    setAccessibleName(QStringLiteral("解答欄 ") + fullWidthNumber(box + 1));
+    setAccessibleDescription(QStringLiteral("答えを書き込む欄です。F7で√記入を開始、F8で√記入を終了、エンターキーで書き込みます。"));
+}
+
+QString AnswerBoxWidget::answerText() const
+{
+    return m_editor ? answerReading(m_editor->answerCells(m_page, m_box)) : QString();
 }
 
 QPointF AnswerBoxWidget::toPixels(double x, double y) const
@@ -216,6 +305,13 @@ void AnswerBoxWidget::keyPressEvent(QKeyEvent *event)
         return;
     m_editor->keyModifiers(event->modifiers() & Qt::ControlModifier,
                            event->modifiers() & Qt::ShiftModifier);
+    if (const QString key = answerFunctionKey(event->key());
+        !key.isEmpty() && m_editor->variant.rootEntry) {
+        m_editor->state.currentPage = m_page;
+        m_editor->pressKey(key);
+        event->accept();
+        return;
+    }
     int code = answerKeyPressCode(event->text());
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         code = 13;
@@ -302,5 +398,14 @@ int answerKeyUpCode(int qtKey)
     case Qt::Key_Backspace: return 8;
     case Qt::Key_F6: return 117;
     default: return 0;
+    }
+}
+
+QString answerFunctionKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_F7: return QStringLiteral("√");
+    case Qt::Key_F8: return QStringLiteral("√off");
+    default: return QString();
     }
 }

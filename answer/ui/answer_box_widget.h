@@ -32,6 +32,8 @@ public:
     void setBoxSizeTwips(int widthTwips, int heightTwips);
     void attach(AnswerEditor *editor, int page, int box);
     int boxIndex() const { return m_box; }
+    // The box's answer as a screen reader says it (answer/reading.h).
+    QString answerText() const;
 
     // AnswerSurface
     void clear() override;
@@ -96,3 +98,4 @@ private:
 // Key code mapping used by the widget (exposed for tests).
 int answerKeyPressCode(const QString &text);   // character code, negative for double-byte
 int answerKeyUpCode(int qtKey);                // Windows key code or 0
+QString answerFunctionKey(int qtKey);          // keypad key a function key presses ("√" for F7), or ""

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
@@ -132,6 +133,28 @@ QIcon pictureBeside(const QString &path)
 
 } // namespace
 
+QString keypadKeyAccessibleName(const QString &name)
+{
+    static const QHash<QString, QString> names = {
+        {"{", "左中かっこ"}, {"}", "右中かっこ"}, {"≦", "小なりイコール"}, {"≧", "大なりイコール"},
+        {":", "コロン"}, {"∠", "角"}, {"±", "プラスマイナス"}, {"π", "パイ"},
+        {"(", "左かっこ"}, {")", "右かっこ"}, {"<", "小なり"}, {">", "大なり"}, {"=", "イコール"},
+        {"+", "プラス"}, {"-", "マイナス"}, {"×", "かける"}, {"÷", "わる"},
+        {"comma", "コンマ"}, {"←", "左へ"}, {"→", "右へ"}, {"↑", "上へ"}, {"↓", "下へ"},
+        {"普通", "普通の位置へ"}, {"分母", "分数の分母へ"}, {"分子", "分数の分子へ"},
+        {"指数", "指数"}, {"√", "平方根"}, {"√off", "平方根の終わり"}, {"全消し", "全部消す"},
+        {"１字消し", "１字消す"}, {"書き込み", "書き込み"}, {".", "小数点"},
+        {"spacer", "空きキー（数字の左）"}, {"blank", "空きキー（大文字）"},
+    };
+    if (const auto it = names.constFind(name); it != names.constEnd())
+        return *it;
+    if (name.size() == 1 && name.at(0).isLower())
+        return QStringLiteral("小文字の") + name;
+    if (name.size() == 1 && name.at(0).isUpper())
+        return QStringLiteral("大文字の") + name;
+    return name;
+}
+
 void setButtonBackground(QPushButton *button, quint32 bgr)
 {
     if (!button)
@@ -172,6 +195,14 @@ QPushButton *Keypad::addKey(QWidget *bar, const QString &name, const QString &ca
     b->setFocusPolicy(Qt::NoFocus);
     if (!tip.isEmpty())
         b->setToolTip(tip);
+    if (name.isEmpty()) {
+        b->setAccessibleName(QStringLiteral("空きキー") + QString::number(++m_unnamedKeys));
+    } else {
+        b->setAccessibleName(keypadKeyAccessibleName(name));
+        b->setAccessibleDescription(!tip.isEmpty() ? tip
+                                    : caption.isEmpty() ? QString()
+                                                        : QStringLiteral("「") + caption + QStringLiteral("」を書きます。"));
+    }
     setButtonBackground(b, kColourKeyRest);
     if (!name.isEmpty()) {
         b->setObjectName(name);
