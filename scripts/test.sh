@@ -13,3 +13,6 @@ ctest --test-dir build-test --output-on-failure -j2
 if [ -x scripts/fuzz.sh ]; then
   scripts/fuzz.sh
 fi
+# The Debian package: built from a release tree, validated, and its
+# drillbook started from an unpacked copy.
+scripts/package.sh

@@ -395,6 +395,7 @@ int Explanations::runPrint(const std::function<void(QPrinter &)> &paint)
     if (!pdf.isEmpty()) {
         if (printer.printerState() == QPrinter::Error || QFileInfo(pdf).size() <= 0)
             return kPdfNotWritten;
+        tellPdfSaved(platform_.messages, QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()));
     } else if (printer.printerState() == QPrinter::Error) {
         return kPrintJobFailed;
     }

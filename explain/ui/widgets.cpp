@@ -45,6 +45,8 @@ DocumentArea::DocumentArea(Explanations &owner, bool explanationWindow, QWidget 
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     setUndoRedoEnabled(false);
+    // Screen readers read the document through the text edit's own text.
+    setAccessibleName(explanationWindow ? QStringLiteral("解説の本文") : QStringLiteral("用語の説明"));
     // Any mouse button's release is a term click: no menu takes it away.
     setContextMenuPolicy(Qt::NoContextMenu);
 }

@@ -134,6 +134,8 @@ void Form1::buildContent()
 
         auto *mark = new QLabel(QStringLiteral("○"), this);
         mark->setObjectName(QStringLiteral("Label1_%1").arg(b));
+        mark->setAccessibleName(QStringLiteral("正解"));
+        mark->setAccessibleDescription(QStringLiteral("解答欄 %1 の答えは正解です。").arg(b + 1));
         mark->setFont(markFont);
         QPalette mp = mark->palette();
         mp.setColor(QPalette::WindowText, QColor(255, 0, 0));
