@@ -74,6 +74,9 @@ struct Rig {
         session.paths.dataRoot = tmp.path();
         session.paths.tempDir = tmp.path() + "/ZELTemp";
         session.paths.sessionRecordDir = tmp.path() + "/kaitou";
+        // the pupil's own folder, where practice records go
+        session.paths.userDataDir = tmp.path() + "/d1";
+        QDir().mkpath(session.paths.userDataDir);
         LoadExplanationTable(session, platform);
         w = std::make_unique<TutorialMainWindow>(session, platform, screenHeightTwips);
         w->show();
