@@ -2,5 +2,8 @@
 add_library(answer STATIC
   ${CMAKE_CURRENT_LIST_DIR}/editor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/editor.h
+  ${CMAKE_CURRENT_LIST_DIR}/reading.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/reading.h
   ${CMAKE_CURRENT_LIST_DIR}/answer_cell.h)
-target_link_libraries(answer PUBLIC Qt6::Core)
+target_link_libraries(answer PUBLIC platform Qt6::Core)
+zel_headers(answer answer)

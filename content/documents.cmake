@@ -6,6 +6,7 @@ add_library(rtfauthor_lib STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tools/rtfauthor_lib.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tools/rtfauthor.h)
 target_link_libraries(rtfauthor_lib PUBLIC Qt6::Core)
+zel_headers(rtfauthor_lib content)
 
 add_executable(rtfauthor ${CMAKE_CURRENT_LIST_DIR}/tools/rtfauthor.cpp)
 target_link_libraries(rtfauthor PRIVATE rtfauthor_lib)

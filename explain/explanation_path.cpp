@@ -2,39 +2,12 @@
 
 #include "platform/files.h"
 #include "platform/messagebox.h"
-#include "shell/session.h"
+#include "core/session.h"
 
-#include <cmath>
 
 const char *const kNoExplanationNotice = "この項目の説明資料はありません。";
 const char *const kRepeatQuestion =
     "今、この前に表示した説明と同じものです。再度表示しますか？";
-
-QString explanationFileName(const ExplanationTable &table, const QString &title)
-{
-    const int n = qBound(0, table.count, ExplanationTable::kRows);
-    for (int i = 0; i < n; ++i) {
-        const ExplanationRow &row = table.rows[size_t(i)];
-        if (row.title.isEmpty())
-            return QString();
-        if (row.title == title)
-            return row.fileName;
-    }
-    return QString();
-}
-
-QString explanationTitleOf(const ExplanationTable &table, const QString &fileName)
-{
-    const int n = qBound(0, table.count, ExplanationTable::kRows);
-    for (int i = 0; i < n; ++i) {
-        const ExplanationRow &row = table.rows[size_t(i)];
-        if (row.fileName.isEmpty())
-            return QString();
-        if (row.fileName == fileName)
-            return row.title;
-    }
-    return QString();
-}
 
 static QString documentIn(const QString &base, const QString &folder, const QString &fileName)
 {
@@ -85,11 +58,4 @@ TwipsRect termWindowPlacement(int /*screenWidthTwips*/, int screenHeightTwips)
 int keepInsideScreenLeft(int left, int width, int screenWidthTwips)
 {
     return left + width > screenWidthTwips ? screenWidthTwips - width : left;
-}
-
-int twipsToPixels(double twips, double twipsPerPixel)
-{
-    if (twipsPerPixel == 0)
-        return 0;
-    return int(std::nearbyint(twips / twipsPerPixel));
 }

@@ -1,5 +1,8 @@
 #pragma once
 // Finding an explanation document and deciding whether to show it.
+#include "explain/explanation_table.h"
+#include "platform/twips.h"
+
 #include <QString>
 
 struct Session;
@@ -9,13 +12,6 @@ class MessageBoxes;
 // Texts shown to the pupil.
 extern const char *const kNoExplanationNotice;   // not-available notice
 extern const char *const kRepeatQuestion;         // same title as last time
-
-// File name of the first row whose title equals `title`; "" when there is
-// none (a row with an empty title ends the search).
-QString explanationFileName(const ExplanationTable &table, const QString &title);
-// Title of the first row whose file name equals `fileName`; "" when none
-// (a row with an empty file name ends the search).
-QString explanationTitleOf(const ExplanationTable &table, const QString &fileName);
 
 // Full path of the document for `title`: the program's "Zelfile" folder
 // first, then the content root's "ZELFILE" folder (names compared without
@@ -41,6 +37,3 @@ TwipsRect explanationWindowPlacement(int screenWidthTwips, int screenHeightTwips
 TwipsRect termWindowPlacement(int screenWidthTwips, int screenHeightTwips);
 // Left edge that keeps a window of this width inside the screen.
 int keepInsideScreenLeft(int left, int width, int screenWidthTwips);
-
-constexpr int kTwipsPerPixel = 15;
-int twipsToPixels(double twips, double twipsPerPixel = kTwipsPerPixel); // half to even

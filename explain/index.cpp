@@ -1,7 +1,7 @@
 #include "explain/index.h"
 
 #include "platform/files.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 #include <QCollator>
 #include <QHash>

@@ -2,9 +2,10 @@
 
 #include "grading/paths_util.h"
 #include "grading/records.h"
+#include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 #include <algorithm>
 
@@ -79,9 +80,7 @@ bool loadCorrectAnswers(GradingState &state, const SessionPaths &paths, MessageB
         const int count = usableAlternatives(state, page, b);
         for (int j = 1; j <= count; ++j) {
             const QString name = correctAnswerFileName(page, b, j, count);
-            QString path = existingEntry(paths.programDir, QStringLiteral("data"), name);
-            if (path.isEmpty())
-                path = existingEntry(paths.contentRoot, QStringLiteral("data"), name);
+            const QString path = findDataFile(paths.programDir, paths.contentRoot, name);
             if (path.isEmpty()) {
                 messages.ask(QString::fromUtf8(kMissingCorrectMessage) + name, MsgButtons::Ok);
                 return false;

@@ -8,4 +8,5 @@ add_library(grading STATIC
   ${CMAKE_CURRENT_LIST_DIR}/progress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/working_owner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/editor_page.cpp)
-target_link_libraries(grading PUBLIC answer platform Qt6::Core)
+target_link_libraries(grading PUBLIC core answer platform Qt6::Core)
+zel_headers(grading grading)

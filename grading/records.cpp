@@ -5,7 +5,8 @@
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
-#include "shell/session.h"
+#include "platform/volumes.h"
+#include "core/session.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -217,9 +218,7 @@ bool loadBoxStatus(GradingState &state, const SessionPaths &paths, int page)
     const QString name = boxStatusFileName(page);
     QString path = statusPathIn(paths.tempDir, page);
     if (path.isEmpty())
-        path = existingEntry(paths.programDir, QStringLiteral("data"), name);
-    if (path.isEmpty())
-        path = existingEntry(paths.contentRoot, QStringLiteral("data"), name);
+        path = findDataFile(paths.programDir, paths.contentRoot, name);
     if (path.isEmpty())
         return false;
     QByteArray bytes;
@@ -246,7 +245,7 @@ bool mergeSavedStatus(GradingState &state, Session &session, MessageBoxes &messa
             recheckMedia();
         if (session.paths.dataMediumMark == QLatin1String("ZEL"))
             break;
-        const MsgResult r = messages.ask(QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？"),
+        const MsgResult r = messages.ask(dataMediumQuestion(),
                                          MsgButtons::RetryCancel);
         if (r != MsgResult::Retry) {
             messages.ask(QStringLiteral("あなたの答のデータの書き込みなどができません。"), MsgButtons::Ok);
@@ -263,7 +262,7 @@ bool mergeSavedStatus(GradingState &state, Session &session, MessageBoxes &messa
         // one that a later run (its exit wrote the saved copy) has overtaken
         // is merged over like any other.
         const QString working = statusPathIn(paths.tempDir, j);
-        if (!working.isEmpty() && fileAttributes(working) == 32 && modifiedAfter(working, saved))
+        if (!working.isEmpty() && hasArchiveBit(working) && modifiedAfter(working, saved))
             continue;
         QByteArray bytes;
         if (!readFileBytes(saved, &bytes, kMaxRecordBytes))

@@ -4,7 +4,7 @@
 #include "grading/records.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -231,7 +231,7 @@ ClaimReport claimWorkingFolders(const Session &session)
         for (const QString &name : files) {
             const QString src = folder + QLatin1Char('/') + name;
             if (!ownerDir.isEmpty()) {
-                if (!records && fileAttributes(src) != 32) {
+                if (!records && !hasArchiveBit(src)) {
                     // Only merged from the owner's saved copy, never changed: nothing to deliver.
                     if (removeFile(src)) {
                         report.delivered << src;

@@ -86,6 +86,31 @@ bool wildcardMatch(const QString &pattern, const QString &name)
 
 } // namespace
 
+bool IsPlainFileName(const QString &name)
+{
+    return isSingleComponent(name) && !name.contains(QLatin1Char('\\'));
+}
+
+QString findDataFile(const QString &programDir, const QString &contentRoot, const QString &name)
+{
+    for (const QString &base : {programDir, contentRoot}) {
+        if (base.isEmpty())
+            continue;
+        const QString data = findEntry(base, QStringLiteral("data"));
+        if (data.isEmpty() || !folderExists(data))
+            continue;
+        const QString file = findEntry(data, name);
+        if (!file.isEmpty() && fileExists(file))
+            return file;
+    }
+    return QString();
+}
+
+bool hasArchiveBit(const QString &path)
+{
+    return fileAttributes(path) == 32;
+}
+
 QString findEntry(const QString &dir, const QString &name)
 {
     if (dir.isEmpty() || dir.contains(QChar(0)) || !isSingleComponent(name))

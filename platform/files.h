@@ -19,6 +19,19 @@ QString findEntry(const QString &dir, const QString &name);
 // refused: the result is "" then.
 QString resolvePath(const QString &base, const QString &relative);
 
+// True when `name` can be used as one name inside a folder: not empty, not
+// "." or "..", no "/", "\" or NUL.
+bool IsPlainFileName(const QString &name);
+
+// The file `name` in the "data" folder of `programDir`, else in the "data"
+// folder of `contentRoot` (names looked up without regard to letter case);
+// "" when neither holds it. An empty folder path is skipped.
+QString findDataFile(const QString &programDir, const QString &contentRoot, const QString &name);
+
+// True when the file carries the archive attribute (fileAttributes() == 32);
+// false when it does not or cannot be read.
+bool hasArchiveBit(const QString &path);
+
 bool fileExists(const QString &path);   // a regular file (hidden files count)
 bool folderExists(const QString &path);
 

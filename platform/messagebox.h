@@ -16,6 +16,13 @@ public:
                           MsgIcon icon = MsgIcon::None) = 0;
 };
 
+// After printing into a PDF file: tells the pupil where the file was saved.
+inline void tellPdfSaved(MessageBoxes &messages, const QString &nativePath)
+{
+    messages.ask(QStringLiteral("印刷した内容をPDFファイルに保存しました。\n保存先: ") + nativePath,
+                 MsgButtons::Ok, MsgIcon::Information);
+}
+
 // Test double: plays the scripted answers in order and records every box.
 // When the script runs out it answers with the "safe" button: OK for OK
 // boxes, No for Yes/No, Cancel for the others.

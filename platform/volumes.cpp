@@ -59,3 +59,8 @@ QList<Volume> SystemVolumeSource::volumes() const
               [](const Volume &a, const Volume &b) { return a.rootPath < b.rootPath; });
     return out;
 }
+
+QString dataMediumQuestion()
+{
+    return QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？");
+}

@@ -4,6 +4,9 @@
 #include <QList>
 #include <QString>
 
+// Asked when the pupil's data medium is not in place.
+QString dataMediumQuestion(); // "正しい　フロッピ-デイスク が入っていますか・？"
+
 struct Volume {
     QString rootPath;      // mount point, no trailing "/" (except "/")
     bool optical = false;  // CD-ROM drive (/dev/sr*, iso9660, udf)

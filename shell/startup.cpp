@@ -1,8 +1,12 @@
 #include "shell/startup.h"
 
+#include "explain/explanation_table.h"
+#include "grading/records.h"
 #include "grading/working_owner.h"
+
 #include "platform/files.h"
 #include "platform/messagebox.h"
+#include "platform/volumes.h"
 #include "shell/storage.h"
 
 #include <cmath>
@@ -14,7 +18,7 @@ QString ContentDiscQuestion()
 
 QString DataFloppyQuestion()
 {
-    return QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？");
+    return dataMediumQuestion();
 }
 
 bool LocateContent(Session &s, Platform &p)
@@ -110,7 +114,7 @@ QString AnswerCounterFilePath(const Session &s)
     if (s.paths.userDataDir.isEmpty())
         return QString();
     const QString base = StripTrailingSeparator(s.paths.userDataDir);
-    return resolvePath(base.isEmpty() ? QStringLiteral("/") : base, QStringLiteral("kaitou/YKNo_361.dat"));
+    return resolvePath(base.isEmpty() ? QStringLiteral("/") : base, QStringLiteral("kaitou/") + answerCounterFileName());
 }
 
 QRect MainWindowGeometryTwips(int screenWidthTwips, int screenHeightTwips)
@@ -121,6 +125,6 @@ QRect MainWindowGeometryTwips(int screenWidthTwips, int screenHeightTwips)
 
 QRect TwipsToPixels(const QRect &t)
 {
-    auto px = [](int twips) { return int(std::lround(double(twips) / kTwipsPerPixel)); };
+    auto px = [](int twips) { return twipsToPixels(twips); };
     return QRect(px(t.x()), px(t.y()), px(t.width()), px(t.height()));
 }

@@ -4,7 +4,8 @@
 // user's folders and the explanation table. The windows come in through
 // StartupHooks, the system through Platform, so the whole sequence runs in
 // tests with a made-up volume list and scripted message boxes.
-#include "shell/session.h"
+#include "platform/twips.h"
+#include "core/session.h"
 
 #include <QRect>
 #include <QString>
@@ -58,5 +59,4 @@ QString AnswerCounterFilePath(const Session &session);
 // Place of the main window on a screen of the given size (twips): top 0,
 // left (width - 9480) \ 2, width 9600, height screen height - 400.
 QRect MainWindowGeometryTwips(int screenWidthTwips, int screenHeightTwips);
-inline constexpr int kTwipsPerPixel = 15;
 QRect TwipsToPixels(const QRect &twips);

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr qint64 kMediaModeFileLimit = 64 * 1024;
-constexpr qint64 kExplanationFileLimit = 16 * 1024 * 1024;
 
 QString labelOf(const Volume &v)
 {
@@ -219,62 +218,6 @@ bool ContentFound(const Session &s)
 bool DataMediumFound(const Session &s)
 {
     return s.paths.dataMediumMark == QLatin1String("ZEL");
-}
-
-void LoadExplanationTable(Session &s, Platform &p)
-{
-    ExplanationTable &t = s.explanations;
-    for (ExplanationRow &row : t.rows)
-        row = ExplanationRow();
-    t.count = 0;
-    const QString path = s.paths.programDir.isEmpty()
-        ? QString()
-        : resolvePath(s.paths.programDir, QStringLiteral("data/ZelData3.dat"));
-    QByteArray bytes;
-    if (path.isEmpty() || !fileExists(path) || !readFileBytes(path, &bytes, kExplanationFileLimit)) {
-        p.messages.ask(QStringLiteral("ZelData3 のファイルが有りません。"), MsgButtons::Ok, MsgIcon::None);
-        return;
-    }
-    InputReader r(bytes);
-    while (!r.atEnd() && t.count < ExplanationTable::kRows) {
-        ExplanationRow &row = t.rows[size_t(t.count)];
-        row.title = r.readText();
-        row.fileName = r.readText();
-        ++t.count;
-    }
-}
-
-bool IsPlainFileName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QChar(0));
-}
-
-QString FindExplanationFile(const ExplanationTable &t, const QString &title)
-{
-    const int n = qBound(0, t.count, ExplanationTable::kRows);
-    for (int i = 0; i < n; ++i) {
-        const ExplanationRow &row = t.rows[size_t(i)];
-        if (row.title.isEmpty())
-            return QString();
-        if (row.title == title)
-            return IsPlainFileName(row.fileName) ? row.fileName : QString();
-    }
-    return QString();
-}
-
-QString FindExplanationTitle(const ExplanationTable &t, const QString &fileName)
-{
-    const int n = qBound(0, t.count, ExplanationTable::kRows);
-    for (int i = 0; i < n; ++i) {
-        const ExplanationRow &row = t.rows[size_t(i)];
-        if (row.fileName.isEmpty())
-            return QString();
-        if (row.fileName == fileName)
-            return row.title;
-    }
-    return QString();
 }
 
 QString StripTrailingSeparator(const QString &path)

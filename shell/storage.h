@@ -1,7 +1,7 @@
 #pragma once
 // Where everything lives: the data root, the media mode, the content disc and
-// the data stick, the explanation table and the small path helpers.
-#include "shell/session.h"
+// the data stick and the small path helpers.
+#include "core/session.h"
 
 #include <QString>
 
@@ -33,17 +33,6 @@ void FindDataFloppy(Session &session, Platform &platform);
 // DataMediumMark for the current MediaMode.
 void RecheckMedia(Session &session, Platform &platform);
 
-// Fills the explanation table from ProgramDir/data/ZelData3.dat (at most
-// 3001 rows); shows "ZelData3 のファイルが有りません。" when it is missing.
-void LoadExplanationTable(Session &session, Platform &platform);
-
-// File name of the first row whose title equals `title`; "" when there is
-// none, when an empty title comes first, or when the row's file name is not a
-// plain name inside a folder (separators, "." or "..").
-QString FindExplanationFile(const ExplanationTable &table, const QString &title);
-// Title of the first row whose file name equals `fileName`; "" when none.
-QString FindExplanationTitle(const ExplanationTable &table, const QString &fileName);
-
 // Removes one final "/" when present.
 QString StripTrailingSeparator(const QString &path);
 
@@ -56,10 +45,6 @@ void EnsureFolder(const QString &path);
 bool EnsureDataRootSubfolder(const Session &session, const QString &name);
 
 // ---- helpers built on the above --------------------------------------------
-
-// True when `name` can be used as one name inside a folder: not empty, not
-// "." or "..", no "/", "\" or NUL.
-bool IsPlainFileName(const QString &name);
 
 // A user number that may name the user's folder "d" + number: no "/" and no
 // NUL (such a number could reach a folder outside DataRoot).

@@ -6,4 +6,5 @@ add_library(tutorial STATIC
   practice_page.cpp
   practice_editor.cpp
   tutorial_shell.cpp)
-target_link_libraries(tutorial PUBLIC answer grading shutdown platform Qt6::Core)
+target_link_libraries(tutorial PUBLIC answer grading shutdown core platform Qt6::Core)
+zel_headers(tutorial tutorial)

@@ -3,7 +3,7 @@
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 #include <QDir>
 
@@ -27,17 +27,7 @@ QString practiceRecordFileName(int questionIndex)
 
 QString findPracticeFile(const SessionPaths &paths, const QString &name)
 {
-    for (const QString &base : {paths.programDir, paths.contentRoot}) {
-        if (base.isEmpty())
-            continue;
-        const QString data = findEntry(base, QStringLiteral("data"));
-        if (data.isEmpty())
-            continue;
-        const QString file = findEntry(data, name);
-        if (!file.isEmpty() && fileExists(file))
-            return file;
-    }
-    return {};
+    return findDataFile(paths.programDir, paths.contentRoot, name);
 }
 
 bool readPracticeAnswer(const QString &path, PracticeAnswer &answer)

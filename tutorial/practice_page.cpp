@@ -1,7 +1,7 @@
 #include "tutorial/practice_page.h"
 
 #include "platform/messagebox.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 const PracticeAnswer *practiceModel(const PracticePageState &s)
 {

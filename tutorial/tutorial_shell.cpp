@@ -2,7 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/textfile.h"
-#include "shell/session.h"
+#include "core/session.h"
 #include "shell/shutdown/shutdown.h"
 
 #include <QDir>

@@ -1,5 +1,11 @@
 #include "answer/ui/answer_box_widget.h"
 
+#include "platform/colour_ui.h"
+#include "platform/twips.h"
+#include "answer/reading.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,10 +15,101 @@
 namespace {
 // Font sizes are points on the screen (96 logical dots per inch).
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
+// Lines (fraction bars, root signs, the caret) are as thick as the strokes of
+// the text: one pixel at the usual answer font size, more when the font or
+// the screen's scale is larger.
+constexpr double kFontPixelsPerLineWidth = 16.0;
+// More strokes than any box can show (50 cells of at most seven strokes and
+// the caret's erasers); further ones are dropped.
+constexpr std::size_t kMaxStrokes = 4096;
+
+bool isRasterDevice(const QPaintDevice *device)
+{
+    const int type = device ? device->devType() : 0;
+    return type == QInternal::Widget || type == QInternal::Image || type == QInternal::Pixmap;
+}
+// What screen readers get of a box: an editable text named "解答欄 ３"
+// (set by attach()), whose text is the answer read aloud.
+class AnswerBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit AnswerBoxAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::EditableText) {}
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return reading();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = true;
+        s.focusable = true;
+        return s;
+    }
+
+    // QAccessibleTextInterface: the reading, without selections.
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return int(reading().size()); }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override
+    {
+        const QString r = reading();
+        start = qBound(0, start, int(r.size()));
+        end = end < 0 ? int(r.size()) : qBound(start, end, int(r.size()));
+        return r.mid(start, end - start);
+    }
+    int characterCount() const override { return int(reading().size()); }
+    QRect characterRect(int) const override { return rect(); }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        *start = *end = offset;
+        return QString();
+    }
+
+private:
+    QString reading() const
+    {
+        const auto *box = static_cast<const AnswerBoxWidget *>(widget());
+        return box->answerText();
+    }
+};
+
+QAccessibleInterface *answerBoxAccessible(const QString &, QObject *object)
+{
+    if (auto *box = qobject_cast<AnswerBoxWidget *>(object))
+        return new AnswerBoxAccessible(box);
+    return nullptr;
+}
+
+QString fullWidthNumber(int n)
+{
+    QString out;
+    for (QChar c : QString::number(n))
+        out += QChar(c.unicode() - u'0' + u'０');
+    return out;
+}
 } // namespace
 
 AnswerBoxWidget::AnswerBoxWidget(QWidget *parent) : QWidget(parent)
 {
+    static const bool accessibleFactory = [] {
+        QAccessible::installFactory(answerBoxAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleFactory);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBoxSizeTwips(m_widthTwips, m_heightTwips);
@@ -24,9 +121,8 @@ void AnswerBoxWidget::setBoxSizeTwips(int widthTwips, int heightTwips)
 {
     m_widthTwips = qMax(15, widthTwips);
     m_heightTwips = qMax(15, heightTwips);
-    setFixedSize(qMax(1, int(std::lround(m_widthTwips / 15.0))),
-                 qMax(1, int(std::lround(m_heightTwips / 15.0))));
-    ensureImage();
+    setFixedSize(qMax(1, twipsToPixels(m_widthTwips)), qMax(1, twipsToPixels(m_heightTwips)));
+    update();
 }
 
 void AnswerBoxWidget::attach(AnswerEditor *editor, int page, int box)
@@ -38,6 +134,13 @@ void AnswerBoxWidget::attach(AnswerEditor *editor, int page, int box)
     m_box = box;
     if (m_editor)
         m_editor->setSurface(page, box, this);
+    setAccessibleName(QStringLiteral("解答欄 ") + fullWidthNumber(box + 1));
+    setAccessibleDescription(QStringLiteral("答えを書き込む欄です。F7で√記入を開始、F8で√記入を終了、エンターキーで書き込みます。"));
+}
+
+QString AnswerBoxWidget::answerText() const
+{
+    return m_editor ? answerReading(m_editor->answerCells(m_page, m_box)) : QString();
 }
 
 QPointF AnswerBoxWidget::toPixels(double x, double y) const
@@ -52,52 +155,79 @@ QPointF AnswerBoxWidget::toPixels(double x, double y) const
 
 QColor AnswerBoxWidget::colourFromBgr(quint32 bgr)
 {
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    return ::colourFromBgr(bgr);
 }
 
-QPainter &AnswerBoxWidget::painter()
+void AnswerBoxWidget::addStroke(Stroke stroke)
 {
-    ensureImage();
-    if (!m_painter) {
-        m_painter = std::make_unique<QPainter>(&m_image);
-        m_painter->setRenderHint(QPainter::TextAntialiasing);
+    if (!stroke.isText && stroke.colour == Qt::white) {
+        // An eraser: takes back the line it covers exactly (the caret).
+        bool erased = false;
+        for (auto it = m_strokes.begin(); it != m_strokes.end();) {
+            const bool same = !it->isText && it->x1 == stroke.x1 && it->y1 == stroke.y1
+                && it->x2 == stroke.x2 && it->y2 == stroke.y2;
+            if (same && it->colour != Qt::white) {
+                it = m_strokes.erase(it);
+                erased = true;
+            } else if (same) {
+                return; // the same eraser is there already
+            } else {
+                ++it;
+            }
+        }
+        if (erased)
+            return;
     }
-    return *m_painter;
+    if (m_strokes.size() < kMaxStrokes)
+        m_strokes.push_back(std::move(stroke));
 }
 
-void AnswerBoxWidget::endPainting() const
+void AnswerBoxWidget::paintStrokes(QPainter &p) const
 {
-    m_painter.reset();
+    const QPaintDevice *device = p.device();
+    const bool raster = isRasterDevice(device);
+    const qreal dpr = raster ? device->devicePixelRatioF() : 1.0;
+    p.save();
+    p.setRenderHint(QPainter::TextAntialiasing);
+    // Sloping root strokes are smoothed where pixels are small enough not to
+    // blur the straight ones; one-pixel lines on a plain screen stay sharp.
+    p.setRenderHint(QPainter::Antialiasing, !raster || dpr > 1.25);
+    for (const Stroke &s : m_strokes) {
+        if (s.isText) {
+            p.setFont(s.font);
+            p.setPen(s.colour);
+            // placed by the top-left corner of the character cell: Qt draws at the baseline
+            const QPointF at = toPixels(s.x1, s.y1);
+            p.drawText(QPointF(at.x(), at.y() + s.ascent), s.text);
+            continue;
+        }
+        // On a screen the width is whole device pixels, at least one.
+        const qreal width = raster ? qMax<qreal>(1.0, std::round(s.lineWidth * dpr)) / dpr : s.lineWidth;
+        p.setPen(QPen(s.colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(toPixels(s.x1, s.y1), toPixels(s.x2, s.y2));
+    }
+    p.restore();
 }
 
-const QImage &AnswerBoxWidget::image() const
+QImage AnswerBoxWidget::renderImage(qreal devicePixelRatio) const
 {
-    endPainting();
-    return m_image;
-}
-
-void AnswerBoxWidget::ensureImage()
-{
-    const qreal dpr = devicePixelRatioF();
-    const QSize px = (QSizeF(size()) * dpr).toSize();
-    if (m_image.size() == px && !m_image.isNull())
-        return;
-    endPainting();
-    QImage img(px.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QImage img((QSizeF(size()) * dpr).toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     img.setDevicePixelRatio(dpr);
     img.fill(Qt::white);
-    if (!m_image.isNull()) {
-        QPainter p(&img);
-        p.drawImage(0, 0, m_image);
-    }
-    m_image = img;
+    QPainter p(&img);
+    paintStrokes(p);
+    return img;
+}
+
+QImage AnswerBoxWidget::image() const
+{
+    return renderImage(devicePixelRatioF());
 }
 
 void AnswerBoxWidget::clear()
 {
-    ensureImage();
-    endPainting();
-    m_image.fill(Qt::white);
+    m_strokes.clear();
     update();
 }
 
@@ -113,6 +243,7 @@ void AnswerBoxWidget::setFont(const QString &name, bool bold, int points)
     }
     m_font = it->first;
     m_ascent = it->second;
+    m_lineWidth = qMax(1.0, m_font.pixelSize() / kFontPixelsPerLineWidth);
 }
 
 void AnswerBoxWidget::setDrawColour(quint32 bgr)
@@ -122,23 +253,28 @@ void AnswerBoxWidget::setDrawColour(quint32 bgr)
 
 void AnswerBoxWidget::drawText(double x, double y, const QString &text)
 {
-    QPainter &p = painter();
-    p.setFont(m_font);
-    p.setPen(m_colour);
-    // placed by the top-left corner of the character cell: Qt draws at the baseline
-    const QPointF at = toPixels(x, y);
-    p.drawText(QPointF(at.x(), at.y() + m_ascent), text);
+    Stroke s;
+    s.isText = true;
+    s.x1 = x;
+    s.y1 = y;
+    s.text = text;
+    s.font = m_font;
+    s.ascent = m_ascent;
+    s.colour = m_colour;
+    addStroke(std::move(s));
     update();
 }
 
 void AnswerBoxWidget::drawLine(double x1, double y1, double x2, double y2, quint32 bgr)
 {
-    QPainter &p = painter();
-    QPen pen(colourFromBgr(bgr));
-    pen.setWidth(1);
-    pen.setCosmetic(true);
-    p.setPen(pen);
-    p.drawLine(toPixels(x1, y1), toPixels(x2, y2));
+    Stroke s;
+    s.x1 = x1;
+    s.y1 = y1;
+    s.x2 = x2;
+    s.y2 = y2;
+    s.lineWidth = m_lineWidth;
+    s.colour = colourFromBgr(bgr);
+    addStroke(std::move(s));
     update();
 }
 
@@ -154,15 +290,14 @@ void AnswerBoxWidget::takeFocus()
 
 void AnswerBoxWidget::paintEvent(QPaintEvent *)
 {
-    ensureImage();
-    endPainting();
     QPainter p(this);
-    p.drawImage(QPoint(0, 0), m_image);
+    p.fillRect(rect(), Qt::white);
+    paintStrokes(p);
 }
 
 void AnswerBoxWidget::resizeEvent(QResizeEvent *)
 {
-    ensureImage();
+    update();
 }
 
 void AnswerBoxWidget::keyPressEvent(QKeyEvent *event)
@@ -171,6 +306,13 @@ void AnswerBoxWidget::keyPressEvent(QKeyEvent *event)
         return;
     m_editor->keyModifiers(event->modifiers() & Qt::ControlModifier,
                            event->modifiers() & Qt::ShiftModifier);
+    if (const QString key = answerFunctionKey(event->key());
+        !key.isEmpty() && m_editor->variant.rootEntry) {
+        m_editor->state.currentPage = m_page;
+        m_editor->pressKey(key);
+        event->accept();
+        return;
+    }
     int code = answerKeyPressCode(event->text());
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         code = 13;
@@ -257,5 +399,14 @@ int answerKeyUpCode(int qtKey)
     case Qt::Key_Backspace: return 8;
     case Qt::Key_F6: return 117;
     default: return 0;
+    }
+}
+
+QString answerFunctionKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_F7: return QStringLiteral("√");
+    case Qt::Key_F8: return QStringLiteral("√off");
+    default: return QString();
     }
 }

@@ -1,6 +1,10 @@
 #pragma once
 // An answer box on screen: a white surface that keeps what the editor drew on
-// it (a backing image, repainted on expose), in the box units of its size.
+// it, in the box units of its size. The drawing is kept as strokes (texts and
+// lines) and painted at whatever resolution the target has: the screen at its
+// device pixel ratio, a printer or PDF as vector graphics. Lines are as thick
+// as the text they belong to. Erasing with a white line takes back the stroke
+// it covers (the caret), so the kept strokes stay as many as the box shows.
 // Key presses and releases and clicks are routed to the AnswerEditor.
 //
 // Usage:
@@ -18,6 +22,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class AnswerBoxWidget : public QWidget, public AnswerSurface {
     Q_OBJECT
@@ -27,6 +32,8 @@ public:
     void setBoxSizeTwips(int widthTwips, int heightTwips);
     void attach(AnswerEditor *editor, int page, int box);
     int boxIndex() const { return m_box; }
+    // The box's answer as a screen reader says it (answer/reading.h).
+    QString answerText() const;
 
     // AnswerSurface
     void clear() override;
@@ -39,7 +46,14 @@ public:
 
     // Box units -> widget pixels.
     QPointF toPixels(double x, double y) const;
-    const QImage &image() const;
+    // The drawing as shown, at the widget's device pixel ratio.
+    QImage image() const;
+    // The drawing at the given device pixel ratio (white background).
+    QImage renderImage(qreal devicePixelRatio) const;
+    // Paints the strokes with the painter's transformation, (0, 0) being the
+    // box's top-left corner in widget pixels; the background is left as is.
+    void paintStrokes(QPainter &p) const;
+    int strokeCount() const { return int(m_strokes.size()); }
 
     static QColor colourFromBgr(quint32 bgr);
 
@@ -57,23 +71,31 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void ensureImage();
-    QPainter &painter();
-    void endPainting() const;
+    // One text or line, in box units.
+    struct Stroke {
+        bool isText = false;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        QString text;
+        QFont font;
+        qreal ascent = 0;
+        qreal lineWidth = 1; // widget pixels, before rounding to the device
+        QColor colour;
+    };
+    void addStroke(Stroke stroke);
     AnswerEditor *m_editor = nullptr;
     int m_page = 0;
     int m_box = 0;
     int m_widthTwips = 1455;
     int m_heightTwips = 855;
-    QImage m_image;
+    std::vector<Stroke> m_strokes;
     QFont m_font;
     qreal m_ascent = 0;
+    qreal m_lineWidth = 1;
     QHash<QString, QPair<QFont, qreal>> m_fonts; // by name, weight and size
     QColor m_colour = Qt::black;
-    // Open while the editor draws; closed before the picture is shown.
-    mutable std::unique_ptr<QPainter> m_painter;
 };
 
 // Key code mapping used by the widget (exposed for tests).
 int answerKeyPressCode(const QString &text);   // character code, negative for double-byte
 int answerKeyUpCode(int qtKey);                // Windows key code or 0
+QString answerFunctionKey(int qtKey);          // keypad key a function key presses ("√" for F7), or ""

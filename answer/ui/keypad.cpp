@@ -1,9 +1,16 @@
 #include "answer/ui/keypad.h"
 
+#include "platform/colour_ui.h"
 #include "platform/files.h"
+#include "platform/twips.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QIcon>
+#include <QIconEngine>
 #include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
@@ -17,7 +24,7 @@ const QString kKeyFont = QStringLiteral("ＭＳ Ｐ明朝");
 
 int px(int twips)
 {
-    return int(std::lround(twips / 15.0));
+    return twipsToPixels(twips);
 }
 
 QWidget *makeBar(int heightTwips)
@@ -31,28 +38,136 @@ QWidget *makeBar(int heightTwips)
     return bar;
 }
 
-// Loads a picture beside the program, the name looked up without regard to case.
-QPixmap pictureBeside(const QString &path)
+// The key pictures beside the program, drawn as shapes so that they stay
+// sharp at any scale: the same drawing as the bitmaps (a 40 x 20 or 20 x 20
+// grid), fitted into the icon's rectangle. Other pictures are shown as read.
+enum class KeyPicture { Other, Exponent, ExponentActive, Comma };
+
+KeyPicture keyPictureOf(const QString &fileName)
+{
+    const QString n = fileName.toLower();
+    if (n == QStringLiteral("sisuu.bmp"))
+        return KeyPicture::Exponent;
+    if (n == QStringLiteral("sisuu2.bmp"))
+        return KeyPicture::ExponentActive;
+    if (n == QStringLiteral("comma.bmp"))
+        return KeyPicture::Comma;
+    return KeyPicture::Other;
+}
+
+void drawKeyPicture(QPainter &p, const QRectF &rect, KeyPicture kind)
+{
+    const QSizeF grid = kind == KeyPicture::Comma ? QSizeF(20, 20) : QSizeF(40, 20);
+    const qreal scale = qMin(rect.width() / grid.width(), rect.height() / grid.height());
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(rect.center() - QPointF(grid.width(), grid.height()) * scale / 2);
+    p.scale(scale, scale);
+    const QColor silver(192, 192, 192);
+    if (kind == KeyPicture::Comma) {
+        p.fillRect(QRectF(QPointF(0, 0), grid), silver);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 255));
+        p.drawEllipse(QRectF(7, 6, 6, 6));
+        p.setPen(QPen(QColor(0, 0, 255), 2.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(12, 10), QPointF(8.5, 16.5));
+        p.restore();
+        return;
+    }
+    const bool active = kind == KeyPicture::ExponentActive;
+    const QColor exponentColour = active ? QColor(255, 0, 0) : QColor(0, 0, 0);
+    p.fillRect(QRectF(QPointF(0, 0), grid), active ? QColor(255, 255, 192) : silver);
+    // the base letter x
+    p.setPen(QPen(Qt::black, 1.8, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(10, 7), QPointF(18, 15));
+    p.drawLine(QPointF(18, 7), QPointF(10, 15));
+    // the raised small n
+    QPainterPath n;
+    n.moveTo(23, 9);
+    n.lineTo(23, 3.5);
+    n.cubicTo(24.5, 2.5, 27, 2.5, 27, 5);
+    n.lineTo(27, 9);
+    p.setPen(QPen(exponentColour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(n);
+    if (active) {
+        p.setPen(QPen(exponentColour, 1.0));
+        p.drawRect(QRectF(21.5, 0.5, 8, 10));
+    }
+    p.restore();
+}
+
+class KeyPictureEngine : public QIconEngine {
+public:
+    explicit KeyPictureEngine(KeyPicture kind) : m_kind(kind) {}
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        drawKeyPicture(*painter, rect, m_kind);
+    }
+    // Asked for in device pixels (the icon sets the pixel ratio afterwards).
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pm(size.expandedTo(QSize(1, 1)));
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        return pm;
+    }
+    QIconEngine *clone() const override { return new KeyPictureEngine(m_kind); }
+
+private:
+    KeyPicture m_kind;
+};
+
+// A picture beside the program, the name looked up without regard to case;
+// a null icon when there is none.
+QIcon pictureBeside(const QString &path)
 {
     const QFileInfo fi(path);
     QString found = findEntry(fi.absolutePath(), fi.fileName());
     if (found.isEmpty())
-        return QPixmap();
+        return QIcon();
+    const KeyPicture kind = keyPictureOf(fi.fileName());
+    if (kind != KeyPicture::Other)
+        return QIcon(new KeyPictureEngine(kind));
     // Read as what its name says first: guessing would load every image
     // plugin; a picture that is not what its name says is still guessed.
     QImageReader reader(found, QFileInfo(found).suffix().toLatin1());
     reader.setAutoDetectImageFormat(false);
     const QImage image = reader.read();
-    return image.isNull() ? QPixmap(found) : QPixmap::fromImage(image);
+    const QPixmap pm = image.isNull() ? QPixmap(found) : QPixmap::fromImage(image);
+    return pm.isNull() ? QIcon() : QIcon(pm);
 }
 
 } // namespace
+
+QString keypadKeyAccessibleName(const QString &name)
+{
+    static const QHash<QString, QString> names = {
+        {"{", "左中かっこ"}, {"}", "右中かっこ"}, {"≦", "小なりイコール"}, {"≧", "大なりイコール"},
+        {":", "コロン"}, {"∠", "角"}, {"±", "プラスマイナス"}, {"π", "パイ"},
+        {"(", "左かっこ"}, {")", "右かっこ"}, {"<", "小なり"}, {">", "大なり"}, {"=", "イコール"},
+        {"+", "プラス"}, {"-", "マイナス"}, {"×", "かける"}, {"÷", "わる"},
+        {"comma", "コンマ"}, {"←", "左へ"}, {"→", "右へ"}, {"↑", "上へ"}, {"↓", "下へ"},
+        {"普通", "普通の位置へ"}, {"分母", "分数の分母へ"}, {"分子", "分数の分子へ"},
+        {"指数", "指数"}, {"√", "平方根"}, {"√off", "平方根の終わり"}, {"全消し", "全部消す"},
+        {"１字消し", "１字消す"}, {"書き込み", "書き込み"}, {".", "小数点"},
+        {"spacer", "空きキー（数字の左）"}, {"blank", "空きキー（大文字）"},
+    };
+    if (const auto it = names.constFind(name); it != names.constEnd())
+        return *it;
+    if (name.size() == 1 && name.at(0).isLower())
+        return QStringLiteral("小文字の") + name;
+    if (name.size() == 1 && name.at(0).isUpper())
+        return QStringLiteral("大文字の") + name;
+    return name;
+}
 
 void setButtonBackground(QPushButton *button, quint32 bgr)
 {
     if (!button)
         return;
-    const QColor c(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    const QColor c = colourFromBgr(bgr);
     button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black;"
                                          " border: 1px solid #606060; padding: 0px; }"
                                          " QPushButton:pressed { border: 2px inset #404040; }")
@@ -88,6 +203,14 @@ QPushButton *Keypad::addKey(QWidget *bar, const QString &name, const QString &ca
     b->setFocusPolicy(Qt::NoFocus);
     if (!tip.isEmpty())
         b->setToolTip(tip);
+    if (name.isEmpty()) {
+        b->setAccessibleName(QStringLiteral("空きキー") + QString::number(++m_unnamedKeys));
+    } else {
+        b->setAccessibleName(keypadKeyAccessibleName(name));
+        b->setAccessibleDescription(!tip.isEmpty() ? tip
+                                    : caption.isEmpty() ? QString()
+                                                        : QStringLiteral("「") + caption + QStringLiteral("」を書きます。"));
+    }
     setButtonBackground(b, kColourKeyRest);
     if (!name.isEmpty()) {
         b->setObjectName(name);
@@ -166,7 +289,7 @@ QWidget *Keypad::symbolBar()
     if (chapter) {
         QPushButton *comma = addKey(bar, "comma", QString(), 3420, 60, 375, 375, 14.25,
                                     QStringLiteral("コンマ　「，」"));
-        const QPixmap pic = pictureBeside(m_editor.programDir + QStringLiteral("/comma.bmp"));
+        const QIcon pic = pictureBeside(m_editor.programDir + QStringLiteral("/comma.bmp"));
         if (!pic.isNull()) {
             comma->setIcon(pic);
             comma->setIconSize(comma->size() - QSize(6, 6));
@@ -240,7 +363,7 @@ void Keypad::setExponentPicture(const QString &bitmapPath)
     QPushButton *b = button(QStringLiteral("指数"));
     if (!b)
         return;
-    const QPixmap pic = pictureBeside(bitmapPath);
+    const QIcon pic = pictureBeside(bitmapPath);
     b->setIcon(pic);
     b->setIconSize(b->size() - QSize(6, 6));
     b->setText(pic.isNull() ? QStringLiteral("指数") : QString());

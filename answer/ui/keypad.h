@@ -63,6 +63,7 @@ private:
     QPointer<QWidget> m_capitalBar;
     QPointer<QWidget> m_symbolBar;
     QHash<QString, QPushButton *> m_buttons;
+    int m_unnamedKeys = 0;
     QPointer<QTimer> m_blinkTimer;
     QTimer *m_keyLightTimer = nullptr;
     bool m_blinkOn = false;
@@ -70,3 +71,5 @@ private:
 
 // Sets a push button's background to an &HBBGGRR colour.
 void setButtonBackground(QPushButton *button, quint32 bgr);
+// The Japanese name screen readers say for a key ("平方根" for "√").
+QString keypadKeyAccessibleName(const QString &name);

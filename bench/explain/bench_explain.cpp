@@ -7,7 +7,7 @@
 
 #include "explain/index.h"
 #include "explain/term_links.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 namespace {
 

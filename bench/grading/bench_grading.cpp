@@ -3,7 +3,7 @@
 #include "grading/checking.h"
 #include "grading/records.h"
 #include "platform/messagebox.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 #include <QDir>
 #include <QTemporaryDir>

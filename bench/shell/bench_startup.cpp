@@ -23,7 +23,7 @@ static void runProgram(benchmark::State &state, const char *program)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
     env.insert(QStringLiteral("ZEL_STARTUP_PROBE"), QStringLiteral("12"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral(ZEL_LSAN_OPTIONS));
     const QString path = QStringLiteral(ZEL_RUNTIME_DIR "/") + QString::fromLatin1(program);
     for (auto _ : state) {
         QProcess p;

@@ -4,7 +4,7 @@
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
-#include "shell/session.h"
+#include "core/session.h"
 #include "shell/shutdown/shutdown.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,7 @@
 #include "explain/rtf/rtf_qt.h"
 
+#include "platform/twips.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -11,7 +13,7 @@
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
+constexpr double kTwipsPerPixelF = kTwipsPerPixel;
 constexpr qint64 kMaxPicturePixels = 4096LL * 4096LL;
 
 QColor toColour(const RtfColour &c) { return QColor(c.red, c.green, c.blue); }
@@ -52,11 +54,11 @@ QTextBlockFormat toBlockFormat(const RtfParagraph &p)
 {
     QTextBlockFormat bf;
     bf.setAlignment(toAlignment(p.align));
-    bf.setLeftMargin(p.leftIndent / kTwipsPerPixel);
-    bf.setRightMargin(p.rightIndent / kTwipsPerPixel);
-    bf.setTextIndent(p.firstIndent / kTwipsPerPixel);
-    bf.setTopMargin(p.spaceBefore / kTwipsPerPixel);
-    bf.setBottomMargin(p.spaceAfter / kTwipsPerPixel);
+    bf.setLeftMargin(p.leftIndent / kTwipsPerPixelF);
+    bf.setRightMargin(p.rightIndent / kTwipsPerPixelF);
+    bf.setTextIndent(p.firstIndent / kTwipsPerPixelF);
+    bf.setTopMargin(p.spaceBefore / kTwipsPerPixelF);
+    bf.setBottomMargin(p.spaceAfter / kTwipsPerPixelF);
     return bf;
 }
 
@@ -123,8 +125,8 @@ void fillTextDocument(const RtfDocument &model, QTextDocument *doc)
             doc->addResource(QTextDocument::ImageResource, name, image);
             QTextImageFormat img;
             img.setName(name.toString());
-            img.setWidth(run.picture.widthTwips > 0 ? run.picture.widthTwips / kTwipsPerPixel : image.width());
-            img.setHeight(run.picture.heightTwips > 0 ? run.picture.heightTwips / kTwipsPerPixel : image.height());
+            img.setWidth(run.picture.widthTwips > 0 ? run.picture.widthTwips / kTwipsPerPixelF : image.width());
+            img.setHeight(run.picture.heightTwips > 0 ? run.picture.heightTwips / kTwipsPerPixelF : image.height());
             cursor.insertImage(img);
         }
     }

@@ -78,6 +78,7 @@ ExplanationWindow::ExplanationWindow(Explanations &owner) : QWidget(nullptr), ow
     close_ = makeButton("もどる", "Command2", 1575, 435, bar_);
     swatch_ = new ColourSwatch(bar_);
     swatch_->resize(px(615), px(435));
+    swatch_->setAccessibleName(QStringLiteral("文字の色"));
     document_ = new DocumentArea(owner, true, this);
     document_->setObjectName(QStringLiteral("RichTextBox1"));
 

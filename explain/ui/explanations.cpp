@@ -2,6 +2,7 @@
 
 #include "explain/explanation_path.h"
 #include "explain/index.h"
+#include "explain/rtf/rtf_qt.h"
 #include "explain/term_links.h"
 #include "explain/ui/document_windows.h"
 #include "explain/ui/index_window.h"
@@ -11,12 +12,7 @@
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/window_place_ui.h"
-#include "shell/session.h"
-
-#if __has_include("explain/rtf/rtf_qt.h") && defined(ZEL_HAVE_RTF_QT)
-#include "explain/rtf/rtf_qt.h"
-#define ZEL_RTF_READER 1
-#endif
+#include "core/session.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -123,11 +119,7 @@ bool Explanations::loadDocument(DocumentArea *area, const QString &path)
     if (documentLoader) {
         ok = documentLoader(path, doc);
     } else {
-#ifdef ZEL_RTF_READER
         ok = loadRtfFile(path, doc);
-#else
-        ok = false;
-#endif
     }
     area->setReadOnly(true);
     area->moveCursor(QTextCursor::Start);
@@ -403,6 +395,7 @@ int Explanations::runPrint(const std::function<void(QPrinter &)> &paint)
     if (!pdf.isEmpty()) {
         if (printer.printerState() == QPrinter::Error || QFileInfo(pdf).size() <= 0)
             return kPdfNotWritten;
+        tellPdfSaved(platform_.messages, QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()));
     } else if (printer.printerState() == QPrinter::Error) {
         return kPrintJobFailed;
     }

@@ -5,7 +5,7 @@
 #include "explain/ui/widgets.h"
 #include "platform/busy_pointer.h"
 #include "platform/window_place_ui.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

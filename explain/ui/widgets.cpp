@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "explain/ui/explanations.h"
+#include "platform/twips.h"
 
 #include <QMouseEvent>
 #include <QTextBlock>
@@ -34,7 +35,7 @@ QFont buttonFont()
 
 int px(int twips)
 {
-    return int(std::nearbyint(twips / 15.0));
+    return twipsToPixels(twips);
 }
 
 DocumentArea::DocumentArea(Explanations &owner, bool explanationWindow, QWidget *parent)
@@ -44,6 +45,8 @@ DocumentArea::DocumentArea(Explanations &owner, bool explanationWindow, QWidget 
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     setUndoRedoEnabled(false);
+    // Screen readers read the document through the text edit's own text.
+    setAccessibleName(explanationWindow ? QStringLiteral("解説の本文") : QStringLiteral("用語の説明"));
     // Any mouse button's release is a term click: no menu takes it away.
     setContextMenuPolicy(Qt::NoContextMenu);
 }

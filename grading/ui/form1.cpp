@@ -13,9 +13,10 @@
 #include "grading/ui/page_rules.h"
 #include "grading/ui/page_widgets.h"
 #include "platform/busy_pointer.h"
-#include "shell/shutdown/shutdown_ui.h"
+#include "grading/ui/loading_notice.h"
 #include "platform/messagebox.h"
-#include "shell/session.h"
+#include "platform/volumes.h"
+#include "core/session.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -133,6 +134,8 @@ void Form1::buildContent()
 
         auto *mark = new QLabel(QStringLiteral("○"), this);
         mark->setObjectName(QStringLiteral("Label1_%1").arg(b));
+        mark->setAccessibleName(QStringLiteral("正解"));
+        mark->setAccessibleDescription(QStringLiteral("解答欄 %1 の答えは正解です。").arg(b + 1));
         mark->setFont(markFont);
         QPalette mp = mark->palette();
         mp.setColor(QPalette::WindowText, QColor(255, 0, 0));
@@ -194,7 +197,7 @@ void Form1::firstLoad()
             return;
         }
         if (m_session.paths.dataMediumMark != QLatin1String("ZEL")) {
-            m_platform.messages.ask(QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？"), MsgButtons::Ok);
+            m_platform.messages.ask(dataMediumQuestion(), MsgButtons::Ok);
             m_firstLoadDone = true;
             m_timer1->stop();
             if (endProgramNow)

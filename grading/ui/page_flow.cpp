@@ -3,7 +3,7 @@
 #include "grading/checking.h"
 #include "grading/records.h"
 #include "platform/messagebox.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 PrepareOutcome preparePageData(GradingState &state, const SessionPaths &paths,
                                MessageBoxes &messages, int page, GradingPage &view)

@@ -1,11 +1,12 @@
 #pragma once
 // Layout of the chapter's problem page: every fixed text, figure, answer box,
 // mark and hot spot with its place in twips (15 twips = 1 logical pixel).
+#include "platform/twips.h"
+
 #include <QString>
 #include <array>
 
-constexpr int kTwipsPerPixel = 15;
-constexpr int twipsToPx(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+constexpr int twipsToPx(int twips) { return twipsToPixels(twips); }
 
 constexpr int kPageBoxCount = 8;
 constexpr int kPageHotSpotCount = 6;

@@ -1,6 +1,7 @@
 #include "grading/ui/page_widgets.h"
 
 #include "grading/ui/page_figures.h"
+#include "platform/colour_ui.h"
 
 #include <QMouseEvent>
 #include <QLabel>
@@ -72,10 +73,6 @@ QRect pxRect(const TwipRect &r)
 {
     return {twipsToPx(r.left), twipsToPx(r.top), twipsToPx(r.width), twipsToPx(r.height)};
 }
-QColor fromBgr(unsigned bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
 } // namespace
 
 PageContent buildPageContent(QWidget *page)
@@ -90,7 +87,7 @@ PageContent buildPageContent(QWidget *page)
             label->setFont(lf);
         }
         QPalette lp = label->palette();
-        lp.setColor(QPalette::WindowText, fromBgr(t.colour));
+        lp.setColor(QPalette::WindowText, colourFromBgr(t.colour));
         label->setPalette(lp);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         if (t.width > 0) {

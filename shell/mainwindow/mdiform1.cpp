@@ -5,12 +5,15 @@
 #include "grading/records.h"
 #include "grading/tables.h"
 #include "grading/ui/form1.h"
+#include "grading/ui/loading_notice.h"
 #include "platform/busy_pointer.h"
+#include "platform/colour_ui.h"
+#include "platform/menu_keys.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
 #include "platform/window_place_ui.h"
 #include "shell/mainwindow/bar_rules.h"
-#include "shell/session.h"
+#include "core/session.h"
 #include "shell/storage.h"
 #include "shell/shutdown/drillbook_exit.h"
 #include "shell/shutdown/shutdown.h"
@@ -30,6 +33,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,11 +49,6 @@ constexpr int kFrameWidthTwips = 9435;
 constexpr unsigned kBarColour = 0x404000;   // RGB 0, 64, 64
 constexpr unsigned kKeyRest = 0xC0C0C0;
 constexpr unsigned kKeyLit = 0xC0FFFF;
-
-QColor fromBgr(unsigned bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
 
 QIcon programIcon()
 {
@@ -85,7 +84,7 @@ void BarPanel::setFrame(QWidget *frame, const QString &frameName, int widthTwips
     frame->setFixedSize(px(widthTwips), height());
     frame->setAutoFillBackground(true);
     QPalette pal = frame->palette();
-    pal.setColor(QPalette::Window, fromBgr(kBarColour));
+    pal.setColor(QPalette::Window, colourFromBgr(kBarColour));
     frame->setPalette(pal);
     frame->show();
     centreFrame();
@@ -193,6 +192,10 @@ void MDIForm1::buildBars()
         setButtonBackground(btn, kKeyRest);
         if (b.tip)
             btn->setToolTip(QString::fromUtf8(b.tip));
+        if (pageIndex < 6 && QByteArray(b.name) != "Command5" && QByteArray(b.name) != "Command6")
+            btn->setAccessibleName(QStringLiteral("ページ ") + QString::number(pageIndex + 1));
+        else
+            btn->setAccessibleName(QString::fromUtf8(b.caption));
         if (pageIndex < 6 && QByteArray(b.name) != "Command5" && QByteArray(b.name) != "Command6") {
             m_pageButtons[pageIndex] = btn;
             btn->setEnabled(pageIndex == 0);
@@ -249,8 +252,8 @@ void MDIForm1::buildBars()
 void MDIForm1::buildMenus()
 {
     QMenuBar *bar = menuBar();
-    auto item = [this](QMenu *menu, const char *name, const char *caption) {
-        QAction *a = menu->addAction(QString::fromUtf8(caption));
+    auto item = [this](QMenu *menu, const char *name, const char *caption, char key) {
+        QAction *a = menu->addAction(menuCaption(caption, key));
         a->setObjectName(name);
         return a;
     };
@@ -259,30 +262,30 @@ void MDIForm1::buildMenus()
         a->setObjectName(name);
     };
 
-    QMenu *file = bar->addMenu(QStringLiteral("目　次"));
+    QMenu *file = bar->addMenu(menuCaption("目　次", 'M'));
     file->setObjectName("File");
     file->menuAction()->setObjectName("File");
-    QAction *mondai1 = item(file, "mondai1", "Ｐ１");
+    QAction *mondai1 = item(file, "mondai1", "Ｐ１", '1');
     file->addSeparator();
-    QAction *keika = item(file, "keika_1", "経過");
+    QAction *keika = item(file, "keika_1", "経過", 'K');
     file->addSeparator();
-    QAction *kakikomi = item(file, "kakikomi_1", "書き込み");
+    QAction *kakikomi = item(file, "kakikomi_1", "書き込み", 'W');
     file->addSeparator();
-    QAction *syokika = item(file, "syokika", "初期化");
+    QAction *syokika = item(file, "syokika", "初期化", 'R');
     file->addSeparator();
-    QAction *owari = item(file, "owari", "終了");
+    QAction *owari = item(file, "owari", "終了", 'X');
     file->addSeparator();
     spacer("space1");
 
-    QMenu *view = bar->addMenu(QStringLiteral("表示"));
+    QMenu *view = bar->addMenu(menuCaption("表示", 'V'));
     view->setObjectName("hyouji0");
     view->menuAction()->setObjectName("hyouji0");
     view->addSeparator();
-    m_aruph3 = item(view, "aruph3", "主ボタン");
+    m_aruph3 = item(view, "aruph3", "主ボタン", 'M');
     view->addSeparator();
-    m_arupha = item(view, "arupha", "文字数字ボタン");
+    m_arupha = item(view, "arupha", "文字数字ボタン", 'L');
     view->addSeparator();
-    m_graph4 = item(view, "graph4", "特殊文字類入力");
+    m_graph4 = item(view, "graph4", "特殊文字類入力", 'S');
     view->addSeparator();
     for (QAction *a : {m_aruph3, m_arupha, m_graph4}) {
         a->setCheckable(true);
@@ -290,29 +293,29 @@ void MDIForm1::buildMenus()
     }
     spacer("space2");
 
-    QMenu *print = bar->addMenu(QStringLiteral("印刷"));
+    QMenu *print = bar->addMenu(menuCaption("印刷", 'P'));
     print->setObjectName("pri0");
     print->menuAction()->setObjectName("pri0");
     print->addSeparator();
-    QAction *setPrinter = item(print, "setPrinter", "プリンターの設定");
+    QAction *setPrinter = item(print, "setPrinter", "プリンターの設定", 'S');
     print->addSeparator();
-    QAction *pri1 = item(print, "pri1", "ページ印刷");
+    QAction *pri1 = item(print, "pri1", "ページ印刷", 'P');
     print->addSeparator();
     spacer("space3");
 
-    QMenu *search = bar->addMenu(QStringLiteral("検索"));
+    QMenu *search = bar->addMenu(menuCaption("検索", 'S'));
     search->setObjectName("kensaku1");
     search->menuAction()->setObjectName("kensaku1");
     search->addSeparator();
-    QAction *kensaku2 = item(search, "kensaku2", "項目の検索");
+    QAction *kensaku2 = item(search, "kensaku2", "項目の検索", 'F');
     search->addSeparator();
     spacer("space4");
 
-    QMenu *version = bar->addMenu(QStringLiteral("バージョン情報"));
+    QMenu *version = bar->addMenu(menuCaption("バージョン情報", 'H'));
     version->setObjectName("ver01");
     version->menuAction()->setObjectName("ver01");
     version->addSeparator();
-    QAction *ver11 = item(version, "ver11", "バージョン情報");
+    QAction *ver11 = item(version, "ver11", "バージョン情報", 'A');
     version->addSeparator();
 
     connect(mondai1, &QAction::triggered, this, [this] { m_pageButtons[0]->click(); });
@@ -342,6 +345,38 @@ void MDIForm1::buildMenus()
     });
     connect(ver11, &QAction::triggered, this,
             [this] { showAbout(this, QStringLiteral("ドリルブック")); });
+
+    openMenuBarFromKeyboard(this, bar);
+    syokika->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    addCommandShortcuts();
+}
+
+// The main commands from the keyboard, wherever the focus is in the window;
+// each button's tool tip names its keys.
+void MDIForm1::addCommandShortcuts()
+{
+    const struct {
+        QPushButton *button;
+        QKeySequence keys;
+    } commands[] = {
+        {m_keypad->button(QStringLiteral("書き込み")), QKeySequence(Qt::CTRL | Qt::Key_Return)},
+        {m_command5, QKeySequence(Qt::CTRL | Qt::Key_K)},
+        {m_keypad->button(QStringLiteral("全消し")), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)},
+        {m_keypad->button(QStringLiteral("１字消し")), QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+    };
+    for (const auto &c : commands) {
+        if (!c.button)
+            continue;
+        auto *shortcut = new QShortcut(c.keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        QPushButton *button = c.button;
+        connect(shortcut, &QShortcut::activated, button, [button] {
+            if (button->isEnabled())
+                button->click();
+        });
+        const QString keys = QStringLiteral("（") + c.keys.toString(QKeySequence::NativeText) + QStringLiteral("）");
+        button->setToolTip(button->toolTip().isEmpty() ? button->text() + keys : button->toolTip() + keys);
+    }
 }
 
 void MDIForm1::buildPage()

@@ -69,6 +69,7 @@ protected:
 private:
     void buildBars();
     void buildMenus();
+    void addCommandShortcuts();
     void buildPage();
     QPrinter &printer();
     void setPageButtonColours(int shownPage);

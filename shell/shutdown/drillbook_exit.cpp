@@ -4,7 +4,7 @@
 #include "grading/tables.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
-#include "shell/session.h"
+#include "core/session.h"
 #include "shell/storage.h"
 
 #include <memory>

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -107,6 +108,8 @@ bool printPage(QWidget *page, QPrinter &printer, MessageBoxes &messages,
     if (!ok)
         reportFailure(messages, error,
                       printerDescription(printer) + QStringLiteral(" に印刷できませんでした。"));
+    else if (printer.outputFormat() == QPrinter::PdfFormat)
+        tellPdfSaved(messages, QDir::toNativeSeparators(QFileInfo(printer.outputFileName()).absoluteFilePath()));
     return ok;
 }
 

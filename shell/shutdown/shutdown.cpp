@@ -4,7 +4,8 @@
 #include "grading/working_owner.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
-#include "shell/session.h"
+#include "platform/volumes.h"
+#include "core/session.h"
 
 #include <QFileInfo>
 #include <QLockFile>
@@ -123,7 +124,7 @@ void light(ExitContext &ctx, bool lit)
 } // namespace
 
 QString exitQuestionText() { return QStringLiteral("「問題」を終了してもよろしいですか？"); }
-QString mediumQuestionText() { return QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？"); }
+QString mediumQuestionText() { return dataMediumQuestion(); }
 QString saveFailedText() { return QStringLiteral("データの保存ができませんでした。終了します。"); }
 QString answersKeptText()
 {

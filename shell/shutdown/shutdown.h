@@ -12,6 +12,8 @@
 //
 // The main window calls requestExit() from its close handler for every way of
 // closing and cancels the close when it answers false.
+#include "grading/records.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -63,7 +65,7 @@ struct ExitContext {
     // faults can be injected here.
     std::function<bool(const QString &src, const QString &dst)> copyFile;
 
-    QString counterFileName = QStringLiteral("YKNo_361.dat");
+    QString counterFileName = answerCounterFileName();
     QString recordPrefix = QStringLiteral("Yk361_");
 };
 

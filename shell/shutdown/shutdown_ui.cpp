@@ -1,5 +1,8 @@
 #include "shell/shutdown/shutdown_ui.h"
 
+#include "platform/colour_ui.h"
+#include "platform/twips.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -11,15 +14,13 @@
 
 namespace {
 
-// Design units are twips; 15 twips make one logical pixel.
-constexpr int px(int twips) { return (twips + 7) / 15; }
+constexpr int px(int twips) { return twipsToPixels(twips); }
 QRect twipRect(int left, int top, int width, int height)
 {
     return QRect(px(left), px(top), px(width), px(height));
 }
 
-// &HBBGGRR colours of the design.
-QColor bgr(quint32 v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
+QColor bgr(quint32 v) { return colourFromBgr(v); }
 
 const QColor kGrey = bgr(0xC0C0C0);
 const QColor kBlue = bgr(0xFF0000);
@@ -63,7 +64,6 @@ Qt::WindowFlags fixedDialogFlags()
     return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 }
 
-QPointer<FrmDataLoad> g_dataLoad;
 QPointer<FrmAbout> g_about;
 
 } // namespace
@@ -128,39 +128,6 @@ void FrmDataLSave::closeProgress()
 {
     hide();
     QCoreApplication::processEvents();
-}
-
-// -------------------------------------------------------------- frmDataLoad
-
-FrmDataLoad::FrmDataLoad(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-{
-    setObjectName(QStringLiteral("frmDataLoad"));
-    setWindowTitle(QStringLiteral("データー読み込み中"));
-    setFixedSize(px(4350), px(1260));
-    label = makeLabel(this, QStringLiteral("データー読み込み中"), QRect(0, 0, width(), height()),
-                      15.75, true, Qt::black, Qt::AlignCenter);
-}
-
-void showDataLoad(QWidget *parent)
-{
-    if (!g_dataLoad)
-        g_dataLoad = new FrmDataLoad(parent);
-    centreOnScreen(g_dataLoad);
-    g_dataLoad->show();
-    g_dataLoad->raise();
-    QCoreApplication::processEvents();
-}
-
-void hideDataLoad()
-{
-    if (g_dataLoad)
-        g_dataLoad->hide();
-}
-
-void unloadDataLoad()
-{
-    delete g_dataLoad.data();
 }
 
 // ------------------------------------------------------------------ frmAbout

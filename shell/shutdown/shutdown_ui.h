@@ -1,7 +1,6 @@
 #pragma once
 // Windows of leaving and printing: the copy's progress window frmDataLSave,
-// the loading notice frmDataLoad, the version box frmAbout, page printing and
-// the printer setup.
+// the version box frmAbout, page printing and the printer setup.
 #include "shell/shutdown/shutdown.h"
 
 #include <QDialog>
@@ -44,19 +43,6 @@ public:
     ProgressBarBox *Picture1 = nullptr;
     QLabel *Label1 = nullptr;    // "p %"
 };
-
-// The loading notice shown while a page is restored for the first time.
-class FrmDataLoad : public QDialog {
-    Q_OBJECT
-public:
-    explicit FrmDataLoad(QWidget *parent = nullptr);
-    QLabel *label = nullptr;
-};
-
-// Shows the loading notice (loaded once, centred) and lets pending events run.
-void showDataLoad(QWidget *parent);
-void hideDataLoad();
-void unloadDataLoad();
 
 // The version box: program title, version of the build, a one-line
 // instruction, an etched rule and "OK" (default and cancel button).

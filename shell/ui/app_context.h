@@ -6,7 +6,7 @@
 #include "platform/messagebox_ui.h"
 #include "platform/single_instance.h"
 #include "platform/volumes.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 #include <QCursor>
 #include <QPointer>

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -71,8 +72,12 @@ void showMainWindow(AppContext &ctx, const ProgramSpec &spec)
     placeMainWindow(w);
     w->show();
     placeAgainWithFrame(w);
-    if (!startupProbeNumber().isEmpty())
+    if (!startupProbeNumber().isEmpty()) {
+        // Start checks (scripts/check-package.sh) look for this line.
+        std::fputs("startup probe: main window shown\n", stdout);
+        std::fflush(stdout);
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    }
 }
 
 } // namespace

@@ -17,13 +17,16 @@
 #include "platform/volumes.h"
 #include "shell/mainwindow/mdiform1.h"
 #include "shell/shutdown/shutdown_ui.h"
-#include "shell/session.h"
+#include "core/session.h"
 #include "startup_driver.h"
 #include "shell/storage.h"
 #include "shell/ui/splash.h"
 
 #include <QAction>
+#include <QAccessible>
 #include <QApplication>
+#include <QSet>
+#include <QShortcut>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -206,7 +209,7 @@ private slots:
         }
         QCOMPARE(w->button("Command64")->height(), 29);
         QCOMPARE(w->button("Command5")->text(), QStringLiteral("経過"));
-        QCOMPARE(w->button("Command5")->toolTip(), QStringLiteral("今までの解答の経過を表示します。"));
+        QCOMPARE(w->button("Command5")->toolTip(), QStringLiteral("今までの解答の経過を表示します。（Ctrl+K）"));
         QCOMPARE(w->button("Command5")->geometry(), QRect(460, 4, 81, 28));
         QCOMPARE(w->button("Command6")->text(), QStringLiteral("終了"));
         // the page button of the shown page is lit, the others rest
@@ -253,7 +256,8 @@ private slots:
         QCOMPARE(b->text(), caption);
         QCOMPARE(b->geometry(), QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
         QCOMPARE(b->isEnabled(), enabled);
-        QCOMPARE(b->toolTip(), tip);
+        QCOMPARE(b->toolTip(), name == "Command5" ? tip + QStringLiteral("（Ctrl+K）") : tip);
+        QVERIFY(!b->accessibleName().isEmpty());
         QCOMPARE(b->font().family(), QStringLiteral("ＭＳ Ｐ明朝"));
         QCOMPARE(b->font().pointSizeF(), 14.25);
         QVERIFY(b->font().bold());
@@ -266,23 +270,84 @@ private slots:
         QStringList top;
         for (QAction *a : w->menuBar()->actions())
             top << a->objectName() + ":" + a->text();
-        QCOMPARE(top, (QStringList{"File:目　次", "space1:", "hyouji0:表示", "space2:", "pri0:印刷",
-                                   "space3:", "kensaku1:検索", "space4:", "ver01:バージョン情報"}));
+        QCOMPARE(top, (QStringList{"File:目　次(&M)", "space1:", "hyouji0:表示(&V)", "space2:", "pri0:印刷(&P)",
+                                   "space3:", "kensaku1:検索(&S)", "space4:", "ver01:バージョン情報(&H)"}));
         auto items = [this](const char *menu) {
             QStringList out;
             for (QAction *a : w->menuBar()->findChild<QMenu *>(menu)->actions())
                 out << (a->isSeparator() ? QStringLiteral("—") : a->objectName() + ":" + a->text());
             return out;
         };
-        QCOMPARE(items("File"), (QStringList{"mondai1:Ｐ１", "—", "keika_1:経過", "—", "kakikomi_1:書き込み",
-                                             "—", "syokika:初期化", "—", "owari:終了", "—"}));
-        QCOMPARE(items("hyouji0"), (QStringList{"—", "aruph3:主ボタン", "—", "arupha:文字数字ボタン", "—",
-                                                "graph4:特殊文字類入力", "—"}));
-        QCOMPARE(items("pri0"), (QStringList{"—", "setPrinter:プリンターの設定", "—", "pri1:ページ印刷", "—"}));
-        QCOMPARE(items("kensaku1"), (QStringList{"—", "kensaku2:項目の検索", "—"}));
-        QCOMPARE(items("ver01"), (QStringList{"—", "ver11:バージョン情報", "—"}));
+        QCOMPARE(items("File"), (QStringList{"mondai1:Ｐ１(&1)", "—", "keika_1:経過(&K)", "—",
+                                             "kakikomi_1:書き込み(&W)", "—", "syokika:初期化(&R)", "—",
+                                             "owari:終了(&X)", "—"}));
+        QCOMPARE(items("hyouji0"), (QStringList{"—", "aruph3:主ボタン(&M)", "—", "arupha:文字数字ボタン(&L)", "—",
+                                                "graph4:特殊文字類入力(&S)", "—"}));
+        QCOMPARE(items("pri0"), (QStringList{"—", "setPrinter:プリンターの設定(&S)", "—", "pri1:ページ印刷(&P)", "—"}));
+        QCOMPARE(items("kensaku1"), (QStringList{"—", "kensaku2:項目の検索(&F)", "—"}));
+        QCOMPARE(items("ver01"), (QStringList{"—", "ver11:バージョン情報(&A)", "—"}));
         for (const char *n : {"aruph3", "arupha", "graph4"})
             QVERIFY2(w->menuAction(n)->isCheckable() && w->menuAction(n)->isChecked(), n);
+    }
+
+    // Everything from the keyboard, with names for screen readers.
+    void keyboardAndScreenReaders()
+    {
+        openWindow();
+        // The window's keys (Qt's shortcut map dispatches them; the offscreen
+        // test platform does not, so they are fired here).
+        auto fire = [this](const QKeySequence &keys) {
+            for (QShortcut *sc : w->findChildren<QShortcut *>())
+                if (sc->key() == keys && sc->context() == Qt::WindowShortcut) {
+                    emit sc->activated();
+                    return true;
+                }
+            return false;
+        };
+        // F10 opens the first menu
+        QVERIFY(fire(QKeySequence(Qt::Key_F10)));
+        QTRY_VERIFY(w->menuBar()->activeAction());
+        QCOMPARE(w->menuBar()->activeAction()->objectName(), QStringLiteral("File"));
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        w->menuBar()->setActiveAction(nullptr);
+        // F7 and F8 write the root keys in a box, Tab does nothing there
+        AnswerBoxWidget *box = page()->box(0);
+        box->setFocus();
+        QTest::keyClicks(box, "2");
+        QTest::keyClick(box, Qt::Key_F7);
+        QTest::keyClicks(box, "7");
+        QTest::keyClick(box, Qt::Key_F8);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QTest::keyClicks(box, "c");
+        QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("2√7c"));
+        QCOMPARE(box->accessibleName(), QStringLiteral("解答欄 １"));
+        QCOMPARE(box->answerText(), QStringLiteral("2ルート7c"));
+        QAccessibleInterface *boxInfo = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(boxInfo);
+        QCOMPARE(boxInfo->text(QAccessible::Value), QStringLiteral("2ルート7c"));
+        QCOMPARE(boxInfo->role(), QAccessible::EditableText);
+        QCOMPARE(page()->box(7)->accessibleName(), QStringLiteral("解答欄 ８"));
+        // Ctrl+Delete is "１字消し", Ctrl+Return "書き込み"; the tips say so
+        QVERIFY(fire(QKeySequence(Qt::CTRL | Qt::Key_Delete)));
+        QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("2√7"));
+        QVERIFY(w->keypad().button("１字消し")->toolTip().endsWith(QStringLiteral("（Ctrl+Del）")));
+        QVERIFY(w->keypad().button("書き込み")->toolTip().endsWith(QStringLiteral("（Ctrl+Return）")));
+        QVERIFY(w->keypad().button("全消し")->toolTip().endsWith(QStringLiteral("（Ctrl+Shift+Del）")));
+        QCOMPARE(w->menuAction("syokika")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+        // every push button of the window has a name, no two keys the same
+        QSet<QString> keyNames;
+        for (QPushButton *b : w->findChildren<QPushButton *>()) {
+            QVERIFY2(!b->accessibleName().isEmpty() || !b->text().isEmpty(), qPrintable(b->objectName()));
+            if (b->parentWidget() && b->parentWidget()->parentWidget()
+                && w->keypad().button(b->objectName()) == b) {
+                QVERIFY2(!keyNames.contains(b->accessibleName()), qPrintable(b->accessibleName()));
+                keyNames << b->accessibleName();
+            }
+        }
+        QCOMPARE(w->keypad().button("√")->accessibleName(), QStringLiteral("平方根"));
+        QCOMPARE(w->keypad().button("分母")->accessibleName(), QStringLiteral("分数の分母へ"));
+        QCOMPARE(page()->mark(0)->accessibleName(), QStringLiteral("正解"));
     }
 
     void barToggles()

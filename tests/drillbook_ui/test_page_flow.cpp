@@ -7,7 +7,7 @@
 #include "grading/tables.h"
 #include "grading/ui/page_flow.h"
 #include "platform/messagebox.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 #include <QDir>
 #include <QFile>

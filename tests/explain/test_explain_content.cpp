@@ -10,7 +10,7 @@
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
-#include "shell/session.h"
+#include "core/session.h"
 #include "shell/storage.h"
 
 class TestExplainContent : public QObject {

@@ -6,7 +6,7 @@
 #include "explain/index.h"
 #include "explain/search.h"
 #include "platform/messagebox.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 static void touch(const QString &path)
 {

@@ -5,7 +5,7 @@
 #include "explain/explanation_path.h"
 #include "explain/term_links.h"
 #include "platform/messagebox.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 // Fixture text: characters between [ and ] are in the link colour, "|" is
 // the caret. Everything else is black.

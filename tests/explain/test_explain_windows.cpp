@@ -19,7 +19,7 @@
 #include "platform/volumes.h"
 #include "platform/window_place.h"
 #include "explain/explanation_path.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 static QString u(const char *s)
 {
@@ -655,7 +655,7 @@ private slots:
             w->document()->setTextCursor(c);
         }
         w->pressPrint();
-        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(boxes.texts(), QStringList{u("印刷した内容をPDFファイルに保存しました。\n保存先: ") + pdf});
         QVERIFY(!isButtonLit(w->printButton()));
         const QString text = pdfText(pdf);
         for (const QString &s : present)

@@ -5,7 +5,7 @@
 #include "grading/page_hooks.h"
 #include "grading/tables.h"
 #include "platform/textfile.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
 #include "platform/volumes.h"
-#include "shell/session.h"
+#include "core/session.h"
 
 #include <QDir>
 #include <QFile>

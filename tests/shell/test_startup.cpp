@@ -2,6 +2,7 @@
 // boxes, and the user-number dialog's decisions.
 #include "fixture.h"
 #include "shell/startup.h"
+#include "explain/explanation_table.h"
 #include "shell/storage.h"
 #include "shell/user_number.h"
 
@@ -81,7 +82,7 @@ void TestStartup::modeNNNeedsOnlyProgramDirAndDataRoot()
     for (const char *sub : {"", "/data", "/kaitou", "/Version"})
         QVERIFY2(QFileInfo(s.paths.userDataDir + sub).isDir(), sub);
     QCOMPARE(run.countersReset, 1);
-    QCOMPARE(FindExplanationFile(s.explanations, "F361_1_1.rtf"), QString("zel001.rtf"));
+    QCOMPARE(explanationFileName(s.explanations, "F361_1_1.rtf"), QString("zel001.rtf"));
     // Nothing else was written: the data root holds the user's folder and the
     // working folders, marked as this pupil's.
     QCOMPARE(QDir(s.paths.dataRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),

@@ -1,5 +1,6 @@
 // Data root, media mode, drive scans, explanation table and path helpers.
 #include "fixture.h"
+#include "explain/explanation_table.h"
 #include "shell/storage.h"
 
 #include <QTest>
@@ -297,9 +298,9 @@ void TestStorage::explanationTable()
     fx.writeData("ZelData3.dat", content);
     LoadExplanationTable(*fx.session, fx.platform);
     QVERIFY(fx.messages.shown.isEmpty());
-    QCOMPARE(FindExplanationFile(fx.session->explanations, title), file);
+    QCOMPARE(explanationFileName(fx.session->explanations, title), file);
     if (!file.isEmpty())
-        QCOMPARE(FindExplanationTitle(fx.session->explanations, file), title);
+        QCOMPARE(explanationTitleOf(fx.session->explanations, file), title);
 }
 
 void TestStorage::explanationTableMissing()
@@ -310,7 +311,7 @@ void TestStorage::explanationTableMissing()
     LoadExplanationTable(*fx.session, fx.platform);
     QCOMPARE(fx.messages.texts(), QStringList{"ZelData3 のファイルが有りません。"});
     QCOMPARE(fx.session->explanations.count, 0);
-    QCOMPARE(FindExplanationFile(fx.session->explanations, "old.rtf"), QString());
+    QCOMPARE(explanationFileName(fx.session->explanations, "old.rtf"), QString());
 }
 
 void TestStorage::explanationTableBounded_data()
@@ -341,8 +342,8 @@ void TestStorage::explanationTableBounded()
     QVERIFY(fx.session->explanations.count >= 1);
     if (QTest::currentDataTag() == QByteArray("more than 3001 rows")) {
         QCOMPARE(fx.session->explanations.count, 3001);
-        QCOMPARE(FindExplanationFile(fx.session->explanations, "t3000.rtf"), QString("f3000.rtf"));
-        QCOMPARE(FindExplanationFile(fx.session->explanations, "t3001.rtf"), QString());
+        QCOMPARE(explanationFileName(fx.session->explanations, "t3000.rtf"), QString("f3000.rtf"));
+        QCOMPARE(explanationFileName(fx.session->explanations, "t3001.rtf"), QString());
     }
 }
 

@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
-#include "shell/session.h"
+#include "core/session.h"
 #include "shell/shutdown/shutdown.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 // Windows of leaving and printing: the copy's progress window, the version
 // box, page printing into a PDF file and the printer setup.
 #include "platform/messagebox.h"
+#include "grading/ui/loading_notice.h"
 #include "shell/shutdown/shutdown_ui.h"
 
 #include <QApplication>
@@ -242,7 +243,11 @@ void TestShutdownUi::printsThePageAsShownOnOnePage()
     if (qEnvironmentVariableIsSet("ZEL_KEEP_PDF"))
         QFile::copy(dir.path() + "/page.pdf", qEnvironmentVariable("ZEL_KEEP_PDF"));
 
-    QVERIFY(messages.shown.isEmpty());
+    // the pupil is told where the file went
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown[0].icon, MsgIcon::Information);
+    QVERIFY(messages.shown[0].text.startsWith("印刷した内容をPDFファイルに保存しました。"));
+    QVERIFY(messages.shown[0].text.endsWith(dir.path() + "/page.pdf"));
     QCOMPARE(looks, (QList<bool>{true, false}));
     QVERIFY(stub.box->border);
     QVERIFY(!bordersWhilePrinting.isEmpty());
@@ -354,9 +359,11 @@ void TestShutdownUi::menuPrintsIntoPdfWithoutPrinter()
     });
     QCOMPARE(asked, 1);
     QCOMPARE(ok, !written.isEmpty());
-    QVERIFY(messages.shown.isEmpty());
-    if (!written.isEmpty())
+    QCOMPARE(messages.shown.size(), written.isEmpty() ? 0 : 1);
+    if (!written.isEmpty()) {
+        QVERIFY(messages.shown[0].text.endsWith(dir.path() + "/" + written));
         QVERIFY(pdfText(dir.path() + "/" + written).contains("ANSWERTOP"));
+    }
     else
         QVERIFY(QDir(dir.path()).isEmpty());
 

@@ -10,7 +10,7 @@
 #include "shell/startup.h"
 #include "tutorial/tutorial_shell.h"
 #include "platform/textfile.h"
-#include "shell/session.h"
+#include "core/session.h"
 #include "tutorial/practice.h"
 #include "tutorial/practice_page.h"
 

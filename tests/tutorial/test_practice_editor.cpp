@@ -1,7 +1,7 @@
 // The practice page driven through the tutorial variant of the answer editor.
 #include "answer/editor.h"
 #include "platform/messagebox.h"
-#include "shell/session.h"
+#include "core/session.h"
 #include "tutorial/practice.h"
 #include "tutorial/practice_editor.h"
 #include "tutorial/practice_page.h"

@@ -6,7 +6,7 @@
 #include "platform/single_instance.h"
 #include "platform/volumes.h"
 #include "shell/startup.h"
-#include "shell/session.h"
+#include "core/session.h"
 #include "grading/records.h"
 #include "grading/tables.h"
 #include "grading/working_owner.h"

@@ -8,7 +8,8 @@
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
-#include "shell/session.h"
+#include "core/session.h"
+#include "explain/explanation_table.h"
 #include "shell/storage.h"
 #include "tutorial/ui/intro_pages.h"
 #include "tutorial/ui/main_window.h"
@@ -73,6 +74,9 @@ struct Rig {
         session.paths.dataRoot = tmp.path();
         session.paths.tempDir = tmp.path() + "/ZELTemp";
         session.paths.sessionRecordDir = tmp.path() + "/kaitou";
+        // the pupil's own folder, where practice records go
+        session.paths.userDataDir = tmp.path() + "/d1";
+        QDir().mkpath(session.paths.userDataDir);
         LoadExplanationTable(session, platform);
         w = std::make_unique<TutorialMainWindow>(session, platform, screenHeightTwips);
         w->show();

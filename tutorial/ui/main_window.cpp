@@ -6,9 +6,10 @@
 #include "explain/ui/index_window.h"
 #include "platform/app_setup.h"
 #include "platform/busy_pointer.h"
+#include "platform/menu_keys.h"
 #include "platform/messagebox.h"
 #include "platform/window_place_ui.h"
-#include "shell/session.h"
+#include "core/session.h"
 #include "shell/storage.h"
 #include "shell/shutdown/shutdown_ui.h"
 #include "tutorial/ui/intro_pages.h"
@@ -238,25 +239,26 @@ void TutorialMainWindow::buildMenus()
 {
     QMenuBar *mb = menuBar();
     auto spacer = [mb] { mb->addAction(QString())->setEnabled(false); };
-    QMenu *file = mb->addMenu(QStringLiteral("目　次"));
+    QMenu *file = mb->addMenu(menuCaption("目　次", 'M'));
     file->setObjectName(QStringLiteral("File"));
-    file->addAction(QStringLiteral("はじめに"), this, [this] { showTutorialPage(1); });
+    file->addAction(menuCaption("はじめに", '1'), this, [this] { showTutorialPage(1); });
     file->addSeparator();
-    file->addAction(QStringLiteral("説明の見方"), this, [this] { showTutorialPage(2); });
+    file->addAction(menuCaption("説明の見方", '2'), this, [this] { showTutorialPage(2); });
     file->addSeparator();
-    file->addAction(QStringLiteral("解答方法"), this, [this] { showTutorialPage(3); });
+    file->addAction(menuCaption("解答方法", '3'), this, [this] { showTutorialPage(3); });
     file->addSeparator();
-    file->addAction(QStringLiteral("解答練習"), this, &TutorialMainWindow::startPracticeRound);
+    file->addAction(menuCaption("解答練習", '4'), this, &TutorialMainWindow::startPracticeRound);
     file->addSeparator();
-    file->addAction(QStringLiteral("終了"), this, [this] { close(); });
+    file->addAction(menuCaption("終了", 'X'), this, [this] { close(); });
     file->addSeparator();
     spacer();
-    QMenu *view = mb->addMenu(QStringLiteral("表示"));
+    QMenu *view = mb->addMenu(menuCaption("表示", 'V'));
     view->setObjectName(QStringLiteral("hyouji0"));
     const char *names[] = {"主ボタン", "文字数字ボタン", "特殊文字類入力"};
+    const char keys[] = {'M', 'L', 'S'};
     for (int b = 0; b < kTutorialBars; ++b) {
         view->addSeparator();
-        QAction *a = view->addAction(QString::fromUtf8(names[b]));
+        QAction *a = view->addAction(menuCaption(names[b], keys[b]));
         a->setCheckable(true);
         a->setChecked(true);
         connect(a, &QAction::triggered, this, [this, b] { toggleBar(TutorialBar(b)); });
@@ -264,26 +266,27 @@ void TutorialMainWindow::buildMenus()
     }
     view->addSeparator();
     spacer();
-    QMenu *print = mb->addMenu(QStringLiteral("印刷"));
+    QMenu *print = mb->addMenu(menuCaption("印刷", 'P'));
     print->addSeparator();
-    print->addAction(QStringLiteral("プリンターの設定"), this, [this] { printerSetup(this, printer()); });
+    print->addAction(menuCaption("プリンターの設定", 'S'), this, [this] { printerSetup(this, printer()); });
     print->addSeparator();
-    print->addAction(QStringLiteral("ページ印刷"), this, &TutorialMainWindow::printShownPage);
+    print->addAction(menuCaption("ページ印刷", 'P'), this, &TutorialMainWindow::printShownPage);
     print->addSeparator();
     spacer();
-    QMenu *search = mb->addMenu(QStringLiteral("検索"));
+    QMenu *search = mb->addMenu(menuCaption("検索", 'S'));
     search->addSeparator();
-    search->addAction(QStringLiteral("説明項目検索"), this, [this] { buttons_[BtnSearch]->click(); });
+    search->addAction(menuCaption("説明項目検索", 'F'), this, [this] { buttons_[BtnSearch]->click(); });
     search->addSeparator();
     spacer();
-    QMenu *ver = mb->addMenu(QStringLiteral("バージョン情報"));
+    QMenu *ver = mb->addMenu(menuCaption("バージョン情報", 'H'));
     ver->addSeparator();
-    ver->addAction(QStringLiteral("バージョン情報"), this, [this] {
+    ver->addAction(menuCaption("バージョン情報", 'A'), this, [this] {
         BusyGuard busy(platform_.busy);
         showAbout(this, QString::fromUtf8(kTutorialTitle));
     });
     ver->addSeparator();
     spacer();
+    openMenuBarFromKeyboard(this, mb);
 }
 
 void TutorialMainWindow::applyShell()

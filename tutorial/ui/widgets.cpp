@@ -1,11 +1,13 @@
 #include "tutorial/ui/widgets.h"
 
+#include "platform/colour_ui.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
 QColor bgrColour(quint32 bgr)
 {
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    return colourFromBgr(bgr);
 }
 
 QString labelStyle(quint32 textBgr, bool border)

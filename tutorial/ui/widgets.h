@@ -1,10 +1,11 @@
 #pragma once
 // Small pieces the tutorial's pages are built from.
+#include "platform/twips.h"
+
 #include <QColor>
 #include <QLabel>
 
-// 15 twips per logical pixel.
-constexpr int twPx(int twips) { return (twips + 7) / 15; }
+constexpr int twPx(int twips) { return twipsToPixels(twips); }
 QColor bgrColour(quint32 bgr);
 // Style of a transparent label with text in the given colour (and a border).
 QString labelStyle(quint32 textBgr, bool border = false);

@@ -1,0 +1,75 @@
+// markbook: the teacher's view of the class's answers.
+//   markbook [FOLDER...]                 the window (no folder: this PC's data root)
+//   markbook --csv FOLDER...             per pupil and box on standard output
+//   markbook --summary-csv FOLDER...     per box on standard output
+#include "markbook/command_line.h"
+#include "markbook/ui/markbook_window.h"
+#include "platform/app_setup.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QStringList argumentsOf(int argc, char **argv)
+{
+    QStringList out;
+    for (int i = 1; i < argc; ++i)
+        out.append(QString::fromLocal8Bit(argv[i]));
+    return out;
+}
+
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void writeErrors(const QStringList &lines)
+{
+    for (const QString &l : lines) {
+        const QByteArray b = l.toLocal8Bit() + '\n';
+        std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
+    }
+}
+
+int runCommandLine(int argc, char **argv, MarkbookRequest request)
+{
+    QCoreApplication app(argc, argv);
+    const QString programDir = QCoreApplication::applicationDirPath();
+    if (request.folders.isEmpty())
+        request.folders.append(markbookDataRoot(documentsFolder(), programDir));
+    const CsvRun run = runCsv(request, programDir);
+    std::fwrite(run.out.constData(), 1, size_t(run.out.size()), stdout);
+    std::fflush(stdout);
+    writeErrors(run.errors);
+    return run.exitCode;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    MarkbookRequest request = parseMarkbookArguments(argumentsOf(argc, argv));
+    if (request.mode == MarkbookMode::Usage) {
+        writeErrors({request.error});
+        return kExitUsage;
+    }
+    if (request.mode != MarkbookMode::Window)
+        return runCommandLine(argc, argv, request);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("markbook"));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(kMarkbookTitle));
+    setupJapaneseApplication(app);
+    const QString programDir = QCoreApplication::applicationDirPath();
+    if (request.folders.isEmpty())
+        request.folders.append(markbookDataRoot(documentsFolder(), programDir));
+    MarkbookWindow window(programDir, request.folders);
+    window.show();
+    QTimer::singleShot(0, &window, &MarkbookWindow::startReading);
+    return app.exec();
+}

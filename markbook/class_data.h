@@ -1,0 +1,76 @@
+#pragma once
+// What markbook knows about a class: one row per pupil with, per answer box
+// of the practice page, the saved mark, the number of answers and every
+// answer judged again, plus the tutorial practice answers and the list of
+// files that could not be read.
+#include "answer/answer_cell.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+inline constexpr int kMarkbookPage = 1;        // the practice page of the chapter
+inline constexpr int kDefaultBoxCount = 8;     // boxes when the page template is missing
+inline constexpr int kPracticeCount = 20;      // tutorial practice questions 0..19
+
+// One stored answer of a box (records 1 to the counter's number).
+struct AnswerEntry {
+    int number = 0;
+    QString path;              // the file read; "" when missing
+    qint64 modifiedMs = -1;    // its modification time
+    bool readable = false;     // found and read (perhaps only in part)
+    int cells = 0;             // number of cells read
+    bool correct = false;      // judged now against the installed content
+    QString linear;            // the answer as linear text
+};
+
+struct BoxResult {
+    int attempts = 0;          // the counter's number (0 when none)
+    bool correctOnce = false;  // the saved status's mark
+    std::vector<AnswerEntry> answers; // the records found among 1..attempts, in order
+    QList<AnswerCell> lastCells;      // the last answer's cells, for drawing
+    // Record number `attempts`; null when it is missing.
+    const AnswerEntry *last() const
+    {
+        return !answers.empty() && answers.back().number == attempts ? &answers.back() : nullptr;
+    }
+    bool lastCorrect() const { return last() && last()->correct; }
+    QString lastLinear() const { return last() ? last()->linear : QString(); }
+};
+
+// The tutorial practice: the pupil's last answer to a question.
+struct PracticeEntry {
+    bool present = false;
+    QString path;
+    qint64 modifiedMs = -1;
+    bool correct = false;
+    QString linear;
+    QList<AnswerCell> cells;
+};
+
+struct PupilRow {
+    QString pupil;             // the number as typed (folder name without its "d")
+    QString folder;            // the folder whose data the row shows
+    QStringList folders;       // every folder the pupil was found in
+    std::vector<BoxResult> boxes;
+    std::array<PracticeEntry, kPracticeCount> practice;
+    int practicePresent() const;
+    int practiceCorrect() const;
+};
+
+struct Problem {
+    QString path;              // file or folder concerned
+    QString what;              // what is wrong, in Japanese
+};
+
+struct ClassData {
+    int boxCount = kDefaultBoxCount;
+    std::vector<PupilRow> pupils;  // in the table's order
+    QList<Problem> problems;
+};
+
+// Pupils in the table's order: numbers as numbers first (smaller first),
+// then every other name in text order.
+bool pupilBefore(const QString &a, const QString &b);

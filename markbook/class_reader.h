@@ -1,0 +1,38 @@
+#pragma once
+// Reads the pupils' folders into a ClassData: for each pupil the counter
+// file, the saved page status, the answer records 1 to the counter's number
+// (records above it are left over from before a reset and do not count) and
+// the tutorial practice records, every answer judged again with checkAnswer
+// against the installed content. The same pupil found in several folders is
+// one pupil: per file the newest one wins, and the row names the folder
+// whose counter file it shows. Nothing in the folders is written, created
+// or locked; files that cannot be read are listed as problems and the rest
+// is read on.
+#include "markbook/class_data.h"
+#include "markbook/content.h"
+#include "markbook/folder_scan.h"
+
+#include <atomic>
+#include <functional>
+
+// Progress: pupils' folders read so far and in all.
+using ReadProgress = std::function<void(int done, int total)>;
+
+ClassData readClass(const FolderScan &scan, const MarkbookContent &content,
+                    const ReadProgress &progress = {}, const std::atomic_bool *cancel = nullptr);
+
+// The same, from the folder names.
+ClassData readClass(const QStringList &folders, const MarkbookContent &content,
+                    const ReadProgress &progress = {}, const std::atomic_bool *cancel = nullptr);
+
+// What is wrong with an answer record ("" when nothing): not code page 932
+// text, cut off, more cells than a box holds, or a line that is not
+// symbol,position,flag[,flag]. `items` is 4 for the chapter's records and 3
+// for the tutorial practice's.
+QString recordFault(const QByteArray &bytes, int items);
+// The same for a page status file and a counter file.
+QString statusFault(const QByteArray &bytes);
+QString counterFault(const QByteArray &bytes);
+
+// Reads one record's cells (at most 50).
+QList<AnswerCell> readRecordCells(const QByteArray &bytes);

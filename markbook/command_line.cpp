@@ -1,0 +1,76 @@
+#include "markbook/command_line.h"
+
+#include "markbook/class_reader.h"
+#include "markbook/content.h"
+#include "markbook/readonly_fs.h"
+#include "markbook/report.h"
+
+MarkbookRequest parseMarkbookArguments(const QStringList &arguments)
+{
+    MarkbookRequest r;
+    bool options = true;
+    for (const QString &a : arguments) {
+        if (options && a == QLatin1String("--")) {
+            options = false;
+        } else if (options && a == QLatin1String("--csv") && r.mode == MarkbookMode::Window && r.folders.isEmpty()) {
+            r.mode = MarkbookMode::Csv;
+        } else if (options && a == QLatin1String("--summary-csv") && r.mode == MarkbookMode::Window
+                   && r.folders.isEmpty()) {
+            r.mode = MarkbookMode::SummaryCsv;
+        } else if (options && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            r.mode = MarkbookMode::Usage;
+            r.error = QStringLiteral("markbook: unknown option %1\nusage: markbook [--csv | --summary-csv] [FOLDER...]").arg(a);
+            return r;
+        } else {
+            r.folders.append(a);
+        }
+    }
+    return r;
+}
+
+QString markbookDataRoot(const QString &documentsFolder, const QString &programDir)
+{
+    const QString docsRoot = documentsFolder.isEmpty() ? QString() : documentsFolder + QStringLiteral("/ZelSoft3");
+    if (!documentsFolder.isEmpty()) {
+        QList<FolderEntry> entries;
+        if (listFolderOnce(documentsFolder, &entries)) {
+            const QString name = pickEntry(entries, QStringLiteral("ZelSoft3"), true);
+            if (!name.isEmpty())
+                return documentsFolder + QLatin1Char('/') + name;
+        }
+    }
+    if (!programDir.isEmpty()) {
+        QList<FolderEntry> entries;
+        if (listFolderOnce(programDir, &entries)) {
+            for (const FolderEntry &e : entries) {
+                if (!e.isFolder || e.name.size() < 2 || (e.name[0] != QLatin1Char('d') && e.name[0] != QLatin1Char('D')))
+                    continue;
+                bool digits = true;
+                for (qsizetype i = 1; i < e.name.size(); ++i)
+                    digits = digits && e.name[i] >= QLatin1Char('0') && e.name[i] <= QLatin1Char('9');
+                if (digits)
+                    return programDir;
+            }
+        }
+    }
+    return docsRoot.isEmpty() ? programDir : docsRoot;
+}
+
+CsvRun runCsv(const MarkbookRequest &request, const QString &programDir)
+{
+    CsvRun run;
+    for (const QString &f : request.folders) {
+        if (!isFolder(f)) {
+            run.errors.append(QStringLiteral("markbook: フォルダがありません: %1").arg(f));
+            run.exitCode = kExitMissingFolder;
+        }
+    }
+    if (run.exitCode != 0)
+        return run;
+    const MarkbookContent content = loadMarkbookContent(programDir);
+    const ClassData data = readClass(request.folders, content);
+    run.out = request.mode == MarkbookMode::SummaryCsv ? summaryCsv(data) : pupilCsv(data);
+    for (const Problem &p : data.problems)
+        run.errors.append(QStringLiteral("markbook: %1: %2").arg(p.path.isEmpty() ? QStringLiteral("-") : p.path, p.what));
+    return run;
+}

@@ -1,0 +1,69 @@
+#include "markbook/content.h"
+
+#include "grading/checking.h"
+#include "grading/records.h"
+#include "grading/tables.h"
+#include "platform/files.h"
+#include "platform/messagebox.h"
+#include "core/session.h"
+#include "tutorial/practice.h"
+
+#include <algorithm>
+
+namespace {
+
+// Collects what the loaders would tell the pupil, as problems for the teacher.
+class CollectedMessages : public MessageBoxes {
+public:
+    QStringList texts;
+    MsgResult ask(const QString &text, MsgButtons buttons, MsgIcon) override
+    {
+        texts.append(text);
+        return buttons == MsgButtons::YesNo ? MsgResult::No
+            : buttons == MsgButtons::Ok     ? MsgResult::Ok
+                                            : MsgResult::Cancel;
+    }
+};
+
+} // namespace
+
+MarkbookContent::MarkbookContent() = default;
+MarkbookContent::~MarkbookContent() = default;
+MarkbookContent::MarkbookContent(MarkbookContent &&) noexcept = default;
+MarkbookContent &MarkbookContent::operator=(MarkbookContent &&) noexcept = default;
+
+MarkbookContent loadMarkbookContent(const QString &programDir)
+{
+    MarkbookContent content;
+    content.grading = std::make_unique<GradingState>();
+    content.practice = std::make_unique<PracticeSet>();
+
+    SessionPaths paths;
+    paths.programDir = programDir;
+    const QString cdrom = findEntry(programDir, QStringLiteral("CDROM"));
+    paths.contentRoot = cdrom.isEmpty() ? programDir + QStringLiteral("/CDROM") : cdrom;
+    // No TempDir: a pupil's working copy must never stand in for the template.
+
+    GradingState &g = *content.grading;
+    if (loadBoxStatus(g, paths, kMarkbookPage)) {
+        int lines = 0;
+        while (lines < kPageBoxes && !g.boxStatus[kMarkbookPage][lines].tag.isEmpty())
+            ++lines;
+        content.boxCount = std::max(1, lines);
+    } else {
+        content.problems.append({boxStatusFileName(kMarkbookPage),
+                                 QStringLiteral("問題ページのファイルがありません（箱は %1 個とします）")
+                                     .arg(kDefaultBoxCount)});
+    }
+    CollectedMessages messages;
+    loadCorrectAnswers(g, paths, messages, kMarkbookPage, content.boxCount - 1);
+    for (const QString &t : messages.texts)
+        content.problems.append({QString(), t});
+
+    CollectedMessages practiceMessages;
+    content.practiceLoaded = loadPracticeSet(paths, practiceMessages, *content.practice, true)
+        == PracticeLoad::Loaded;
+    for (const QString &t : practiceMessages.texts)
+        content.problems.append({practiceStatusFileName(), t});
+    return content;
+}

@@ -1,0 +1,99 @@
+#include "markbook/ui/answer_list_dialog.h"
+
+#include "markbook/class_reader.h"
+#include "markbook/readonly_fs.h"
+#include "markbook/ui/answer_picture.h"
+
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint64 kMaxRecordBytes = 1024 * 1024;
+constexpr int kPictureColumnWidth = 360;
+
+QList<AnswerCell> cellsOf(const QString &path)
+{
+    QByteArray bytes;
+    if (readFileOnce(path, &bytes, kMaxRecordBytes) != ReadStatus::Ok)
+        return {};
+    return readRecordCells(bytes);
+}
+
+} // namespace
+
+QString recordDateText(qint64 modifiedMs)
+{
+    if (modifiedMs < 0)
+        return QString();
+    return QDateTime::fromMSecsSinceEpoch(modifiedMs).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+}
+
+AnswerListDialog::AnswerListDialog(const PupilRow &row, int box, AnswerPictures &pictures, QWidget *parent)
+    : QDialog(parent)
+{
+    const BoxResult &b = row.boxes.at(size_t(box));
+    for (const AnswerEntry &a : b.answers)
+        lines_.append({QString::number(a.number), a.readable ? cellsOf(a.path) : QList<AnswerCell>(), a.linear,
+                       a.readable, a.correct, a.modifiedMs});
+    build(QStringLiteral("%1 さん　問 %2 の答（%3 回）").arg(row.pupil).arg(box + 1).arg(b.attempts), pictures);
+}
+
+AnswerListDialog::AnswerListDialog(const PupilRow &row, AnswerPictures &pictures, QWidget *parent)
+    : QDialog(parent)
+{
+    for (int q = 0; q < kPracticeCount; ++q) {
+        const PracticeEntry &p = row.practice[size_t(q)];
+        if (p.present)
+            lines_.append({QStringLiteral("第 %1 問").arg(q + 1), p.cells, p.linear, true, p.correct, p.modifiedMs});
+    }
+    build(QStringLiteral("%1 さん　解答練習の答").arg(row.pupil), pictures);
+}
+
+void AnswerListDialog::build(const QString &title, AnswerPictures &pictures)
+{
+    setWindowTitle(title);
+    auto *table = new QTableWidget(int(lines_.size()), 5, this);
+    table->setHorizontalHeaderLabels({QStringLiteral("番号"), QStringLiteral("判定"), QStringLiteral("答"),
+                                      QStringLiteral("文字で"), QStringLiteral("日時")});
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->hide();
+    for (int i = 0; i < lines_.size(); ++i) {
+        const Line &l = lines_[i];
+        table->setItem(i, 0, new QTableWidgetItem(l.label));
+        auto *mark = new QTableWidgetItem(!l.readable ? QStringLiteral("？") : l.correct ? QStringLiteral("○") : QStringLiteral("×"));
+        mark->setForeground(l.correct ? QColor(Qt::red) : QColor(Qt::black));
+        mark->setTextAlignment(Qt::AlignCenter);
+        table->setItem(i, 1, mark);
+        const QImage image = pictures.picture(l.cells);
+        auto *picture = new QLabel;
+        picture->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        if (!image.isNull())
+            picture->setPixmap(QPixmap::fromImage(image.width() > kPictureColumnWidth
+                                                      ? image.scaledToWidth(kPictureColumnWidth, Qt::SmoothTransformation)
+                                                      : image));
+        else
+            picture->setText(l.readable ? QStringLiteral("（空欄）") : QStringLiteral("（読めません）"));
+        table->setCellWidget(i, 2, picture);
+        table->setItem(i, 3, new QTableWidgetItem(l.linear));
+        table->setItem(i, 4, new QTableWidgetItem(recordDateText(l.modifiedMs)));
+        table->setRowHeight(i, 60);
+    }
+    table->setColumnWidth(2, kPictureColumnWidth + 8);
+    table->resizeColumnToContents(0);
+    table->resizeColumnToContents(1);
+    table->horizontalHeader()->setStretchLastSection(true);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(table);
+    layout->addWidget(buttons);
+    resize(820, 480);
+}

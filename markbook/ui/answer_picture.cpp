@@ -1,0 +1,86 @@
+#include "markbook/ui/answer_picture.h"
+
+#include "answer/editor.h"
+#include "answer/ui/answer_box_widget.h"
+#include "platform/messagebox.h"
+
+namespace {
+
+// Wide enough for the longest answer a box holds (50 cells), as high as the
+// page's boxes.
+constexpr int kPictureWidthTwips = 12000;
+constexpr int kPictureHeightTwips = 855;
+constexpr int kPage = 1;
+constexpr int kBox = 0;
+constexpr int kMarginPx = 4;
+
+// Nothing the editor says while drawing reaches anybody.
+class SilentMessages : public MessageBoxes {
+public:
+    MsgResult ask(const QString &, MsgButtons, MsgIcon) override { return MsgResult::Ok; }
+};
+
+QString keyOf(const QList<AnswerCell> &cells)
+{
+    QString key;
+    for (const AnswerCell &c : cells)
+        key += c.symbol + QChar(1) + c.position + QChar(c.exponent ? '1' : '0') + QChar(c.inRoot ? '1' : '0') + QChar(2);
+    return key;
+}
+
+QImage cropped(const QImage &image)
+{
+    int right = -1;
+    for (int x = image.width() - 1; x >= 0 && right < 0; --x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                right = x;
+                break;
+            }
+    if (right < 0)
+        return QImage();
+    return image.copy(0, 0, std::min(image.width(), right + 1 + kMarginPx), image.height());
+}
+
+} // namespace
+
+AnswerPictures::AnswerPictures()
+    : messages_(std::make_unique<SilentMessages>()),
+      editor_(std::make_unique<AnswerEditor>(EditorVariant::drillbook(), *messages_)),
+      box_(std::make_unique<AnswerBoxWidget>())
+{
+    box_->setBoxSizeTwips(kPictureWidthTwips, kPictureHeightTwips);
+    box_->attach(editor_.get(), kPage, kBox);
+    editor_->state.currentPage = kPage;
+    editor_->state.editorActive = false; // no caret
+    editor_->initBox(kPage, kBox, kPictureWidthTwips, kPictureHeightTwips);
+    editor_->setLastBox(kPage, kBox);
+}
+
+AnswerPictures::~AnswerPictures()
+{
+    if (box_)
+        box_->attach(nullptr, kPage, kBox);
+}
+
+QImage AnswerPictures::picture(const QList<AnswerCell> &cells)
+{
+    if (cells.isEmpty())
+        return QImage();
+    const QString key = keyOf(cells);
+    auto it = kept_.constFind(key);
+    if (it != kept_.constEnd())
+        return *it;
+    QList<StoredCell> stored;
+    for (const AnswerCell &c : cells)
+        stored.append({c.symbol, c.position, c.exponent, c.inRoot});
+    editor_->startPage(kPage);
+    editor_->restoreCells(kPage, kBox, stored);
+    editor_->markTallRoots(kPage, kBox);
+    editor_->layoutAndDraw(kPage, kBox);
+    const QImage image = cropped(box_->image().convertToFormat(QImage::Format_RGB32));
+    if (kept_.size() >= kMaxKept)
+        kept_.clear();
+    kept_.insert(key, image);
+    return image;
+}

@@ -1,0 +1,85 @@
+#pragma once
+// markbook's window: the class table with its summary row, the list of files
+// that could not be read, a progress bar while the folders are read (in a
+// worker thread, so the window stays responsive), CSV export, printing.
+#include "markbook/class_data.h"
+
+#include <QMainWindow>
+#include <QPrinter>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class AnswerPictures;
+class ClassTableModel;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QTableView;
+class QThread;
+class MessageBoxes;
+class QtMessageBoxes;
+
+inline const char *kMarkbookTitle = "マークブック";
+
+class MarkbookWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MarkbookWindow(const QString &programDir, const QStringList &folders, QWidget *parent = nullptr);
+    ~MarkbookWindow() override;
+
+    // Starts reading the folders again (ignored while a read runs).
+    void startReading();
+    bool reading() const { return worker_ != nullptr; }
+    ClassTableModel *model() const { return model_; }
+    QListWidget *problemList() const { return problems_; }
+    QTableView *table() const { return table_; }
+    QProgressBar *progressBar() const { return progress_; }
+    const QStringList &folders() const { return folders_; }
+
+    // True when `path` lies inside one of the folders read (nothing may be
+    // written there).
+    bool insideReadFolders(const QString &path) const;
+
+    // Message boxes of the window (tests hand in a scripted double).
+    void setMessageBoxes(MessageBoxes *messages);
+
+    // Writes a CSV file (UTF-8); false with a message when refused or failed.
+    bool exportCsv(const QString &file, bool summary);
+
+signals:
+    void readingFinished();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void showClass(std::shared_ptr<const ClassData> data);
+    void openCell(const QModelIndex &index);
+    void addFolder();
+    void chooseAndExport(bool summary);
+public:
+    // The menu item "表を印刷"; `pdfFile` answers the PDF file when no
+    // printer is installed (default: a file dialog).
+    void print(const std::function<QString()> &pdfFile = {});
+
+private:
+    void printerSetup();
+    QString chooseOutputFile(const QString &caption, const QString &name, const QString &filter);
+    void stopWorker();
+
+    QString programDir_;
+    QStringList folders_;
+    ClassTableModel *model_ = nullptr;
+    QTableView *table_ = nullptr;
+    QListWidget *problems_ = nullptr;
+    QLabel *problemsTitle_ = nullptr;
+    QProgressBar *progress_ = nullptr;
+    QThread *worker_ = nullptr;
+    std::shared_ptr<std::atomic_bool> cancel_;
+    std::unique_ptr<AnswerPictures> pictures_;
+    std::unique_ptr<QtMessageBoxes> ownMessages_;
+    MessageBoxes *messages_ = nullptr;
+    QPrinter printer_;
+};

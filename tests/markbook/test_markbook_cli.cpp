@@ -1,0 +1,123 @@
+// The built markbook program on fixture trees: the two CSV forms, a missing
+// folder, files that cannot be read, and nothing changed in the folders read.
+// Judged against the content installed next to the program.
+#include "fixture.h"
+
+#include <QProcess>
+
+class TestMarkbookCli : public QObject {
+    Q_OBJECT
+
+    QString program_;
+    QTemporaryDir tree_;
+
+    struct Run {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    Run run(const QStringList &args)
+    {
+        QProcess p;
+        p.setProgram(program_);
+        p.setArguments(args);
+        p.start();
+        Run r;
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = p.readAllStandardOutput();
+        r.err = p.readAllStandardError();
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        program_ = qEnvironmentVariable("ZEL_RUNTIME_DIR") + "/markbook";
+        QVERIFY2(QFileInfo(program_).isExecutable(), qPrintable(program_));
+        // installed content: box 0 "cn" or "nc", box 5 "(3√7)/2" or "3/2√7"
+        const PupilFiles a{tree_.path() + "/root/d2"};
+        a.counter({{0, 2}, {5, 1}});
+        a.status({true, false, false, false, false, false, false, false});
+        a.record(0, 1, "n c");
+        a.record(0, 2, "c m");
+        a.record(5, 1, "2:b 3:s √:sr 7:sr");
+        const PupilFiles b{tree_.path() + "/root/d10"};
+        b.counter({{0, 1}});
+        b.record(0, 1, "c | m");
+        putFile(tree_.path() + "/root/d10/kaitou/Yk361_1_5_1.dat", "2,bunbo,Fa");
+    }
+
+    void pupilCsv()
+    {
+        const Run r = run({"--csv", tree_.path() + "/root"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(r.out),
+                 QStringLiteral("pupil,page,box,attempts,correct_once,last_correct,last_answer\n"
+                                "2,1,0,2,1,0,cm\n2,1,1,0,0,0,\n2,1,2,0,0,0,\n2,1,3,0,0,0,\n"
+                                "2,1,4,0,0,0,\n2,1,5,1,0,1,(3√7)/2\n2,1,6,0,0,0,\n2,1,7,0,0,0,\n"
+                                "10,1,0,1,0,0,\"c,m\"\n10,1,1,0,0,0,\n10,1,2,0,0,0,\n10,1,3,0,0,0,\n"
+                                "10,1,4,0,0,0,\n10,1,5,0,0,0,\n10,1,6,0,0,0,\n10,1,7,0,0,0,\n"));
+        QVERIFY(r.err.isEmpty());
+    }
+
+    void summaryCsv()
+    {
+        const Run r = run({"--summary-csv", tree_.path() + "/root"});
+        QCOMPARE(r.exitCode, 0);
+        const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QStringLiteral("page,box,pupils,correct_once,mean_attempts,common_wrong"));
+        QCOMPARE(lines.value(1), QStringLiteral("1,0,2,1,1.5,\"c,m (1); cm (1)\""));
+        QCOMPARE(lines.value(6), QStringLiteral("1,5,1,0,1.0,"));
+        QCOMPARE(lines.size(), 10); // header, 8 boxes, the empty piece after the last line end
+    }
+
+    void missingFolder()
+    {
+        const QString missing = tree_.path() + "/no such folder";
+        for (const QString &form : {QStringLiteral("--csv"), QStringLiteral("--summary-csv")}) {
+            const Run r = run({form, tree_.path() + "/root", missing});
+            QCOMPARE(r.exitCode, 2);
+            QVERIFY(r.out.isEmpty());
+            const QString err = QString::fromLocal8Bit(r.err);
+            QCOMPARE(err.count(QLatin1Char('\n')), 1);
+            QVERIFY2(err.contains(missing), qPrintable(err));
+        }
+    }
+
+    void unreadableFileIsNamedAndTheRunSucceeds()
+    {
+        putFile(tree_.path() + "/garbled/d3/kaitou/YKNo_361.dat", " 1  0  1 \r\n");
+        putFile(tree_.path() + "/garbled/d3/kaitou/Yk361_1_0_1.dat", "c,futuu,False,False\r\n\xff\xff,futuu");
+        const Run r = run({"--csv", tree_.path() + "/garbled"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.startsWith("pupil,page,box"));
+        QVERIFY(QString::fromUtf8(r.out).contains(QStringLiteral("\n3,1,0,1,0,0,")));
+        QVERIFY2(QString::fromLocal8Bit(r.err).contains(QStringLiteral("Yk361_1_0_1.dat")), r.err.constData());
+    }
+
+    void unknownOption()
+    {
+        const Run r = run({"--cvs", tree_.path() + "/root"});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(!r.err.isEmpty());
+    }
+
+    void nothingChangesInTheFoldersRead()
+    {
+        const TreeState before = TreeState::of(tree_.path());
+        QTest::qWait(20);
+        QCOMPARE(run({"--csv", tree_.path() + "/root"}).exitCode, 0);
+        QCOMPARE(run({"--summary-csv", tree_.path() + "/root", tree_.path() + "/root/d2"}).exitCode, 0);
+        QCOMPARE(TreeState::of(tree_.path()).lines, before.lines);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMarkbookCli)
+#include "test_markbook_cli.moc"
