@@ -308,7 +308,7 @@ void AnswerBoxWidget::keyPressEvent(QKeyEvent *event)
                            event->modifiers() & Qt::ShiftModifier);
     if (const QString key = answerFunctionKey(event->key());
         !key.isEmpty() && m_editor->variant.rootEntry) {
-        m_editor->state.currentPage = m_page;
+        m_editor->setCurrentPage(m_page);
         m_editor->pressKey(key);
         event->accept();
         return;

@@ -51,8 +51,8 @@ AnswerPictures::AnswerPictures()
 {
     box_->setBoxSizeTwips(kPictureWidthTwips, kPictureHeightTwips);
     box_->attach(editor_.get(), kPage, kBox);
-    editor_->state.currentPage = kPage;
-    editor_->state.editorActive = false; // no caret
+    editor_->setCurrentPage(kPage);
+    editor_->deactivate(); // no caret
     editor_->initBox(kPage, kBox, kPictureWidthTwips, kPictureHeightTwips);
     editor_->setLastBox(kPage, kBox);
 }

@@ -32,14 +32,14 @@ struct OneBox {
         box->setBoxSizeTwips(3012, 855);
         box->move(10, 10);
         box->attach(&ed, 1, 0);
-        ed.state.currentPage = 1;
+        ed.setCurrentPage(1);
         ed.initBox(1, 0, 3012, 855);
         ed.setLastBox(1, 0);
         ed.startPage(1);
         ed.selectBox(0);
         for (const char *k : {"分母", "3", "分子", "2", "普通", "+", "√", "7", "√off"})
             ed.pressKey(QString::fromUtf8(k));
-        if (!ed.state.caretHidden)
+        if (!ed.editorState().caretHidden)
             ed.blinkCaret();
     }
 };
@@ -145,7 +145,7 @@ void AnswerDrawingTest::caretLeavesNoTrace()
     for (int i = 0; i < 1000; ++i)
         b.ed.blinkCaret();
     QVERIFY(b.box->strokeCount() <= strokes + 1);
-    if (!b.ed.state.caretHidden)
+    if (!b.ed.editorState().caretHidden)
         b.ed.blinkCaret();
     QCOMPARE(b.box->strokeCount(), strokes);
     QCOMPARE(b.box->renderImage(1.0), before);
