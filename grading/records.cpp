@@ -316,6 +316,12 @@ bool readAnswerCounterFile(const QString &path, PageBoxNumbers &numbers)
     QByteArray bytes;
     if (path.isEmpty() || !readFileBytes(path, &bytes, kMaxRecordBytes))
         return false;
+    parseAnswerCounter(bytes, numbers);
+    return true;
+}
+
+void parseAnswerCounter(const QByteArray &bytes, PageBoxNumbers &numbers)
+{
     InputReader in(bytes);
     for (int t = 0; t < kMaxCounterTriples && !in.atEnd(); ++t) {
         const qint64 p = in.readNumber();
@@ -329,7 +335,6 @@ bool readAnswerCounterFile(const QString &path, PageBoxNumbers &numbers)
             continue;
         numbers[p][b] = qint32(std::clamp<qint64>(n, 0, kMaxAnswerNumber));
     }
-    return true;
 }
 
 namespace {

@@ -86,6 +86,9 @@ inline constexpr qint32 kMaxAnswerNumber = 99999999;
 // Reads a counter file into `numbers` (entries not in the file keep their
 // value). False when the file cannot be read.
 bool readAnswerCounterFile(const QString &path, PageBoxNumbers &numbers);
+// The same from the file's bytes (page, box, number triples; entries out of
+// range are skipped, numbers clamped).
+void parseAnswerCounter(const QByteArray &bytes, PageBoxNumbers &numbers);
 // Start-up: the answer numbers of pages 0..6 set to 0.
 void resetAnswerNumbers(GradingState &state);
 void readAnswerNumbers(GradingState &state, const Session &session);

@@ -249,20 +249,11 @@ bool readForClass(const QString &path, QByteArray *bytes, qint64 *modified, QLis
 
 std::vector<int> parseCounter(const QByteArray &bytes, int boxCount)
 {
-    std::vector<int> numbers(size_t(boxCount), 0);
-    InputReader in(bytes);
-    for (int t = 0; t < kMaxCounterValues && !in.atEnd(); ++t) {
-        const qint64 p = in.readNumber();
-        if (in.atEnd())
-            break;
-        const qint64 b = in.readNumber();
-        if (in.atEnd())
-            break;
-        const qint64 n = in.readNumber();
-        if (p != kMarkbookPage || b < 0 || b >= boxCount)
-            continue;
-        numbers[size_t(b)] = int(std::clamp<qint64>(n, 0, kMaxAnswerNumber));
-    }
+    PageBoxNumbers all{};
+    parseAnswerCounter(bytes, all);
+    std::vector<int> numbers(size_t(std::max(boxCount, 0)), 0);
+    for (int b = 0; b < boxCount && b < kPageBoxes; ++b)
+        numbers[size_t(b)] = all[kMarkbookPage][b];
     return numbers;
 }
 
