@@ -312,6 +312,14 @@ def drive(pyatspi, app, home):
     while window.parent is not None and window.getRole() != pyatspi.ROLE_FRAME:
         window = window.parent
     log("main window: %r" % window.name)
+
+    def splash_closed():
+        alive()
+        a = find_app(pyatspi, app.pid)
+        tops = [a.getChildAtIndex(i) for i in range(a.childCount)]
+        return all(t == window or not has_state(pyatspi, t, pyatspi.STATE_SHOWING)
+                   for t in tops if t is not None)
+    wait_for("the splash window to close", splash_closed)
     check_names(pyatspi, window)
 
     # The keyboard alone. Xvfb has no window manager to hand the new window
@@ -326,11 +334,11 @@ def drive(pyatspi, app, home):
         else:
             press(pyatspi, ord(ch))
     press(pyatspi, XK["F8"])
-    wait_for("box 1 to read %r (reads %r)" % (READ_ALOUD, value_text(box)),
+    wait_for("box 1 to read %r" % READ_ALOUD,
              lambda: value_text(box) == READ_ALOUD)
     press(pyatspi, XK["Return"])
 
-    # stored: the record file, and the mark next to the box
+    # stored: the record file holds what was typed
     files = wait_for("the answer record of box 1", lambda: record_files(home))
     log("answer record: %s" % os.path.relpath(files[0], home))
     cells = wait_for("the record to hold the answer", lambda: record_cells(files[0]))
