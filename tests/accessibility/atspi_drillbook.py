@@ -15,6 +15,7 @@ import os
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import time
@@ -128,18 +129,36 @@ def private_home(home):
 def start_display(children, env):
     if not shutil.which("Xvfb"):
         raise Skip("Xvfb is not installed")
+    # -noreset: a server resets when its last client leaves (the probe below,
+    # the accessibility bus's launcher) and refuses clients meanwhile.
     r, w = os.pipe()
+    xvfb_log = open(os.path.join(env["HOME"], "xvfb.log"), "wb")
     try:
         children.start(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
-                        "-nolisten", "tcp"], pass_fds=(w,), env=env,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                        "-nolisten", "tcp", "-noreset"], pass_fds=(w,), env=env,
+                       stdout=subprocess.DEVNULL, stderr=xvfb_log)
     finally:
         os.close(w)
+        xvfb_log.close()
     with os.fdopen(r, "rb", buffering=0) as f:
         number = read_line(f, START_TIMEOUT)
     if not number:
         raise Skip("Xvfb did not start")
+    try:
+        wait_for("display :%s to take clients" % number, lambda: x_answers(number),
+                 timeout=START_TIMEOUT)
+    except Failure as e:
+        raise Skip(str(e))
     env["DISPLAY"] = ":" + number
+
+
+def x_answers(number):
+    """Whether the X server of display number accepts a client (no cookie)."""
+    with socket.socket(socket.AF_UNIX) as s:
+        s.settimeout(2)
+        s.connect("/tmp/.X11-unix/X" + number)
+        s.sendall(b"l\0\x0b\0\0\0\0\0\0\0\0\0")  # setup request, protocol 11.0
+        return s.recv(1) == b"\x01"
 
 
 def start_bus(children, env):
@@ -270,11 +289,12 @@ def run(drillbook, home):
 
 
 def dump_log(home):
-    path = os.path.join(home, "drillbook.log")
-    if os.path.exists(path):
-        with open(path, "rb") as f:
-            tail = f.read()[-4000:]
-        log("--- drillbook's output ---\n" + tail.decode(errors="replace"))
+    for name in ("xvfb.log", "drillbook.log"):
+        path = os.path.join(home, name)
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                tail = f.read()[-4000:]
+            log("--- %s ---\n%s" % (name, tail.decode(errors="replace")))
 
 
 def drive(pyatspi, app, home):
