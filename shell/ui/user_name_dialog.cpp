@@ -40,6 +40,8 @@ UserNameDialog::UserNameDialog(MessageBoxes &messages, QWidget *parent)
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_text1->setMaxLength(kUserNumberMaxLength);
     m_text1->setFont(dialogFont(QStringLiteral("ＭＳ Ｐゴシック"), 14.25, true));
+    m_text1->setAccessibleName(QStringLiteral("ユーザ番号"));
+    m_text1->setAccessibleDescription(UserNameInstruction());
 
     auto *label3 = new QLabel(UserNameWarning(), this);
     label3->setObjectName(QStringLiteral("Label3"));
