@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 #include <cmath>
@@ -27,6 +28,40 @@ int px(int twips)
     return twipsToPixels(twips);
 }
 
+// The look of a key in a given background colour.
+QString keyStyle(quint32 bgr)
+{
+    return QStringLiteral("QPushButton { background-color: %1; color: black;"
+                          " border: 1px solid #606060; padding: 0px; }"
+                          " QPushButton:pressed { border: 2px inset #404040; }")
+        .arg(colourFromBgr(bgr).name());
+}
+
+// The colours a keypad key takes (resting, lit, running). Keys in these
+// colours share their bar's one style sheet, which picks the colour by the
+// key's "bgr" property: Qt then parses a single sheet per bar instead of one
+// per key. Any other colour gets a sheet of the key's own.
+constexpr quint32 kSharedKeyColours[] = {kColourKeyRest, kColourKeyLit, kColourKeyRunning};
+constexpr char kSharedKeyStyleProperty[] = "sharedKeyStyle";
+
+bool isSharedKeyColour(quint32 bgr)
+{
+    for (quint32 c : kSharedKeyColours)
+        if (c == bgr)
+            return true;
+    return false;
+}
+
+QString sharedKeyStyle()
+{
+    QString sheet = keyStyle(kColourKeyRest);
+    for (quint32 c : kSharedKeyColours)
+        sheet += QStringLiteral(" QPushButton[bgr=\"%1\"] { background-color: %2; }")
+                     .arg(c)
+                     .arg(colourFromBgr(c).name());
+    return sheet;
+}
+
 QWidget *makeBar(int heightTwips)
 {
     auto *bar = new QWidget;
@@ -35,6 +70,9 @@ QWidget *makeBar(int heightTwips)
     QPalette pal = bar->palette();
     pal.setColor(QPalette::Window, QColor(0, 64, 64)); // &H404000
     bar->setPalette(pal);
+    static const QString sheet = sharedKeyStyle();
+    bar->setStyleSheet(sheet);
+    bar->setProperty(kSharedKeyStyleProperty, true);
     return bar;
 }
 
@@ -167,11 +205,22 @@ void setButtonBackground(QPushButton *button, quint32 bgr)
 {
     if (!button)
         return;
-    const QColor c = colourFromBgr(bgr);
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black;"
-                                         " border: 1px solid #606060; padding: 0px; }"
-                                         " QPushButton:pressed { border: 2px inset #404040; }")
-                              .arg(c.name()));
+    const QWidget *bar = button->parentWidget();
+    if (bar && bar->property(kSharedKeyStyleProperty).toBool() && isSharedKeyColour(bgr)) {
+        if (button->property("bgr").toUInt() == bgr && button->styleSheet().isEmpty())
+            return;
+        button->setProperty("bgr", bgr);
+        if (!button->styleSheet().isEmpty())
+            button->setStyleSheet(QString());
+        else if (button->testAttribute(Qt::WA_WState_Polished)) {
+            // the bar's sheet matches on the property: look again
+            button->style()->unpolish(button);
+            button->style()->polish(button);
+            button->update();
+        }
+        return;
+    }
+    button->setStyleSheet(keyStyle(bgr));
     button->setProperty("bgr", bgr);
 }
 
@@ -211,7 +260,7 @@ QPushButton *Keypad::addKey(QWidget *bar, const QString &name, const QString &ca
                                     : caption.isEmpty() ? QString()
                                                         : QStringLiteral("「") + caption + QStringLiteral("」を書きます。"));
     }
-    setButtonBackground(b, kColourKeyRest);
+    setButtonBackground(b, m_keyColours.value(name, kColourKeyRest));
     if (!name.isEmpty()) {
         b->setObjectName(name);
         m_buttons.insert(name, b);
@@ -325,7 +374,11 @@ QWidget *Keypad::symbolBar()
         addKey(bar, "１字消し", "１字消し", 7320, 480, 1215, 375, 12, tipDelete);
         addKey(bar, "書き込み", "書き込み", 8580, 60, 795, 795, 9, tipWrite);
     }
-    setExponentPicture(m_editor.programDir + QStringLiteral("/sisuu.bmp"));
+    // what the editor asked for before the bar was built
+    setExponentPicture(m_exponentPicture.isEmpty() ? m_editor.programDir + QStringLiteral("/sisuu.bmp")
+                                                   : m_exponentPicture);
+    if (!m_fractionKeysVisible)
+        setFractionKeysVisible(false);
     return m_symbolBar;
 }
 
@@ -355,11 +408,13 @@ QString Keypad::keyName(KeypadKey key)
 
 void Keypad::setKeyColour(KeypadKey key, quint32 bgr)
 {
+    m_keyColours.insert(keyName(key), bgr);
     setButtonBackground(button(keyName(key)), bgr);
 }
 
 void Keypad::setExponentPicture(const QString &bitmapPath)
 {
+    m_exponentPicture = bitmapPath;
     QPushButton *b = button(QStringLiteral("指数"));
     if (!b)
         return;
@@ -388,6 +443,7 @@ bool Keypad::blinkTimerEnabled() const
 
 void Keypad::setFractionKeysVisible(bool visible)
 {
+    m_fractionKeysVisible = visible;
     for (const char *n : {"分母", "分子"})
         if (QPushButton *b = button(QString::fromUtf8(n)))
             b->setVisible(visible);

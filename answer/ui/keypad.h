@@ -15,7 +15,8 @@
 //     Keypad keypad(editor);                    // editor.keypad = &keypad
 //     keypad.setBlinkTimer(&timer1);            // 500 ms, owned by the window
 //     bar2->layout()->addWidget(keypad.letterBar()); ...
-// Sizes are in pixels of the bars' design (15 twips per pixel).
+// Sizes are in pixels of the bars' design (15 twips per pixel). A bar may be
+// built after the editor has set indicators: it shows them as set.
 #include "answer/editor.h"
 
 #include <QHash>
@@ -67,6 +68,10 @@ private:
     QPointer<QTimer> m_blinkTimer;
     QTimer *m_keyLightTimer = nullptr;
     bool m_blinkOn = false;
+    // The indicators asked for so far, kept for a bar built later.
+    QHash<QString, quint32> m_keyColours;
+    QString m_exponentPicture;
+    bool m_fractionKeysVisible = true;
 };
 
 // Sets a push button's background to an &HBBGGRR colour.

@@ -77,6 +77,8 @@ private slots:
     void keypadKeys();
     void keypadIndicators();
     void tutorialKeypad();
+    void keypadBuiltAfterIndicators();
+    void keyColourShown();
     void fractionKeysOnFocus_data();
     void fractionKeysOnFocus();
     void comparisonKeyFont_data();
@@ -280,6 +282,41 @@ void AnswerUiTest::keypadIndicators()
     kp.button("全消し")->click();
     QCOMPARE(kp.button("全消し")->property("bgr").toUInt(), kColourKeyRest);
     QCOMPARE(p.msgs.texts(), QStringList{QStringLiteral("今の解答を消してもよろしいですか？")});
+}
+
+void AnswerUiTest::keypadBuiltAfterIndicators()
+{
+    Page p;
+    Keypad kp(p.ed);
+    kp.setKeyColour(KeypadKey::Normal, kColourKeyLit);
+    kp.setKeyColour(KeypadKey::LetterA, kColourKeyRunning);
+    kp.setFractionKeysVisible(false);
+    kp.setExponentPicture(p.ed.programDir + QStringLiteral("/sisuu2.bmp"));
+    kp.symbolBar();
+    kp.letterBar();
+    QCOMPARE(kp.button("普通")->property("bgr").toUInt(), kColourKeyLit);
+    QCOMPARE(kp.button("分子")->property("bgr").toUInt(), kColourKeyRest);
+    QCOMPARE(kp.button("a")->property("bgr").toUInt(), kColourKeyRunning);
+    QVERIFY(kp.button("分母")->isHidden() && kp.button("分子")->isHidden());
+    QCOMPARE(kp.button("指数")->property("picture").toString(), QStringLiteral("sisuu2.bmp"));
+}
+
+// The colour a key is painted in follows each change, shared or not.
+void AnswerUiTest::keyColourShown()
+{
+    Page p;
+    Keypad kp(p.ed);
+    QWidget *bar = kp.letterBar();
+    bar->show();
+    QVERIFY(QTest::qWaitForWindowExposed(bar));
+    QPushButton *key = kp.button("a");
+    auto shown = [key] { return QColor(key->grab().toImage().pixel(4, 4)); };
+    QCOMPARE(shown(), QColor(192, 192, 192));
+    for (quint32 bgr : {kColourKeyLit, kColourKeyRunning, 0x00FF00u, kColourKeyRest, 0x0000FFu, kColourKeyLit}) {
+        setButtonBackground(key, bgr);
+        QCOMPARE(key->property("bgr").toUInt(), bgr);
+        QCOMPARE(shown(), QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
+    }
 }
 
 void AnswerUiTest::tutorialKeypad()

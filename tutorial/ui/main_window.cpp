@@ -229,10 +229,20 @@ void TutorialMainWindow::buildBars()
     connect(buttons_[BtnSearch], &QPushButton::clicked, this, &TutorialMainWindow::openSearch);
     connect(buttons_[BtnExit], &QPushButton::clicked, this, &TutorialMainWindow::exitButton);
 
+    // the keypads are built when the practice page first shows them
     bars_[BarLetters] = darkBar(central_);
-    keypad_->letterBar()->setParent(bars_[BarLetters]);
     bars_[BarSymbols] = darkBar(central_);
+}
+
+void TutorialMainWindow::buildKeypadBars()
+{
+    if (keypadBuilt_)
+        return;
+    keypadBuilt_ = true;
+    keypad_->letterBar()->setParent(bars_[BarLetters]);
     keypad_->symbolBar()->setParent(bars_[BarSymbols]);
+    keypad_->letterBar()->show();
+    keypad_->symbolBar()->show();
 }
 
 void TutorialMainWindow::buildMenus()
@@ -293,6 +303,8 @@ void TutorialMainWindow::applyShell()
 {
     for (int b = 0; b < kTutorialButtons; ++b)
         setButtonBackground(buttons_[b], shell_.buttonColour[b]);
+    if (shell_.bars[BarLetters].visible || shell_.bars[BarSymbols].visible)
+        buildKeypadBars();
     for (int b = 0; b < kTutorialBars; ++b) {
         bars_[b]->setVisible(shell_.bars[b].visible);
         barActions_[b]->setChecked(shell_.bars[b].checked);

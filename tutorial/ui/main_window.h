@@ -68,6 +68,7 @@ protected:
 private:
     void buildBars();
     void buildMenus();
+    void buildKeypadBars();   // once, when the keypad bars are first shown
     void applyShell();        // colours, bars, pages, editorActive from shell_
     void layoutBars();
     void hideExplanationWindow();
@@ -94,6 +95,7 @@ private:
     QWidget *central_ = nullptr;
     QScrollArea *scroll_ = nullptr;
     QWidget *pagesHost_ = nullptr;
+    bool keypadBuilt_ = false;
     IntroPage *form1_ = nullptr;
     ReadingPage *form2_ = nullptr;
     AnsweringPage *form3_ = nullptr;
