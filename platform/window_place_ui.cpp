@@ -109,3 +109,12 @@ void keepFrameOnScreen(QWidget *window)
     FrameKeeper *k = keeperOf(window);
     k->fromPlace = false;
 }
+
+void centreOnScreen(QWidget *window)
+{
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    window->move(avail.center() - QPoint(window->width() / 2, window->height() / 2));
+}

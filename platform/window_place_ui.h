@@ -14,3 +14,6 @@ void placeFrame(QWidget *window, const QRect &frame);
 // Keeps a window wherever it is placed (by move() or placeFrame), but wholly
 // on the screen, also after it is shown.
 void keepFrameOnScreen(QWidget *window);
+
+// Puts the window in the middle of the free area of its screen.
+void centreOnScreen(QWidget *window);

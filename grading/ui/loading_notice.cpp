@@ -1,6 +1,7 @@
 #include "grading/ui/loading_notice.h"
 
 #include "grading/ui/page_layout.h"
+#include "platform/window_place_ui.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -11,15 +12,6 @@
 namespace {
 
 QPointer<FrmDataLoad> g_dataLoad;
-
-void centreOnScreen(QWidget *w)
-{
-    QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect avail = screen->availableGeometry();
-    w->move(avail.center() - QPoint(w->width() / 2, w->height() / 2));
-}
 
 } // namespace
 

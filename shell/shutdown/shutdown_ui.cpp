@@ -2,6 +2,7 @@
 
 #include "platform/colour_ui.h"
 #include "platform/twips.h"
+#include "platform/window_place_ui.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -48,15 +49,6 @@ QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, q
     l->setAlignment(align);
     l->setGeometry(geometry);
     return l;
-}
-
-void centreOnScreen(QWidget *w)
-{
-    QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect avail = screen->availableGeometry();
-    w->move(avail.center() - QPoint(w->width() / 2, w->height() / 2));
 }
 
 Qt::WindowFlags fixedDialogFlags()
