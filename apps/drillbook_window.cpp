@@ -1,10 +1,10 @@
-// drillbook's main window: MDIForm1 with the problem page, wired to the
+// drillbook's main window: DrillbookMainWindow with the problem page, wired to the
 // explanations of the program and to the start-up's splash window.
 #include "apps/main_windows.h"
 #include "explain/ui/explanations.h"
 #include "explain/ui/index_window.h"
 #include "grading/tables.h"
-#include "shell/mainwindow/mdiform1.h"
+#include "shell/mainwindow/drillbook_main_window.h"
 #include "shell/storage.h"
 #include "shell/ui/app_context.h"
 
@@ -16,12 +16,12 @@ QWidget *createDrillbookMainWindow(AppContext &ctx)
 {
     if (!ctx.grading)
         ctx.grading = std::make_shared<GradingState>();
-    auto *w = new MDIForm1(ctx.session, ctx.platform, *ctx.grading);
+    auto *w = new DrillbookMainWindow(ctx.session, ctx.platform, *ctx.grading);
     ctx.messages.setParentWidget(w);
 
     auto *explanations = new Explanations(ctx.session, ctx.platform, w); // owned by the window
     // the explanations go after the window's own parts: guard the window
-    explanations->restoreAnswerFocus = [window = QPointer<MDIForm1>(w)] {
+    explanations->restoreAnswerFocus = [window = QPointer<DrillbookMainWindow>(w)] {
         if (window && window->page())
             window->page()->restoreAnswerFocus();
     };

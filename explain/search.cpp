@@ -21,7 +21,7 @@ static void showEndOfList(SearchLights &s)
     s.end = true;
     s.none = true;
     s.hit = false;
-    s.command2Caption = QString::fromUtf8(kCaptionEnd);
+    s.continueCaption = QString::fromUtf8(kCaptionEnd);
 }
 
 // Steps of one search over items first .. listMax - 1. Answers on a hit.
@@ -38,7 +38,7 @@ static void searchRange(const QStringList &items, const QString &text, int first
         } else {
             showEndOfList(s);
             if (unlightCommand2AtEnd)
-                s.command2 = false;
+                s.continueLit = false;
             s.selected = i;
             s.listGrey = false;
         }
@@ -58,7 +58,7 @@ static void searchRange(const QStringList &items, const QString &text, int first
     }
 }
 
-void sMojiKensa(const QStringList &items, const QString &kensakuMoji, int listMax,
+void searchFromStart(const QStringList &items, const QString &searchText, int listMax,
                 SearchLights &s, const SearchHooks &hooks)
 {
     listMax = qBound(0, listMax, int(items.size()));
@@ -68,13 +68,13 @@ void sMojiKensa(const QStringList &items, const QString &kensakuMoji, int listMa
         // Nothing to look at: the lights say the list is finished.
         showEndOfList(s);
     }
-    searchRange(items, kensakuMoji, 0, listMax, false, s, hooks);
+    searchRange(items, searchText, 0, listMax, false, s, hooks);
     setBusy(hooks, false);
     s.listGrey = false;
     letRun(hooks);
 }
 
-void sMojiKensaZ(const QStringList &items, const QString &kensakuMoji, int listMax,
+void searchAfterSelection(const QStringList &items, const QString &searchText, int listMax,
                  SearchLights &s, const SearchHooks &hooks)
 {
     listMax = qBound(0, listMax, int(items.size()));
@@ -82,10 +82,10 @@ void sMojiKensaZ(const QStringList &items, const QString &kensakuMoji, int listM
     setBusy(hooks, true);
     s.listGrey = true;
     if (a < listMax - 1) {
-        searchRange(items, kensakuMoji, qMax(a, -1) + 1, listMax, true, s, hooks);
+        searchRange(items, searchText, qMax(a, -1) + 1, listMax, true, s, hooks);
     } else {
         showEndOfList(s);
-        s.command2 = false;
+        s.continueLit = false;
     }
     setBusy(hooks, false);
     s.listGrey = false;

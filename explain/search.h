@@ -13,8 +13,8 @@ struct SearchLights {
     bool hit = false;      // "ヒット"
     bool none = false;     // "　なし　（終了）"
     bool end = false;      // "検索終了"
-    bool command2 = false; // start/continue button
-    QString command2Caption = QString::fromUtf8(kCaptionStart);
+    bool continueLit = false; // start/continue button
+    QString continueCaption = QString::fromUtf8(kCaptionStart);
     int selected = -1;     // selected list item
     bool listGrey = false; // list background grey while searching
 };
@@ -27,8 +27,8 @@ struct SearchHooks {
 };
 
 // Search from the first item (exact, case-sensitive substring).
-void sMojiKensa(const QStringList &items, const QString &kensakuMoji, int listMax,
+void searchFromStart(const QStringList &items, const QString &searchText, int listMax,
                 SearchLights &s, const SearchHooks &hooks);
 // Search after the selected item.
-void sMojiKensaZ(const QStringList &items, const QString &kensakuMoji, int listMax,
+void searchAfterSelection(const QStringList &items, const QString &searchText, int listMax,
                  SearchLights &s, const SearchHooks &hooks);

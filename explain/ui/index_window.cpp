@@ -225,60 +225,60 @@ SearchWindow::SearchWindow(Explanations &owner, IndexWindow &index)
     setWindowTitle(QString::fromUtf8("検索指定"));
     setFixedSize(px(6750), px(2550));
 
-    label1_ = new QLabel(QString::fromUtf8("検索文字を入力→"), this);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    text1_ = new QLineEdit(this);
-    text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setToolTip(QString::fromUtf8("ここに、調べたい項目を記入してください。"));
-    command2_ = makeButton("検索（開始）", "Command2", this, "検索を開始、または、続行します", 10.5);
-    command1_ = makeButton("最初から検索", "Command1", this, "最初から検索し直します。", 10.5);
-    command3_ = makeButton("再文字入力", "Command3", this, "新しい項目の検索を始めます。", 10.5);
+    promptLabel_ = new QLabel(QString::fromUtf8("検索文字を入力→"), this);
+    promptLabel_->setObjectName(QStringLiteral("Label1"));
+    searchField_ = new QLineEdit(this);
+    searchField_->setObjectName(QStringLiteral("Text1"));
+    searchField_->setToolTip(QString::fromUtf8("ここに、調べたい項目を記入してください。"));
+    continueButton_ = makeButton("検索（開始）", "Command2", this, "検索を開始、または、続行します", 10.5);
+    fromStartButton_ = makeButton("最初から検索", "Command1", this, "最初から検索し直します。", 10.5);
+    retypeButton_ = makeButton("再文字入力", "Command3", this, "新しい項目の検索を始めます。", 10.5);
     hit_ = makeButton("ヒット", "Command6_0", this, "検索項目に当り（ヒット）しました。", 10.5);
     none_ = makeButton("　なし　（終了）", "Command6_1", this, "以上、検索項目は有りません。", 10.5);
-    command5_ = makeButton(" 説　明 表　示", "Command5", this, "説明を表示します。", 10.5);
-    command4_ = makeButton("検索終了", "Command4", this, "終了します。", 10.5);
+    showButton_ = makeButton(" 説　明 表　示", "Command5", this, "説明を表示します。", 10.5);
+    endSearchButton_ = makeButton("検索終了", "Command4", this, "終了します。", 10.5);
 
     const int m = px(120);
-    label1_->setGeometry(m, m, px(2100), px(420));
-    text1_->setGeometry(m + px(2160), m, width() - px(2160) - 2 * m, px(420));
+    promptLabel_->setGeometry(m, m, px(2100), px(420));
+    searchField_->setGeometry(m + px(2160), m, width() - px(2160) - 2 * m, px(420));
     const int w3 = (width() - 4 * m) / 3;
     const int row2 = px(720);
-    command2_->setGeometry(m, row2, w3, px(540));
-    command1_->setGeometry(2 * m + w3, row2, w3, px(540));
-    command3_->setGeometry(3 * m + 2 * w3, row2, w3, px(540));
+    continueButton_->setGeometry(m, row2, w3, px(540));
+    fromStartButton_->setGeometry(2 * m + w3, row2, w3, px(540));
+    retypeButton_->setGeometry(3 * m + 2 * w3, row2, w3, px(540));
     const int w4 = (width() - 5 * m) / 4;
     const int row3 = px(1440);
     hit_->setGeometry(m, row3, w4, px(540));
     none_->setGeometry(2 * m + w4, row3, w4, px(540));
-    command5_->setGeometry(3 * m + 2 * w4, row3, w4, px(540));
-    command4_->setGeometry(4 * m + 3 * w4, row3, w4, px(540));
+    showButton_->setGeometry(3 * m + 2 * w4, row3, w4, px(540));
+    endSearchButton_->setGeometry(4 * m + 3 * w4, row3, w4, px(540));
 
-    connect(text1_, &QLineEdit::textChanged, this, [this](const QString &t) { searchText_ = t; });
-    connect(text1_, &QLineEdit::returnPressed, this, &SearchWindow::pressEnter);
-    connect(command2_, &QPushButton::clicked, this, &SearchWindow::pressContinue);
-    connect(command1_, &QPushButton::pressed, this, [this] {
-        setButtonLit(command1_, true);
-        lights_.command2 = false;
-        setButtonLit(command2_, false);
-        setButtonLit(command3_, false);
+    connect(searchField_, &QLineEdit::textChanged, this, [this](const QString &t) { searchText_ = t; });
+    connect(searchField_, &QLineEdit::returnPressed, this, &SearchWindow::pressEnter);
+    connect(continueButton_, &QPushButton::clicked, this, &SearchWindow::pressContinue);
+    connect(fromStartButton_, &QPushButton::pressed, this, [this] {
+        setButtonLit(fromStartButton_, true);
+        lights_.continueLit = false;
+        setButtonLit(continueButton_, false);
+        setButtonLit(retypeButton_, false);
     });
-    connect(command1_, &QPushButton::released, this, [this] {
-        setButtonLit(command1_, false);
-        lights_.command2 = true;
-        setButtonLit(command2_, true);
-        setButtonLit(command3_, false);
+    connect(fromStartButton_, &QPushButton::released, this, [this] {
+        setButtonLit(fromStartButton_, false);
+        lights_.continueLit = true;
+        setButtonLit(continueButton_, true);
+        setButtonLit(retypeButton_, false);
     });
-    connect(command1_, &QPushButton::clicked, this, &SearchWindow::pressFromStart);
-    connect(command3_, &QPushButton::released, this, &SearchWindow::pressRetype);
-    connect(command5_, &QPushButton::clicked, this, &SearchWindow::pressShow);
+    connect(fromStartButton_, &QPushButton::clicked, this, &SearchWindow::pressFromStart);
+    connect(retypeButton_, &QPushButton::released, this, &SearchWindow::pressRetype);
+    connect(showButton_, &QPushButton::clicked, this, &SearchWindow::pressShow);
     connect(hit_, &QPushButton::clicked, this, &SearchWindow::pressShow);
-    connect(command4_, &QPushButton::clicked, this, &QWidget::hide);
+    connect(endSearchButton_, &QPushButton::clicked, this, &QWidget::hide);
 
     enterActsAsSpace(this);
     placeBeside();
-    text1_->clear();
-    lights_.command2Caption = QString::fromUtf8(kCaptionStart);
-    command2_->setText(lights_.command2Caption);
+    searchField_->clear();
+    lights_.continueCaption = QString::fromUtf8(kCaptionStart);
+    continueButton_->setText(lights_.continueCaption);
 }
 
 void SearchWindow::placeBeside()
@@ -294,12 +294,12 @@ void SearchWindow::placeBeside()
 void SearchWindow::resetLights()
 {
     lights_.end = false;
-    lights_.command2 = false;
+    lights_.continueLit = false;
     lights_.hit = false;
     lights_.none = false;
-    setButtonLit(command1_, false);
-    setButtonLit(command3_, false);
-    setButtonLit(command5_, false);
+    setButtonLit(fromStartButton_, false);
+    setButtonLit(retypeButton_, false);
+    setButtonLit(showButton_, false);
     pullSelection();
     showLights();
 }
@@ -313,9 +313,9 @@ void SearchWindow::showLights()
 {
     setButtonLit(hit_, lights_.hit);
     setButtonLit(none_, lights_.none);
-    setButtonLit(command4_, lights_.end);
-    setButtonLit(command2_, lights_.command2);
-    command2_->setText(lights_.command2Caption);
+    setButtonLit(endSearchButton_, lights_.end);
+    setButtonLit(continueButton_, lights_.continueLit);
+    continueButton_->setText(lights_.continueCaption);
     QListWidget *list = index_.list();
     if (lights_.selected >= 0 && lights_.selected < list->count())
         list->setCurrentRow(lights_.selected);
@@ -338,15 +338,15 @@ SearchHooks SearchWindow::hooks()
 void SearchWindow::pressEnter()
 {
     pullSelection(); // the pupil may have picked another item on the list
-    lights_.command2 = true;
-    setButtonLit(command1_, false);
-    setButtonLit(command3_, false);
+    lights_.continueLit = true;
+    setButtonLit(fromStartButton_, false);
+    setButtonLit(retypeButton_, false);
     showLights();
     if (restartPending_) {
         pressFromStart();
-        command2_->setFocus();
+        continueButton_->setFocus();
     } else {
-        command2_->setFocus();
+        continueButton_->setFocus();
         pressContinue();
     }
 }
@@ -354,17 +354,17 @@ void SearchWindow::pressEnter()
 void SearchWindow::pressContinue()
 {
     pullSelection(); // the search goes on after the item selected now
-    setButtonLit(command5_, false);
-    lights_.command2 = true;
-    setButtonLit(command1_, false);
-    setButtonLit(command3_, false);
+    setButtonLit(showButton_, false);
+    lights_.continueLit = true;
+    setButtonLit(fromStartButton_, false);
+    setButtonLit(retypeButton_, false);
     showLights();
-    lights_.command2Caption = QString::fromUtf8(kCaptionContinue);
-    command2_->setText(lights_.command2Caption);
+    lights_.continueCaption = QString::fromUtf8(kCaptionContinue);
+    continueButton_->setText(lights_.continueCaption);
     if (!searchText_.isEmpty()) {
-        sMojiKensaZ(index_.items(), searchText_, index_.itemCount(), lights_, hooks());
+        searchAfterSelection(index_.items(), searchText_, index_.itemCount(), lights_, hooks());
     } else {
-        text1_->setFocus();
+        searchField_->setFocus();
     }
     restartPending_ = false;
 }
@@ -372,35 +372,35 @@ void SearchWindow::pressContinue()
 void SearchWindow::pressFromStart()
 {
     lights_.selected = index_.list()->count() > 0 ? 0 : -1;
-    lights_.command2Caption = QString::fromUtf8(kCaptionContinue);
+    lights_.continueCaption = QString::fromUtf8(kCaptionContinue);
     showLights();
     if (!searchText_.isEmpty())
-        sMojiKensa(index_.items(), searchText_, index_.itemCount(), lights_, hooks());
+        searchFromStart(index_.items(), searchText_, index_.itemCount(), lights_, hooks());
     else
-        text1_->setFocus();
-    setButtonLit(command5_, false);
+        searchField_->setFocus();
+    setButtonLit(showButton_, false);
     showLights();
     restartPending_ = false;
-    command2_->setFocus();
+    continueButton_->setFocus();
 }
 
 void SearchWindow::pressRetype()
 {
     pullSelection();
     searchText_.clear();
-    text1_->clear();
-    text1_->setFocus();
+    searchField_->clear();
+    searchField_->setFocus();
     lights_.end = false;
     lights_.hit = false;
     lights_.none = false;
-    setButtonLit(command5_, false);
+    setButtonLit(showButton_, false);
     showLights();
     restartPending_ = true;
-    setButtonLit(command3_, true);
-    setButtonLit(command1_, false);
-    lights_.command2 = false;
+    setButtonLit(retypeButton_, true);
+    setButtonLit(fromStartButton_, false);
+    lights_.continueLit = false;
     lights_.selected = index_.list()->count() > 0 ? 0 : -1;
-    lights_.command2Caption = QString::fromUtf8(kCaptionStart);
+    lights_.continueCaption = QString::fromUtf8(kCaptionStart);
     showLights();
 }
 
@@ -410,8 +410,8 @@ void SearchWindow::pressShow()
     const QString text = item ? item->text() : QString();
     if (!text.isEmpty()) {
         owner_.openExplanation(text + QStringLiteral(".rtf"));
-        setButtonLit(command5_, true);
+        setButtonLit(showButton_, true);
     } else {
-        text1_->setFocus();
+        searchField_->setFocus();
     }
 }

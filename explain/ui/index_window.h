@@ -65,14 +65,14 @@ class SearchWindow : public QWidget {
 public:
     SearchWindow(Explanations &owner, IndexWindow &index);
     void placeBeside();
-    QLineEdit *input() const { return text1_; }
-    QPushButton *continueButton() const { return command2_; } // Command2
-    QPushButton *fromStartButton() const { return command1_; }
-    QPushButton *retypeButton() const { return command3_; }
+    QLineEdit *input() const { return searchField_; }
+    QPushButton *continueButton() const { return continueButton_; } // Command2
+    QPushButton *fromStartButton() const { return fromStartButton_; }
+    QPushButton *retypeButton() const { return retypeButton_; }
     QPushButton *hitLight() const { return hit_; }
     QPushButton *noneLight() const { return none_; }
-    QPushButton *showButton() const { return command5_; }
-    QPushButton *endButton() const { return command4_; }
+    QPushButton *showButton() const { return showButton_; }
+    QPushButton *endButton() const { return endSearchButton_; }
     const SearchLights &lights() const { return lights_; }
     bool restartPending() const { return restartPending_; }
     void resetLights();  // everything unlit
@@ -89,9 +89,9 @@ private:
 
     Explanations &owner_;
     IndexWindow &index_;
-    QLabel *label1_;
-    QLineEdit *text1_;
-    QPushButton *command2_, *command1_, *command3_, *hit_, *none_, *command5_, *command4_;
+    QLabel *promptLabel_;
+    QLineEdit *searchField_;
+    QPushButton *continueButton_, *fromStartButton_, *retypeButton_, *hit_, *none_, *showButton_, *endSearchButton_;
     SearchLights lights_;
     QString searchText_; // SearchText
     bool restartPending_ = false;

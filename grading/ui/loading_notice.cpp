@@ -11,11 +11,11 @@
 
 namespace {
 
-QPointer<FrmDataLoad> g_dataLoad;
+QPointer<LoadingNotice> g_dataLoad;
 
 } // namespace
 
-FrmDataLoad::FrmDataLoad(QWidget *parent)
+LoadingNotice::LoadingNotice(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmDataLoad"));
@@ -36,7 +36,7 @@ FrmDataLoad::FrmDataLoad(QWidget *parent)
 void showDataLoad(QWidget *parent)
 {
     if (!g_dataLoad)
-        g_dataLoad = new FrmDataLoad(parent);
+        g_dataLoad = new LoadingNotice(parent);
     centreOnScreen(g_dataLoad);
     g_dataLoad->show();
     g_dataLoad->raise();

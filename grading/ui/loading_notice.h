@@ -5,10 +5,10 @@
 
 class QLabel;
 
-class FrmDataLoad : public QDialog {
+class LoadingNotice : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmDataLoad(QWidget *parent = nullptr);
+    explicit LoadingNotice(QWidget *parent = nullptr);
     QLabel *label = nullptr;
 };
 

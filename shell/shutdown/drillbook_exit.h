@@ -5,7 +5,7 @@
 // requestExit() from its close handler:
 //
 //     ExitContext ctx = drillbookExitContext(session, platform, grading);
-//     ctx.progress = &progressWindow;              // FrmDataLSave
+//     ctx.progress = &progressWindow;              // CopyProgressDialog
 //     ctx.unloadWindows = [this] { unloadOtherWindows(); };
 //     ctx.lightExitButton = [this](bool lit) { lightButton(Command6, lit); };
 //     if (!requestExit(ctx)) event->ignore();

@@ -56,7 +56,7 @@ Qt::WindowFlags fixedDialogFlags()
     return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 }
 
-QPointer<FrmAbout> g_about;
+QPointer<VersionDialog> g_about;
 
 } // namespace
 
@@ -81,42 +81,42 @@ void ProgressBarBox::paintEvent(QPaintEvent *)
 
 // ------------------------------------------------------------- frmDataLSave
 
-FrmDataLSave::FrmDataLSave(QWidget *parent, const QString &caption)
+CopyProgressDialog::CopyProgressDialog(QWidget *parent, const QString &caption)
     : QDialog(parent, fixedDialogFlags())
 {
     setObjectName(QStringLiteral("frmDataLSave"));
     setWindowTitle(caption);
     setFixedSize(px(7290), px(3150));
     fillBackground(this, kGrey);
-    line1 = makeLabel(this, QStringLiteral("データーをフロッピーデイスクにコピーしてます。"),
+    copyingLine = makeLabel(this, QStringLiteral("データーをフロッピーデイスクにコピーしてます。"),
                       twipRect(240, 300, 6810, 420), 14.25, true, kBlue, Qt::AlignLeft | Qt::AlignVCenter);
-    line2 = makeLabel(this, QStringLiteral("しばらくお待ちください。"), twipRect(240, 840, 6810, 420),
+    waitLine = makeLabel(this, QStringLiteral("しばらくお待ちください。"), twipRect(240, 840, 6810, 420),
                       14.25, true, kBlue, Qt::AlignLeft | Qt::AlignVCenter);
-    Picture1 = new ProgressBarBox(this);
-    Picture1->setGeometry(twipRect(480, 1800, 4635, 315));
-    Label1 = makeLabel(this, QString(), twipRect(5400, 1710, 1335, 435), 14.25, true, Qt::black,
+    progressBar = new ProgressBarBox(this);
+    progressBar->setGeometry(twipRect(480, 1800, 4635, 315));
+    percentLabel = makeLabel(this, QString(), twipRect(5400, 1710, 1335, 435), 14.25, true, Qt::black,
                        Qt::AlignCenter);
-    Label1->setFrameShape(QFrame::Box);
+    percentLabel->setFrameShape(QFrame::Box);
 }
 
-void FrmDataLSave::openProgress()
+void CopyProgressDialog::openProgress()
 {
-    Picture1->setPercent(0);
-    Label1->clear();
+    progressBar->setPercent(0);
+    percentLabel->clear();
     centreOnScreen(this);
     show();
     raise();
     QCoreApplication::processEvents();
 }
 
-void FrmDataLSave::setPercent(int percent)
+void CopyProgressDialog::setPercent(int percent)
 {
-    Label1->setText(QString::number(percent) + QStringLiteral(" %"));
-    Picture1->setPercent(percent);
+    percentLabel->setText(QString::number(percent) + QStringLiteral(" %"));
+    progressBar->setPercent(percent);
     QCoreApplication::processEvents();
 }
 
-void FrmDataLSave::closeProgress()
+void CopyProgressDialog::closeProgress()
 {
     hide();
     QCoreApplication::processEvents();
@@ -130,7 +130,7 @@ QString versionLabelText()
         + QString::number(ZEL_VERSION_MINOR) + QLatin1Char('.') + QString::number(ZEL_VERSION_PATCH);
 }
 
-FrmAbout::FrmAbout(const QString &programTitle, QWidget *parent)
+VersionDialog::VersionDialog(const QString &programTitle, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowCloseButtonHint)
 {
@@ -152,27 +152,27 @@ FrmAbout::FrmAbout(const QString &programTitle, QWidget *parent)
         appIcon = style()->standardIcon(QStyle::SP_MessageBoxInformation);
     icon->setPixmap(appIcon.pixmap(icon->size()));
 
-    lblTitle = makeLabel(this, programTitle, twipRect(1050, 240, 3885, 480), 15.75, true, kBlue,
+    titleLabel = makeLabel(this, programTitle, twipRect(1050, 240, 3885, 480), 15.75, true, kBlue,
                          Qt::AlignCenter);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblVersion = makeLabel(this, versionLabelText(), twipRect(1050, 840, 3885, 225), 9, false,
+    titleLabel->setObjectName(QStringLiteral("lblTitle"));
+    versionLabel = makeLabel(this, versionLabelText(), twipRect(1050, 840, 3885, 225), 9, false,
                            Qt::black, Qt::AlignCenter);
-    lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblDescription = makeLabel(this,
+    versionLabel->setObjectName(QStringLiteral("lblVersion"));
+    descriptionLabel = makeLabel(this,
                                programTitle + QStringLiteral("です。\n\n各自ノートに計算して、答えてください。"),
                                twipRect(1080, 1380, 3885, 630), 9, false, Qt::black, Qt::AlignCenter);
-    lblDescription->setObjectName(QStringLiteral("lblDescription"));
+    descriptionLabel->setObjectName(QStringLiteral("lblDescription"));
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(twipRect(4260, 2625, 1310, 345));
-    cmdOK->setDefault(true);
-    cmdOK->setAutoDefault(true);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("cmdOK"));
+    okButton->setGeometry(twipRect(4260, 2625, 1310, 345));
+    okButton->setDefault(true);
+    okButton->setAutoDefault(true);
     // Enter presses the default button; Esc rejects the dialog: both close it.
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void FrmAbout::paintEvent(QPaintEvent *)
+void VersionDialog::paintEvent(QPaintEvent *)
 {
     // The etched rule: a grey line two pixels wide, then a white one of the
     // same width one pixel lower and drawn over it, so that one grey row
@@ -184,11 +184,11 @@ void FrmAbout::paintEvent(QPaintEvent *)
     p.fillRect(QRect(QPoint(px(105), white), QPoint(px(5654), white + 1)), Qt::white);
 }
 
-FrmAbout *showAbout(QWidget *parent, const QString &programTitle)
+VersionDialog *showAbout(QWidget *parent, const QString &programTitle)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     if (!g_about)
-        g_about = new FrmAbout(programTitle, parent);
+        g_about = new VersionDialog(programTitle, parent);
     g_about->show();
     g_about->raise();
     g_about->activateWindow();

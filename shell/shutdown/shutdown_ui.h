@@ -29,32 +29,32 @@ private:
 
 // The copy's progress window. Not in the task bar, no minimise or maximise
 // box, centred on the screen.
-class FrmDataLSave : public QDialog, public ExitProgress {
+class CopyProgressDialog : public QDialog, public ExitProgress {
     Q_OBJECT
 public:
-    explicit FrmDataLSave(QWidget *parent = nullptr,
+    explicit CopyProgressDialog(QWidget *parent = nullptr,
                           const QString &caption = QStringLiteral("ドリルブック"));
     void openProgress() override;
     void setPercent(int percent) override;
     void closeProgress() override;
 
-    QLabel *line1 = nullptr;     // "データーをフロッピーデイスクにコピーしてます。"
-    QLabel *line2 = nullptr;     // "しばらくお待ちください。"
-    ProgressBarBox *Picture1 = nullptr;
-    QLabel *Label1 = nullptr;    // "p %"
+    QLabel *copyingLine = nullptr;     // "データーをフロッピーデイスクにコピーしてます。"
+    QLabel *waitLine = nullptr;     // "しばらくお待ちください。"
+    ProgressBarBox *progressBar = nullptr;
+    QLabel *percentLabel = nullptr;    // "p %"
 };
 
 // The version box: program title, version of the build, a one-line
 // instruction, an etched rule and "OK" (default and cancel button).
-class FrmAbout : public QDialog {
+class VersionDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmAbout(const QString &programTitle, QWidget *parent = nullptr);
+    explicit VersionDialog(const QString &programTitle, QWidget *parent = nullptr);
 
-    QLabel *lblTitle = nullptr;
-    QLabel *lblVersion = nullptr;
-    QLabel *lblDescription = nullptr;
-    QPushButton *cmdOK = nullptr;
+    QLabel *titleLabel = nullptr;
+    QLabel *versionLabel = nullptr;
+    QLabel *descriptionLabel = nullptr;
+    QPushButton *okButton = nullptr;
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -65,7 +65,7 @@ QString versionLabelText();
 
 // Shows the version box of `programTitle` ("ドリルブック", "ガイドブック"), not
 // modal, with the hourglass pointer meanwhile. A second call raises the same box.
-FrmAbout *showAbout(QWidget *parent, const QString &programTitle);
+VersionDialog *showAbout(QWidget *parent, const QString &programTitle);
 void unloadAbout();
 
 // Prints `page` as displayed, on one page of `printer`, scaled to fit the

@@ -132,7 +132,7 @@ int runProgram(int argc, char **argv, const ProgramSpec &spec)
             return 0;
     } else {
         // Splash; its timer loads the main window.
-        auto *splash = new FrmFirst(spec.title);
+        auto *splash = new SplashWindow(spec.title);
         splash->setAttribute(Qt::WA_DeleteOnClose, false);
         ctx->splash = splash;
         ctx->busy.setBusy(true);
@@ -142,14 +142,14 @@ int runProgram(int argc, char **argv, const ProgramSpec &spec)
             spec.readAnswerNumbers(c);
         splash->setCursor(Qt::WaitCursor);
         bool screenBusy = true;
-        QObject::connect(splash->timer1(), &QTimer::timeout, splash, [&c, &spec, screenBusy]() mutable {
+        QObject::connect(splash->loadTimer(), &QTimer::timeout, splash, [&c, &spec, screenBusy]() mutable {
             showMainWindow(c, spec);
             if (screenBusy) {
                 c.busy.setBusy(false);
                 screenBusy = false;
             }
         });
-        splash->timer1()->start(1000);
+        splash->loadTimer()->start(1000);
     }
     const int rc = app.exec();
     // The windows go before the state they refer to.

@@ -9,18 +9,18 @@ namespace {
 const QColor kSplashColour(0x80, 0xff, 0x80); // &H80FF80
 }
 
-FrmFirst::FrmFirst(const QString &programTitle, QWidget *parent)
+SplashWindow::SplashWindow(const QString &programTitle, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_title(programTitle)
 {
     setObjectName(QStringLiteral("frmFirst"));
     setWindowTitle(programTitle);
     setFixedSize(522, 289); // 7830 x 4335 twips
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    m_timer1->setTimerType(Qt::PreciseTimer); // its 1000 ms are kept, not approximated
+    m_loadTimer = new QTimer(this);
+    m_loadTimer->setObjectName(QStringLiteral("Timer1"));
+    m_loadTimer->setTimerType(Qt::PreciseTimer); // its 1000 ms are kept, not approximated
 }
 
-void FrmFirst::showEvent(QShowEvent *event)
+void SplashWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -29,7 +29,7 @@ void FrmFirst::showEvent(QShowEvent *event)
     }
 }
 
-void FrmFirst::paintEvent(QPaintEvent *)
+void SplashWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), kSplashColour);

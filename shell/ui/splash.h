@@ -4,11 +4,11 @@
 
 class QTimer;
 
-class FrmFirst : public QWidget {
+class SplashWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmFirst(const QString &programTitle, QWidget *parent = nullptr);
-    QTimer *timer1() const { return m_timer1; }
+    explicit SplashWindow(const QString &programTitle, QWidget *parent = nullptr);
+    QTimer *loadTimer() const { return m_loadTimer; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -16,5 +16,5 @@ protected:
 
 private:
     QString m_title;
-    QTimer *m_timer1 = nullptr;
+    QTimer *m_loadTimer = nullptr;
 };

@@ -36,12 +36,12 @@ UserNameDialog::UserNameDialog(MessageBoxes &messages, QWidget *parent)
     label1->setFont(dialogFont(mincho, 11.25, false));
     label1->setStyleSheet(QStringLiteral("color: #0000ff;"));
 
-    m_text1 = new QLineEdit(this);
-    m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setMaxLength(kUserNumberMaxLength);
-    m_text1->setFont(dialogFont(QStringLiteral("ＭＳ Ｐゴシック"), 14.25, true));
-    m_text1->setAccessibleName(QStringLiteral("ユーザ番号"));
-    m_text1->setAccessibleDescription(UserNameInstruction());
+    m_numberField = new QLineEdit(this);
+    m_numberField->setObjectName(QStringLiteral("Text1"));
+    m_numberField->setMaxLength(kUserNumberMaxLength);
+    m_numberField->setFont(dialogFont(QStringLiteral("ＭＳ Ｐゴシック"), 14.25, true));
+    m_numberField->setAccessibleName(QStringLiteral("ユーザ番号"));
+    m_numberField->setAccessibleDescription(UserNameInstruction());
 
     auto *label3 = new QLabel(UserNameWarning(), this);
     label3->setObjectName(QStringLiteral("Label3"));
@@ -64,13 +64,13 @@ UserNameDialog::UserNameDialog(MessageBoxes &messages, QWidget *parent)
     buttons->addWidget(m_cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(label1);
-    layout->addWidget(m_text1);
+    layout->addWidget(m_numberField);
     layout->addWidget(label3);
     layout->addLayout(buttons);
 
-    connect(m_text1, &QLineEdit::textChanged, this,
+    connect(m_numberField, &QLineEdit::textChanged, this,
             [this](const QString &t) { m_userNumber = LimitUserNumber(t); });
-    connect(m_text1, &QLineEdit::returnPressed, this, &UserNameDialog::pressOk);
+    connect(m_numberField, &QLineEdit::returnPressed, this, &UserNameDialog::pressOk);
     connect(m_ok, &QPushButton::clicked, this, &UserNameDialog::pressOk);
     connect(m_cancel, &QPushButton::clicked, this, &UserNameDialog::pressCancel);
 
@@ -87,16 +87,16 @@ void UserNameDialog::showEvent(QShowEvent *event)
         move(avail.left() + (avail.width() - frame.width()) / 2,
              avail.top() + (avail.height() - frame.height()) / 2);
     }
-    m_text1->setFocus();
+    m_numberField->setFocus();
 }
 
 void UserNameDialog::pressOk()
 {
-    if (PressUserNumberOk(m_text1->text(), m_userNumber, m_messages)) {
+    if (PressUserNumberOk(m_numberField->text(), m_userNumber, m_messages)) {
         accept();
         return;
     }
-    m_text1->setFocus();
+    m_numberField->setFocus();
 }
 
 void UserNameDialog::pressCancel()

@@ -14,7 +14,7 @@ public:
     // The number typed so far (every edit copies it at once).
     QString userNumber() const { return m_userNumber; }
     bool cancelled() const { return m_cancelled; }
-    QLineEdit *input() const { return m_text1; }
+    QLineEdit *input() const { return m_numberField; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
 
@@ -30,7 +30,7 @@ protected:
 
 private:
     MessageBoxes &m_messages;
-    QLineEdit *m_text1 = nullptr;
+    QLineEdit *m_numberField = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
     QString m_userNumber;

@@ -83,7 +83,7 @@ int thicknessAt(const QImage &img, int x)
 
 } // namespace
 
-class AnswerDrawingTest : public QObject {
+class TestAnswerDrawing : public QObject {
     Q_OBJECT
 private slots:
     void boxIsDrawnAgainAtTwiceTheScale();
@@ -94,7 +94,7 @@ private slots:
     void printedAnswerIsVectorPaths();
 };
 
-void AnswerDrawingTest::boxIsDrawnAgainAtTwiceTheScale()
+void TestAnswerDrawing::boxIsDrawnAgainAtTwiceTheScale()
 {
     OneBox b;
     const QImage one = b.box->renderImage(1.0);
@@ -109,7 +109,7 @@ void AnswerDrawingTest::boxIsDrawnAgainAtTwiceTheScale()
     QVERIFY2(ratio > 2.5 && ratio < 6, qPrintable(QString::number(ratio)));
 }
 
-void AnswerDrawingTest::linesFollowTheTextAndTheScale_data()
+void TestAnswerDrawing::linesFollowTheTextAndTheScale_data()
 {
     QTest::addColumn<int>("points");
     QTest::addColumn<qreal>("dpr");
@@ -121,7 +121,7 @@ void AnswerDrawingTest::linesFollowTheTextAndTheScale_data()
     QTest::newRow("large font, twice the scale") << 36 << 2.0 << 5 << 8;
 }
 
-void AnswerDrawingTest::linesFollowTheTextAndTheScale()
+void TestAnswerDrawing::linesFollowTheTextAndTheScale()
 {
     QFETCH(int, points);
     QFETCH(qreal, dpr);
@@ -136,7 +136,7 @@ void AnswerDrawingTest::linesFollowTheTextAndTheScale()
     QVERIFY2(rows >= minRows && rows <= maxRows, qPrintable(QString("%1 rows").arg(rows)));
 }
 
-void AnswerDrawingTest::caretLeavesNoTrace()
+void TestAnswerDrawing::caretLeavesNoTrace()
 {
     // Blinking the caret for a long time keeps the drawing as it was.
     OneBox b;
@@ -151,7 +151,7 @@ void AnswerDrawingTest::caretLeavesNoTrace()
     QCOMPARE(b.box->renderImage(1.0), before);
 }
 
-void AnswerDrawingTest::keyPicturesAreDrawnAtTheScale()
+void TestAnswerDrawing::keyPicturesAreDrawnAtTheScale()
 {
     QTemporaryDir dir;
     for (const char *name : {"sisuu.bmp", "sisuu2.bmp", "comma.bmp"}) {
@@ -178,7 +178,7 @@ void AnswerDrawingTest::keyPicturesAreDrawnAtTheScale()
     QCOMPARE(kp.button("指数")->text(), QStringLiteral("指数"));
 }
 
-void AnswerDrawingTest::printedAnswerIsVectorPaths()
+void TestAnswerDrawing::printedAnswerIsVectorPaths()
 {
     QTemporaryDir dir;
     OneBox b;
@@ -208,5 +208,5 @@ void AnswerDrawingTest::printedAnswerIsVectorPaths()
     QVERIFY2(strokes >= 7, qPrintable(QString("%1 stroked paths").arg(strokes)));
 }
 
-QTEST_MAIN(AnswerDrawingTest)
+QTEST_MAIN(TestAnswerDrawing)
 #include "test_answer_drawing.moc"

@@ -61,7 +61,7 @@ struct Page {
 
 } // namespace
 
-class AnswerUiTest : public QObject {
+class TestAnswerUi : public QObject {
     Q_OBJECT
 private slots:
     void keyPressCodes_data();
@@ -85,7 +85,7 @@ private slots:
     void comparisonKeyFont();
 };
 
-void AnswerUiTest::keyPressCodes_data()
+void TestAnswerUi::keyPressCodes_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("code");
@@ -98,13 +98,13 @@ void AnswerUiTest::keyPressCodes_data()
     QTest::newRow("latin-1") << "é" << -1;
 }
 
-void AnswerUiTest::keyPressCodes()
+void TestAnswerUi::keyPressCodes()
 {
     QFETCH(QString, text);
     QTEST(answerKeyPressCode(text), "code");
 }
 
-void AnswerUiTest::keyUpCodes_data()
+void TestAnswerUi::keyUpCodes_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("code");
@@ -119,13 +119,13 @@ void AnswerUiTest::keyUpCodes_data()
     QTest::newRow("letter") << int(Qt::Key_A) << 0;
 }
 
-void AnswerUiTest::keyUpCodes()
+void TestAnswerUi::keyUpCodes()
 {
     QFETCH(int, key);
     QTEST(answerKeyUpCode(key), "code");
 }
 
-void AnswerUiTest::boxUnits()
+void TestAnswerUi::boxUnits()
 {
     AnswerBoxWidget w;
     w.setBoxSizeTwips(1455, 855);
@@ -141,7 +141,7 @@ void AnswerUiTest::boxUnits()
     QCOMPARE(AnswerBoxWidget::colourFromBgr(0xC0FFFF), QColor(255, 255, 192));
 }
 
-void AnswerUiTest::typing_data()
+void TestAnswerUi::typing_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<int>>("releases"); // key, modifier pairs
@@ -160,7 +160,7 @@ void AnswerUiTest::typing_data()
     QTest::newRow("F6 twice back to the line") << "2" << L{Qt::Key_F6, 0, Qt::Key_F6, 0} << "3" << "2f 3f" << 0;
 }
 
-void AnswerUiTest::typing()
+void TestAnswerUi::typing()
 {
     QFETCH(QString, text);
     QFETCH(QList<int>, releases);
@@ -175,7 +175,7 @@ void AnswerUiTest::typing()
     QTEST(p.commits, "commits");
 }
 
-void AnswerUiTest::drawingKeepsInk()
+void TestAnswerUi::drawingKeepsInk()
 {
     Page p;
     AnswerBoxWidget *w = p.boxes[0];
@@ -196,7 +196,7 @@ void AnswerUiTest::drawingKeepsInk()
     QVERIFY(hasInk(shot));
 }
 
-void AnswerUiTest::clickSelects()
+void TestAnswerUi::clickSelects()
 {
     Page p;
     QTest::mouseClick(p.boxes[1], Qt::LeftButton);
@@ -209,7 +209,7 @@ void AnswerUiTest::clickSelects()
     QCOMPARE(cellsOf(p.ed, 1, 1), QStringLiteral("cf nf 2f"));
 }
 
-void AnswerUiTest::clickWhilePlaceholderWaits()
+void TestAnswerUi::clickWhilePlaceholderWaits()
 {
     Page p;
     AnswerBoxWidget *w = p.boxes[0];
@@ -230,7 +230,7 @@ void AnswerUiTest::clickWhilePlaceholderWaits()
     QVERIFY(!p.ed.editorState().replacePending);
 }
 
-void AnswerUiTest::keypadKeys()
+void TestAnswerUi::keypadKeys()
 {
     Page p;
     Keypad kp(p.ed);
@@ -261,7 +261,7 @@ void AnswerUiTest::keypadKeys()
     QVERIFY(!kp.button("分母")->isHidden());
 }
 
-void AnswerUiTest::keypadIndicators()
+void TestAnswerUi::keypadIndicators()
 {
     Page p;
     Keypad kp(p.ed);
@@ -284,7 +284,7 @@ void AnswerUiTest::keypadIndicators()
     QCOMPARE(p.msgs.texts(), QStringList{QStringLiteral("今の解答を消してもよろしいですか？")});
 }
 
-void AnswerUiTest::keypadBuiltAfterIndicators()
+void TestAnswerUi::keypadBuiltAfterIndicators()
 {
     Page p;
     Keypad kp(p.ed);
@@ -302,7 +302,7 @@ void AnswerUiTest::keypadBuiltAfterIndicators()
 }
 
 // The colour a key is painted in follows each change, shared or not.
-void AnswerUiTest::keyColourShown()
+void TestAnswerUi::keyColourShown()
 {
     Page p;
     Keypad kp(p.ed);
@@ -319,7 +319,7 @@ void AnswerUiTest::keyColourShown()
     }
 }
 
-void AnswerUiTest::tutorialKeypad()
+void TestAnswerUi::tutorialKeypad()
 {
     Page p(EditorVariant::tutorial());
     Keypad kp(p.ed);
@@ -336,7 +336,7 @@ void AnswerUiTest::tutorialKeypad()
     QCOMPARE(cellsOf(p.ed, 1, 0), QStringLiteral("af ：f"));
 }
 
-void AnswerUiTest::fractionKeysOnFocus_data()
+void TestAnswerUi::fractionKeysOnFocus_data()
 {
     QTest::addColumn<int>("firstFocus");
     QTest::addColumn<int>("thenFocus");
@@ -345,7 +345,7 @@ void AnswerUiTest::fractionKeysOnFocus_data()
     QTest::newRow("box without fractions") << 0 << 1 << false;
 }
 
-void AnswerUiTest::fractionKeysOnFocus()
+void TestAnswerUi::fractionKeysOnFocus()
 {
     // the focus reaches a box without a click (page focus, a closed window)
     Page p;
@@ -363,7 +363,7 @@ void AnswerUiTest::fractionKeysOnFocus()
     QCOMPARE(!kp.button("分子")->isHidden(), visible);
 }
 
-void AnswerUiTest::comparisonKeyFont_data()
+void TestAnswerUi::comparisonKeyFont_data()
 {
     QTest::addColumn<bool>("tutorial");
     QTest::addColumn<QString>("key");
@@ -380,7 +380,7 @@ void AnswerUiTest::comparisonKeyFont_data()
     QTest::newRow("divide regular") << true << "÷" << 14.25 << false;
 }
 
-void AnswerUiTest::comparisonKeyFont()
+void TestAnswerUi::comparisonKeyFont()
 {
     QFETCH(bool, tutorial);
     Page p(tutorial ? EditorVariant::tutorial() : EditorVariant::drillbook());
@@ -393,5 +393,5 @@ void AnswerUiTest::comparisonKeyFont()
     QTEST(b->font().bold(), "bold");
 }
 
-QTEST_MAIN(AnswerUiTest)
+QTEST_MAIN(TestAnswerUi)
 #include "test_answer_ui.moc"

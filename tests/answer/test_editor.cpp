@@ -16,7 +16,7 @@ QString shownTexts(const ScriptedMessageBoxes &m)
 }
 } // namespace
 
-class EditorTest : public QObject {
+class TestEditor : public QObject {
     Q_OBJECT
 private slots:
     void boxGeometry_data();
@@ -54,7 +54,7 @@ private slots:
     void tutorialKeys();
 };
 
-void EditorTest::boxGeometry_data()
+void TestEditor::boxGeometry_data()
 {
     QTest::addColumn<int>("w");
     QTest::addColumn<int>("h");
@@ -70,7 +70,7 @@ void EditorTest::boxGeometry_data()
     QTest::newRow("just tall enough") << 1455 << 770 << 155 << 126 << -63.04 << 15 << -21 << true;
 }
 
-void EditorTest::boxGeometry()
+void TestEditor::boxGeometry()
 {
     QFETCH(int, w);
     QFETCH(int, h);
@@ -87,7 +87,7 @@ void EditorTest::boxGeometry()
     QTEST(b.fractionsAllowed, "fractions");
 }
 
-void EditorTest::freshBox()
+void TestEditor::freshBox()
 {
     EditorFixture f;
     const AnswerBox &b = f.bx();
@@ -103,7 +103,7 @@ void EditorTest::freshBox()
     QCOMPARE(f.surf().lines(kColourBlue), QStringList{QStringLiteral("15,-24-15,26")});
 }
 
-void EditorTest::keyboard_data()
+void TestEditor::keyboard_data()
 {
     QTest::addColumn<QList<int>>("codes");
     QTest::addColumn<QString>("cells");
@@ -122,7 +122,7 @@ void EditorTest::keyboard_data()
     QTest::newRow("enter commits only") << QList<int>{50, 13} << "2f" << 1;
 }
 
-void EditorTest::keyboard()
+void TestEditor::keyboard()
 {
     QFETCH(QList<int>, codes);
     EditorFixture f;
@@ -133,7 +133,7 @@ void EditorTest::keyboard()
     QCOMPARE(f.msgs.shown.size(), 0);
 }
 
-void EditorTest::sequences_data()
+void TestEditor::sequences_data()
 {
     QTest::addColumn<int>("box");
     QTest::addColumn<QString>("keys");
@@ -204,7 +204,7 @@ void EditorTest::sequences_data()
     QTest::newRow("write key commits nothing else") << 0 << "2 書き込み" << "2f" << none;
 }
 
-void EditorTest::sequences()
+void TestEditor::sequences()
 {
     QFETCH(int, box);
     QFETCH(QString, keys);
@@ -215,7 +215,7 @@ void EditorTest::sequences()
     QTEST(shownTexts(f.msgs), "messages");
 }
 
-void EditorTest::refusalIcons_data()
+void TestEditor::refusalIcons_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("icon");
@@ -226,7 +226,7 @@ void EditorTest::refusalIcons_data()
     QTest::newRow("pending placeholder") << "x 指数 2 ← １字消し 分母" << int(MsgIcon::None);
 }
 
-void EditorTest::refusalIcons()
+void TestEditor::refusalIcons()
 {
     QFETCH(QString, keys);
     EditorFixture f;
@@ -237,7 +237,7 @@ void EditorTest::refusalIcons()
     QCOMPARE(f.msgs.shown[0].buttons, MsgButtons::Ok);
 }
 
-void EditorTest::drawing_data()
+void TestEditor::drawing_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QStringList>("texts");
@@ -272,7 +272,7 @@ void EditorTest::drawing_data()
                        "39,0-63,0", "39,1-63,1"};
 }
 
-void EditorTest::drawing()
+void TestEditor::drawing()
 {
     QFETCH(QString, keys);
     EditorFixture f;
@@ -281,7 +281,7 @@ void EditorTest::drawing()
     QTEST(f.surf().lines(kColourBlack), "bars");
 }
 
-void EditorTest::rootShapes_data()
+void TestEditor::rootShapes_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QStringList>("blue");
@@ -298,7 +298,7 @@ void EditorTest::rootShapes_data()
         << QStringList{"41.67,-13", "DUMMY"};
 }
 
-void EditorTest::rootShapes()
+void TestEditor::rootShapes()
 {
     QFETCH(QString, keys);
     QFETCH(QStringList, blue);
@@ -316,7 +316,7 @@ void EditorTest::rootShapes()
     QCOMPARE(f.surf().lines(kColourBlue), blue);
 }
 
-void EditorTest::deletion_data()
+void TestEditor::deletion_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QList<MsgResult>>("answers");
@@ -350,7 +350,7 @@ void EditorTest::deletion_data()
     QTest::newRow("delete inside") << "x y z ← １字消し" << no << "xf zf" << false << "";
 }
 
-void EditorTest::deletion()
+void TestEditor::deletion()
 {
     QFETCH(QString, keys);
     EditorFixture f;
@@ -362,7 +362,7 @@ void EditorTest::deletion()
     QTEST(shownTexts(f.msgs), "messages");
 }
 
-void EditorTest::navigation_data()
+void TestEditor::navigation_data()
 {
     QTest::addColumn<int>("box");
     QTest::addColumn<QString>("keys");
@@ -396,7 +396,7 @@ void EditorTest::navigation_data()
         << 0 << "分母 3 分子 1 指数 2 ↓" << 0 << 0 << 23 << 12;
 }
 
-void EditorTest::navigation()
+void TestEditor::navigation()
 {
     QFETCH(int, box);
     QFETCH(QString, keys);
@@ -414,7 +414,7 @@ void EditorTest::navigation()
     QCOMPARE(f.ed->editorState().drawnCaretY, b.caretY[b.cursor]);
 }
 
-void EditorTest::limits_data()
+void TestEditor::limits_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("length");
@@ -439,7 +439,7 @@ void EditorTest::limits_data()
                                 << int(MsgIcon::Exclamation);
 }
 
-void EditorTest::limits()
+void TestEditor::limits()
 {
     QFETCH(QString, keys);
     EditorFixture f;
@@ -454,7 +454,7 @@ void EditorTest::limits()
     QVERIFY(f.bx().length < 50 || !f.bx().cells[50].inRoot);
 }
 
-void EditorTest::markTallRoots()
+void TestEditor::markTallRoots()
 {
     EditorFixture f;
     f.ed->restoreCells(1, 0, {{"√", "futuu", false, true}, {"2", "bunbo", false, true},
@@ -466,7 +466,7 @@ void EditorTest::markTallRoots()
     QCOMPARE(f.surf().lines(kColourBlue).value(1), QStringLiteral("23,-4-25,48.5"));
 }
 
-void EditorTest::restoreAndRead()
+void TestEditor::restoreAndRead()
 {
     EditorFixture f;
     f.run("√ 分母 3 分子 2"); // leaves tallRoot set
@@ -496,7 +496,7 @@ void EditorTest::restoreAndRead()
     QVERIFY(f.bx().length <= 50);
 }
 
-void EditorTest::rootCountAfterRestore_data()
+void TestEditor::rootCountAfterRestore_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QList<StoredCell>>("restored");
@@ -513,7 +513,7 @@ void EditorTest::rootCountAfterRestore_data()
     QTest::newRow("box set up again") << "initBox" << QList<StoredCell>{} << 0;
 }
 
-void EditorTest::rootCountAfterRestore()
+void TestEditor::rootCountAfterRestore()
 {
     QFETCH(QString, how);
     QFETCH(QList<StoredCell>, restored);
@@ -549,7 +549,7 @@ void EditorTest::rootCountAfterRestore()
 
 // A placeholder binds the pupil to its box: a click on another box says so
 // and leaves the pupil there; nothing is written into the other box.
-void EditorTest::placeholderAndOtherBoxes_data()
+void TestEditor::placeholderAndOtherBoxes_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QList<MsgResult>>("answers");
@@ -577,7 +577,7 @@ void EditorTest::placeholderAndOtherBoxes_data()
     QTest::newRow("filled, then another box") << blank + " t:y sel:2 t:z" << no << "yf 2f^" << "zf" << 2 << false << "";
 }
 
-void EditorTest::placeholderAndOtherBoxes()
+void TestEditor::placeholderAndOtherBoxes()
 {
     QFETCH(QString, keys);
     QFETCH(QList<MsgResult>, answers);
@@ -598,7 +598,7 @@ void EditorTest::placeholderAndOtherBoxes()
 
 // When the box's cells are replaced (a stored answer shown with "経過", the
 // page loaded again, the page reset), the placeholder is gone with them.
-void EditorTest::placeholderGoneWithItsContent_data()
+void TestEditor::placeholderGoneWithItsContent_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("cells");
@@ -608,7 +608,7 @@ void EditorTest::placeholderGoneWithItsContent_data()
     QTest::newRow("page reset") << "resetBox" << "yf";
 }
 
-void EditorTest::placeholderGoneWithItsContent()
+void TestEditor::placeholderGoneWithItsContent()
 {
     QFETCH(QString, how);
     EditorFixture f;
@@ -640,7 +640,7 @@ void EditorTest::placeholderGoneWithItsContent()
     QCOMPARE(shownTexts(f.msgs), QString());
 }
 
-void EditorTest::indicators()
+void TestEditor::indicators()
 {
     EditorFixture f;
     auto &c = f.keypad.colours;
@@ -670,7 +670,7 @@ void EditorTest::indicators()
     QCOMPARE(c.value(KeypadKey::ClearAll), kColourKeyRest);
 }
 
-void EditorTest::blinking()
+void TestEditor::blinking()
 {
     EditorFixture f;
     f.run("2");
@@ -708,7 +708,7 @@ void EditorTest::blinking()
     QCOMPARE(f.surfaces[0].lines(kColourWhite).last(), QStringLiteral("39,-24-39,26"));
 }
 
-void EditorTest::fractionKeysFollowTheBox()
+void TestEditor::fractionKeysFollowTheBox()
 {
     EditorFixture f;
     QVERIFY(f.keypad.fractionKeys);
@@ -718,7 +718,7 @@ void EditorTest::fractionKeysFollowTheBox()
     QVERIFY(f.keypad.fractionKeys);
 }
 
-void EditorTest::tutorial_data()
+void TestEditor::tutorial_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("cells");
@@ -736,7 +736,7 @@ void EditorTest::tutorial_data()
                                         << QStringList{"3@15,12", "1@15,-57", "+@49,-24/b"} << 75;
 }
 
-void EditorTest::tutorial()
+void TestEditor::tutorial()
 {
     QFETCH(QString, keys);
     EditorFixture f(EditorVariant::tutorial(), 4);
@@ -747,7 +747,7 @@ void EditorTest::tutorial()
     QCOMPARE(f.msgs.shown.size(), 0);
 }
 
-void EditorTest::tutorialKeys()
+void TestEditor::tutorialKeys()
 {
     EditorFixture f(EditorVariant::tutorial(), 4);
     QVERIFY(!f.ed->pressKey("A"));
@@ -767,5 +767,5 @@ void EditorTest::tutorialKeys()
     QVERIFY(!f.keypad.colours.contains(KeypadKey::Root));
 }
 
-QTEST_GUILESS_MAIN(EditorTest)
+QTEST_GUILESS_MAIN(TestEditor)
 #include "test_editor.moc"

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-class ReadingTest : public QObject {
+class TestReading : public QObject {
     Q_OBJECT
 private slots:
     void reading_data()
@@ -40,5 +40,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ReadingTest)
+QTEST_MAIN(TestReading)
 #include "test_reading.moc"

@@ -12,8 +12,8 @@
 // is loaded, "COMMIT <n>" after each answer, "EXIT" when it closes the main
 // window. Every message box is answered with はい or OK.
 #include "answer/ui/answer_box_widget.h"
-#include "grading/ui/form1.h"
-#include "shell/mainwindow/mdiform1.h"
+#include "grading/ui/problem_page.h"
+#include "shell/mainwindow/drillbook_main_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -79,10 +79,10 @@ private:
         }
     }
 
-    MDIForm1 *mainWindow() const
+    DrillbookMainWindow *mainWindow() const
     {
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *m = qobject_cast<MDIForm1 *>(w); m && m->isVisible())
+            if (auto *m = qobject_cast<DrillbookMainWindow *>(w); m && m->isVisible())
                 return m;
         }
         return nullptr;
@@ -105,7 +105,7 @@ private:
             answerDialog(modal);
             return;
         }
-        MDIForm1 *w = mainWindow();
+        DrillbookMainWindow *w = mainWindow();
         if (busy_ || !w || !w->page() || !w->page()->firstLoadDone() || exiting_)
             return;
         if (!ready_) {
@@ -120,7 +120,7 @@ private:
             for (int i = 0; i < length; ++i)
                 typed += digits_.at(int(random_.bounded(quint32(digits_.size()))));
             ++done_;
-            later([this, w = QPointer<MDIForm1>(w), box, typed, n = done_] {
+            later([this, w = QPointer<DrillbookMainWindow>(w), box, typed, n = done_] {
                 if (!w)
                     return;
                 QTest::mouseClick(w->page()->box(box), Qt::LeftButton);
@@ -133,13 +133,13 @@ private:
         }
         exiting_ = true;
         say("EXIT");
-        later([w = QPointer<MDIForm1>(w)] {
+        later([w = QPointer<DrillbookMainWindow>(w)] {
             if (w)
                 w->close();
         });
     }
 
-    static QWidget *focusTarget(MDIForm1 *w, int box)
+    static QWidget *focusTarget(DrillbookMainWindow *w, int box)
     {
         if (QWidget *f = QApplication::focusWidget())
             return f;

@@ -6,7 +6,7 @@
 #include "answer/ui/keypad.h"
 #include "grading/records.h"
 #include "grading/tables.h"
-#include "grading/ui/form1.h"
+#include "grading/ui/problem_page.h"
 #include "grading/working_owner.h"
 #include "grading/ui/notices.h"
 #include "grading/ui/page_widgets.h"
@@ -15,7 +15,7 @@
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
-#include "shell/mainwindow/mdiform1.h"
+#include "shell/mainwindow/drillbook_main_window.h"
 #include "shell/shutdown/shutdown_ui.h"
 #include "core/session.h"
 #include "startup_driver.h"
@@ -91,7 +91,7 @@ class TestDrillbookWindow : public QObject {
     NullBusyPointer busy;
     std::unique_ptr<Platform> platform;
     std::unique_ptr<GradingState> grading;
-    MDIForm1 *w = nullptr;
+    DrillbookMainWindow *w = nullptr;
     QStringList requestedTitles;
 
     // Answers the pupil stored in an earlier run: records in the user's
@@ -113,7 +113,7 @@ class TestDrillbookWindow : public QObject {
     // The window as start-up opens it, with its page filled.
     void openWindow(bool waitForFill = true)
     {
-        w = new MDIForm1(*session, *platform, *grading);
+        w = new DrillbookMainWindow(*session, *platform, *grading);
         w->openExplanation = [this](const QString &t) { requestedTitles << t; };
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -123,7 +123,7 @@ class TestDrillbookWindow : public QObject {
             QTRY_VERIFY_WITH_TIMEOUT(w->page()->firstLoadDone(), 5000);
     }
 
-    Form1 *page() const { return w->page(); }
+    ProblemPage *page() const { return w->page(); }
     AnswerEditor &ed() const { return w->editor(); }
     QList<int> marksShown() const
     {
@@ -394,9 +394,9 @@ private slots:
         QCOMPARE(depthSeen, 1); // hourglass while the index opens
         QCOMPARE(busy.depth, 0);
         w->menuAction("ver11")->trigger();
-        FrmAbout *about = nullptr;
+        VersionDialog *about = nullptr;
         for (QWidget *t : QApplication::topLevelWidgets())
-            if (auto *a = qobject_cast<FrmAbout *>(t); a && a->isVisible())
+            if (auto *a = qobject_cast<VersionDialog *>(t); a && a->isVisible())
                 about = a;
         QVERIFY(about);
         QVERIFY(!about->isModal());
@@ -456,7 +456,7 @@ private slots:
         QCOMPARE(page()->mark(0)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         for (int b = 0; b < 8; ++b)
             QVERIFY(page()->box(b)->isVisible());
-        QCOMPARE(page()->timer1()->isActive(), false);
+        QCOMPARE(page()->firstLoadTimer()->isActive(), false);
         QCOMPARE(w->blinkTimer()->interval(), 500);
         QVERIFY(w->blinkTimer()->isActive());
         if (qEnvironmentVariableIsSet("ZEL_SCREENSHOT"))
@@ -699,11 +699,11 @@ private slots:
             ++notices;
             marksSetWhenShown = marksShown().size() == 8;
         };
-        page()->timer2()->start(0);
+        page()->startCheckTimer()->start(0);
         QTRY_VERIFY_WITH_TIMEOUT(page()->firstLoadDone(), 5000);
         QTRY_COMPARE(notices, 1);
         QVERIFY(marksSetWhenShown);
-        QVERIFY(!page()->timer2()->isActive());
+        QVERIFY(!page()->startCheckTimer()->isActive());
         QTest::qWait(100);
         QCOMPARE(notices, 1);
     }
@@ -730,12 +730,12 @@ private slots:
     void timersArePrecise()
     {
         openWindow(false);
-        QCOMPARE(page()->timer1()->timerType(), Qt::PreciseTimer);
-        QCOMPARE(page()->timer2()->timerType(), Qt::PreciseTimer);
+        QCOMPARE(page()->firstLoadTimer()->timerType(), Qt::PreciseTimer);
+        QCOMPARE(page()->startCheckTimer()->timerType(), Qt::PreciseTimer);
         QCOMPARE(w->blinkTimer()->timerType(), Qt::PreciseTimer);
         QCOMPARE(w->blinkTimer()->interval(), 500);
-        FrmFirst splash(QStringLiteral("ドリルブック"));
-        QCOMPARE(splash.timer1()->timerType(), Qt::PreciseTimer);
+        SplashWindow splash(QStringLiteral("ドリルブック"));
+        QCOMPARE(splash.loadTimer()->timerType(), Qt::PreciseTimer);
     }
 
     void firstLoadWithoutMedia_data()
@@ -758,7 +758,7 @@ private slots:
         QFETCH(bool, ended);
         session->mediaMode = mode;
         bool endedNow = false;
-        w = new MDIForm1(*session, *platform, *grading);
+        w = new DrillbookMainWindow(*session, *platform, *grading);
         w->endProgramNow = [&] { endedNow = true; };
         messages.script = {MsgResult::No};
         w->show();
@@ -812,7 +812,7 @@ private slots:
         QVERIFY(startDrillbookAs(*session, *platform, "7", [this] { resetAnswerNumbers(*grading); }));
         readAnswerNumbers(*grading, *session);
 
-        w = new MDIForm1(*session, *platform, *grading);
+        w = new DrillbookMainWindow(*session, *platform, *grading);
         if (path == "at once") {
             messages.script = {MsgResult::Yes};
             w->show();

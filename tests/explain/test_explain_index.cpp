@@ -294,22 +294,22 @@ private slots:
         QFETCH(QString, caption);
 
         SearchLights s;
-        s.command2 = true; // the button that started the search is lit
-        s.command2Caption = u(kCaptionContinue);
+        s.continueLit = true; // the button that started the search is lit
+        s.continueCaption = u(kCaptionContinue);
         s.selected = selectedBefore;
         int runs = 0;
         int busy = 0;
         SearchHooks hooks{[&] { ++runs; }, [&](bool on) { busy += on ? 1 : -1; }};
         if (fromStart)
-            sMojiKensa(items, text, int(items.size()), s, hooks);
+            searchFromStart(items, text, int(items.size()), s, hooks);
         else
-            sMojiKensaZ(items, text, int(items.size()), s, hooks);
+            searchAfterSelection(items, text, int(items.size()), s, hooks);
         QCOMPARE(s.selected, selected);
         QCOMPARE(s.hit, lights.contains('H'));
         QCOMPARE(s.none, lights.contains('N'));
         QCOMPARE(s.end, lights.contains('E'));
-        QCOMPARE(s.command2, lights.contains('C'));
-        QCOMPARE(s.command2Caption, caption);
+        QCOMPARE(s.continueLit, lights.contains('C'));
+        QCOMPARE(s.continueCaption, caption);
         QVERIFY(!s.listGrey);
         QCOMPARE(busy, 0);
         QVERIFY(runs > 0);
@@ -318,7 +318,7 @@ private slots:
     void listMaxBeyondItemsIsBounded()
     {
         SearchLights s;
-        sMojiKensa({"a"}, "z", 50, s, {});
+        searchFromStart({"a"}, "z", 50, s, {});
         QCOMPARE(s.selected, 0);
         QVERIFY(s.none);
     }

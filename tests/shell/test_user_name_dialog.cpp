@@ -165,8 +165,8 @@ void TestUserNameDialog::runnerAnswers()
 
 void TestUserNameDialog::splashTimerHasNoIntervalOfItsOwn()
 {
-    FrmFirst splash(QStringLiteral("ドリルブック"));
-    QVERIFY(!splash.timer1()->isActive());
+    SplashWindow splash(QStringLiteral("ドリルブック"));
+    QVERIFY(!splash.loadTimer()->isActive());
     QCOMPARE(splash.size(), QSize(522, 289));
 }
 

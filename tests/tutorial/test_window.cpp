@@ -153,7 +153,7 @@ void TestWindow::pagesAndScreenshots()
     // Page 1's hot spot jumps to page 2 without touching the search colour.
     rig.w->button(BtnIntro)->click();
     rig.w->shell().buttonColour[BtnSearch] = kLitColour;
-    emit rig.w->introPage()->Label21[1]->clicked();
+    emit rig.w->introPage()->pageLinks[1]->clicked();
     QVERIFY(rig.w->page(2)->isVisible());
     QCOMPARE(rig.w->shell().buttonColour[BtnSearch], kLitColour);
 }
@@ -166,30 +166,30 @@ void TestWindow::practiceRound()
     QVERIFY(f->isVisible());
     QVERIFY(rig.w->bar(BarLetters)->isVisible() && rig.w->bar(BarSymbols)->isVisible());
     QVERIFY(f->answerBox->isVisible() && f->modelBox->isVisible());
-    QCOMPARE(f->Label4->text(), QStringLiteral("第１問"));
-    QVERIFY(!f->Label20->isVisible());
+    QCOMPARE(f->captionLabel->text(), QStringLiteral("第１問"));
+    QVERIFY(!f->nextQuestionLink->isVisible());
     AnswerEditor &ed = rig.w->editor();
     QCOMPARE(ed.editorState().currentPage, 4);
     ed.pressKey("7"); // question 1 is "7"
     ed.pressKey("書き込み");
-    QVERIFY(f->Label17->isVisible());
-    QVERIFY(!f->Label18->isVisible());
-    QVERIFY(f->Label20->isVisible());
+    QVERIFY(f->rightMark->isVisible());
+    QVERIFY(!f->wrongMark->isVisible());
+    QVERIFY(f->nextQuestionLink->isVisible());
     rig.shot("page4-correct");
-    emit f->Label20->clicked();
-    QCOMPARE(f->Label4->text(), QStringLiteral("第 2 問"));
-    QVERIFY(!f->Label17->isVisible() && !f->Label18->isVisible());
+    emit f->nextQuestionLink->clicked();
+    QCOMPARE(f->captionLabel->text(), QStringLiteral("第 2 問"));
+    QVERIFY(!f->rightMark->isVisible() && !f->wrongMark->isVisible());
     ed.pressKey("1");
     ed.keyPress(13);
-    QVERIFY(f->Label18->isVisible());
+    QVERIFY(f->wrongMark->isVisible());
     rig.shot("page4-wrong");
     // Leaving and coming back starts again at question 1 with an empty box.
     rig.w->button(BtnIntro)->click();
     QVERIFY(!rig.w->bar(BarLetters)->isVisible());
     rig.w->button(BtnPractice)->click();
-    QCOMPARE(f->Label4->text(), QStringLiteral("第１問"));
+    QCOMPARE(f->captionLabel->text(), QStringLiteral("第１問"));
     QCOMPARE(ed.box(4, 0).length, 0);
-    QVERIFY(!f->Label17->isVisible() && !f->Label18->isVisible());
+    QVERIFY(!f->rightMark->isVisible() && !f->wrongMark->isVisible());
     QVERIFY(rig.boxes.shown.isEmpty());
 }
 
@@ -290,8 +290,8 @@ void TestWindow::calloutsOpenTheirExplanations()
         ew->grab().save(qEnvironmentVariable("ZEL_SHOTS") + "/explanation.png");
     // A page change hides the explanation window.
     rig.w->button(BtnIntro)->click();
-    emit rig.w->introPage()->Label21[0]->clicked();
-    emit rig.w->practiceForm()->Label15->clicked();
+    emit rig.w->introPage()->pageLinks[0]->clicked();
+    emit rig.w->practiceForm()->calloutLink->clicked();
     QVERIFY2(rig.boxes.shown.isEmpty(), qPrintable(rig.boxes.texts().join('|')));
     rig.w->button(BtnReading)->click();
     QVERIFY(!rig.w->explanations().explanationWindow()
@@ -395,7 +395,7 @@ void TestWindow::hotSpotBorderFollowsTheMouse()
     QFETCH(int, spot);
     Rig rig;
     IntroPage *p = rig.w->introPage();
-    ClickLabel *h = p->Label21[spot];
+    ClickLabel *h = p->pageLinks[spot];
     // The move reaches the hot spot through the window, as a real pointer's
     // does; the page underneath must not take the border away again.
     // the window fits the screen: the pupil scrolls to the foot of the page
@@ -403,10 +403,10 @@ void TestWindow::hotSpotBorderFollowsTheMouse()
     QTest::mouseMove(h, h->rect().center());
     QTRY_VERIFY(h->bordered());
     for (int k = 0; k < 3; ++k)
-        QCOMPARE(p->Label21[k]->bordered(), k == spot);
+        QCOMPARE(p->pageLinks[k]->bordered(), k == spot);
     QTest::mouseMove(p, QPoint(5, h->geometry().bottom() + 20)); // page background
     QTRY_VERIFY(!h->bordered());
-    for (ClickLabel *l : p->Label21)
+    for (ClickLabel *l : p->pageLinks)
         QVERIFY(!l->bordered());
 }
 
@@ -423,7 +423,7 @@ void TestWindow::hotSpotBorderDoesNotOutstayThePointer()
     QFETCH(bool, pageChanged);
     Rig rig;
     IntroPage *p = rig.w->introPage();
-    ClickLabel *h = p->Label21[2];
+    ClickLabel *h = p->pageLinks[2];
     rig.w->findChild<QScrollArea *>()->ensureWidgetVisible(h);
     QTest::mouseMove(h, h->rect().center());
     QTRY_VERIFY(h->bordered());
@@ -444,7 +444,7 @@ void TestWindow::nextQuestionLabelKeepsItsWordsWhole()
     // leaving one character alone, and both lines are inside the box.
     Rig rig;
     rig.w->button(BtnPractice)->click();
-    QLabel *l = rig.w->practiceForm()->Label20;
+    QLabel *l = rig.w->practiceForm()->nextQuestionLink;
     const QFontMetrics fm(l->font());
     const int inner = l->contentsRect().width();
     QVERIFY2(fm.horizontalAdvance(QStringLiteral("次の")) <= inner,
@@ -535,7 +535,7 @@ void TestWindow::pageLinksShowTheirPageAtTheTop()
     QVERIFY(area);
     QVERIFY(area->verticalScrollBar()->maximum() > 0);
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-    emit rig.w->introPage()->Label21[link]->clicked();
+    emit rig.w->introPage()->pageLinks[link]->clicked();
     QVERIFY(rig.w->page(page)->isVisible());
     QCOMPARE(area->verticalScrollBar()->value(), 0);
     QCOMPARE(area->horizontalScrollBar()->value(), 0);
@@ -587,13 +587,13 @@ void TestWindow::practicePageLayout()
     QLabel *last = f->instructions.last();
     QCOMPARE(last->text(), QStringLiteral("分母ボタン、分子ボタンを押すと、書けます。"));
     QCOMPARE(last->y(), twPx(8820));
-    QCOMPARE(f->Label15->pos(), QPoint(twPx(1680), twPx(9360)));
-    QCOMPARE(f->Label16->pos(), QPoint(twPx(4860), twPx(9420)));
+    QCOMPARE(f->calloutLink->pos(), QPoint(twPx(1680), twPx(9360)));
+    QCOMPARE(f->calloutTail->pos(), QPoint(twPx(4860), twPx(9420)));
     QList<QWidget *> column;
     for (QLabel *l : f->instructions)
         if (l->text() != QStringLiteral("注")) // it stands beside (4)
             column << l;
-    column << f->Label15;
+    column << f->calloutLink;
     for (int i = 0; i < column.size(); ++i) {
         QWidget *w = column[i];
         QVERIFY2(w->geometry().right() < f->width(), qPrintable(w->property("text").toString()));
@@ -603,7 +603,7 @@ void TestWindow::practicePageLayout()
                                     .arg(w->property("text").toString()).arg(w->y())
                                     .arg(column[i - 1]->geometry().bottom())));
     }
-    QVERIFY(f->Label15->geometry().right() < f->Label16->x());
+    QVERIFY(f->calloutLink->geometry().right() < f->calloutTail->x());
 }
 
 void TestWindow::calloutsFitAndWrapWhole_data()
@@ -681,7 +681,7 @@ void TestWindow::missingPracticeStatusIsToldOnceAtStart()
     // The practice page, built later, shows the outcome of that load.
     QVERIFY(rig.w->practiceForm());
     QCOMPARE(rig.boxes.shown.size(), 1);
-    QCOMPARE(rig.w->practiceForm()->Label4->text(), QString::fromUtf8(kPracticeFirstCaption));
+    QCOMPARE(rig.w->practiceForm()->captionLabel->text(), QString::fromUtf8(kPracticeFirstCaption));
 }
 
 #include "test_window.moc"

@@ -104,7 +104,7 @@ IntroPage::IntroPage(int screenHeightTwips, const QString &dataRoot, QWidget *pa
     pageText(this, QStringLiteral("例"), 600, top, 0xFF0000, 15.75);
     auto *example = pageText(this, QStringLiteral("ここに、説明の例を示します。"), 1080, top, 0, 12);
     example->setToolTip(QString::fromUtf8(kClickTip));
-    image1_ = QRect(twPx(1080), twPx(top + 480), twPx(7800), twPx(2700));
+    exampleImage_ = QRect(twPx(1080), twPx(top + 480), twPx(7800), twPx(2700));
     top += 480 + 2700 + 360;
     pageText(this, QStringLiteral("２つのポイント。"), 600, top, 0xFF0000, 15.75);
     top += 480;
@@ -128,19 +128,19 @@ IntroPage::IntroPage(int screenHeightTwips, const QString &dataRoot, QWidget *pa
         h->raise();
         connect(h, &ClickLabel::hovered, this, [this, i] {
             for (int k = 0; k < 3; ++k)
-                Label21[k]->setBordered(k == i);
+                pageLinks[k]->setBordered(k == i);
         });
-        Label21[i] = h;
+        pageLinks[i] = h;
     }
-    opener(Label21[0], QStringLiteral("例.rtf"));
-    connect(Label21[1], &ClickLabel::clicked, this, [this] { emit pageRequested(2); });
-    connect(Label21[2], &ClickLabel::clicked, this, [this] { emit pageRequested(3); });
+    opener(pageLinks[0], QStringLiteral("例.rtf"));
+    connect(pageLinks[1], &ClickLabel::clicked, this, [this] { emit pageRequested(2); });
+    connect(pageLinks[2], &ClickLabel::clicked, this, [this] { emit pageRequested(3); });
 
     supplementShown = true;
-    connect(&Timer1, &QTimer::timeout, this, &IntroPage::timerTick);
+    connect(&blinkTimer, &QTimer::timeout, this, &IntroPage::timerTick);
     if (supplementPending(screenHeightTwips, dataRoot_)) {
         supplementShown = false;
-        Timer1.start(500);
+        blinkTimer.start(500);
     }
 }
 
@@ -149,14 +149,14 @@ void IntroPage::timerTick()
     if (!isVisible() || supplementShown)
         return;
     supplementShown = true;
-    Timer1.stop();
+    blinkTimer.stop();
     emit explanationRequested(QString::fromUtf8(kSupplementTitle));
     writeSupplementMarker(dataRoot_); // when it fails it shows again next time
 }
 
 void IntroPage::clearBorders()
 {
-    for (ClickLabel *l : Label21)
+    for (ClickLabel *l : pageLinks)
         l->setBordered(false);
 }
 
@@ -175,7 +175,7 @@ void IntroPage::hideEvent(QHideEvent *e)
 void IntroPage::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    drawExampleExplanation(p, image1_);
+    drawExampleExplanation(p, exampleImage_);
 }
 
 // --- page 2 ---------------------------------------------------------------

@@ -38,8 +38,8 @@ public:
     // The supplementary explanation is pending when the screen is lower than
     // 11700 twips and dataRoot holds no marker file yet.
     IntroPage(int screenHeightTwips, const QString &dataRoot, QWidget *parent = nullptr);
-    ClickLabel *Label21[3] = {};
-    QTimer Timer1;
+    ClickLabel *pageLinks[3] = {}; // Label21(0..2)
+    QTimer blinkTimer;             // Timer1
     bool supplementShown = true;
     void timerTick();
     void clearBorders();
@@ -49,7 +49,7 @@ protected:
     void hideEvent(QHideEvent *) override;
 private:
     QString dataRoot_;
-    QRect image1_;
+    QRect exampleImage_;
 };
 
 class ReadingPage : public TutorialPageBase { // Form2

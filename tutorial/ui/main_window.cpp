@@ -120,12 +120,12 @@ TutorialMainWindow::TutorialMainWindow(Session &session, Platform &platform, int
     loadPracticePage(practice_, env_);
     editor_.setCurrentPage(1);
 
-    connect(&timer1_, &QTimer::timeout, this, [this] {
+    connect(&blinkTimer_, &QTimer::timeout, this, [this] {
         if (editor_.isActive())
             editor_.blinkCaret();
     });
-    keypad_->setBlinkTimer(&timer1_);
-    timer1_.start(500);
+    keypad_->setBlinkTimer(&blinkTimer_);
+    blinkTimer_.start(500);
 
     // the window itself is sized by the screen's free area
     const QRect g = TwipsToPixelsRect(screenWidthTwips(), availableHeightTwips());
@@ -136,7 +136,7 @@ TutorialMainWindow::TutorialMainWindow(Session &session, Platform &platform, int
 
 TutorialMainWindow::~TutorialMainWindow()
 {
-    timer1_.stop();
+    blinkTimer_.stop();
     editor_.keypad = nullptr;
     for (int n = 1; n <= 4; ++n)
         editor_.setPageVisibility(n, {});
@@ -154,7 +154,7 @@ TutorialPageBase *TutorialMainWindow::page(int n)
 PracticeForm *TutorialMainWindow::practiceForm()
 {
     page(kPracticePage);
-    return form4_;
+    return practiceForm_;
 }
 
 void TutorialMainWindow::buildPage(int n)
@@ -162,22 +162,22 @@ void TutorialMainWindow::buildPage(int n)
     TutorialPageBase *pg = nullptr;
     switch (n) {
     case 1:
-        form1_ = new IntroPage(screenHeightTwips_, session_.paths.dataRoot, pagesHost_);
-        connect(form1_, &TutorialPageBase::pageRequested, this, [this](int to) {
+        introPage_ = new IntroPage(screenHeightTwips_, session_.paths.dataRoot, pagesHost_);
+        connect(introPage_, &TutorialPageBase::pageRequested, this, [this](int to) {
             jumpToPage(shell_, to);
             hideExplanationWindow();
             applyShell();
             showPageAtOrigin();
         });
-        pg = form1_;
+        pg = introPage_;
         break;
-    case 2: pg = form2_ = new ReadingPage(pagesHost_); break;
-    case 3: pg = form3_ = new AnsweringPage(pagesHost_); break;
+    case 2: pg = readingPage_ = new ReadingPage(pagesHost_); break;
+    case 3: pg = answeringPage_ = new AnsweringPage(pagesHost_); break;
     case 4:
         // The page's load has run at start: the page shows its outcome.
-        form4_ = new PracticeForm(editor_, env_, practice_, pagesHost_);
-        form4_->showLoadedPage();
-        pg = form4_;
+        practiceForm_ = new PracticeForm(editor_, env_, practice_, pagesHost_);
+        practiceForm_->showLoadedPage();
+        pg = practiceForm_;
         break;
     default: return;
     }
@@ -197,10 +197,10 @@ QPrinter &TutorialMainWindow::printer()
 TutorialPageBase *TutorialMainWindow::builtPage(int n) const
 {
     switch (n) {
-    case 1: return form1_;
-    case 2: return form2_;
-    case 3: return form3_;
-    case 4: return form4_;
+    case 1: return introPage_;
+    case 2: return readingPage_;
+    case 3: return answeringPage_;
+    case 4: return practiceForm_;
     default: return nullptr;
     }
 }
@@ -380,14 +380,14 @@ void TutorialMainWindow::startPracticeRound()
     BusyGuard busy(platform_.busy);
     QCoreApplication::processEvents();
     practiceForm();
-    form4_->modelBox->hide();
-    form4_->answerBox->hide();
+    practiceForm_->modelBox->hide();
+    practiceForm_->answerBox->hide();
     showPracticeBars(shell_);
     hideExplanationWindow();
     applyShell();
-    form4_->beginRound();
+    practiceForm_->beginRound();
     // the practice set-up sets the page's width
-    pagesHost_->setFixedSize(form4_->size());
+    pagesHost_->setFixedSize(practiceForm_->size());
     showPageAtOrigin();
 }
 
@@ -448,10 +448,10 @@ void TutorialMainWindow::closeEvent(QCloseEvent *e)
         setButtonBackground(buttons_[BtnExit], kRestColour);
         return;
     }
-    timer1_.stop();
-    form1_->Timer1.stop();
-    if (form4_)
-        form4_->Timer1.stop();
+    blinkTimer_.stop();
+    introPage_->blinkTimer.stop();
+    if (practiceForm_)
+        practiceForm_->blinkTimer.stop();
     explanations_->closeAll();
     unloadAbout();
     removeTutorialTempFiles(session_.paths);

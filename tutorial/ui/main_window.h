@@ -52,7 +52,7 @@ public:
     PracticePageState &practice() { return practice_; }
     // Page n (1..4), built when first asked for.
     TutorialPageBase *page(int n);
-    IntroPage *introPage() const { return form1_; }
+    IntroPage *introPage() const { return introPage_; }
     PracticeForm *practiceForm();
     QPushButton *button(TutorialButton b) const { return buttons_[b]; }
     QWidget *bar(TutorialBar b) const { return bars_[b]; }
@@ -86,7 +86,7 @@ private:
     PracticeEnv env_;
     PracticePageState practice_;
     TutorialShellState shell_;
-    QTimer timer1_;           // caret blink, 500 ms
+    QTimer blinkTimer_;           // caret blink, 500 ms
     std::unique_ptr<QPrinter> printer_; // made on first use
     int screenHeightTwips_ = 0;
     std::array<QPushButton *, kTutorialButtons> buttons_{};
@@ -96,10 +96,10 @@ private:
     QScrollArea *scroll_ = nullptr;
     QWidget *pagesHost_ = nullptr;
     bool keypadBuilt_ = false;
-    IntroPage *form1_ = nullptr;
-    ReadingPage *form2_ = nullptr;
-    AnsweringPage *form3_ = nullptr;
-    PracticeForm *form4_ = nullptr;
+    IntroPage *introPage_ = nullptr;
+    ReadingPage *readingPage_ = nullptr;
+    AnsweringPage *answeringPage_ = nullptr;
+    PracticeForm *practiceForm_ = nullptr;
 };
 
 // Creates guidebook's main window after the start-up (not yet shown).

@@ -22,28 +22,28 @@ PracticeForm::PracticeForm(AnswerEditor &editor, PracticeEnv &env, PracticePageS
     pageText(this, QStringLiteral("問題の解答の書き方２"), 540, 240, 0xFF0000, 20.25);
     pageText(this, QStringLiteral("解答の書き方の練習"), 600, 1020);
     pageText(this, QStringLiteral("解答は下の右わくに、左に示されるとうり入れてください。"), 600, 1500, 0x0000FF, 12);
-    Label4 = pageText(this, QString::fromUtf8(kPracticeFirstCaption), 780, 2400, 0xFF0000);
-    Label4->setStyleSheet(labelStyle(0xFF0000, true));
-    Label5 = pageText(this, QString::fromUtf8(kPracticeHint), 780, 2940, 0x0000FF, 10.5);
-    Label5->setStyleSheet(labelStyle(0x0000FF, true));
-    Label21 = pageText(this, QStringLiteral("クリックしてください　→"), 4620, 2280, 0, 12);
-    Label20 = new ClickLabel(QStringLiteral("次の問題"), this);
-    Label20->setFont(pageFont(12));
-    Label20->setWordWrap(true);
-    Label20->setAlignment(Qt::AlignCenter);
-    Label20->setStyleSheet(labelStyle(0x0000FF, true));
+    captionLabel = pageText(this, QString::fromUtf8(kPracticeFirstCaption), 780, 2400, 0xFF0000);
+    captionLabel->setStyleSheet(labelStyle(0xFF0000, true));
+    hintLabel = pageText(this, QString::fromUtf8(kPracticeHint), 780, 2940, 0x0000FF, 10.5);
+    hintLabel->setStyleSheet(labelStyle(0x0000FF, true));
+    clickPrompt = pageText(this, QStringLiteral("クリックしてください　→"), 4620, 2280, 0, 12);
+    nextQuestionLink = new ClickLabel(QStringLiteral("次の問題"), this);
+    nextQuestionLink->setFont(pageFont(12));
+    nextQuestionLink->setWordWrap(true);
+    nextQuestionLink->setAlignment(Qt::AlignCenter);
+    nextQuestionLink->setStyleSheet(labelStyle(0x0000FF, true));
     // Two characters a line ("次の" / "問題"), as on the narrow original
     // label, whatever the font's exact widths; tall enough for both lines.
     {
-        Label20->ensurePolished();
-        const QFontMetrics fm(Label20->font());
+        nextQuestionLink->ensurePolished();
+        const QFontMetrics fm(nextQuestionLink->font());
         const int frame = 2 * (1 + 3); // border and side padding of labelStyle
         const int w = fm.horizontalAdvance(QStringLiteral("次の")) + frame + 1;
-        Label20->setGeometry(twPx(7680), twPx(2100), w, twPx(600));
-        Label20->setFixedHeight(qMax(twPx(600), Label20->heightForWidth(w)));
+        nextQuestionLink->setGeometry(twPx(7680), twPx(2100), w, twPx(600));
+        nextQuestionLink->setFixedHeight(qMax(twPx(600), nextQuestionLink->heightForWidth(w)));
     }
-    setHandPointer(Label20);
-    connect(Label20, &ClickLabel::clicked, this, &PracticeForm::next);
+    setHandPointer(nextQuestionLink);
+    connect(nextQuestionLink, &ClickLabel::clicked, this, &PracticeForm::next);
 
     modelBox = new ModelBoxWidget(this);
     modelBox->setBoxSizeTwips(kPracticeBoxWidth, kPracticeBoxHeight);
@@ -54,8 +54,8 @@ PracticeForm::PracticeForm(AnswerEditor &editor, PracticeEnv &env, PracticePageS
     answerBox->setBoxSizeTwips(kPracticeBoxWidth, kPracticeBoxHeight);
     answerBox->move(twPx(4800), twPx(3360));
     answerBox->attach(&ed_, kPracticePage, kAnswerBox);
-    Label17 = pageText(answerBox, QStringLiteral("○"), 3000, 0, 0x0000FF, 24);
-    Label18 = pageText(answerBox, QStringLiteral("×"), 3000, 0, 0x0000FF, 24);
+    rightMark = pageText(answerBox, QStringLiteral("○"), 3000, 0, 0x0000FF, 24);
+    wrongMark = pageText(answerBox, QStringLiteral("×"), 3000, 0, 0x0000FF, 24);
 
     const struct { const char *text; int left, top; quint32 colour; } lines[] = {
         {"入力法", 660, 4560, 0},
@@ -80,14 +80,14 @@ PracticeForm::PracticeForm(AnswerEditor &editor, PracticeEnv &env, PracticePageS
         label->adjustSize();
         instructions << label;
     }
-    Label15 = callout(this, QStringLiteral("分母、分子，指数記入。"), 1680, 9360, 2700,
+    calloutLink = callout(this, QStringLiteral("分母、分子，指数記入。"), 1680, 9360, 2700,
                       QStringLiteral("この部分をクリックしてください。"));
-    setHandPointer(Label15);
-    connect(Label15, &ClickLabel::clicked, this,
+    setHandPointer(calloutLink);
+    connect(calloutLink, &ClickLabel::clicked, this,
             [this] { emit explanationRequested(QStringLiteral("分数指数入力.rtf")); });
-    Label16 = pageText(this, QStringLiteral("も参考にしてください。"), 4860, 9420, 0, 12);
+    calloutTail = pageText(this, QStringLiteral("も参考にしてください。"), 4860, 9420, 0, 12);
 
-    connect(&Timer1, &QTimer::timeout, this, &PracticeForm::blink);
+    connect(&blinkTimer, &QTimer::timeout, this, &PracticeForm::blink);
 }
 
 void PracticeForm::paintEvent(QPaintEvent *)
@@ -147,7 +147,7 @@ void PracticeForm::showLoadedPage()
     modelBox->hide();
     answerBox->hide();
     refresh();
-    Timer1.start(1000);
+    blinkTimer.start(1000);
 }
 
 void PracticeForm::beginRound()
@@ -174,18 +174,18 @@ void PracticeForm::write()
 
 void PracticeForm::refresh()
 {
-    Label4->setText(state_.caption);
-    Label4->adjustSize();
-    Label5->setText(state_.hint);
-    Label5->adjustSize();
-    Label17->setVisible(state_.correctShown);
-    Label18->setVisible(state_.wrongShown);
-    Label20->setVisible(state_.nextShown);
-    Label21->setVisible(state_.nextShown);
+    captionLabel->setText(state_.caption);
+    captionLabel->adjustSize();
+    hintLabel->setText(state_.hint);
+    hintLabel->adjustSize();
+    rightMark->setVisible(state_.correctShown);
+    wrongMark->setVisible(state_.wrongShown);
+    nextQuestionLink->setVisible(state_.nextShown);
+    clickPrompt->setVisible(state_.nextShown);
 }
 
 void PracticeForm::blink()
 {
     const bool red = practiceBlinkTick(state_);
-    Label20->setStyleSheet(labelStyle(red ? 0x0000FF : 0x000000, true));
+    nextQuestionLink->setStyleSheet(labelStyle(red ? 0x0000FF : 0x000000, true));
 }

@@ -42,16 +42,16 @@ public:
 
     AnswerBoxWidget *answerBox = nullptr; // Picture1(0)
     ModelBoxWidget *modelBox = nullptr;   // Picture1(1)
-    QLabel *Label4 = nullptr;             // caption
-    QLabel *Label5 = nullptr;             // hint
-    QLabel *Label17 = nullptr;            // "○"
-    QLabel *Label18 = nullptr;            // "×"
-    QLabel *Label21 = nullptr;            // "クリックしてください　→"
-    ClickLabel *Label20 = nullptr;        // "次の問題"
-    ClickLabel *Label15 = nullptr;        // callout
-    QLabel *Label16 = nullptr;            // "も参考にしてください。"
+    QLabel *captionLabel = nullptr;    // Label4: caption
+    QLabel *hintLabel = nullptr;       // Label5: hint
+    QLabel *rightMark = nullptr;       // Label17: "○"
+    QLabel *wrongMark = nullptr;       // Label18: "×"
+    QLabel *clickPrompt = nullptr;     // Label21: "クリックしてください　→"
+    ClickLabel *nextQuestionLink = nullptr; // Label20: "次の問題"
+    ClickLabel *calloutLink = nullptr;  // Label15: callout
+    QLabel *calloutTail = nullptr;     // Label16: "も参考にしてください。"
     QList<QLabel *> instructions;         // Label6 … Label14, in reading order
-    QTimer Timer1;                        // blink of "次の問題"
+    QTimer blinkTimer;                    // Timer1: blink of "次の問題"
 
 protected:
     void paintEvent(QPaintEvent *) override;

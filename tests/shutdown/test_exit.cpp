@@ -726,4 +726,4 @@ int main(int argc, char **argv)
     return QTest::qExec(&t, argc, argv);
 }
 
-#include "tst_exit.moc"
+#include "test_exit.moc"

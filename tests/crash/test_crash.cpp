@@ -326,4 +326,4 @@ int main(int argc, char **argv)
     return QTest::qExec(&t, argc, argv);
 }
 
-#include "tst_crash.moc"
+#include "test_crash.moc"

@@ -20,12 +20,12 @@ struct GradingState;
 struct Session;
 struct Platform;
 
-class Form1 : public QWidget {
+class ProblemPage : public QWidget {
     Q_OBJECT
 public:
-    Form1(AnswerEditor &editor, GradingState &grading, Session &session, Platform &platform,
+    ProblemPage(AnswerEditor &editor, GradingState &grading, Session &session, Platform &platform,
           QWidget *parent = nullptr);
-    ~Form1() override;
+    ~ProblemPage() override;
 
     // --- what the program wires in (unset hooks do nothing) ---
     std::function<void(const QString &title)> openExplanation; // RequestedTitle + OpenExplanation
@@ -61,8 +61,8 @@ public:
     QLabel *mark(int i) const { return m_marks.at(i); }
     HotSpot *hotSpot(int i) const { return m_hotSpots.at(i); }
     QLabel *labTitle() const { return m_labTitle; }
-    QTimer *timer1() const { return m_timer1; }
-    QTimer *timer2() const { return m_timer2; }
+    QTimer *firstLoadTimer() const { return m_firstLoadTimer; }
+    QTimer *startCheckTimer() const { return m_startCheckTimer; }
     EditorGradingPage &gradingView();
     AnswerEditor &editor() { return m_editor; }
     int currentBox() const;
@@ -91,8 +91,8 @@ private:
     std::array<QLabel *, kPageBoxCount> m_marks{};
     std::array<HotSpot *, kPageHotSpotCount> m_hotSpots{};
     QLabel *m_labTitle = nullptr;
-    QTimer *m_timer1 = nullptr;
-    QTimer *m_timer2 = nullptr;
+    QTimer *m_firstLoadTimer = nullptr;
+    QTimer *m_startCheckTimer = nullptr;
     std::array<bool, 11> m_pageVisited{};
     bool m_firstLoadDone = false;
     bool m_startCheckPending = false; // Timer2 came due before the first load ended

@@ -389,4 +389,4 @@ void TestDrillbookExit::changedStatusCopyKeptOnlyWhenNewer()
 }
 
 QTEST_GUILESS_MAIN(TestDrillbookExit)
-#include "tst_drillbook_exit.moc"
+#include "test_drillbook_exit.moc"

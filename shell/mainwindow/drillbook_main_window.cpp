@@ -1,10 +1,10 @@
-#include "shell/mainwindow/mdiform1.h"
+#include "shell/mainwindow/drillbook_main_window.h"
 
 #include "answer/editor.h"
 #include "answer/ui/keypad.h"
 #include "grading/records.h"
 #include "grading/tables.h"
-#include "grading/ui/form1.h"
+#include "grading/ui/problem_page.h"
 #include "grading/ui/loading_notice.h"
 #include "platform/busy_pointer.h"
 #include "platform/colour_ui.h"
@@ -107,7 +107,7 @@ void BarPanel::centreFrame()
 
 // ---------------------------------------------------------------------------
 
-MDIForm1::MDIForm1(Session &session, Platform &platform, GradingState &grading, QWidget *parent)
+DrillbookMainWindow::DrillbookMainWindow(Session &session, Platform &platform, GradingState &grading, QWidget *parent)
     : QMainWindow(parent), m_session(session), m_platform(platform), m_grading(grading)
 {
     setObjectName("MDIForm1");
@@ -134,16 +134,16 @@ MDIForm1::MDIForm1(Session &session, Platform &platform, GradingState &grading, 
     // load: placement, capital bar hidden, the progress view of box 0 of
     // pages 1 to 6 starts at answer 1, page buttons, the page shown
     placeOnScreen();
-    m_picture5->hide();
+    m_capitalBar->hide();
     for (int p = 1; p <= 6 && p < kGradingPages; ++p)
         m_grading.progressIndex[p][0] = 1;
     setPageButtonColours(1);
     m_blink->start();
     m_page->show();
-    m_page->timer2()->start(2000);
+    m_page->startCheckTimer()->start(2000);
 }
 
-MDIForm1::~MDIForm1()
+DrillbookMainWindow::~DrillbookMainWindow()
 {
     m_blink->stop();
     if (m_editor)
@@ -151,7 +151,7 @@ MDIForm1::~MDIForm1()
     delete m_page.data();
 }
 
-void MDIForm1::buildBars()
+void DrillbookMainWindow::buildBars()
 {
     auto *central = new QWidget(this);
     central->setObjectName("MDIClientHost");
@@ -160,9 +160,9 @@ void MDIForm1::buildBars()
     lay->setSpacing(0);
 
     // 主ボタン
-    m_picture1 = new BarPanel("Picture1", 555, central);
+    m_mainBar = new BarPanel("Picture1", 555, central);
     auto *frame1 = new QWidget;
-    m_picture1->setFrame(frame1, "Frame1", kFrameWidthTwips);
+    m_mainBar->setFrame(frame1, "Frame1", kFrameWidthTwips);
     struct MainButton {
         const char *name;
         const char *caption;
@@ -202,29 +202,29 @@ void MDIForm1::buildBars()
             ++pageIndex;
         }
     }
-    m_command5 = frame1->findChild<QPushButton *>("Command5");
-    m_command6 = frame1->findChild<QPushButton *>("Command6");
+    m_progressButton = frame1->findChild<QPushButton *>("Command5");
+    m_exitButton = frame1->findChild<QPushButton *>("Command6");
     connect(m_pageButtons[0], &QPushButton::clicked, this, [this] { pageButtonPressed(1); });
-    connect(m_command5, &QPushButton::clicked, this, [this] {
+    connect(m_progressButton, &QPushButton::clicked, this, [this] {
         if (m_page)
             m_page->showProgressStep();
     });
-    connect(m_command6, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { close(); });
 
     // capital letters (hidden, never shown)
-    m_picture5 = new BarPanel("Picture5", 555, central);
-    m_picture5->setFrame(m_keypad->capitalBar(), "Frame5", kFrameWidthTwips);
+    m_capitalBar = new BarPanel("Picture5", 555, central);
+    m_capitalBar->setFrame(m_keypad->capitalBar(), "Frame5", kFrameWidthTwips);
     // lower-case letters and digits
-    m_picture2 = new BarPanel("Picture2", 540, central);
-    m_picture2->setFrame(m_keypad->letterBar(), "Frame2", kFrameWidthTwips);
+    m_letterBar = new BarPanel("Picture2", 540, central);
+    m_letterBar->setFrame(m_keypad->letterBar(), "Frame2", kFrameWidthTwips);
     // symbols and editing keys
-    m_picture3 = new BarPanel("Picture3", 960, central);
-    m_picture3->setFrame(m_keypad->symbolBar(), "Frame3", kFrameWidthTwips);
+    m_symbolBar = new BarPanel("Picture3", 960, central);
+    m_symbolBar->setFrame(m_keypad->symbolBar(), "Frame3", kFrameWidthTwips);
 
-    lay->addWidget(m_picture1);
-    lay->addWidget(m_picture5);
-    lay->addWidget(m_picture2);
-    lay->addWidget(m_picture3);
+    lay->addWidget(m_mainBar);
+    lay->addWidget(m_capitalBar);
+    lay->addWidget(m_letterBar);
+    lay->addWidget(m_symbolBar);
 
     m_area = new QScrollArea(central);
     m_area->setObjectName("MDIClient");
@@ -249,7 +249,7 @@ void MDIForm1::buildBars()
     });
 }
 
-void MDIForm1::buildMenus()
+void DrillbookMainWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
     auto item = [this](QMenu *menu, const char *name, const char *caption, char key) {
@@ -265,15 +265,15 @@ void MDIForm1::buildMenus()
     QMenu *file = bar->addMenu(menuCaption("目　次", 'M'));
     file->setObjectName("File");
     file->menuAction()->setObjectName("File");
-    QAction *mondai1 = item(file, "mondai1", "Ｐ１", '1');
+    QAction *firstPageItem = item(file, "mondai1", "Ｐ１", '1');
     file->addSeparator();
-    QAction *keika = item(file, "keika_1", "経過", 'K');
+    QAction *progressItem = item(file, "keika_1", "経過", 'K');
     file->addSeparator();
-    QAction *kakikomi = item(file, "kakikomi_1", "書き込み", 'W');
+    QAction *writeItem = item(file, "kakikomi_1", "書き込み", 'W');
     file->addSeparator();
-    QAction *syokika = item(file, "syokika", "初期化", 'R');
+    QAction *resetItem = item(file, "syokika", "初期化", 'R');
     file->addSeparator();
-    QAction *owari = item(file, "owari", "終了", 'X');
+    QAction *exitItem = item(file, "owari", "終了", 'X');
     file->addSeparator();
     spacer("space1");
 
@@ -281,13 +281,13 @@ void MDIForm1::buildMenus()
     view->setObjectName("hyouji0");
     view->menuAction()->setObjectName("hyouji0");
     view->addSeparator();
-    m_aruph3 = item(view, "aruph3", "主ボタン", 'M');
+    m_mainBarItem = item(view, "aruph3", "主ボタン", 'M');
     view->addSeparator();
-    m_arupha = item(view, "arupha", "文字数字ボタン", 'L');
+    m_letterBarItem = item(view, "arupha", "文字数字ボタン", 'L');
     view->addSeparator();
-    m_graph4 = item(view, "graph4", "特殊文字類入力", 'S');
+    m_symbolBarItem = item(view, "graph4", "特殊文字類入力", 'S');
     view->addSeparator();
-    for (QAction *a : {m_aruph3, m_arupha, m_graph4}) {
+    for (QAction *a : {m_mainBarItem, m_letterBarItem, m_symbolBarItem}) {
         a->setCheckable(true);
         a->setChecked(true);
     }
@@ -299,7 +299,7 @@ void MDIForm1::buildMenus()
     print->addSeparator();
     QAction *setPrinter = item(print, "setPrinter", "プリンターの設定", 'S');
     print->addSeparator();
-    QAction *pri1 = item(print, "pri1", "ページ印刷", 'P');
+    QAction *printPageItem = item(print, "pri1", "ページ印刷", 'P');
     print->addSeparator();
     spacer("space3");
 
@@ -307,7 +307,7 @@ void MDIForm1::buildMenus()
     search->setObjectName("kensaku1");
     search->menuAction()->setObjectName("kensaku1");
     search->addSeparator();
-    QAction *kensaku2 = item(search, "kensaku2", "項目の検索", 'F');
+    QAction *searchItem = item(search, "kensaku2", "項目の検索", 'F');
     search->addSeparator();
     spacer("space4");
 
@@ -315,52 +315,52 @@ void MDIForm1::buildMenus()
     version->setObjectName("ver01");
     version->menuAction()->setObjectName("ver01");
     version->addSeparator();
-    QAction *ver11 = item(version, "ver11", "バージョン情報", 'A');
+    QAction *versionItem = item(version, "ver11", "バージョン情報", 'A');
     version->addSeparator();
 
-    connect(mondai1, &QAction::triggered, this, [this] { m_pageButtons[0]->click(); });
-    connect(keika, &QAction::triggered, this, [this] { m_command5->click(); });
-    connect(kakikomi, &QAction::triggered, this, [this] {
+    connect(firstPageItem, &QAction::triggered, this, [this] { m_pageButtons[0]->click(); });
+    connect(progressItem, &QAction::triggered, this, [this] { m_progressButton->click(); });
+    connect(writeItem, &QAction::triggered, this, [this] {
         if (QPushButton *b = m_keypad->button(QStringLiteral("書き込み")))
             b->click();
     });
-    connect(syokika, &QAction::triggered, this, [this] {
+    connect(resetItem, &QAction::triggered, this, [this] {
         if (m_page)
             m_page->resetPage();
     });
-    connect(owari, &QAction::triggered, this, [this] { close(); });
-    connect(m_aruph3, &QAction::triggered, this, [this] { toggleMainBar(); });
-    connect(m_arupha, &QAction::triggered, this, [this] { toggleLetterBar(); });
-    connect(m_graph4, &QAction::triggered, this, [this] { toggleSymbolBar(); });
+    connect(exitItem, &QAction::triggered, this, [this] { close(); });
+    connect(m_mainBarItem, &QAction::triggered, this, [this] { toggleMainBar(); });
+    connect(m_letterBarItem, &QAction::triggered, this, [this] { toggleLetterBar(); });
+    connect(m_symbolBarItem, &QAction::triggered, this, [this] { toggleSymbolBar(); });
     connect(setPrinter, &QAction::triggered, this, [this] { printerSetup(this, printer()); });
-    connect(pri1, &QAction::triggered, this, [this] {
+    connect(printPageItem, &QAction::triggered, this, [this] {
         if (m_page)
             printPageFromMenu(this, m_page, printer(), m_platform.messages,
                               [this](bool printing) { m_page->setPrintLook(printing); });
     });
-    connect(kensaku2, &QAction::triggered, this, [this] {
+    connect(searchItem, &QAction::triggered, this, [this] {
         BusyGuard busy(m_platform.busy);
         if (openIndex)
             openIndex();
     });
-    connect(ver11, &QAction::triggered, this,
+    connect(versionItem, &QAction::triggered, this,
             [this] { showAbout(this, QStringLiteral("ドリルブック")); });
 
     openMenuBarFromKeyboard(this, bar);
-    syokika->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    resetItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     addCommandShortcuts();
 }
 
 // The main commands from the keyboard, wherever the focus is in the window;
 // each button's tool tip names its keys.
-void MDIForm1::addCommandShortcuts()
+void DrillbookMainWindow::addCommandShortcuts()
 {
     const struct {
         QPushButton *button;
         QKeySequence keys;
     } commands[] = {
         {m_keypad->button(QStringLiteral("書き込み")), QKeySequence(Qt::CTRL | Qt::Key_Return)},
-        {m_command5, QKeySequence(Qt::CTRL | Qt::Key_K)},
+        {m_progressButton, QKeySequence(Qt::CTRL | Qt::Key_K)},
         {m_keypad->button(QStringLiteral("全消し")), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)},
         {m_keypad->button(QStringLiteral("１字消し")), QKeySequence(Qt::CTRL | Qt::Key_Delete)},
     };
@@ -379,11 +379,11 @@ void MDIForm1::addCommandShortcuts()
     }
 }
 
-void MDIForm1::buildPage()
+void DrillbookMainWindow::buildPage()
 {
-    m_page = new Form1(*m_editor, m_grading, m_session, m_platform);
+    m_page = new ProblemPage(*m_editor, m_grading, m_session, m_platform);
     m_area->setWidget(m_page);
-    Form1 *page = m_page;
+    ProblemPage *page = m_page;
     page->openExplanation = [this](const QString &title) {
         if (openExplanation)
             openExplanation(title);
@@ -406,13 +406,13 @@ void MDIForm1::buildPage()
         QCoreApplication::exit(0);
     };
     page->startBlinkTimer = [this] { m_blink->start(500); };
-    page->setProgressCaption = [this](const QString &caption) { m_command5->setText(caption); };
+    page->setProgressCaption = [this](const QString &caption) { m_progressButton->setText(caption); };
     page->lightProgressButton = [this](bool lit) {
-        setButtonBackground(m_command5, lit ? kKeyLit : kKeyRest);
+        setButtonBackground(m_progressButton, lit ? kKeyLit : kKeyRest);
     };
 }
 
-QPrinter &MDIForm1::printer()
+QPrinter &DrillbookMainWindow::printer()
 {
     // Made when printing or the printer set-up is first asked for: the
     // print support and its printer drivers are loaded only then.
@@ -421,23 +421,23 @@ QPrinter &MDIForm1::printer()
     return *m_printer;
 }
 
-BarPanel *MDIForm1::bar(int picture) const
+BarPanel *DrillbookMainWindow::bar(int picture) const
 {
     switch (picture) {
-    case 1: return m_picture1;
-    case 2: return m_picture2;
-    case 3: return m_picture3;
-    case 5: return m_picture5;
+    case 1: return m_mainBar;
+    case 2: return m_letterBar;
+    case 3: return m_symbolBar;
+    case 5: return m_capitalBar;
     default: return nullptr;
     }
 }
 
-QPushButton *MDIForm1::button(const QString &objectName) const
+QPushButton *DrillbookMainWindow::button(const QString &objectName) const
 {
     return findChild<QPushButton *>(objectName);
 }
 
-QAction *MDIForm1::menuAction(const QString &objectName) const
+QAction *DrillbookMainWindow::menuAction(const QString &objectName) const
 {
     const QList<QAction *> all = findChildren<QAction *>();
     for (QAction *a : all)
@@ -453,7 +453,7 @@ QAction *MDIForm1::menuAction(const QString &objectName) const
     return nullptr;
 }
 
-void MDIForm1::placeOnScreen()
+void DrillbookMainWindow::placeOnScreen()
 {
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
@@ -462,39 +462,39 @@ void MDIForm1::placeOnScreen()
                            place.width / kTwips, place.height / kTwips));
 }
 
-void MDIForm1::setPageButtonColours(int shownPage)
+void DrillbookMainWindow::setPageButtonColours(int shownPage)
 {
     for (int i = 0; i < int(m_pageButtons.size()); ++i)
         setButtonBackground(m_pageButtons[i], pageButtonColour(i + 1, shownPage));
 }
 
-void MDIForm1::pageButtonPressed(int page)
+void DrillbookMainWindow::pageButtonPressed(int page)
 {
     setPageButtonColours(page);
-    m_picture5->hide();
+    m_capitalBar->hide();
     m_area->verticalScrollBar()->setValue(0);
     if (m_page)
         m_page->openPage();
 }
 
-void MDIForm1::toggleMainBar()
+void DrillbookMainWindow::toggleMainBar()
 {
-    m_picture1->setVisible(m_aruph3->isChecked());
+    m_mainBar->setVisible(m_mainBarItem->isChecked());
 }
 
-void MDIForm1::toggleSymbolBar()
+void DrillbookMainWindow::toggleSymbolBar()
 {
-    m_picture3->setVisible(m_graph4->isChecked());
+    m_symbolBar->setVisible(m_symbolBarItem->isChecked());
 }
 
-void MDIForm1::toggleLetterBar()
+void DrillbookMainWindow::toggleLetterBar()
 {
     // the stacking puts a re-shown bar directly below the main bar when that
     // one is visible, else at the very top (letterBarTopWhenShown)
-    m_picture2->setVisible(m_arupha->isChecked());
+    m_letterBar->setVisible(m_letterBarItem->isChecked());
 }
 
-void MDIForm1::keepNormalState()
+void DrillbookMainWindow::keepNormalState()
 {
     if (windowState() & Qt::WindowMaximized)
         QTimer::singleShot(0, this, [this] {
@@ -503,24 +503,24 @@ void MDIForm1::keepNormalState()
         });
 }
 
-void MDIForm1::changeEvent(QEvent *event)
+void DrillbookMainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         keepNormalState();
 }
 
-void MDIForm1::resizeEvent(QResizeEvent *event)
+void DrillbookMainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     keepNormalState();
 }
 
-bool MDIForm1::runExit()
+bool DrillbookMainWindow::runExit()
 {
     if (exitRequest)
         return exitRequest();
-    FrmDataLSave progress(this);
+    CopyProgressDialog progress(this);
     ExitContext ctx = drillbookExitContext(m_session, m_platform, m_grading);
     ctx.progress = &progress;
     // Every other window goes: the page first, then the explanation, term
@@ -534,11 +534,11 @@ bool MDIForm1::runExit()
         unloadDataLoad();
         unloadAbout();
     };
-    ctx.lightExitButton = [this](bool lit) { setButtonBackground(m_command6, lit ? kKeyLit : kKeyRest); };
+    ctx.lightExitButton = [this](bool lit) { setButtonBackground(m_exitButton, lit ? kKeyLit : kKeyRest); };
     return requestExit(ctx);
 }
 
-void MDIForm1::closeEvent(QCloseEvent *event)
+void DrillbookMainWindow::closeEvent(QCloseEvent *event)
 {
     if (m_closed) {
         event->accept();

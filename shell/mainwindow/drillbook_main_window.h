@@ -2,7 +2,7 @@
 // drillbook's main window: the problem page as its only child (scrolling
 // inside the window), three button bars stacked at the top (the capital-letter
 // bar stays hidden), the menu bar, and the caret's 500 ms blink timer.
-#include "grading/ui/form1.h"
+#include "grading/ui/problem_page.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -12,7 +12,7 @@
 
 class AnswerEditor;
 class Keypad;
-class Form1;
+class ProblemPage;
 class QAction;
 class QMenu;
 class QPushButton;
@@ -25,11 +25,11 @@ struct Platform;
 struct GradingState;
 struct ExitContext;
 
-class MDIForm1 : public QMainWindow {
+class DrillbookMainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MDIForm1(Session &session, Platform &platform, GradingState &grading, QWidget *parent = nullptr);
-    ~MDIForm1() override;
+    DrillbookMainWindow(Session &session, Platform &platform, GradingState &grading, QWidget *parent = nullptr);
+    ~DrillbookMainWindow() override;
 
     // --- what the program wires in (unset hooks do nothing) ---
     std::function<void(const QString &title)> openExplanation; // hot spots
@@ -45,7 +45,7 @@ public:
     // --- parts (also for tests) ---
     AnswerEditor &editor() { return *m_editor; }
     Keypad &keypad() { return *m_keypad; }
-    Form1 *page() const { return m_page; }
+    ProblemPage *page() const { return m_page; }
     QScrollArea *pageArea() const { return m_area; }
     QTimer *blinkTimer() const { return m_blink; }
     BarPanel *bar(int picture) const; // 1 main, 2 letters and digits, 3 symbols, 5 capitals
@@ -83,17 +83,17 @@ private:
     std::unique_ptr<QPrinter> m_printer; // made on first use
     QTimer *m_blink = nullptr;
     QScrollArea *m_area = nullptr;
-    QPointer<Form1> m_page;
-    BarPanel *m_picture1 = nullptr;
-    BarPanel *m_picture2 = nullptr;
-    BarPanel *m_picture3 = nullptr;
-    BarPanel *m_picture5 = nullptr;
+    QPointer<ProblemPage> m_page;
+    BarPanel *m_mainBar = nullptr;
+    BarPanel *m_letterBar = nullptr;
+    BarPanel *m_symbolBar = nullptr;
+    BarPanel *m_capitalBar = nullptr;
     std::array<QPushButton *, 6> m_pageButtons{};
-    QPushButton *m_command5 = nullptr;
-    QPushButton *m_command6 = nullptr;
-    QAction *m_aruph3 = nullptr;
-    QAction *m_arupha = nullptr;
-    QAction *m_graph4 = nullptr;
+    QPushButton *m_progressButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
+    QAction *m_mainBarItem = nullptr;
+    QAction *m_letterBarItem = nullptr;
+    QAction *m_symbolBarItem = nullptr;
     bool m_closing = false;
     bool m_closed = false;
 };

@@ -1,4 +1,4 @@
-#include "grading/ui/form1.h"
+#include "grading/ui/problem_page.h"
 
 #include "answer/editor.h"
 #include "answer/ui/answer_box_widget.h"
@@ -34,7 +34,7 @@ void letEventsRun()
 
 } // namespace
 
-Form1::Form1(AnswerEditor &editor, GradingState &grading, Session &session, Platform &platform,
+ProblemPage::ProblemPage(AnswerEditor &editor, GradingState &grading, Session &session, Platform &platform,
              QWidget *parent)
     : QWidget(parent), m_editor(editor), m_grading(grading), m_session(session),
       m_platform(platform),
@@ -55,15 +55,15 @@ Form1::Form1(AnswerEditor &editor, GradingState &grading, Session &session, Plat
 
     // the page's times are the pupil's: precise timers, not the coarse kind
     // that may fire a twentieth of the interval early or late
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName("Timer1");
-    m_timer1->setTimerType(Qt::PreciseTimer);
-    connect(m_timer1, &QTimer::timeout, this, &Form1::firstLoad);
-    m_timer2 = new QTimer(this);
-    m_timer2->setObjectName("Timer2");
-    m_timer2->setTimerType(Qt::PreciseTimer);
-    m_timer2->setInterval(2000);
-    connect(m_timer2, &QTimer::timeout, this, &Form1::allCorrectCheckAtStart);
+    m_firstLoadTimer = new QTimer(this);
+    m_firstLoadTimer->setObjectName("Timer1");
+    m_firstLoadTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_firstLoadTimer, &QTimer::timeout, this, &ProblemPage::firstLoad);
+    m_startCheckTimer = new QTimer(this);
+    m_startCheckTimer->setObjectName("Timer2");
+    m_startCheckTimer->setTimerType(Qt::PreciseTimer);
+    m_startCheckTimer->setInterval(2000);
+    connect(m_startCheckTimer, &QTimer::timeout, this, &ProblemPage::allCorrectCheckAtStart);
 
     buildContent();
 
@@ -99,7 +99,7 @@ Form1::Form1(AnswerEditor &editor, GradingState &grading, Session &session, Plat
     pageLoad();
 }
 
-Form1::~Form1()
+ProblemPage::~ProblemPage()
 {
     // the editor outlives the page: leave it without dangling hooks or surfaces
     m_editor.hooks = EditorHooks();
@@ -108,14 +108,14 @@ Form1::~Form1()
         m_editor.setSurface(kPageNumber, b, nullptr);
 }
 
-void Form1::buildContent()
+void ProblemPage::buildContent()
 {
     const PageContent content = buildPageContent(this);
     m_labTitle = content.labTitle;
     for (int i = 0; i < kPageHotSpotCount; ++i) {
         m_hotSpots[i] = content.hotSpots[i];
-        connect(m_hotSpots[i], &HotSpot::hovered, this, &Form1::hotSpotHovered);
-        connect(m_hotSpots[i], &HotSpot::released, this, &Form1::hotSpotReleased);
+        connect(m_hotSpots[i], &HotSpot::hovered, this, &ProblemPage::hotSpotHovered);
+        connect(m_hotSpots[i], &HotSpot::released, this, &ProblemPage::hotSpotReleased);
     }
 
     QFont markFont = font();
@@ -149,7 +149,7 @@ void Form1::buildContent()
 }
 
 // Page load: place, hide boxes and marks, the hot spots' pointer, Timer1.
-void Form1::pageLoad()
+void ProblemPage::pageLoad()
 {
     move(0, 0);
     resize(twipsToPx(pageWidthTwips(kTwipsPerPixel)), twipsToPx(pageHeightTwips()));
@@ -162,27 +162,27 @@ void Form1::pageLoad()
         h->setCursor(hand);
         h->setBorder(false);
     }
-    m_timer1->start(1000);
+    m_firstLoadTimer->start(1000);
     m_editor.setCurrentPage(kPageNumber);
     m_labTitle->setText(pageTitleText(kPageNumber));
 }
 
-bool Form1::pageVisited(int page) const
+bool ProblemPage::pageVisited(int page) const
 {
     return page >= 0 && page < int(m_pageVisited.size()) && m_pageVisited[page];
 }
 
-int Form1::currentBox() const
+int ProblemPage::currentBox() const
 {
     return m_editor.currentBox(kPageNumber);
 }
 
-EditorGradingPage &Form1::gradingView()
+EditorGradingPage &ProblemPage::gradingView()
 {
     return *m_view;
 }
 
-void Form1::firstLoad()
+void ProblemPage::firstLoad()
 {
     if (!isVisible())
         return;
@@ -199,7 +199,7 @@ void Form1::firstLoad()
         if (m_session.paths.dataMediumMark != QLatin1String("ZEL")) {
             m_platform.messages.ask(dataMediumQuestion(), MsgButtons::Ok);
             m_firstLoadDone = true;
-            m_timer1->stop();
+            m_firstLoadTimer->stop();
             if (endProgramNow)
                 endProgramNow();
             return;
@@ -232,7 +232,7 @@ void Form1::firstLoad()
     m_editor.blinkCaret();
     if (startBlinkTimer)
         startBlinkTimer();
-    m_timer1->stop();
+    m_firstLoadTimer->stop();
     // a start check that came due before the marks were set runs now
     if (m_startCheckPending) {
         m_startCheckPending = false;
@@ -241,7 +241,7 @@ void Form1::firstLoad()
     }
 }
 
-void Form1::openPage()
+void ProblemPage::openPage()
 {
     {
         BusyGuard busy(m_platform.busy);
@@ -263,7 +263,7 @@ void Form1::openPage()
     m_editor.activate();
 }
 
-bool Form1::preparePage()
+bool ProblemPage::preparePage()
 {
     const int page = m_editor.currentPage();
     BusyGuard busy(m_platform.busy);
@@ -290,15 +290,15 @@ bool Form1::preparePage()
     return outcome == PrepareOutcome::Ready;
 }
 
-void Form1::loadPageAnswers()
+void ProblemPage::loadPageAnswers()
 {
     ::loadPageAnswers(m_grading, m_session.paths, m_editor.currentPage(), *m_view);
     letEventsRun();
 }
 
-void Form1::allCorrectCheckAtStart()
+void ProblemPage::allCorrectCheckAtStart()
 {
-    m_timer2->stop();
+    m_startCheckTimer->stop();
     // Timer2 may come due inside the first load (it lets window events run)
     // or before it: the check waits until the marks are set.
     if (!m_firstLoadDone) {
@@ -309,19 +309,19 @@ void Form1::allCorrectCheckAtStart()
         noticeNow();
 }
 
-void Form1::restoreAnswerFocus()
+void ProblemPage::restoreAnswerFocus()
 {
     if (!(indexVisible && indexVisible()))
         m_view->focusBox(currentBox());
     letEventsRun();
 }
 
-void Form1::commitAnswer()
+void ProblemPage::commitAnswer()
 {
     ::commitAnswer(m_grading, m_session.paths, m_platform.messages, m_editor.currentPage(), *m_view);
 }
 
-void Form1::showProgressStep()
+void ProblemPage::showProgressStep()
 {
     if (lightProgressButton)
         lightProgressButton(true);
@@ -336,7 +336,7 @@ void Form1::showProgressStep()
     letEventsRun();
 }
 
-void Form1::resetPage()
+void ProblemPage::resetPage()
 {
     const int page = m_editor.currentPage();
     const ResetOutcome outcome =
@@ -357,25 +357,25 @@ void Form1::resetPage()
     m_view->focusBox(0);
 }
 
-void Form1::showDesignProgressCaption()
+void ProblemPage::showDesignProgressCaption()
 {
     if (setProgressCaption)
         setProgressCaption(QString::fromUtf8(kProgressDesignCaption));
 }
 
-void Form1::hotSpotHovered(int index)
+void ProblemPage::hotSpotHovered(int index)
 {
     for (HotSpot *h : m_hotSpots)
         h->setBorder(h->index() == index);
 }
 
-void Form1::hotSpotReleased(int index)
+void ProblemPage::hotSpotReleased(int index)
 {
     if (openExplanation)
         openExplanation(hotSpotTitle(m_editor.currentPage(), index));
 }
 
-void Form1::setPrintLook(bool printing)
+void ProblemPage::setPrintLook(bool printing)
 {
     if (printing == m_printing)
         return;
@@ -398,7 +398,7 @@ void Form1::setPrintLook(bool printing)
 }
 
 // The single-line border of each shown answer box.
-void Form1::paintEvent(QPaintEvent *event)
+void ProblemPage::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     if (m_printing)
@@ -410,20 +410,20 @@ void Form1::paintEvent(QPaintEvent *event)
             p.drawRect(b->geometry().adjusted(-1, -1, 0, 0));
 }
 
-void Form1::mouseMoveEvent(QMouseEvent *event)
+void ProblemPage::mouseMoveEvent(QMouseEvent *event)
 {
     for (HotSpot *h : m_hotSpots)
         h->setBorder(false);
     QWidget::mouseMoveEvent(event);
 }
 
-void Form1::focusInEvent(QFocusEvent *event)
+void ProblemPage::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
     restoreAnswerFocus();
 }
 
-bool Form1::eventFilter(QObject *watched, QEvent *event)
+bool ProblemPage::eventFilter(QObject *watched, QEvent *event)
 {
     auto *boxWidget = qobject_cast<AnswerBoxWidget *>(watched);
     if (boxWidget) {
@@ -445,7 +445,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::showDataLoad(bool on)
+void ProblemPage::showDataLoad(bool on)
 {
     if (on)
         ::showDataLoad(window());
@@ -453,7 +453,7 @@ void Form1::showDataLoad(bool on)
         hideDataLoad();
 }
 
-void Form1::noticeNow()
+void ProblemPage::noticeNow()
 {
     if (showNotice)
         showNotice();

@@ -180,4 +180,4 @@ int main(int argc, char **argv)
     return QTest::qExec(&t, argc, argv);
 }
 
-#include "tst_storage_faults.moc"
+#include "test_storage_faults.moc"

@@ -116,18 +116,18 @@ void TestShutdownUi::progressWindowShowsPercentAndBar_data()
 void TestShutdownUi::progressWindowShowsPercentAndBar()
 {
     QFETCH(int, percent);
-    FrmDataLSave w;
+    CopyProgressDialog w;
     w.openProgress();
     QVERIFY(w.isVisible());
     QCOMPARE(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
              Qt::WindowFlags());
-    QCOMPARE(w.line1->text(), QString("データーをフロッピーデイスクにコピーしてます。"));
-    QCOMPARE(w.line2->text(), QString("しばらくお待ちください。"));
-    QCOMPARE(w.line1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(w.copyingLine->text(), QString("データーをフロッピーデイスクにコピーしてます。"));
+    QCOMPARE(w.waitLine->text(), QString("しばらくお待ちください。"));
+    QCOMPARE(w.copyingLine->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QCOMPARE(w.size(), QSize(486, 210));
     w.setPercent(percent);
-    QCOMPARE(w.Label1->text(), QString::number(percent) + " %");
-    const QImage bar = w.Picture1->grab().toImage();
+    QCOMPARE(w.percentLabel->text(), QString::number(percent) + " %");
+    const QImage bar = w.progressBar->grab().toImage();
     const int filledTo = bar.width() * percent / 100;
     QCOMPARE(QColor(bar.pixel(filledTo - 2, bar.height() / 2)), QColor(0x00, 0x40, 0x40));
     if (percent < 100)
@@ -146,15 +146,15 @@ void TestShutdownUi::versionBox_data()
 void TestShutdownUi::versionBox()
 {
     QFETCH(QString, title);
-    FrmAbout *about = showAbout(nullptr, title);
+    VersionDialog *about = showAbout(nullptr, title);
     QVERIFY(about && about->isVisible());
     QVERIFY(!about->isModal());
     QCOMPARE(about->windowTitle(), title + "のﾊﾞｰｼﾞｮﾝ情報");
-    QCOMPARE(about->lblTitle->text(), title);
-    QCOMPARE(about->lblVersion->text(), QString("ﾊﾞｰｼﾞｮﾝ " ZEL_PROJECT_VERSION));
-    QCOMPARE(about->lblDescription->text(), title + "です。\n\n各自ノートに計算して、答えてください。");
-    QCOMPARE(about->lblTitle->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    QVERIFY(about->cmdOK->isDefault());
+    QCOMPARE(about->titleLabel->text(), title);
+    QCOMPARE(about->versionLabel->text(), QString("ﾊﾞｰｼﾞｮﾝ " ZEL_PROJECT_VERSION));
+    QCOMPARE(about->descriptionLabel->text(), title + "です。\n\n各自ノートに計算して、答えてください。");
+    QCOMPARE(about->titleLabel->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QVERIFY(about->okButton->isDefault());
     QCOMPARE(about->size(), QSize(382, 237));
     // The etched rule: one grey row over two white ones, across the box
     // above the button, on the grey of the box.
@@ -185,7 +185,7 @@ void TestShutdownUi::versionBoxClosesWithEnterAndEsc_data()
 void TestShutdownUi::versionBoxClosesWithEnterAndEsc()
 {
     QFETCH(int, key);
-    QPointer<FrmAbout> about = showAbout(nullptr, "ドリルブック");
+    QPointer<VersionDialog> about = showAbout(nullptr, "ドリルブック");
     QApplication::setActiveWindow(about);
     QVERIFY(QTest::qWaitForWindowActive(about));
     QTest::keyClick(about, Qt::Key(key));
@@ -196,9 +196,9 @@ void TestShutdownUi::versionBoxClosesWithEnterAndEsc()
 void TestShutdownUi::loadingNotice()
 {
     showDataLoad(nullptr);
-    FrmDataLoad *found = nullptr;
+    LoadingNotice *found = nullptr;
     for (QWidget *tl : QApplication::topLevelWidgets()) {
-        if (auto *d = qobject_cast<FrmDataLoad *>(tl))
+        if (auto *d = qobject_cast<LoadingNotice *>(tl))
             found = d;
     }
     QVERIFY(found && found->isVisible());
@@ -413,4 +413,4 @@ void TestShutdownUi::printerSetup()
 }
 
 QTEST_MAIN(TestShutdownUi)
-#include "tst_shutdown_ui.moc"
+#include "test_shutdown_ui.moc"
