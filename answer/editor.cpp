@@ -1,14 +1,12 @@
 #include "answer/editor.h"
+#include "answer/editor_internal.h"
 
-#include <QStringEncoder>
 #include <algorithm>
 #include <climits>
-#include <cmath>
+
+using namespace editor_internal;
 
 namespace {
-
-const QString kRoot = QStringLiteral("√");
-const QString kFont = QStringLiteral("ＭＳ 明朝");
 
 const QString msgPending = QStringLiteral("今消した部分に、何か数・文字などを、入力してください。");
 const QString msgFinishFraction = QStringLiteral("分数を先に書き上げて下さい。");
@@ -21,30 +19,10 @@ const QString msgDeletePending = QStringLiteral("いま消した部分に、何�
 const QString msgPlaceholderElsewhere = QStringLiteral("今消した部分は、元の解答欄にあります。その解答欄に戻ります。\r\n\r\n今消した部分に、何か数・文字などを、入力してください。\r\nまたは、「全消し」で全体を消して下さい。");
 const QString msgClearAsk = QStringLiteral("今の解答を消してもよろしいですか？");
 
-// Nearest integer, halves to the even neighbour.
-int roundEven(double v)
-{
-    return int(std::nearbyint(v));
-}
-
-bool isFutuu(const AnswerCell &c) { return c.position == QLatin1String(kFutuu); }
-bool isBunbo(const AnswerCell &c) { return c.position == QLatin1String(kBunbo); }
-bool isBunsi(const AnswerCell &c) { return c.position == QLatin1String(kBunsi); }
 bool sameLevel(const AnswerCell &a, const AnswerCell &b)
 {
     return a.position == b.position && a.exponent == b.exponent;
 }
-
-// Vertical layout in box units (y downwards, 0 in the middle of the box):
-// the top of a cell or caret on each writing level. The normal line's top
-// is the box's own baseY.
-constexpr int kDenominatorY = 12;
-constexpr int kNumeratorY = -57;
-constexpr int kExponentRaise = 5;   // an exponent stands this much higher
-constexpr int kLevelHeight = 50;    // height of a cell or caret on a level
-constexpr int kExponentHeight = 32; // height of an exponent cell or caret
-constexpr int kExponentWidth = 16;
-constexpr int kFractionGap = 8;     // space after a fraction on the normal line
 
 // Where a caret writes: the level, and whether it writes an exponent.
 enum class WritingLevel { Unknown, Normal, Denominator, Numerator };
@@ -213,47 +191,6 @@ void AnswerEditor::giveFocus()
         s->takeFocus();
 }
 
-bool AnswerEditor::blinkTimerOn() const
-{
-    return keypad ? keypad->blinkTimerEnabled() : m_blinkTimerFallback;
-}
-
-void AnswerEditor::setBlinkTimer(bool on)
-{
-    m_blinkTimerFallback = on;
-    if (keypad)
-        keypad->setBlinkTimerEnabled(on);
-}
-
-void AnswerEditor::setCaret(AnswerBox &bx, int c, int x, int y, int h)
-{
-    c = std::clamp(c, 0, kCellRecords - 1);
-    bx.caretX[c] = x;
-    bx.caretY[c] = y;
-    bx.caretHeight[c] = h;
-}
-
-void AnswerEditor::refreshCaretTable(AnswerBox &bx)
-{
-    for (int i = 0; i < bx.length; ++i)
-        setCaret(bx, i, bx.cells[i].x, bx.cells[i].y, bx.cells[i].height);
-}
-
-// The caret at the end of the answer, on the level the end record carries.
-void AnswerEditor::endCaret(const AnswerBox &bx, int &x, int &y, int &h) const
-{
-    const int n = bx.length;
-    const AnswerCell &e = bx.cells[n];
-    x = n == 0 ? bx.startX : bx.cells[n - 1].x + bx.cells[n - 1].width;
-    int base = bx.baseY;
-    if (isBunbo(e))
-        base = kDenominatorY;
-    else if (isBunsi(e))
-        base = kNumeratorY;
-    y = e.exponent ? base - kExponentRaise : base;
-    h = e.exponent ? kExponentHeight : kLevelHeight;
-}
-
 // The cells of a box were replaced (restored, reset, set up again): the
 // root count follows the cells, and a placeholder that waited in the box is
 // gone with them.
@@ -299,30 +236,6 @@ void AnswerEditor::pendingRefusal()
 
 // ---------------------------------------------------------------------------
 // Box set-up and content access
-
-void AnswerEditor::initBox(int page, int b, int widthTwips, int heightTwips)
-{
-    AnswerBox &bx = editBox(page, b);
-    bx.xScale = float(widthTwips) / 3012.0f;
-    bx.yScale = float(heightTwips) / 855.0f;
-    bx.fractionsAllowed = bx.yScale > 0.9f;
-    bx.unitWidth = roundEven(320.0f * bx.xScale);
-    bx.unitTop = -70.0f * bx.yScale;
-    bx.unitHeight = roundEven(140.0f * bx.yScale);
-    bx.startX = roundEven(10.0f * bx.xScale) + 10;
-    bx.baseY = bx.fractionsAllowed ? roundEven(-30.0f * bx.yScale) + 6 : roundEven(-30.0f * bx.yScale);
-    bx.cursor = 0;
-    bx.length = 0;
-    for (AnswerCell &c : bx.cells)
-        c.fontSize = 16;
-    AnswerCell &c0 = bx.cells[0];
-    c0.position = QLatin1String(kFutuu);
-    c0.exponent = false;
-    c0.inRoot = false;
-    c0.tallRoot = false;
-    setCaret(bx, 0, bx.startX, bx.baseY, kLevelHeight);
-    contentReplaced(page, b);
-}
 
 void AnswerEditor::startPage(int page)
 {
@@ -407,45 +320,6 @@ void AnswerEditor::resetBox(int page, int b)
     bx.denominatorStartX.fill(0);
     setCaret(bx, 0, bx.startX, bx.baseY, kLevelHeight);
     contentReplaced(page, b);
-}
-
-void AnswerEditor::markTallRoots(int page, int b)
-{
-    AnswerBox &bx = editBox(page, b);
-    const int L = std::clamp(bx.length, 0, kMaxCells);
-    int start = 0;
-    int end = 0;
-    for (int i = 0; i <= L; ++i) {
-        const AnswerCell &c = bx.cells[i];
-        if (c.symbol != kRoot || !isFutuu(c))
-            continue;
-        bool other = false;
-        for (int j = i + 1; j <= L; ++j) {
-            if (!bx.cells[j].inRoot) {
-                if (other)
-                    end = j - 1;
-                break;
-            }
-            if (!isFutuu(bx.cells[j])) {
-                start = i;
-                other = true;
-            }
-        }
-        if (start < end)
-            for (int m = start; m <= end; ++m)
-                bx.cells[m].tallRoot = true;
-    }
-    contentReplaced(page, b);
-}
-
-void AnswerEditor::layoutAndDraw(int page, int b)
-{
-    if (page < 0 || page >= kPageWindows)
-        return;
-    state.currentPage = page;
-    setCurrentBox(page, b);
-    layoutBox();
-    drawBox();
 }
 
 // ---------------------------------------------------------------------------
@@ -1158,306 +1032,7 @@ void AnswerEditor::clearBox()
 }
 
 // ---------------------------------------------------------------------------
-// Layout and drawing
-
-void AnswerEditor::layoutBox()
-{
-    if (!editablePage())
-        return;
-    AnswerBox &bx = editCurrent();
-    bx.length = std::clamp(bx.length, 0, kMaxCells);
-    auto &cell = bx.cells;
-    const int W = variant.normalWidth;
-    bx.numeratorFirst.fill(0);
-    bx.denominatorFirst.fill(0);
-    bx.denominatorStartX.fill(0);
-    bx.numeratorWidth.fill(0);
-    bx.denominatorWidth.fill(0);
-    for (AnswerBox &other : (*m_boxes)[state.currentPage])
-        other.fractionIndex = 0;
-    int k = 0;
-    const auto placeNormal = [&](AnswerCell &c, int x) {
-        c.x = x;
-        c.y = bx.baseY;
-        c.width = W;
-        c.height = kLevelHeight;
-        c.fontSize = 16;
-    };
-    const auto placeLevel = [&](AnswerCell &c, int x, int base) {
-        c.x = x;
-        if (c.exponent) {
-            c.y = base - kExponentRaise;
-            c.width = kExponentWidth;
-            c.height = kExponentHeight;
-            c.fontSize = 10;
-        } else {
-            c.y = base;
-            c.width = W;
-            c.height = kLevelHeight;
-            c.fontSize = 16;
-        }
-    };
-    for (int i = 0; i < bx.length; ++i) {
-        AnswerCell &c = cell[i];
-        const bool kOk = k < kFractions; // a 17th fraction never reaches the tables
-        bool normalSize = false;
-        if (i == 0 && isFutuu(c)) {
-            placeNormal(c, bx.startX);
-            normalSize = true;
-        } else if (i == 0 && isBunbo(c)) {
-            c.x = bx.startX;
-            c.y = kDenominatorY;
-            c.width = W;
-            c.height = kLevelHeight;
-            c.fontSize = 16;
-            normalSize = true;
-            if (kOk) {
-                bx.denominatorWidth[k] = W;
-                bx.denominatorStartX[k] = bx.startX;
-            }
-        } else if (i > 0 && isBunbo(c)) {
-            const AnswerCell &p = cell[i - 1];
-            placeLevel(c, p.x + p.width, kDenominatorY);
-            normalSize = !c.exponent;
-            if (kOk) {
-                int f = i;
-                int sum = c.width;
-                while (f > 0 && isBunbo(cell[f - 1])) {
-                    --f;
-                    sum += cell[f].width;
-                }
-                bx.denominatorFirst[k] = f;
-                bx.denominatorStartX[k] = cell[f].x;
-                bx.denominatorWidth[k] = sum;
-            }
-        } else if (i > 0 && isBunsi(c)) {
-            const AnswerCell &p = cell[i - 1];
-            placeLevel(c, p.x + p.width, kNumeratorY);
-            normalSize = !c.exponent;
-            if (kOk) {
-                int f = i;
-                int sum = c.width;
-                while (f > 0 && isBunsi(cell[f - 1])) {
-                    --f;
-                    sum += cell[f].width;
-                }
-                bx.numeratorFirst[k] = f;
-                bx.numeratorWidth[k] = sum;
-                const int dsx = bx.denominatorStartX[k];
-                const int dw = bx.denominatorWidth[k];
-                const int nw = bx.numeratorWidth[k];
-                if (nw < dw) {
-                    cell[f].x = roundEven(dsx + 0.5 * dw - 0.5 * nw);
-                    for (int m = f + 1; m <= i; ++m)
-                        cell[m].x = cell[m - 1].x + cell[m - 1].width;
-                } else {
-                    cell[f].x = dsx;
-                    for (int m = f + 1; m <= i; ++m)
-                        cell[m].x = cell[m - 1].x + cell[m - 1].width;
-                    const int df = bx.denominatorFirst[k];
-                    cell[df].x = roundEven(dsx + 0.5 * nw - 0.5 * dw);
-                    for (int m = df + 1; m <= f - 1; ++m)
-                        cell[m].x = cell[m - 1].x + cell[m - 1].width;
-                }
-            }
-        } else if (i > 0 && isFutuu(c)) {
-            const AnswerCell &p = cell[i - 1];
-            if (isBunsi(p))
-                ++k;
-            if (c.exponent) {
-                c.x = p.x + p.width;
-                c.y = bx.baseY - kExponentRaise;
-                c.width = kExponentWidth;
-                c.height = kExponentHeight;
-                c.fontSize = 10;
-            } else if (!isBunsi(p)) {
-                placeNormal(c, p.x + p.width);
-                normalSize = true;
-            } else {
-                int a = p.x + p.width + kFractionGap;
-                for (int j = i - 1; j >= 0; --j)
-                    if (a < cell[j].x + cell[j].width)
-                        a = cell[j].x + cell[j].width + kFractionGap;
-                placeNormal(c, a);
-                normalSize = true;
-            }
-        }
-        if (normalSize && (c.symbol == QStringLiteral("×") || c.symbol == QStringLiteral("÷")))
-            c.fontSize = 14;
-    }
-    bx.fractionIndex = k;
-    refreshCaretTable(bx);
-    const int n = bx.length;
-    if (n == 0) {
-        cell[0].position = QLatin1String(kFutuu);
-        cell[0].exponent = false;
-        setCaret(bx, 0, bx.startX, bx.baseY, kLevelHeight);
-    } else {
-        cell[n].position = cell[n - 1].position;
-        cell[n].exponent = cell[n - 1].exponent;
-        setCaret(bx, n, cell[n - 1].x + cell[n - 1].width, cell[n - 1].y, cell[n - 1].height);
-    }
-    giveFocus();
-}
-
-int AnswerEditor::symbolCode(const QString &symbol) const
-{
-    if (symbol.isEmpty())
-        return 0;
-    const char16_t u = symbol.at(0).unicode();
-    if (!variant.signedCp932Codes || u < 0x80)
-        return u;
-    // Code page 932: a double-byte character is lead * 256 + trail, read as a
-    // 16-bit signed value; a single byte (half-width kana) stays positive.
-    QStringEncoder enc("windows-31j");
-    const QByteArray bytes = enc.encode(symbol.left(1));
-    if (bytes.size() >= 2)
-        return qint16(quint16((quint8(bytes[0]) << 8) | quint8(bytes[1])));
-    if (bytes.size() == 1)
-        return quint8(bytes[0]);
-    return u;
-}
-
-void AnswerEditor::drawRootSign(AnswerSurface &s, const AnswerCell &c, int slot)
-{
-    const float x = float(c.x);
-    const float y = float(c.y);
-    const float w = float(c.width);
-    const float h = float(c.height);
-    const float p1x = x + w / 6, p1y = y + h / 2;
-    const float p2x = p1x + w / 6, p2y = p1y - 0.1f * h;
-    float p3x, p3y, p4x, p4y;
-    if (c.exponent) {
-        p3x = p2x + w / 10;
-        p3y = p2y + 0.7f * h;
-        p4x = p3x + w / 6;
-        p4y = p3y - 1.1f * h;
-    } else if (c.inRoot && c.tallRoot) {
-        p3x = p2x + w / 12;
-        p3y = p2y + 1.05f * h;
-        p4x = p3x + w / 4;
-        p4y = p3y - 2.205f * h;
-    } else {
-        p3x = p2x + w / 10;
-        p3y = p2y + 0.7f * h;
-        p4x = p3x + w / 6;
-        p4y = p3y - 1.2f * h;
-    }
-    const float p5x = x + w;
-    const quint32 colour = m_drawColour;
-    s.drawLine(p1x, p1y, p2x, p2y, colour);
-    s.drawLine(p2x, p2y, p3x, p3y, colour);
-    s.drawLine(p3x + 1, p3y, p4x, p4y, colour);
-    s.drawLine(p4x, p4y, p5x, p4y, colour);
-    state.rootTopY[slot] = p4y;
-}
-
-void AnswerEditor::drawBox()
-{
-    if (!currentPageVisible())
-        return;
-    AnswerSurface *s = currentSurface();
-    if (!s)
-        return;
-    AnswerBox &bx = editCurrent();
-    const int slot = std::clamp(bx.rootCount, 0, kRootSlots - 1);
-    s->clear();
-    m_drawColour = kColourBlack;
-    s->setDrawColour(m_drawColour);
-    for (int i = 0; i < std::clamp(bx.length, 0, kMaxCells); ++i) {
-        const AnswerCell &c = bx.cells[i];
-        const int code = symbolCode(c.symbol);
-        if (!c.symbol.isEmpty()) {
-            m_drawColour = (code > 122 || code < 48 || (code > 57 && code < 65)) ? kColourBlue
-                                                                                 : kColourBlack;
-            s->setDrawColour(m_drawColour);
-        }
-        const int tx = (code > 122 && c.symbol != QStringLiteral("|")) ? c.x - 8 : c.x;
-        s->setFont(kFont, true, c.fontSize);
-        if (c.symbol == kRoot)
-            drawRootSign(*s, c, slot);
-        else if (!c.symbol.isEmpty())
-            s->drawText(tx, c.y, c.symbol == QStringLiteral("|") ? QStringLiteral(",") : c.symbol);
-        m_drawColour = kColourBlack;
-        s->setDrawColour(m_drawColour);
-        if (isBunsi(c) || isBunbo(c)) {
-            s->drawLine(c.x, 0, c.x + c.width, 0, kColourBlack);
-            s->drawLine(c.x, 1, c.x + c.width, 1, kColourBlack);
-        }
-        if (c.symbol != kRoot && c.inRoot) {
-            const double T = state.rootTopY[slot];
-            s->drawLine(c.x, T, c.x + c.width, T, kColourBlue);
-        }
-    }
-    caretRestart();
-    giveFocus();
-}
-
-void AnswerEditor::caretRestart()
-{
-    setBlinkTimer(false);
-    blinkCaret();
-    setBlinkTimer(true);
-    blinkCaret();
-}
-
-void AnswerEditor::blinkCaret()
-{
-    if (!state.editorActive || !editablePage())
-        return;
-    const AnswerBox &bx = box(state.currentPage, currentBox());
-    const int c = std::clamp(bx.cursor, 0, kCellRecords - 1);
-    const int cx = bx.caretX[c];
-    const int cy = bx.caretY[c];
-    const int ch = bx.caretHeight[c];
-    updateIndicators(cx, cy, ch);
-    AnswerSurface *s = nullptr;
-    if (variant.blinkOnVisiblePage) {
-        for (int p = 1; p <= 4 && p < kPageWindows; ++p)
-            if (pageVisible(p)) {
-                s = surface(p, currentBox(p));
-                break;
-            }
-    } else if (currentPageVisible()) {
-        s = currentSurface();
-    }
-    if (!s)
-        return;
-    if (blinkTimerOn() && state.caretHidden) {
-        s->drawLine(cx, cy, cx, cy + ch, kColourBlue);
-        state.drawnCaretX = cx;
-        state.drawnCaretY = cy;
-        state.drawnCaretHeight = ch;
-        state.caretHidden = false;
-    } else {
-        eraseDrawnCaret(*s);
-        state.caretHidden = true;
-    }
-}
-
-void AnswerEditor::eraseDrawnCaret(AnswerSurface &s) const
-{
-    s.drawLine(state.drawnCaretX, state.drawnCaretY, state.drawnCaretX,
-               state.drawnCaretY + state.drawnCaretHeight, kColourWhite);
-}
-
-void AnswerEditor::eraseCaret(int page, int b)
-{
-    if (AnswerSurface *s = surface(page, b); s && pageVisible(page))
-        eraseDrawnCaret(*s);
-    state.caretHidden = true;
-}
-
-void AnswerEditor::redrawWithCaretAtCursor(int page, int b)
-{
-    if (box(page, b).length >= 1)
-        layoutAndDraw(page, b);
-    const AnswerBox &bx = box(page, b);
-    const int c = std::clamp(bx.cursor, 0, kCellRecords - 1);
-    state.drawnCaretX = bx.caretX[c];
-    state.drawnCaretY = bx.caretY[c];
-    state.drawnCaretHeight = bx.caretHeight[c];
-}
+// Writing state and keypad indicators
 
 void AnswerEditor::resetWritingState()
 {

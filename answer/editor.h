@@ -9,6 +9,15 @@
 // the fraction keys) and MessageBoxes (platform/messagebox.h). A page owner
 // (problem page, practice page) tells the editor about its boxes and hooks.
 //
+// The class is written in three files: editor.cpp (wiring, box set-up and
+// content access, the editing commands: symbol input, writing levels, square
+// roots, caret movement, deletion, selecting boxes, keypad indicators, keys
+// and the commit hook), editor_layout.cpp (the box's geometry, the place and
+// size of every cell, fractions, exponents, tall roots, the caret table) and
+// editor_drawing.cpp (symbols and their colours, fraction bars, root signs,
+// the caret on the AnswerSurface). Helpers they share are in
+// editor_internal.h.
+//
 // Usage (problem page):
 //     AnswerEditor ed(EditorVariant::drillbook(), messages);
 //     ed.programDir = paths.programDir;

@@ -1,0 +1,245 @@
+#include "answer/editor.h"
+#include "answer/editor_internal.h"
+
+#include <algorithm>
+
+// The layout of an answer box: the box's geometry from its size, the place
+// and size of every cell on its writing level (normal line, denominator,
+// numerator, exponent), the fraction tables, square roots that reach over a
+// fraction, and the caret table that follows the cells.
+
+using namespace editor_internal;
+
+// ---------------------------------------------------------------------------
+// Box geometry
+
+void AnswerEditor::initBox(int page, int b, int widthTwips, int heightTwips)
+{
+    AnswerBox &bx = editBox(page, b);
+    bx.xScale = float(widthTwips) / 3012.0f;
+    bx.yScale = float(heightTwips) / 855.0f;
+    bx.fractionsAllowed = bx.yScale > 0.9f;
+    bx.unitWidth = roundEven(320.0f * bx.xScale);
+    bx.unitTop = -70.0f * bx.yScale;
+    bx.unitHeight = roundEven(140.0f * bx.yScale);
+    bx.startX = roundEven(10.0f * bx.xScale) + 10;
+    bx.baseY = bx.fractionsAllowed ? roundEven(-30.0f * bx.yScale) + 6 : roundEven(-30.0f * bx.yScale);
+    bx.cursor = 0;
+    bx.length = 0;
+    for (AnswerCell &c : bx.cells)
+        c.fontSize = 16;
+    AnswerCell &c0 = bx.cells[0];
+    c0.position = QLatin1String(kFutuu);
+    c0.exponent = false;
+    c0.inRoot = false;
+    c0.tallRoot = false;
+    setCaret(bx, 0, bx.startX, bx.baseY, kLevelHeight);
+    contentReplaced(page, b);
+}
+
+// ---------------------------------------------------------------------------
+// Caret table
+
+void AnswerEditor::setCaret(AnswerBox &bx, int c, int x, int y, int h)
+{
+    c = std::clamp(c, 0, kCellRecords - 1);
+    bx.caretX[c] = x;
+    bx.caretY[c] = y;
+    bx.caretHeight[c] = h;
+}
+
+void AnswerEditor::refreshCaretTable(AnswerBox &bx)
+{
+    for (int i = 0; i < bx.length; ++i)
+        setCaret(bx, i, bx.cells[i].x, bx.cells[i].y, bx.cells[i].height);
+}
+
+// The caret at the end of the answer, on the level the end record carries.
+void AnswerEditor::endCaret(const AnswerBox &bx, int &x, int &y, int &h) const
+{
+    const int n = bx.length;
+    const AnswerCell &e = bx.cells[n];
+    x = n == 0 ? bx.startX : bx.cells[n - 1].x + bx.cells[n - 1].width;
+    int base = bx.baseY;
+    if (isBunbo(e))
+        base = kDenominatorY;
+    else if (isBunsi(e))
+        base = kNumeratorY;
+    y = e.exponent ? base - kExponentRaise : base;
+    h = e.exponent ? kExponentHeight : kLevelHeight;
+}
+
+// ---------------------------------------------------------------------------
+// Tall roots
+
+void AnswerEditor::markTallRoots(int page, int b)
+{
+    AnswerBox &bx = editBox(page, b);
+    const int L = std::clamp(bx.length, 0, kMaxCells);
+    int start = 0;
+    int end = 0;
+    for (int i = 0; i <= L; ++i) {
+        const AnswerCell &c = bx.cells[i];
+        if (c.symbol != kRoot || !isFutuu(c))
+            continue;
+        bool other = false;
+        for (int j = i + 1; j <= L; ++j) {
+            if (!bx.cells[j].inRoot) {
+                if (other)
+                    end = j - 1;
+                break;
+            }
+            if (!isFutuu(bx.cells[j])) {
+                start = i;
+                other = true;
+            }
+        }
+        if (start < end)
+            for (int m = start; m <= end; ++m)
+                bx.cells[m].tallRoot = true;
+    }
+    contentReplaced(page, b);
+}
+
+// ---------------------------------------------------------------------------
+// Cells, fractions and exponents
+
+void AnswerEditor::layoutBox()
+{
+    if (!editablePage())
+        return;
+    AnswerBox &bx = editCurrent();
+    bx.length = std::clamp(bx.length, 0, kMaxCells);
+    auto &cell = bx.cells;
+    const int W = variant.normalWidth;
+    bx.numeratorFirst.fill(0);
+    bx.denominatorFirst.fill(0);
+    bx.denominatorStartX.fill(0);
+    bx.numeratorWidth.fill(0);
+    bx.denominatorWidth.fill(0);
+    for (AnswerBox &other : (*m_boxes)[state.currentPage])
+        other.fractionIndex = 0;
+    int k = 0;
+    const auto placeNormal = [&](AnswerCell &c, int x) {
+        c.x = x;
+        c.y = bx.baseY;
+        c.width = W;
+        c.height = kLevelHeight;
+        c.fontSize = 16;
+    };
+    const auto placeLevel = [&](AnswerCell &c, int x, int base) {
+        c.x = x;
+        if (c.exponent) {
+            c.y = base - kExponentRaise;
+            c.width = kExponentWidth;
+            c.height = kExponentHeight;
+            c.fontSize = 10;
+        } else {
+            c.y = base;
+            c.width = W;
+            c.height = kLevelHeight;
+            c.fontSize = 16;
+        }
+    };
+    for (int i = 0; i < bx.length; ++i) {
+        AnswerCell &c = cell[i];
+        const bool kOk = k < kFractions; // a 17th fraction never reaches the tables
+        bool normalSize = false;
+        if (i == 0 && isFutuu(c)) {
+            placeNormal(c, bx.startX);
+            normalSize = true;
+        } else if (i == 0 && isBunbo(c)) {
+            c.x = bx.startX;
+            c.y = kDenominatorY;
+            c.width = W;
+            c.height = kLevelHeight;
+            c.fontSize = 16;
+            normalSize = true;
+            if (kOk) {
+                bx.denominatorWidth[k] = W;
+                bx.denominatorStartX[k] = bx.startX;
+            }
+        } else if (i > 0 && isBunbo(c)) {
+            const AnswerCell &p = cell[i - 1];
+            placeLevel(c, p.x + p.width, kDenominatorY);
+            normalSize = !c.exponent;
+            if (kOk) {
+                int f = i;
+                int sum = c.width;
+                while (f > 0 && isBunbo(cell[f - 1])) {
+                    --f;
+                    sum += cell[f].width;
+                }
+                bx.denominatorFirst[k] = f;
+                bx.denominatorStartX[k] = cell[f].x;
+                bx.denominatorWidth[k] = sum;
+            }
+        } else if (i > 0 && isBunsi(c)) {
+            const AnswerCell &p = cell[i - 1];
+            placeLevel(c, p.x + p.width, kNumeratorY);
+            normalSize = !c.exponent;
+            if (kOk) {
+                int f = i;
+                int sum = c.width;
+                while (f > 0 && isBunsi(cell[f - 1])) {
+                    --f;
+                    sum += cell[f].width;
+                }
+                bx.numeratorFirst[k] = f;
+                bx.numeratorWidth[k] = sum;
+                const int dsx = bx.denominatorStartX[k];
+                const int dw = bx.denominatorWidth[k];
+                const int nw = bx.numeratorWidth[k];
+                if (nw < dw) {
+                    cell[f].x = roundEven(dsx + 0.5 * dw - 0.5 * nw);
+                    for (int m = f + 1; m <= i; ++m)
+                        cell[m].x = cell[m - 1].x + cell[m - 1].width;
+                } else {
+                    cell[f].x = dsx;
+                    for (int m = f + 1; m <= i; ++m)
+                        cell[m].x = cell[m - 1].x + cell[m - 1].width;
+                    const int df = bx.denominatorFirst[k];
+                    cell[df].x = roundEven(dsx + 0.5 * nw - 0.5 * dw);
+                    for (int m = df + 1; m <= f - 1; ++m)
+                        cell[m].x = cell[m - 1].x + cell[m - 1].width;
+                }
+            }
+        } else if (i > 0 && isFutuu(c)) {
+            const AnswerCell &p = cell[i - 1];
+            if (isBunsi(p))
+                ++k;
+            if (c.exponent) {
+                c.x = p.x + p.width;
+                c.y = bx.baseY - kExponentRaise;
+                c.width = kExponentWidth;
+                c.height = kExponentHeight;
+                c.fontSize = 10;
+            } else if (!isBunsi(p)) {
+                placeNormal(c, p.x + p.width);
+                normalSize = true;
+            } else {
+                int a = p.x + p.width + kFractionGap;
+                for (int j = i - 1; j >= 0; --j)
+                    if (a < cell[j].x + cell[j].width)
+                        a = cell[j].x + cell[j].width + kFractionGap;
+                placeNormal(c, a);
+                normalSize = true;
+            }
+        }
+        if (normalSize && (c.symbol == QStringLiteral("×") || c.symbol == QStringLiteral("÷")))
+            c.fontSize = 14;
+    }
+    bx.fractionIndex = k;
+    refreshCaretTable(bx);
+    const int n = bx.length;
+    if (n == 0) {
+        cell[0].position = QLatin1String(kFutuu);
+        cell[0].exponent = false;
+        setCaret(bx, 0, bx.startX, bx.baseY, kLevelHeight);
+    } else {
+        cell[n].position = cell[n - 1].position;
+        cell[n].exponent = cell[n - 1].exponent;
+        setCaret(bx, n, cell[n - 1].x + cell[n - 1].width, cell[n - 1].y, cell[n - 1].height);
+    }
+    giveFocus();
+}
