@@ -116,15 +116,3 @@ QString AnswerCounterFilePath(const Session &s)
     const QString base = StripTrailingSeparator(s.paths.userDataDir);
     return resolvePath(base.isEmpty() ? QStringLiteral("/") : base, QStringLiteral("kaitou/") + answerCounterFileName());
 }
-
-QRect MainWindowGeometryTwips(int screenWidthTwips, int screenHeightTwips)
-{
-    const int left = (screenWidthTwips - 9480) / 2;
-    return QRect(left, 0, 9600, screenHeightTwips - 400);
-}
-
-QRect TwipsToPixels(const QRect &t)
-{
-    auto px = [](int twips) { return twipsToPixels(twips); };
-    return QRect(px(t.x()), px(t.y()), px(t.width()), px(t.height()));
-}
