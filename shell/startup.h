@@ -49,7 +49,3 @@ bool LocateContent(Session &session, Platform &platform);
 // with its data, kaitou and Version folders.
 bool LocateDataMedium(Session &session, Platform &platform);
 void CreateUserFolders(const QString &userDataDir);
-
-// The user's answer counter file: UserDataDir/kaitou/YKNo_361.dat
-// (resolved case-insensitively); "" when UserDataDir is empty.
-QString AnswerCounterFilePath(const Session &session);

@@ -51,7 +51,6 @@ private slots:
     void guidebookHasNoCounters();
     void missingExplanationTableContinues();
     void noDataRootEnds();
-    void counterFilePath();
     void userNumberOk_data();
     void userNumberOk();
     void userNumberLimit_data();
@@ -269,19 +268,6 @@ void TestStartup::noDataRootEnds()
     QCOMPARE(run.dialogShown, 0);
     QCOMPARE(fx.messages.shown.size(), 1);
     QVERIFY(fx.messages.shown.first().text.startsWith(" My Documents に書き込みができません。"));
-}
-
-void TestStartup::counterFilePath()
-{
-    ShellFixture fx;
-    Session &s = *fx.session;
-    QCOMPARE(AnswerCounterFilePath(s), QString());
-    s.paths.userDataDir = fx.documents + "/d1";
-    QDir().mkpath(s.paths.userDataDir + "/KAITOU");
-    QFile f(s.paths.userDataDir + "/KAITOU/ykno_361.DAT");
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
-    QCOMPARE(AnswerCounterFilePath(s), s.paths.userDataDir + "/KAITOU/ykno_361.DAT");
 }
 
 void TestStartup::userNumberOk_data()
