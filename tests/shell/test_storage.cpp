@@ -298,7 +298,7 @@ void TestStorage::explanationTable()
     QVERIFY(fx.messages.shown.isEmpty());
     QCOMPARE(explanationFileName(fx.session->explanations, title), file);
     if (!file.isEmpty())
-        QCOMPARE(explanationTitleOf(fx.session->explanations, file), title);
+        QCOMPARE(explanationTitlesByFile(fx.session->explanations).value(file), title);
 }
 
 void TestStorage::explanationTableMissing()
