@@ -10,8 +10,7 @@ void resetDrillbookAnswerNumbers(AppContext &ctx)
 {
     if (!ctx.grading)
         ctx.grading = std::make_shared<GradingState>();
-    for (int page = 0; page <= 6 && page < kGradingPages; ++page)
-        ctx.grading->answerNumber[size_t(page)].fill(0);
+    resetAnswerNumbers(*ctx.grading);
 }
 
 void readDrillbookAnswerNumbers(AppContext &ctx)

@@ -45,15 +45,16 @@ QString explanationFileName(const ExplanationTable &table, const QString &title)
     return QString();
 }
 
-QString explanationTitleOf(const ExplanationTable &table, const QString &fileName)
+QHash<QString, QString> explanationTitlesByFile(const ExplanationTable &table)
 {
     const int n = qBound(0, table.count, ExplanationTable::kRows);
-    for (int i = 0; i < n; ++i) {
-        const ExplanationRow &row = table.rows[size_t(i)];
-        if (row.fileName.isEmpty())
-            return QString();
-        if (row.fileName == fileName)
-            return row.title;
-    }
-    return QString();
+    int end = 0;
+    while (end < n && !table.rows[size_t(end)].fileName.isEmpty())
+        ++end;
+    QHash<QString, QString> titles;
+    titles.reserve(end);
+    // first row wins: from the last row to the first
+    for (int i = end - 1; i >= 0; --i)
+        titles.insert(table.rows[size_t(i)].fileName, table.rows[size_t(i)].title);
+    return titles;
 }

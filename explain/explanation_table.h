@@ -1,6 +1,7 @@
 #pragma once
 // The explanation table (title -> document file name): loading it and looking
 // up its rows. The rows themselves live in the session (core/session.h).
+#include <QHash>
 #include <QString>
 
 struct Session;
@@ -16,6 +17,6 @@ void LoadExplanationTable(Session &session, Platform &platform);
 // search), or when the row's file name is not a plain name inside a folder
 // (separators, "." or "..").
 QString explanationFileName(const ExplanationTable &table, const QString &title);
-// Title of the first row whose file name equals `fileName`; "" when none
-// (a row with an empty file name ends the search).
-QString explanationTitleOf(const ExplanationTable &table, const QString &fileName);
+// Title of each file name: of the first row naming the file; a row with an
+// empty file name ends the table.
+QHash<QString, QString> explanationTitlesByFile(const ExplanationTable &table);

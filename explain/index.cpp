@@ -1,5 +1,6 @@
 #include "explain/index.h"
 
+#include "explain/explanation_table.h"
 #include "platform/files.h"
 #include "core/session.h"
 
@@ -20,39 +21,22 @@ bool isExcludedIndexTitle(const QString &title)
     return false;
 }
 
-bool CheckSameFile(const IndexBuild &index, const QString &item)
+QSet<QString> localItemSet(const IndexBuild &index)
 {
-    for (const QString &local : index.localItems) {
-        if (local.isEmpty())
+    QSet<QString> local;
+    for (const QString &l : index.localItems) {
+        if (l.isEmpty())
             break;
-        if (local == item)
-            return true;
+        local.insert(l);
     }
-    return false;
+    return local;
 }
 
 void addIndexPass(IndexBuild &index, const QStringList &fileNames,
                   const ExplanationTable &table, IndexPass pass)
 {
-    // First row wins: build the map from the last row to the first.
-    QHash<QString, QString> titles;
-    {
-        const int n = qBound(0, table.count, ExplanationTable::kRows);
-        int end = 0;
-        while (end < n && !table.rows[size_t(end)].fileName.isEmpty())
-            ++end;
-        titles.reserve(end);
-        for (int i = end - 1; i >= 0; --i)
-            titles.insert(table.rows[size_t(i)].fileName, table.rows[size_t(i)].title);
-    }
-    QSet<QString> local;
-    if (pass == IndexPass::Content) {
-        for (const QString &l : std::as_const(index.localItems)) {
-            if (l.isEmpty())
-                break;
-            local.insert(l);
-        }
-    }
+    const QHash<QString, QString> titles = explanationTitlesByFile(table);
+    const QSet<QString> local = pass == IndexPass::Content ? localItemSet(index) : QSet<QString>();
 
     const QString rtf = QStringLiteral(".rtf");
     for (const QString &name : fileNames) {

@@ -1,6 +1,7 @@
 #pragma once
 // The explanation index: titles of the term explanations found in the
 // program's and the content's document folders, sorted for Japanese.
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,11 +20,11 @@ struct IndexBuild {
     int count = 0;          // accepted titles over both passes
 };
 
-// True when `item` equals one of the local items.
-bool CheckSameFile(const IndexBuild &index, const QString &item);
+// The local items, up to the first empty one.
+QSet<QString> localItemSet(const IndexBuild &index);
 
 // One pass over the documents `fileNames` of a folder. The second pass adds
-// only items that CheckSameFile does not find. A pass stops when the count
+// only items that are not local items (localItemSet). A pass stops when the count
 // exceeds 3000.
 enum class IndexPass { Local, Content };
 void addIndexPass(IndexBuild &index, const QStringList &fileNames,

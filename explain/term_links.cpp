@@ -29,9 +29,15 @@ qint64 TextWindow::colourAt(int pos) const
     return i >= 0 && i < colours.size() ? colours.at(i) : -1;
 }
 
-qint64 caretColour(const TextWindow &w, int caret)
+qint64 selectionColour(const std::function<qint64(int)> &colourAt, int start, int end)
 {
-    return w.colourAt(caret > 0 ? caret - 1 : 0);
+    if (start == end)
+        return colourAt(start > 0 ? start - 1 : 0);
+    const qint64 first = colourAt(start);
+    for (int p = start + 1; p < end; ++p)
+        if (colourAt(p) != first)
+            return -1;
+    return first;
 }
 
 static bool isTermSpace(QChar c)

@@ -33,9 +33,11 @@ struct TextWindow {
     qint64 colourAt(int pos) const;
 };
 
-// Colour of an empty selection at the caret: the character just before it
-// (at the very start: the first character).
-qint64 caretColour(const TextWindow &w, int caret);
+// Colour of the selection from `start` to `end` (character positions, start
+// <= end), read through `colourAt`: when empty, of the character just before
+// the caret (at the very start: the first character); else the one colour of
+// all selected characters, -1 when they differ.
+qint64 selectionColour(const std::function<qint64(int)> &colourAt, int start, int end);
 
 struct TermScan {
     int start = 0;  // first character of the term; the caret moves here

@@ -15,15 +15,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     limits.maxPictureBytes = 4096;
     RtfDocument doc;
     if (readRtf(bytes, &doc, limits)) {
-        (void)rtfPlainText(doc);
         if (doc.fonts.size() > limits.maxFonts || doc.colours.size() > limits.maxColours)
             __builtin_trap();
-        for (const RtfParagraph &p : doc.paragraphs)
-            for (const RtfRun &r : p.runs)
+        QString text; // every run's text is read
+        for (const RtfParagraph &p : doc.paragraphs) {
+            for (const RtfRun &r : p.runs) {
                 if (r.isPicture && (r.picture.data.size() > limits.maxPictureBytes
                                     || r.picture.widthTwips > limits.maxPictureTwips
                                     || r.picture.heightTwips > limits.maxPictureTwips))
                     __builtin_trap();
+                if (!r.isPicture)
+                    text += r.text;
+            }
+        }
     }
     RtfDocument defaults;
     (void)readRtf(bytes, &defaults);

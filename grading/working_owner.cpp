@@ -159,6 +159,111 @@ bool lostOwnerIsThisPupil(const QString &recordsDir, const Session &session)
     return true;
 }
 
+// Whose files each working folder holds, indexed by the folder.
+struct FolderOwners {
+    WorkingOwner status;  // TempDir
+    WorkingOwner records; // SessionRecordDir
+
+    WorkingOwner &of(bool recordsFolder) { return recordsFolder ? records : status; }
+    const WorkingOwner &of(bool recordsFolder) const { return recordsFolder ? records : status; }
+};
+
+// The owner files of both working folders. The two are always written
+// together with the same text: one that names nobody (cut short by a crash or
+// a full disk) takes the other's owner. When both name nobody, the files are
+// this pupil's when their counter and records continue this pupil's counter
+// (and nobody else's on this disk); else they stay without an owner and are
+// parked under "unknown", where this pupil's next start looks for them again.
+FolderOwners readFolderOwners(const Session &session)
+{
+    const SessionPaths &paths = session.paths;
+    FolderOwners owners{readWorkingOwner(paths.tempDir), readWorkingOwner(paths.sessionRecordDir)};
+    for (bool records : {false, true}) {
+        if (owners.of(records).userNumber.isEmpty() && !owners.of(!records).userNumber.isEmpty())
+            owners.of(records) = owners.of(!records);
+    }
+    if (owners.status.userNumber.isEmpty() && owners.records.userNumber.isEmpty()
+        && !workingDatFiles(paths.sessionRecordDir).isEmpty()
+        && lostOwnerIsThisPupil(paths.sessionRecordDir, session)) {
+        owners.status.userNumber = owners.records.userNumber = session.userNumber;
+    }
+    return owners;
+}
+
+// The owner's own folder DataRoot/d<n> on the hard disk, when their data lived
+// there and it still exists; "" otherwise (a data stick, an unknown owner).
+QString ownerHomeFolder(const QString &dataRoot, const WorkingOwner &owner)
+{
+    if (!nameableNumber(owner.userNumber))
+        return {};
+    const QString expected = QDir::cleanPath(dataRoot + QLatin1Char('/') + ownerFolderName(owner.userNumber));
+    const QString found = findEntry(dataRoot, ownerFolderName(owner.userNumber));
+    if (found.isEmpty() || !folderExists(found) || QDir::cleanPath(owner.userDataDir) != expected)
+        return {};
+    return found;
+}
+
+// Hands one working file to its owner's folder: records into "kaitou", status
+// copies carrying the archive attribute into "data". A status copy without it
+// was only merged from the owner's saved copy, never changed: it is removed,
+// there is nothing to deliver.
+bool deliverFile(const QString &src, const QString &ownerDir, bool records)
+{
+    if (!records && !hasArchiveBit(src))
+        return removeFile(src);
+    const QString target = subfolderForWrite(ownerDir, records ? QStringLiteral("kaitou") : QStringLiteral("data"));
+    return !target.isEmpty() && moveChecked(src, entryForWrite(target, QFileInfo(src).fileName()));
+}
+
+// DataRoot/ZELPark/d<n> (or "unknown")/<stamp>/<kind>: where the files of one
+// working folder are moved aside. Made on first use; tried again for the next
+// file when it could not be made.
+class ParkFolder {
+public:
+    ParkFolder(const QString &dataRoot, const WorkingOwner &owner, const QString &stamp, bool records)
+        : m_path(dataRoot + QStringLiteral("/ZELPark/")
+                 + (nameableNumber(owner.userNumber) ? ownerFolderName(owner.userNumber) : QStringLiteral("unknown"))
+                 + QLatin1Char('/') + stamp + QLatin1Char('/') + kindName(records))
+    {
+    }
+    bool take(const QString &src)
+    {
+        if (!m_made)
+            m_made = ensureFolder(m_path);
+        return m_made && moveChecked(src, m_path + QLatin1Char('/') + QFileInfo(src).fileName());
+    }
+
+private:
+    QString m_path;
+    bool m_made = false;
+};
+
+// Moves another pupil's (or an unknown owner's) files out of one working
+// folder: delivered to the owner's hard-disk folder where there is one, else
+// parked; a file that can be neither is reported as failed and stays.
+void moveOutFilesOfAnother(const Session &session, bool records, const WorkingOwner &owner, const QString &stamp,
+                           ClaimReport &report)
+{
+    const QString folder = records ? session.paths.sessionRecordDir : session.paths.tempDir;
+    const QStringList files = workingDatFiles(folder);
+    if (files.isEmpty())
+        return;
+    if (!owner.userNumber.isEmpty() && owner.userNumber == session.userNumber)
+        return;
+    const QString dataRoot = session.paths.dataRoot;
+    const QString ownerDir = ownerHomeFolder(dataRoot, owner);
+    ParkFolder park(dataRoot, owner, stamp, records);
+    for (const QString &name : files) {
+        const QString src = folder + QLatin1Char('/') + name;
+        if (!ownerDir.isEmpty() && deliverFile(src, ownerDir, records))
+            report.delivered << src;
+        else if (park.take(src))
+            report.parked << src;
+        else
+            report.failed << src;
+    }
+}
+
 // Moves the files of one parked set (<stamp>/ZELTemp, <stamp>/kaitou) back into
 // the working folders; a name already in use there stays parked.
 void restoreParkedSet(const QString &stampDir, const SessionPaths &paths, ClaimReport &report)
@@ -181,115 +286,66 @@ void restoreParkedSet(const QString &stampDir, const SessionPaths &paths, ClaimR
     removeIfEmpty(stampDir);
 }
 
+QStringList parkedSets(const QString &parkDir)
+{
+    return QDir(parkDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// This pupil's files parked by another pupil's run come back, oldest first,
+// unless a file of that name is already in use.
+// Exact name: with a data stick, "Taro" and "taro" are two pupils.
+void bringBackOwnParkedFiles(const Session &session, ClaimReport &report)
+{
+    if (!nameableNumber(session.userNumber))
+        return;
+    const QString myPark = session.paths.dataRoot + QStringLiteral("/ZELPark/") + ownerFolderName(session.userNumber);
+    if (!folderExists(myPark))
+        return;
+    for (const QString &s : parkedSets(myPark))
+        restoreParkedSet(myPark + QLatin1Char('/') + s, session.paths, report);
+    removeIfEmpty(myPark);
+}
+
+// Sets parked without a known owner come back to the pupil whose counter
+// their records continue.
+void bringBackLostOwnerFiles(const Session &session, ClaimReport &report)
+{
+    const QString unknownPark = session.paths.dataRoot + QStringLiteral("/ZELPark/unknown");
+    if (!folderExists(unknownPark))
+        return;
+    for (const QString &s : parkedSets(unknownPark)) {
+        const QString stampDir = unknownPark + QLatin1Char('/') + s;
+        if (lostOwnerIsThisPupil(stampDir + QLatin1Char('/') + kindName(true), session))
+            restoreParkedSet(stampDir, session.paths, report);
+    }
+    removeIfEmpty(unknownPark);
+}
+
+// Both working folders are this pupil's from now on. This pupil's working
+// records that a later run of theirs overtook get numbers of their own
+// instead of replacing that run's records.
+void markFoldersAsOwn(const Session &session)
+{
+    writeWorkingOwner(session.paths.tempDir, session);
+    writeWorkingOwner(session.paths.sessionRecordDir, session);
+    renumberOvertakenRecords(session);
+}
+
 } // namespace
 
 ClaimReport claimWorkingFolders(const Session &session)
 {
     ClaimReport report;
-    const SessionPaths &paths = session.paths;
-    const QString dataRoot = paths.dataRoot;
-    if (dataRoot.isEmpty() || session.userNumber.isEmpty())
+    if (session.paths.dataRoot.isEmpty() || session.userNumber.isEmpty())
         return report;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-
-    // Whose files each folder holds. The two owner files are always written
-    // together with the same text: one that names nobody (cut short by a
-    // crash or a full disk) takes the other's owner. When both name nobody,
-    // the files are this pupil's when their counter and records continue this
-    // pupil's counter (and nobody else's on this disk); else they are parked
-    // under "unknown", where this pupil's next start looks for them again.
-    WorkingOwner owners[2] = {readWorkingOwner(paths.tempDir), readWorkingOwner(paths.sessionRecordDir)};
-    for (int k : {0, 1}) {
-        if (owners[k].userNumber.isEmpty() && !owners[1 - k].userNumber.isEmpty())
-            owners[k] = owners[1 - k];
-    }
-    if (owners[0].userNumber.isEmpty() && owners[1].userNumber.isEmpty()
-        && !workingDatFiles(paths.sessionRecordDir).isEmpty()
-        && lostOwnerIsThisPupil(paths.sessionRecordDir, session)) {
-        owners[0].userNumber = owners[1].userNumber = session.userNumber;
-    }
-
-    for (bool records : {false, true}) {
-        const QString folder = records ? paths.sessionRecordDir : paths.tempDir;
-        const QStringList files = workingDatFiles(folder);
-        if (files.isEmpty())
-            continue;
-        const WorkingOwner owner = owners[records ? 1 : 0];
-        if (!owner.userNumber.isEmpty() && owner.userNumber == session.userNumber)
-            continue;
-        const bool known = nameableNumber(owner.userNumber);
-        // The owner's own folder on the hard disk, when their data lived there.
-        QString ownerDir;
-        if (known) {
-            const QString expected = QDir::cleanPath(dataRoot + QLatin1Char('/') + ownerFolderName(owner.userNumber));
-            const QString found = findEntry(dataRoot, ownerFolderName(owner.userNumber));
-            if (!found.isEmpty() && folderExists(found)
-                && QDir::cleanPath(owner.userDataDir) == expected)
-                ownerDir = found;
-        }
-        QString parkDir;
-        for (const QString &name : files) {
-            const QString src = folder + QLatin1Char('/') + name;
-            if (!ownerDir.isEmpty()) {
-                if (!records && !hasArchiveBit(src)) {
-                    // Only merged from the owner's saved copy, never changed: nothing to deliver.
-                    if (removeFile(src)) {
-                        report.delivered << src;
-                        continue;
-                    }
-                } else {
-                    const QString target = subfolderForWrite(ownerDir, records ? QStringLiteral("kaitou")
-                                                                               : QStringLiteral("data"));
-                    if (!target.isEmpty() && moveChecked(src, entryForWrite(target, name))) {
-                        report.delivered << src;
-                        continue;
-                    }
-                }
-            }
-            if (parkDir.isEmpty()) {
-                const QString base = dataRoot + QStringLiteral("/ZELPark/")
-                    + (known ? ownerFolderName(owner.userNumber) : QStringLiteral("unknown")) + QLatin1Char('/') + stamp
-                    + QLatin1Char('/') + kindName(records);
-                parkDir = ensureFolder(base) ? base : QString();
-            }
-            if (!parkDir.isEmpty() && moveChecked(src, parkDir + QLatin1Char('/') + name))
-                report.parked << src;
-            else
-                report.failed << src;
-        }
-    }
-
-    // This pupil's files parked by another pupil's run come back, oldest first,
-    // unless a file of that name is already in use.
-    // Exact name: with a data stick, "Taro" and "taro" are two pupils.
-    const QString myPark = nameableNumber(session.userNumber)
-        ? dataRoot + QStringLiteral("/ZELPark/") + ownerFolderName(session.userNumber)
-        : QString();
-    if (!myPark.isEmpty() && folderExists(myPark)) {
-        const QStringList stamps = QDir(myPark).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QString &s : stamps)
-            restoreParkedSet(myPark + QLatin1Char('/') + s, paths, report);
-        removeIfEmpty(myPark);
-    }
-    // Sets parked without a known owner come back to the pupil whose counter
-    // their records continue.
-    const QString unknownPark = dataRoot + QStringLiteral("/ZELPark/unknown");
-    if (folderExists(unknownPark)) {
-        const QStringList stamps = QDir(unknownPark).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QString &s : stamps) {
-            const QString stampDir = unknownPark + QLatin1Char('/') + s;
-            if (lostOwnerIsThisPupil(stampDir + QLatin1Char('/') + kindName(true), session))
-                restoreParkedSet(stampDir, paths, report);
-        }
-        removeIfEmpty(unknownPark);
-    }
-
-    if (report.failed.isEmpty()) {
-        writeWorkingOwner(paths.tempDir, session);
-        writeWorkingOwner(paths.sessionRecordDir, session);
-        // This pupil's working records that a later run of theirs overtook
-        // get numbers of their own instead of replacing that run's records.
-        renumberOvertakenRecords(session);
-    }
+    const FolderOwners owners = readFolderOwners(session);
+    for (bool records : {false, true})
+        moveOutFilesOfAnother(session, records, owners.of(records), stamp, report);
+    bringBackOwnParkedFiles(session, report);
+    bringBackLostOwnerFiles(session, report);
+    // Owner files are only rewritten when nothing of another pupil is left.
+    if (report.failed.isEmpty())
+        markFoldersAsOwn(session);
     return report;
 }

@@ -25,8 +25,3 @@ bool SingleInstance::acquire(const QString &programName, const QString &folder)
     lock_.reset();
     return false;
 }
-
-bool SingleInstance::held() const
-{
-    return lock_ && lock_->isLocked();
-}

@@ -15,7 +15,6 @@ public:
     // True when this process now holds the program's lock. `folder` defaults
     // to QStandardPaths::RuntimeLocation.
     bool acquire(const QString &programName, const QString &folder = QString());
-    bool held() const;
 
 private:
     std::unique_ptr<QLockFile> lock_;

@@ -1,7 +1,6 @@
 #include "shell/startup.h"
 
 #include "explain/explanation_table.h"
-#include "grading/records.h"
 #include "grading/working_owner.h"
 
 #include "platform/files.h"
@@ -107,24 +106,4 @@ StartupOutcome RunStartup(Session &s, Platform &p, ProgramKind kind, const Start
         hooks.resetAnswerNumbers();
     LoadExplanationTable(s, p);
     return StartupOutcome::Continue;
-}
-
-QString AnswerCounterFilePath(const Session &s)
-{
-    if (s.paths.userDataDir.isEmpty())
-        return QString();
-    const QString base = StripTrailingSeparator(s.paths.userDataDir);
-    return resolvePath(base.isEmpty() ? QStringLiteral("/") : base, QStringLiteral("kaitou/") + answerCounterFileName());
-}
-
-QRect MainWindowGeometryTwips(int screenWidthTwips, int screenHeightTwips)
-{
-    const int left = (screenWidthTwips - 9480) / 2;
-    return QRect(left, 0, 9600, screenHeightTwips - 400);
-}
-
-QRect TwipsToPixels(const QRect &t)
-{
-    auto px = [](int twips) { return twipsToPixels(twips); };
-    return QRect(px(t.x()), px(t.y()), px(t.width()), px(t.height()));
 }

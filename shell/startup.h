@@ -4,10 +4,8 @@
 // user's folders and the explanation table. The windows come in through
 // StartupHooks, the system through Platform, so the whole sequence runs in
 // tests with a made-up volume list and scripted message boxes.
-#include "platform/twips.h"
 #include "core/session.h"
 
-#include <QRect>
 #include <QString>
 #include <functional>
 
@@ -51,12 +49,3 @@ bool LocateContent(Session &session, Platform &platform);
 // with its data, kaitou and Version folders.
 bool LocateDataMedium(Session &session, Platform &platform);
 void CreateUserFolders(const QString &userDataDir);
-
-// The user's answer counter file: UserDataDir/kaitou/YKNo_361.dat
-// (resolved case-insensitively); "" when UserDataDir is empty.
-QString AnswerCounterFilePath(const Session &session);
-
-// Place of the main window on a screen of the given size (twips): top 0,
-// left (width - 9480) \ 2, width 9600, height screen height - 400.
-QRect MainWindowGeometryTwips(int screenWidthTwips, int screenHeightTwips);
-QRect TwipsToPixels(const QRect &twips);

@@ -239,13 +239,3 @@ void EnsureFolder(const QString &path)
         return;
     QDir().mkdir(path);
 }
-
-bool EnsureDataRootSubfolder(const Session &s, const QString &name)
-{
-    if (name.isEmpty() || !IsPlainFileName(name) || s.paths.dataRoot.isEmpty())
-        return false;
-    if (!findEntry(s.paths.dataRoot, name).isEmpty())
-        return false;
-    QDir().mkdir(joinPath(s.paths.dataRoot, name));
-    return true;
-}

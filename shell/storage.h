@@ -40,10 +40,6 @@ QString StripTrailingSeparator(const QString &path);
 // exists (case-insensitively). Errors are ignored.
 void EnsureFolder(const QString &path);
 
-// Empty name, unsafe name or existing DataRoot/name -> false; otherwise
-// creates it (errors ignored) -> true.
-bool EnsureDataRootSubfolder(const Session &session, const QString &name);
-
 // ---- helpers built on the above --------------------------------------------
 
 // A user number that may name the user's folder "d" + number: no "/" and no

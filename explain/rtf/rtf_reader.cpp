@@ -928,16 +928,3 @@ bool readRtf(const QByteArray &data, RtfDocument *doc, const RtfLimits &limits)
     reader.run();
     return true;
 }
-
-QString rtfPlainText(const RtfDocument &doc)
-{
-    QString out;
-    for (qsizetype p = 0; p < doc.paragraphs.size(); ++p) {
-        if (p > 0)
-            out += QLatin1Char('\n');
-        for (const RtfRun &r : doc.paragraphs.at(p).runs)
-            if (!r.isPicture)
-                out += r.text;
-    }
-    return out;
-}

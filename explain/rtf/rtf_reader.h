@@ -103,6 +103,3 @@ bool isRtf(const QByteArray &data);
 // bytes are not RTF; otherwise true with the best reading of the document,
 // also when it is cut short or damaged.
 bool readRtf(const QByteArray &data, RtfDocument *doc, const RtfLimits &limits = RtfLimits());
-
-// The document's text: paragraphs joined by '\n', pictures left out.
-QString rtfPlainText(const RtfDocument &doc);

@@ -327,26 +327,13 @@ void Explanations::linkPointerTest(DocumentArea *area, QPoint pos, bool fromExpl
     area->setProperty("linkPointer", onLink);
 }
 
-// Colour of the selection: of the character before the caret when empty,
-// the one colour of all selected characters otherwise (-1 when mixed).
-static qint64 selectionColour(const QTextDocument *doc, int start, int end)
-{
-    if (start == end)
-        return documentColourAt(doc, start > 0 ? start - 1 : 0);
-    const qint64 first = documentColourAt(doc, start);
-    for (int p = start + 1; p < end; ++p)
-        if (documentColourAt(doc, p) != first)
-            return -1;
-    return first;
-}
-
 void Explanations::termClicked(DocumentArea *area, bool fromExplanationWindow)
 {
     const QTextDocument *doc = area->document();
     QTextCursor cursor = area->textCursor();
     const int selStart = cursor.selectionStart();
     const int selEnd = cursor.selectionEnd();
-    if (selectionColour(doc, selStart, selEnd) != kLinkColour)
+    if (selectionColour([doc](int p) { return documentColourAt(doc, p); }, selStart, selEnd) != kLinkColour)
         return;
 
     TextWindow w;

@@ -14,11 +14,6 @@ WindowPlace initialWindowPlace(int screenWidthTwips, int screenHeightTwips)
     return {(screenWidthTwips - 9480) / 2, 0, 9600, screenHeightTwips - 400};
 }
 
-int letterBarTopWhenShown(bool mainBarVisible, int mainBarHeight)
-{
-    return mainBarVisible ? mainBarHeight : 0;
-}
-
 unsigned pageButtonColour(int buttonPage, int shownPage)
 {
     return buttonPage == shownPage ? 0xC0FFFFu : 0xC0C0C0u;

@@ -12,10 +12,6 @@ struct WindowPlace {
 // width 9600 and height screen height - 400.
 WindowPlace initialWindowPlace(int screenWidthTwips, int screenHeightTwips);
 
-// Top edge the letter-and-digit bar takes when it is shown again: directly
-// below the main bar when that one is visible, else at the very top.
-int letterBarTopWhenShown(bool mainBarVisible, int mainBarHeight);
-
 // Background of page button `buttonPage` (1..6) while page `shownPage` is shown:
 // &HC0FFFF for the shown page, &HC0C0C0 for the others.
 unsigned pageButtonColour(int buttonPage, int shownPage);

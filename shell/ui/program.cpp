@@ -7,10 +7,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QWindow>
 
 #include <cstdio>
 #include <memory>
@@ -24,43 +22,6 @@ QString startupProbeNumber()
     return qEnvironmentVariable("ZEL_STARTUP_PROBE");
 }
 
-// The window manager tells the size of the frame only once the window is on
-// the screen: the first exposure places the window again with it.
-class FramePlacement : public QObject {
-public:
-    FramePlacement(QWidget *widget, QWindow *handle) : QObject(handle), m_widget(widget)
-    {
-        handle->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose && m_widget) {
-            watched->removeEventFilter(this);
-            QWidget *w = m_widget;
-            m_widget = nullptr;
-            const QMargins frame = static_cast<QWindow *>(watched)->frameMargins();
-            if (!frame.isNull())
-                placeMainWindow(w);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_widget;
-};
-
-void placeAgainWithFrame(QWidget *w)
-{
-    if (QWindow *handle = w->windowHandle()) {
-        if (!handle->frameMargins().isNull())
-            placeMainWindow(w);
-        else
-            new FramePlacement(w, handle);
-    }
-}
-
 void showMainWindow(AppContext &ctx, const ProgramSpec &spec)
 {
     if (ctx.mainWindow || !spec.createMainWindow)
@@ -68,10 +29,8 @@ void showMainWindow(AppContext &ctx, const ProgramSpec &spec)
     QWidget *w = spec.createMainWindow(ctx);
     if (!w)
         return;
-    ctx.mainWindow = w;
-    placeMainWindow(w);
+    ctx.mainWindow = w; // each main window places itself on the screen
     w->show();
-    placeAgainWithFrame(w);
     if (!startupProbeNumber().isEmpty()) {
         // Start checks (scripts/check-package.sh) look for this line.
         std::fputs("startup probe: main window shown\n", stdout);
@@ -81,23 +40,6 @@ void showMainWindow(AppContext &ctx, const ProgramSpec &spec)
 }
 
 } // namespace
-
-void placeMainWindow(QWidget *window)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!window || !screen)
-        return;
-    const QRect avail = screen->availableGeometry();
-    const QRect px = TwipsToPixels(MainWindowGeometryTwips(avail.width() * kTwipsPerPixel,
-                                                           avail.height() * kTwipsPerPixel));
-    // The sizes are those of the whole window, frame and title bar included;
-    // resize() takes the inner size, move() the frame's corner.
-    QMargins frame;
-    if (const QWindow *handle = window->windowHandle())
-        frame = handle->frameMargins();
-    window->resize(px.width() - frame.left() - frame.right(), px.height() - frame.top() - frame.bottom());
-    window->move(avail.topLeft() + px.topLeft());
-}
 
 int runProgram(int argc, char **argv, const ProgramSpec &spec)
 {

@@ -24,7 +24,3 @@ struct ProgramSpec {
 };
 
 int runProgram(int argc, char **argv, const ProgramSpec &spec);
-
-// Places a main window: top 0, centred for the design width of 9480 twips,
-// 9600 twips wide, screen height - 400 twips high.
-void placeMainWindow(QWidget *window);

@@ -82,8 +82,6 @@ private slots:
 
     void barsAndButtons()
     {
-        QCOMPARE(letterBarTopWhenShown(true, 555), 555);
-        QCOMPARE(letterBarTopWhenShown(false, 555), 0);
         QCOMPARE(pageButtonColour(1, 1), 0xC0FFFFu);
         QCOMPARE(pageButtonColour(2, 1), 0xC0C0C0u);
     }

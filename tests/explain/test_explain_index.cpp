@@ -93,8 +93,9 @@ private slots:
                                        {"", "4.rtf"}, {"c.rtf", "5.rtf"}});
         QCOMPARE(explanationFileName(session.explanations, "a.rtf"), QString("1.rtf"));
         QCOMPARE(explanationFileName(session.explanations, "c.rtf"), QString()); // after the empty title
-        QCOMPARE(explanationTitleOf(session.explanations, "3.rtf"), QString("a.rtf"));
-        QCOMPARE(explanationTitleOf(session.explanations, "5.rtf"), QString("c.rtf"));
+        const QHash<QString, QString> titles = explanationTitlesByFile(session.explanations);
+        QCOMPARE(titles.value("3.rtf"), QString("a.rtf"));
+        QCOMPARE(titles.value("5.rtf"), QString("c.rtf"));
         QCOMPARE(explanationFileName(session.explanations, "A.rtf"), QString());
     }
 
@@ -235,13 +236,14 @@ private slots:
         QCOMPARE(big.items.size(), 3001);
     }
 
-    void checkSameFileStopsAtEmptyEntry()
+    void localItemsStopAtEmptyEntry()
     {
         IndexBuild index;
         index.localItems = {"a", "", "b"};
-        QVERIFY(CheckSameFile(index, "a"));
-        QVERIFY(!CheckSameFile(index, "b"));
-        QVERIFY(!CheckSameFile(index, "c"));
+        const QSet<QString> local = localItemSet(index);
+        QVERIFY(local.contains("a"));
+        QVERIFY(!local.contains("b"));
+        QVERIFY(!local.contains("c"));
     }
 
     void japaneseOrder()

@@ -8,10 +8,11 @@
 #include "core/session.h"
 
 // Fixture text: characters between [ and ] are in the link colour, "|" is
-// the caret. Everything else is black.
+// the caret (a second "|" ends a selection). Everything else is black.
 struct Fixture {
     TextWindow window;
     int caret = -1;
+    int selectionEnd = -1;
 };
 
 static Fixture parse(const QString &marked)
@@ -24,7 +25,7 @@ static Fixture parse(const QString &marked)
         } else if (c == QLatin1Char(']')) {
             red = false;
         } else if (c == QLatin1Char('|')) {
-            f.caret = int(f.window.text.size());
+            (f.caret < 0 ? f.caret : f.selectionEnd) = int(f.window.text.size());
         } else {
             f.window.text.append(c);
             f.window.colours.append(red ? kLinkColour : 0);
@@ -37,7 +38,7 @@ static Fixture parse(const QString &marked)
 static QString click(const QString &marked, bool explanationWindow)
 {
     const Fixture f = parse(marked);
-    if (caretColour(f.window, f.caret) != kLinkColour)
+    if (selectionColour([&](int p) { return f.window.colourAt(p); }, f.caret, f.caret) != kLinkColour)
         return QStringLiteral("-");
     return scanTerm(f.window, f.caret, explanationWindow).term;
 }
@@ -152,6 +153,26 @@ private slots:
         QVERIFY(!pixelMatchesReference(packColour(128, 0, 1), 128));
         QVERIFY(pixelMatchesReference(packColour(136, 0, 0), 128));
         QVERIFY(!pixelMatchesReference(-1, 0));
+    }
+
+    // Only a selection wholly in the link colour opens a term.
+    void selection_data()
+    {
+        QTest::addColumn<QString>("marked");
+        QTest::addColumn<bool>("link");
+        QTest::newRow("inside a term") << QString::fromUtf8("これは[三|平方|の定理]です。") << true;
+        QTest::newRow("the whole term") << QString::fromUtf8("これは[|三平方の定理|]です。") << true;
+        QTest::newRow("reaching into black") << QString::fromUtf8("これは[三平方の|定理]で|す。") << false;
+        QTest::newRow("from black into a term") << QString::fromUtf8("これ|は[三|平方の定理]です。") << false;
+        QTest::newRow("black only") << QString::fromUtf8("こ|れ|は[三平方の定理]です。") << false;
+    }
+    void selection()
+    {
+        QFETCH(QString, marked);
+        QFETCH(bool, link);
+        const Fixture f = parse(marked);
+        auto colourAt = [&](int p) { return f.window.colourAt(p); };
+        QCOMPARE(selectionColour(colourAt, f.caret, f.selectionEnd) == kLinkColour, link);
     }
 
     void placement()

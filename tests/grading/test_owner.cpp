@@ -53,6 +53,7 @@ private slots:
     void parkedFilesComeBackToTheirOwner_data();
     void parkedFilesComeBackToTheirOwner();
     void freshFoldersAreMarked();
+    void filesThatCannotMoveKeepTheirOwner();
     void emptyOwnerFileTakesTheOtherFoldersOwner_data();
     void emptyOwnerFileTakesTheOtherFoldersOwner();
     void lostOwnerFoundByTheCounterTheyContinue_data();
@@ -268,6 +269,32 @@ void TestOwner::freshFoldersAreMarked()
     QVERIFY(workingFilesOwnedBy(fx.session));
     // the owner file is not one of the working "*.dat" files
     QVERIFY(listMatching(fx.paths().sessionRecordDir, "*.dat").isEmpty());
+}
+
+// Another pupil's files that can be neither delivered nor parked stay where
+// they are, and so does their owner: this pupil's run must not take them for
+// its own. The next start moves them aside once it can.
+void TestOwner::filesThatCannotMoveKeepTheirOwner()
+{
+    LeftBehind fx;
+    fx.leave("5", "/media/ZEL"); // a data stick: no folder to deliver to
+    const QString park = fx.paths().dataRoot + "/ZELPark";
+    writeBytes(park, "not a folder"); // nor one to park in
+
+    ClaimReport r = claimWorkingFolders(fx.session);
+    QCOMPARE(r.failed.size(), 4);
+    QVERIFY(r.delivered.isEmpty() && r.parked.isEmpty());
+    QCOMPARE(fx.workingDatCount(), 4);
+    QCOMPARE(readWorkingOwner(fx.paths().tempDir).userNumber, QStringLiteral("5"));
+    QCOMPARE(readWorkingOwner(fx.paths().sessionRecordDir).userNumber, QStringLiteral("5"));
+    QVERIFY(!workingFilesOwnedBy(fx.session));
+
+    QVERIFY(QFile::remove(park));
+    r = claimWorkingFolders(fx.session);
+    QVERIFY(r.failed.isEmpty());
+    QCOMPARE(r.parked.size(), 4);
+    QCOMPARE(fx.workingDatCount(), 0);
+    QCOMPARE(readWorkingOwner(fx.paths().sessionRecordDir).userNumber, QStringLiteral("7"));
 }
 
 // The two owner files are written together; one left empty (a crash or a

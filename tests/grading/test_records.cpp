@@ -31,6 +31,7 @@ private slots:
     void threeAnswersRestoredFromUserFolder();
     void counterReading_data();
     void counterReading();
+    void counterFoundInAnyLetterCase();
     void counterIntoUserFolderOnlyWhenItExists();
     void storeFailureReported();
 };
@@ -438,6 +439,22 @@ void TestRecords::counterReading()
     readAnswerNumbers(*fx.state, fx.session);
     QCOMPARE(fx.state->answerNumber[1][0], box0);
     QCOMPARE(fx.state->answerNumber[1][5], box5);
+}
+
+// The user's counter file is found whatever the letter case of its folder
+// and name; without a user folder nothing is read.
+void TestRecords::counterFoundInAnyLetterCase()
+{
+    GradingFixture fx;
+    QDir(fx.paths().userDataDir + "/kaitou").removeRecursively();
+    writeBytes(fx.paths().userDataDir + "/KAITOU/ykno_361.DAT", " 1  0  3 \r\n");
+    readAnswerNumbers(*fx.state, fx.session);
+    QCOMPARE(fx.state->answerNumber[1][0], 3);
+
+    fx.state->answerNumber[1][0] = 42;
+    fx.session.paths.userDataDir.clear();
+    readAnswerNumbers(*fx.state, fx.session);
+    QCOMPARE(fx.state->answerNumber[1][0], 42);
 }
 
 void TestRecords::counterIntoUserFolderOnlyWhenItExists()

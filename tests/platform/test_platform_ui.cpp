@@ -202,8 +202,8 @@ void TestPlatformUi::secondInstanceRefused()
     QVERIFY(first.acquire(QStringLiteral("drillbook"), dir.path()));
     QVERIFY(!second.acquire(QStringLiteral("drillbook"), dir.path()));
     QVERIFY(other.acquire(QStringLiteral("guidebook"), dir.path()));
-    QVERIFY(first.held());
-    QVERIFY(!second.held());
+    SingleInstance third;
+    QVERIFY(!third.acquire(QStringLiteral("drillbook"), dir.path())); // the first one still holds it
 }
 
 QTEST_MAIN(TestPlatformUi)

@@ -1,4 +1,5 @@
 #include "explain/rtf/rtf_reader.h"
+#include "rtf_text.h"
 
 #include <QtTest>
 

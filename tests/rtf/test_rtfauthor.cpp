@@ -1,5 +1,6 @@
 #include "content/tools/rtfauthor.h"
 #include "explain/rtf/rtf_reader.h"
+#include "rtf_text.h"
 
 #include <QDir>
 #include <QFile>

@@ -51,9 +51,6 @@ private slots:
     void guidebookHasNoCounters();
     void missingExplanationTableContinues();
     void noDataRootEnds();
-    void counterFilePath();
-    void mainWindowGeometry_data();
-    void mainWindowGeometry();
     void userNumberOk_data();
     void userNumberOk();
     void userNumberLimit_data();
@@ -271,38 +268,6 @@ void TestStartup::noDataRootEnds()
     QCOMPARE(run.dialogShown, 0);
     QCOMPARE(fx.messages.shown.size(), 1);
     QVERIFY(fx.messages.shown.first().text.startsWith(" My Documents に書き込みができません。"));
-}
-
-void TestStartup::counterFilePath()
-{
-    ShellFixture fx;
-    Session &s = *fx.session;
-    QCOMPARE(AnswerCounterFilePath(s), QString());
-    s.paths.userDataDir = fx.documents + "/d1";
-    QDir().mkpath(s.paths.userDataDir + "/KAITOU");
-    QFile f(s.paths.userDataDir + "/KAITOU/ykno_361.DAT");
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
-    QCOMPARE(AnswerCounterFilePath(s), s.paths.userDataDir + "/KAITOU/ykno_361.DAT");
-}
-
-void TestStartup::mainWindowGeometry_data()
-{
-    QTest::addColumn<QSize>("screen");
-    QTest::addColumn<QRect>("twips");
-    QTest::newRow("1024x768") << QSize(15360, 11520) << QRect(2940, 0, 9600, 11120);
-    QTest::newRow("odd difference rounds toward zero") << QSize(9481, 9000) << QRect(0, 0, 9600, 8600);
-    QTest::newRow("narrow screen") << QSize(9000, 9000) << QRect(-240, 0, 9600, 8600);
-}
-
-void TestStartup::mainWindowGeometry()
-{
-    QFETCH(QSize, screen);
-    QFETCH(QRect, twips);
-    QCOMPARE(MainWindowGeometryTwips(screen.width(), screen.height()), twips);
-    const QRect px = TwipsToPixels(twips);
-    QCOMPARE(px.width(), 640);
-    QCOMPARE(px.top(), 0);
 }
 
 void TestStartup::userNumberOk_data()

@@ -41,8 +41,6 @@ private slots:
     void stripTrailingSeparator();
     void userFolderPath_data();
     void userFolderPath();
-    void ensureDataRootSubfolder_data();
-    void ensureDataRootSubfolder();
     void ensureFolder();
 };
 
@@ -300,7 +298,7 @@ void TestStorage::explanationTable()
     QVERIFY(fx.messages.shown.isEmpty());
     QCOMPARE(explanationFileName(fx.session->explanations, title), file);
     if (!file.isEmpty())
-        QCOMPARE(explanationTitleOf(fx.session->explanations, file), title);
+        QCOMPARE(explanationTitlesByFile(fx.session->explanations).value(file), title);
 }
 
 void TestStorage::explanationTableMissing()
@@ -388,32 +386,6 @@ void TestStorage::userFolderPath()
     fx.session->paths.dataRoot = fx.documents;
     fx.session->userNumber = number;
     QCOMPARE(UserFolderPath(*fx.session), folder.isEmpty() ? QString() : fx.documents + "/" + folder);
-}
-
-void TestStorage::ensureDataRootSubfolder_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("result");
-    QTest::addColumn<bool>("created");
-    QTest::newRow("new") << "ZELTemp" << true << true;
-    QTest::newRow("exists") << "kaitou" << false << false;
-    QTest::newRow("exists in other case") << "KAITOU" << false << false;
-    QTest::newRow("empty") << "" << false << false;
-    QTest::newRow("outside refused") << "../escape" << false << false;
-}
-
-void TestStorage::ensureDataRootSubfolder()
-{
-    QFETCH(QString, name);
-    QFETCH(bool, result);
-    QFETCH(bool, created);
-    ShellFixture fx;
-    fx.session->paths.dataRoot = fx.documents;
-    QDir().mkdir(fx.documents + "/kaitou");
-    QCOMPARE(EnsureDataRootSubfolder(*fx.session, name), result);
-    if (created)
-        QVERIFY(QFileInfo(fx.documents + "/" + name).isDir());
-    QVERIFY(!QFileInfo::exists(fx.tmp.path() + "/escape"));
 }
 
 void TestStorage::ensureFolder()
