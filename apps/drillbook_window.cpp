@@ -9,7 +9,6 @@
 #include "shell/ui/app_context.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <memory>
 
 QWidget *createDrillbookMainWindow(AppContext &ctx)
@@ -20,15 +19,14 @@ QWidget *createDrillbookMainWindow(AppContext &ctx)
     ctx.messages.setParentWidget(w);
 
     auto *explanations = new Explanations(ctx.session, ctx.platform, w); // owned by the window
-    // the explanations go after the window's own parts: guard the window
-    explanations->restoreAnswerFocus = [window = QPointer<DrillbookMainWindow>(w)] {
-        if (window && window->page())
-            window->page()->restoreAnswerFocus();
-    };
-    explanations->recheckContent = [&ctx] {
+    // the page is the context: the connection goes with it, before the
+    // explanations (deleted after the window's own parts)
+    QObject::connect(explanations, &Explanations::explanationWindowClosed, w->page(),
+                     &ProblemPage::restoreAnswerFocus);
+    explanations->setContentCheck([&ctx] {
         RecheckMedia(ctx.session, ctx.platform);
         return IsContentLabel(ctx.session.paths.contentLabel);
-    };
+    });
     w->openExplanation = [explanations](const QString &title) { explanations->openExplanation(title); };
     w->openIndex = [explanations] { explanations->openIndex(); };
     w->indexVisible = [explanations] {
