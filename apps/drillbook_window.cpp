@@ -27,16 +27,18 @@ QWidget *createDrillbookMainWindow(AppContext &ctx)
         RecheckMedia(ctx.session, ctx.platform);
         return IsContentLabel(ctx.session.paths.contentLabel);
     });
-    w->openExplanation = [explanations](const QString &title) { explanations->openExplanation(title); };
-    w->openIndex = [explanations] { explanations->openIndex(); };
-    w->indexVisible = [explanations] {
+    QObject::connect(w, &DrillbookMainWindow::explanationRequested, explanations,
+                     &Explanations::openExplanation);
+    QObject::connect(w, &DrillbookMainWindow::indexRequested, explanations, &Explanations::openIndex);
+    w->setIndexVisibleQuery([explanations] {
         return explanations->indexWindow() && explanations->indexWindow()->isVisible();
-    };
-    w->closeExplanations = [explanations] { explanations->closeAll(); };
-    w->closeSplash = [&ctx] { ctx.closeSplash(); };
-    w->endProgramNow = [&ctx] {
+    });
+    QObject::connect(w, &DrillbookMainWindow::explanationsCloseRequested, explanations,
+                     &Explanations::closeAll);
+    QObject::connect(w, &DrillbookMainWindow::firstLoadFinished, w, [&ctx] { ctx.closeSplash(); });
+    QObject::connect(w, &DrillbookMainWindow::endProgramRequested, w, [&ctx] {
         ctx.closeSplash();
         QCoreApplication::exit(0);
-    };
+    });
     return w;
 }
