@@ -11,21 +11,16 @@
 #include <QCoreApplication>
 #include <memory>
 
-QWidget *createDrillbookMainWindow(AppContext &ctx)
+void connectDrillbookExplanations(DrillbookMainWindow *w, Explanations *explanations, Session &session,
+                                  Platform &platform)
 {
-    if (!ctx.grading)
-        ctx.grading = std::make_shared<GradingState>();
-    auto *w = new DrillbookMainWindow(ctx.session, ctx.platform, *ctx.grading);
-    ctx.messages.setParentWidget(w);
-
-    auto *explanations = new Explanations(ctx.session, ctx.platform, w); // owned by the window
     // the page is the context: the connection goes with it, before the
     // explanations (deleted after the window's own parts)
     QObject::connect(explanations, &Explanations::explanationWindowClosed, w->page(),
                      &ProblemPage::restoreAnswerFocus);
-    explanations->setContentCheck([&ctx] {
-        RecheckMedia(ctx.session, ctx.platform);
-        return IsContentLabel(ctx.session.paths.contentLabel);
+    explanations->setContentCheck([&session, &platform] {
+        RecheckMedia(session, platform);
+        return IsContentLabel(session.paths.contentLabel);
     });
     QObject::connect(w, &DrillbookMainWindow::explanationRequested, explanations,
                      &Explanations::openExplanation);
@@ -35,6 +30,17 @@ QWidget *createDrillbookMainWindow(AppContext &ctx)
     });
     QObject::connect(w, &DrillbookMainWindow::explanationsCloseRequested, explanations,
                      &Explanations::closeAll);
+}
+
+QWidget *createDrillbookMainWindow(AppContext &ctx)
+{
+    if (!ctx.grading)
+        ctx.grading = std::make_shared<GradingState>();
+    auto *w = new DrillbookMainWindow(ctx.session, ctx.platform, *ctx.grading);
+    ctx.messages.setParentWidget(w);
+
+    auto *explanations = new Explanations(ctx.session, ctx.platform, w); // owned by the window
+    connectDrillbookExplanations(w, explanations, ctx.session, ctx.platform);
     QObject::connect(w, &DrillbookMainWindow::firstLoadFinished, w, [&ctx] { ctx.closeSplash(); });
     QObject::connect(w, &DrillbookMainWindow::endProgramRequested, w, [&ctx] {
         ctx.closeSplash();
