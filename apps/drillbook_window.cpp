@@ -9,8 +9,28 @@
 #include "shell/ui/app_context.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <memory>
+
+void connectDrillbookExplanations(DrillbookMainWindow *w, Explanations *explanations, Session &session,
+                                  Platform &platform)
+{
+    // the page is the context: the connection goes with it, before the
+    // explanations (deleted after the window's own parts)
+    QObject::connect(explanations, &Explanations::explanationWindowClosed, w->page(),
+                     &ProblemPage::restoreAnswerFocus);
+    explanations->setContentCheck([&session, &platform] {
+        RecheckMedia(session, platform);
+        return IsContentLabel(session.paths.contentLabel);
+    });
+    QObject::connect(w, &DrillbookMainWindow::explanationRequested, explanations,
+                     &Explanations::openExplanation);
+    QObject::connect(w, &DrillbookMainWindow::indexRequested, explanations, &Explanations::openIndex);
+    w->setIndexVisibleQuery([explanations] {
+        return explanations->indexWindow() && explanations->indexWindow()->isVisible();
+    });
+    QObject::connect(w, &DrillbookMainWindow::explanationsCloseRequested, explanations,
+                     &Explanations::closeAll);
+}
 
 QWidget *createDrillbookMainWindow(AppContext &ctx)
 {
@@ -20,25 +40,11 @@ QWidget *createDrillbookMainWindow(AppContext &ctx)
     ctx.messages.setParentWidget(w);
 
     auto *explanations = new Explanations(ctx.session, ctx.platform, w); // owned by the window
-    // the explanations go after the window's own parts: guard the window
-    explanations->restoreAnswerFocus = [window = QPointer<DrillbookMainWindow>(w)] {
-        if (window && window->page())
-            window->page()->restoreAnswerFocus();
-    };
-    explanations->recheckContent = [&ctx] {
-        RecheckMedia(ctx.session, ctx.platform);
-        return IsContentLabel(ctx.session.paths.contentLabel);
-    };
-    w->openExplanation = [explanations](const QString &title) { explanations->openExplanation(title); };
-    w->openIndex = [explanations] { explanations->openIndex(); };
-    w->indexVisible = [explanations] {
-        return explanations->indexWindow() && explanations->indexWindow()->isVisible();
-    };
-    w->closeExplanations = [explanations] { explanations->closeAll(); };
-    w->closeSplash = [&ctx] { ctx.closeSplash(); };
-    w->endProgramNow = [&ctx] {
+    connectDrillbookExplanations(w, explanations, ctx.session, ctx.platform);
+    QObject::connect(w, &DrillbookMainWindow::firstLoadFinished, w, [&ctx] { ctx.closeSplash(); });
+    QObject::connect(w, &DrillbookMainWindow::endProgramRequested, w, [&ctx] {
         ctx.closeSplash();
         QCoreApplication::exit(0);
-    };
+    });
     return w;
 }

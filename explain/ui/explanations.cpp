@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMetaMethod>
 #include <QPixmap>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -116,8 +117,8 @@ bool Explanations::loadDocument(DocumentArea *area, const QString &path)
     QTextDocument *doc = area->document();
     doc->clear();
     bool ok = false;
-    if (documentLoader) {
-        ok = documentLoader(path, doc);
+    if (documentLoader_) {
+        ok = documentLoader_(path, doc);
     } else {
         ok = loadRtfFile(path, doc);
     }
@@ -177,8 +178,7 @@ void Explanations::explanationWindowClosing()
     // Each program decides where the focus goes: drillbook's page keeps it
     // away from the answer box while the index is shown, guidebook has no
     // such condition.
-    if (restoreAnswerFocus)
-        restoreAnswerFocus();
+    emit explanationWindowClosed();
     letEventsRun();
 }
 
@@ -425,11 +425,11 @@ void Explanations::printLines(const QStringList &lines, QWidget *)
 
 bool Explanations::checkIndexMedia()
 {
-    if (!recheckContent || recheckContent())
+    if (!recheckContent_ || recheckContent_())
         return true;
     platform_.messages.ask(QString::fromUtf8(kWrongDiscText), MsgButtons::Ok, MsgIcon::None);
-    if (endProcess)
-        endProcess();
+    if (isSignalConnected(QMetaMethod::fromSignal(&Explanations::endProcessRequested)))
+        emit endProcessRequested();
     else
         std::_Exit(0); // at once: the exit steps do not run
     return false;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 #include "explain/explain_state.h"
 
@@ -36,27 +37,27 @@ public:
     // index, without any question (program exit).
     void closeAll();
 
-    // Runs when the explanation window closes: gives the focus back to the
-    // current answer box under the program's own conditions; set by the page.
-    std::function<void()> restoreAnswerFocus;
+    // --- Questions the windows ask the program ---
+    // Each is a provider: one answer is needed, so a signal (any number of
+    // listeners, no return value) does not fit; the program sets it once.
     // Re-checks the media; answers whether the content medium is in place.
-    // Unset: the content is taken as present.
-    std::function<bool()> recheckContent;
+    // Not set: the content is taken as present.
+    void setContentCheck(std::function<bool()> check) { recheckContent_ = std::move(check); }
+    // Reads a document file into the document area. Not set: the RTF reader.
+    void setDocumentLoader(std::function<bool(const QString &path, QTextDocument *doc)> loader)
+    {
+        documentLoader_ = std::move(loader);
+    }
 
     // --- Program variant and services (defaults suit drillbook) ---
     // drillbook asks before showing the last shown title again; guidebook
     // sets this to false: every request loads the document again.
     bool repeatQuestion = true;
-    // Ends the process at once when the content medium is gone while the
-    // index is built. Default: immediate exit without the exit steps.
-    std::function<void()> endProcess;
     // Asks for a PDF file name when no printer is installed ("" = cancelled).
     // Default: a file dialog in the documents folder.
     std::function<QString()> choosePdfFile;
     // Print into a PDF file even when a printer is installed (tests).
     bool alwaysPrintToPdf = false;
-    // Reads a document file into the document area. Default: the RTF reader.
-    std::function<bool(const QString &path, QTextDocument *doc)> documentLoader;
 
     // --- State shared by the windows (also read by tests) ---
     ExplainState &state() { return state_; }
@@ -90,8 +91,21 @@ public:
     // gone, says so and ends the process.
     bool indexMediaPresent();
 
+signals:
+    // The explanation window closed (not when everything closes at exit):
+    // each program gives the focus back to its answer box under its own
+    // conditions.
+    void explanationWindowClosed();
+    // The content medium is gone while the index is built and the process
+    // must end at once. Not connected: the process ends here, without the
+    // exit steps.
+    void endProcessRequested();
+
 private:
     bool checkIndexMedia();
+
+    std::function<bool()> recheckContent_;
+    std::function<bool(const QString &path, QTextDocument *doc)> documentLoader_;
 
     Session &session_;
     Platform &platform_;

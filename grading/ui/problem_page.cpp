@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -71,10 +72,7 @@ ProblemPage::ProblemPage(AnswerEditor &editor, GradingState &grading, Session &s
         if (box >= 0 && box < kPageBoxCount)
             m_marks[box]->setVisible(visible);
     };
-    m_view->progressCaptionChanged = [this](const QString &caption) {
-        if (setProgressCaption)
-            setProgressCaption(caption);
-    };
+    m_view->progressCaptionChanged = [this](const QString &caption) { emit progressCaptionChanged(caption); };
     m_view->allCorrectNotice = [this] { noticeNow(); };
 
     m_editor.setCurrentPage(kPageNumber);
@@ -83,8 +81,7 @@ ProblemPage::ProblemPage(AnswerEditor &editor, GradingState &grading, Session &s
     m_editor.hooks.commit = [this] { commitAnswer(); };
     m_editor.hooks.boxSelected = [this](int page, int box) {
         const QString caption = startProgress(m_grading, page, box);
-        if (setProgressCaption)
-            setProgressCaption(caption);
+        emit progressCaptionChanged(caption);
     };
     m_editor.hooks.hideMark = [this](int page, int box) {
         if (page == kPageNumber)
@@ -187,21 +184,18 @@ void ProblemPage::firstLoad()
     if (!isVisible())
         return;
     if (!m_firstLoadDone) {
-        if (recheckMedia)
-            recheckMedia();
-        if (isContentLabel && !isContentLabel(m_session.paths.contentLabel)) {
+        emit mediaRecheckRequested();
+        if (m_isContentLabel && !m_isContentLabel(m_session.paths.contentLabel)) {
             m_platform.messages.ask(QStringLiteral("正しい　CD-ROM が入っていますか・？"), MsgButtons::Ok);
             m_firstLoadDone = true;
-            if (closeMainWindow)
-                closeMainWindow();
+            emit closeRequested();
             return;
         }
         if (m_session.paths.dataMediumMark != QLatin1String("ZEL")) {
             m_platform.messages.ask(dataMediumQuestion(), MsgButtons::Ok);
             m_firstLoadDone = true;
             m_firstLoadTimer->stop();
-            if (endProgramNow)
-                endProgramNow();
+            emit endProgramRequested();
             return;
         }
         // The working folders were settled for this pupil by the start-up
@@ -211,10 +205,8 @@ void ProblemPage::firstLoad()
         m_editor.setCurrentBox(kPageNumber, 0);
         const bool prepared = preparePage();
         m_pageVisited[kPageNumber] = true;
-        const bool merged = mergeSavedStatus(m_grading, m_session, m_platform.messages, [this] {
-            if (recheckMedia)
-                recheckMedia();
-        });
+        const bool merged = mergeSavedStatus(m_grading, m_session, m_platform.messages,
+                                             [this] { emit mediaRecheckRequested(); });
         // the pupil's own statuses arrived after the marks were set from the
         // template: a box without a stored answer shows what they say
         if (prepared && merged)
@@ -224,14 +216,12 @@ void ProblemPage::firstLoad()
         update();
         readAnswerNumbers(m_grading, m_session);
         loadPageAnswers();
-        if (closeSplash)
-            closeSplash();
+        emit firstLoadFinished();
         m_firstLoadDone = true;
     }
     m_editor.activate();
     m_editor.blinkCaret();
-    if (startBlinkTimer)
-        startBlinkTimer();
+    emit blinkRequested();
     m_firstLoadTimer->stop();
     // a start check that came due before the marks were set runs now
     if (m_startCheckPending) {
@@ -311,7 +301,7 @@ void ProblemPage::allCorrectCheckAtStart()
 
 void ProblemPage::restoreAnswerFocus()
 {
-    if (!(indexVisible && indexVisible()))
+    if (!(m_indexVisible && m_indexVisible()))
         m_view->focusBox(currentBox());
     letEventsRun();
 }
@@ -323,16 +313,14 @@ void ProblemPage::commitAnswer()
 
 void ProblemPage::showProgressStep()
 {
-    if (lightProgressButton)
-        lightProgressButton(true);
+    emit progressButtonLit(true);
     letEventsRun();
     if (isVisible()) {
         ::showProgressStep(m_grading, m_session.paths, m_editor.currentPage(), *m_view);
         m_editor.activate();
         m_view->focusBox(currentBox());
     }
-    if (lightProgressButton)
-        lightProgressButton(false);
+    emit progressButtonLit(false);
     letEventsRun();
 }
 
@@ -359,8 +347,7 @@ void ProblemPage::resetPage()
 
 void ProblemPage::showDesignProgressCaption()
 {
-    if (setProgressCaption)
-        setProgressCaption(QString::fromUtf8(kProgressDesignCaption));
+    emit progressCaptionChanged(QString::fromUtf8(kProgressDesignCaption));
 }
 
 void ProblemPage::hotSpotHovered(int index)
@@ -371,8 +358,7 @@ void ProblemPage::hotSpotHovered(int index)
 
 void ProblemPage::hotSpotReleased(int index)
 {
-    if (openExplanation)
-        openExplanation(hotSpotTitle(m_editor.currentPage(), index));
+    emit explanationRequested(hotSpotTitle(m_editor.currentPage(), index));
 }
 
 void ProblemPage::setPrintLook(bool printing)
@@ -455,8 +441,8 @@ void ProblemPage::showDataLoad(bool on)
 
 void ProblemPage::noticeNow()
 {
-    if (showNotice)
-        showNotice();
+    if (isSignalConnected(QMetaMethod::fromSignal(&ProblemPage::allCorrectNoticeRequested)))
+        emit allCorrectNoticeRequested();
     else
         showAllCorrectNotice(this);
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class AnswerEditor;
 class EditorGradingPage;
@@ -27,18 +28,16 @@ public:
           QWidget *parent = nullptr);
     ~ProblemPage() override;
 
-    // --- what the program wires in (unset hooks do nothing) ---
-    std::function<void(const QString &title)> openExplanation; // RequestedTitle + OpenExplanation
-    std::function<void()> recheckMedia;                         // RecheckMedia
-    std::function<bool(const QString &label)> isContentLabel;   // unset: every label is right
-    std::function<bool()> indexVisible;                         // the explanation index is shown
-    std::function<void()> closeSplash;                          // normal pointer, splash closed
-    std::function<void()> closeMainWindow;                      // exit question and shutdown
-    std::function<void()> endProgramNow;                        // no question, no copy
-    std::function<void()> startBlinkTimer;                      // the main window's 500 ms timer
-    std::function<void(const QString &)> setProgressCaption;    // "経過" button caption
-    std::function<void(bool lit)> lightProgressButton;          // "経過" button colour
-    std::function<void()> showNotice;                           // unset: the modal frmMsg
+    // --- questions the page asks its owner ---
+    // Providers set by the main window: the page needs an answer, which a
+    // signal cannot give, and has one owner to ask.
+    // Whether a label is the content disc's. Not set: every label is right.
+    void setContentLabelCheck(std::function<bool(const QString &label)> check)
+    {
+        m_isContentLabel = std::move(check);
+    }
+    // Whether the explanation index is shown. Not set: it is not.
+    void setIndexVisibleQuery(std::function<bool()> query) { m_indexVisible = std::move(query); }
 
     // --- page operations ---
     void firstLoad();        // Timer1 tick
@@ -67,6 +66,28 @@ public:
     AnswerEditor &editor() { return m_editor; }
     int currentBox() const;
 
+signals:
+    // A hot spot asks for the explanation with this title.
+    void explanationRequested(const QString &title);
+    // The media are to be looked at again (drive letters, labels).
+    void mediaRecheckRequested();
+    // The first fill of the page is done: the pointer is normal again and the
+    // splash may go.
+    void firstLoadFinished();
+    // The content disc is wrong: the main window closes (exit question and
+    // shutdown).
+    void closeRequested();
+    // The data medium is missing: the program ends, no question, no copy.
+    void endProgramRequested();
+    // The caret shows: the main window's 500 ms blink timer is to run.
+    void blinkRequested();
+    // The "経過" button's caption.
+    void progressCaptionChanged(const QString &caption);
+    // The "経過" button is lit while the progress step runs.
+    void progressButtonLit(bool lit);
+    // Every mark is shown. Not connected: the page shows the modal notice.
+    void allCorrectNoticeRequested();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -82,6 +103,8 @@ private:
     void noticeNow();
     void showDesignProgressCaption();
 
+    std::function<bool(const QString &label)> m_isContentLabel;
+    std::function<bool()> m_indexVisible;
     AnswerEditor &m_editor;
     GradingState &m_grading;
     Session &m_session;

@@ -27,6 +27,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -340,8 +341,7 @@ void DrillbookMainWindow::buildMenus()
     });
     connect(searchItem, &QAction::triggered, this, [this] {
         BusyGuard busy(m_platform.busy);
-        if (openIndex)
-            openIndex();
+        emit indexRequested();
     });
     connect(versionItem, &QAction::triggered, this,
             [this] { showAbout(this, QStringLiteral("ドリルブック")); });
@@ -384,32 +384,28 @@ void DrillbookMainWindow::buildPage()
     m_page = new ProblemPage(*m_editor, m_grading, m_session, m_platform);
     m_area->setWidget(m_page);
     ProblemPage *page = m_page;
-    page->openExplanation = [this](const QString &title) {
-        if (openExplanation)
-            openExplanation(title);
-    };
-    page->recheckMedia = [this] { RecheckMedia(m_session, m_platform); };
-    page->isContentLabel = [](const QString &label) { return IsContentLabel(label); };
-    page->indexVisible = [this] { return indexVisible && indexVisible(); };
-    page->closeSplash = [this] {
-        if (closeSplash)
-            closeSplash();
-    };
-    page->closeMainWindow = [this] { close(); };
-    page->endProgramNow = [this] {
-        if (endProgramNow) {
-            endProgramNow();
-            return;
-        }
-        m_closed = true; // no question, no copy
-        close();
-        QCoreApplication::exit(0);
-    };
-    page->startBlinkTimer = [this] { m_blink->start(500); };
-    page->setProgressCaption = [this](const QString &caption) { m_progressButton->setText(caption); };
-    page->lightProgressButton = [this](bool lit) {
-        setButtonBackground(m_progressButton, lit ? kKeyLit : kKeyRest);
-    };
+    connect(page, &ProblemPage::explanationRequested, this, &DrillbookMainWindow::explanationRequested);
+    connect(page, &ProblemPage::mediaRecheckRequested, this, [this] { RecheckMedia(m_session, m_platform); });
+    page->setContentLabelCheck([](const QString &label) { return IsContentLabel(label); });
+    page->setIndexVisibleQuery([this] { return m_indexVisible && m_indexVisible(); });
+    connect(page, &ProblemPage::firstLoadFinished, this, &DrillbookMainWindow::firstLoadFinished);
+    connect(page, &ProblemPage::closeRequested, this, &DrillbookMainWindow::close);
+    connect(page, &ProblemPage::endProgramRequested, this, &DrillbookMainWindow::endProgram);
+    connect(page, &ProblemPage::blinkRequested, this, [this] { m_blink->start(500); });
+    connect(page, &ProblemPage::progressCaptionChanged, m_progressButton, &QPushButton::setText);
+    connect(page, &ProblemPage::progressButtonLit, this,
+            [this](bool lit) { setButtonBackground(m_progressButton, lit ? kKeyLit : kKeyRest); });
+}
+
+void DrillbookMainWindow::endProgram()
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&DrillbookMainWindow::endProgramRequested))) {
+        emit endProgramRequested();
+        return;
+    }
+    m_closed = true; // no question, no copy
+    close();
+    QCoreApplication::exit(0);
 }
 
 QPrinter &DrillbookMainWindow::printer()
@@ -518,8 +514,8 @@ void DrillbookMainWindow::resizeEvent(QResizeEvent *event)
 
 bool DrillbookMainWindow::runExit()
 {
-    if (exitRequest)
-        return exitRequest();
+    if (m_exitRequest)
+        return m_exitRequest();
     CopyProgressDialog progress(this);
     ExitContext ctx = drillbookExitContext(m_session, m_platform, m_grading);
     ctx.progress = &progress;
@@ -529,8 +525,7 @@ bool DrillbookMainWindow::runExit()
         m_blink->stop();
         if (m_page)
             m_page->hide();
-        if (closeExplanations)
-            closeExplanations();
+        emit explanationsCloseRequested();
         unloadDataLoad();
         unloadAbout();
     };

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class AnswerEditor;
 class Keypad;
@@ -31,16 +32,16 @@ public:
     DrillbookMainWindow(Session &session, Platform &platform, GradingState &grading, QWidget *parent = nullptr);
     ~DrillbookMainWindow() override;
 
-    // --- what the program wires in (unset hooks do nothing) ---
-    std::function<void(const QString &title)> openExplanation; // hot spots
-    std::function<void()> openIndex;                           // "項目の検索"
-    std::function<bool()> indexVisible;
-    std::function<void()> closeExplanations;                   // at exit
-    std::function<void()> closeSplash;                         // first fill of the page done
-    std::function<void()> endProgramNow;                       // data medium missing at the first fill
-    // The exit (question, medium check, copy). Unset: the shutdown's
-    // requestExit with this window's progress window and counter writer.
-    std::function<bool()> exitRequest;
+    // --- questions the window asks the program ---
+    // Providers set by the program: the window needs an answer, which a
+    // signal cannot give.
+    // Whether the explanation index is shown (the page keeps the focus away
+    // from the answer box then). Not set: it is not.
+    void setIndexVisibleQuery(std::function<bool()> query) { m_indexVisible = std::move(query); }
+    // The exit (question, medium check, copy); answers whether the window may
+    // close. Not set: the shutdown's requestExit with this window's progress
+    // window and counter writer.
+    void setExitRequest(std::function<bool()> request) { m_exitRequest = std::move(request); }
 
     // --- parts (also for tests) ---
     AnswerEditor &editor() { return *m_editor; }
@@ -61,6 +62,20 @@ public:
     void toggleLetterBar();
     void toggleSymbolBar();
 
+signals:
+    // A hot spot asks for the explanation with this title.
+    void explanationRequested(const QString &title);
+    // "項目の検索": the index is to be shown (the pointer is busy meanwhile).
+    void indexRequested();
+    // The exit unloads the windows: every explanation window is to go.
+    void explanationsCloseRequested();
+    // The first fill of the page is done: the splash may go.
+    void firstLoadFinished();
+    // The data medium is missing at the first fill: the program ends. Not
+    // connected: the window closes without question or copy and the event
+    // loop ends.
+    void endProgramRequested();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -75,6 +90,9 @@ private:
     void setPageButtonColours(int shownPage);
     void keepNormalState();
     bool runExit();
+    void endProgram();
+    std::function<bool()> m_indexVisible;
+    std::function<bool()> m_exitRequest;
     Session &m_session;
     Platform &m_platform;
     GradingState &m_grading;

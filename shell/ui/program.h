@@ -9,6 +9,10 @@
 class QWidget;
 struct AppContext;
 
+// What each program hands in from apps/: plain data and providers (set
+// once, called by runProgram at fixed steps). The factory and the question
+// answer something, and the counter steps run in a set order inside the
+// start-up, so none of them is a signal.
 struct ProgramSpec {
     ProgramKind kind = ProgramKind::Drillbook;
     QString name;  // "drillbook": lock file

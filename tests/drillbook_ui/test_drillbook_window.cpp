@@ -114,7 +114,8 @@ class TestDrillbookWindow : public QObject {
     void openWindow(bool waitForFill = true)
     {
         w = new DrillbookMainWindow(*session, *platform, *grading);
-        w->openExplanation = [this](const QString &t) { requestedTitles << t; };
+        connect(w, &DrillbookMainWindow::explanationRequested, this,
+                [this](const QString &t) { requestedTitles << t; });
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         w->activateWindow();
@@ -385,10 +386,10 @@ private slots:
         openWindow(false);
         int indexOpened = 0;
         int depthSeen = -1;
-        w->openIndex = [&] {
+        connect(w, &DrillbookMainWindow::indexRequested, w, [&] {
             ++indexOpened;
             depthSeen = busy.depth;
-        };
+        });
         w->menuAction("kensaku2")->trigger();
         QCOMPARE(indexOpened, 1);
         QCOMPARE(depthSeen, 1); // hourglass while the index opens
@@ -695,10 +696,10 @@ private slots:
         int notices = 0;
         bool marksSetWhenShown = false;
         openWindow(false);
-        page()->showNotice = [&] {
+        connect(page(), &ProblemPage::allCorrectNoticeRequested, w, [&] {
             ++notices;
             marksSetWhenShown = marksShown().size() == 8;
-        };
+        });
         page()->startCheckTimer()->start(0);
         QTRY_VERIFY_WITH_TIMEOUT(page()->firstLoadDone(), 5000);
         QTRY_COMPARE(notices, 1);
@@ -720,7 +721,7 @@ private slots:
     {
         QFETCH(bool, indexShown);
         openWindow();
-        w->indexVisible = [indexShown] { return indexShown; };
+        w->setIndexVisibleQuery([indexShown] { return indexShown; });
         w->pageArea()->setFocus();
         page()->restoreAnswerFocus();
         QCOMPARE(w->focusWidget() == page()->box(page()->currentBox()), !indexShown);
@@ -759,7 +760,7 @@ private slots:
         session->mediaMode = mode;
         bool endedNow = false;
         w = new DrillbookMainWindow(*session, *platform, *grading);
-        w->endProgramNow = [&] { endedNow = true; };
+        connect(w, &DrillbookMainWindow::endProgramRequested, w, [&] { endedNow = true; });
         messages.script = {MsgResult::No};
         w->show();
         QTRY_VERIFY_WITH_TIMEOUT(page()->firstLoadDone(), 5000);

@@ -127,8 +127,9 @@ private slots:
         writeFile(cd() + "/ZELFILE/t_right.rtf", rtfWith("Right angle text."));
 
         ex = std::make_unique<Explanations>(session, platform, nullptr);
-        ex->restoreAnswerFocus = [this] { ++focusRestored; };
-        ex->endProcess = [] {};
+        connect(ex.get(), &Explanations::explanationWindowClosed, this, [this] { ++focusRestored; });
+        // connected, so that a test's process does not end
+        connect(ex.get(), &Explanations::endProcessRequested, this, [] {});
     }
     void cleanup()
     {
@@ -729,8 +730,8 @@ private slots:
     void indexWithContentGone()
     {
         int ended = 0;
-        ex->endProcess = [&] { ++ended; };
-        ex->recheckContent = [] { return false; };
+        connect(ex.get(), &Explanations::endProcessRequested, this, [&] { ++ended; });
+        ex->setContentCheck([] { return false; });
         ex->openIndex();
         QCOMPARE(ended, 1);
         QCOMPARE(boxes.texts(), QStringList{u("正しい CD-ROM が入っていますか？")});

@@ -550,7 +550,7 @@ void TestWindow::indexBuildChecksTheDisc()
     rig.session.mediaMode = "YN";
     rig.volumes.list = {Volume{rig.tmp.path(), true, false, true, QStringLiteral("OTHERDISC")}};
     int ended = 0;
-    rig.w->explanations().endProcess = [&] { ++ended; };
+    QObject::connect(&rig.w->explanations(), &Explanations::endProcessRequested, rig.w.get(), [&] { ++ended; });
     rig.w->button(BtnSearch)->click();
     QCOMPARE(ended, 1);
     QCOMPARE(rig.boxes.texts(), QStringList{QStringLiteral("正しい CD-ROM が入っていますか？")});

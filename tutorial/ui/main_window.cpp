@@ -85,12 +85,13 @@ TutorialMainWindow::TutorialMainWindow(Session &session, Platform &platform, int
     editor_.hooks.commit = [this] { practiceForm()->write(); };
     explanations_ = std::make_unique<Explanations>(session_, platform_, this);
     explanations_->repeatQuestion = false;
-    explanations_->restoreAnswerFocus = [this] { adapter_.focusCurrentBox(); };
+    connect(explanations_.get(), &Explanations::explanationWindowClosed, this,
+            [this] { adapter_.focusCurrentBox(); });
     // building the index re-checks the content medium, as in drillbook
-    explanations_->recheckContent = [this] {
+    explanations_->setContentCheck([this] {
         RecheckMedia(session_, platform_);
         return IsContentLabel(session_.paths.contentLabel);
-    };
+    });
 
     central_ = new QWidget(this);
     central_->setAutoFillBackground(true);
