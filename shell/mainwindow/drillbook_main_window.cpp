@@ -18,6 +18,8 @@
 #include "shell/shutdown/drillbook_exit.h"
 #include "shell/shutdown/shutdown.h"
 #include "shell/shutdown/shutdown_ui.h"
+#include "shell/printing/page_printing.h"
+#include "shell/ui/version_dialog.h"
 
 #include <QAction>
 #include <QApplication>

@@ -16,7 +16,7 @@
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
 #include "shell/mainwindow/drillbook_main_window.h"
-#include "shell/shutdown/shutdown_ui.h"
+#include "shell/ui/version_dialog.h"
 #include "core/session.h"
 #include "startup_driver.h"
 #include "shell/storage.h"

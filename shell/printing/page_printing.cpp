@@ -1,4 +1,4 @@
-#include "shell/shutdown/shutdown_ui.h"
+#include "shell/printing/page_printing.h"
 
 #include "platform/messagebox.h"
 
