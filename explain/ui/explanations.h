@@ -51,7 +51,8 @@ public:
     // index is built. Default: immediate exit without the exit steps.
     std::function<void()> endProcess;
     // Asks for a PDF file name when no printer is installed ("" = cancelled).
-    // Default: a file dialog in the documents folder.
+    // Default: the file dialog of every printing window, "説明.pdf" in the
+    // documents folder.
     std::function<QString()> choosePdfFile;
     // Print into a PDF file even when a printer is installed (tests).
     bool alwaysPrintToPdf = false;
@@ -81,8 +82,9 @@ public:
     Session &session() { return session_; }
     Platform &platform() { return platform_; }
 
-    // Runs one print job on the default printer or into a PDF file; answers
-    // 0 or the error number (see print_errors.h).
+    // Runs one print job on the default printer or, when there is none, into
+    // a PDF file (PrintTarget); answers 0 or the error number (see
+    // print_errors.h).
     int runPrint(const std::function<void(QPrinter &)> &paint);
     void reportPrintError(int error);
 

@@ -18,7 +18,6 @@
 #include "shell/shutdown/drillbook_exit.h"
 #include "shell/shutdown/shutdown.h"
 #include "shell/shutdown/shutdown_ui.h"
-#include "shell/printing/page_printing.h"
 #include "shell/ui/version_dialog.h"
 
 #include <QAction>
@@ -30,7 +29,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -334,10 +332,10 @@ void DrillbookMainWindow::buildMenus()
     connect(m_mainBarItem, &QAction::triggered, this, [this] { toggleMainBar(); });
     connect(m_letterBarItem, &QAction::triggered, this, [this] { toggleLetterBar(); });
     connect(m_symbolBarItem, &QAction::triggered, this, [this] { toggleSymbolBar(); });
-    connect(setPrinter, &QAction::triggered, this, [this] { printerSetup(this, printer()); });
+    connect(setPrinter, &QAction::triggered, this, [this] { printerSetup(this, m_printTarget.printer()); });
     connect(printPageItem, &QAction::triggered, this, [this] {
         if (m_page)
-            printPageFromMenu(this, m_page, printer(), m_platform.messages,
+            printPageFromMenu(this, m_page, m_printTarget, m_platform.messages,
                               [this](bool printing) { m_page->setPrintLook(printing); });
     });
     connect(searchItem, &QAction::triggered, this, [this] {
@@ -412,15 +410,6 @@ void DrillbookMainWindow::buildPage()
     page->lightProgressButton = [this](bool lit) {
         setButtonBackground(m_progressButton, lit ? kKeyLit : kKeyRest);
     };
-}
-
-QPrinter &DrillbookMainWindow::printer()
-{
-    // Made when printing or the printer set-up is first asked for: the
-    // print support and its printer drivers are loaded only then.
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>();
-    return *m_printer;
 }
 
 BarPanel *DrillbookMainWindow::bar(int picture) const

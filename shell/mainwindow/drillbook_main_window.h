@@ -3,6 +3,7 @@
 // inside the window), three button bars stacked at the top (the capital-letter
 // bar stays hidden), the menu bar, and the caret's 500 ms blink timer.
 #include "grading/ui/problem_page.h"
+#include "shell/printing/page_printing.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -18,7 +19,6 @@ class QMenu;
 class QPushButton;
 class QScrollArea;
 class QTimer;
-class QPrinter;
 class BarPanel;
 struct Session;
 struct Platform;
@@ -71,7 +71,6 @@ private:
     void buildMenus();
     void addCommandShortcuts();
     void buildPage();
-    QPrinter &printer();
     void setPageButtonColours(int shownPage);
     void keepNormalState();
     bool runExit();
@@ -80,7 +79,7 @@ private:
     GradingState &m_grading;
     std::unique_ptr<AnswerEditor> m_editor;
     std::unique_ptr<Keypad> m_keypad;
-    std::unique_ptr<QPrinter> m_printer; // made on first use
+    PrintTarget m_printTarget{pagePdfQuestion()}; // its printer made on first use
     QTimer *m_blink = nullptr;
     QScrollArea *m_area = nullptr;
     QPointer<ProblemPage> m_page;

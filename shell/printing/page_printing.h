@@ -1,6 +1,8 @@
 #pragma once
 // Page printing of both programs: the shown page on one sheet, the menu
 // "ページ印刷" and the menu "プリンターの設定".
+#include "platform/print_target_ui.h"
+
 #include <QString>
 #include <functional>
 
@@ -16,13 +18,14 @@ class MessageBoxes;
 bool printPage(QWidget *page, QPrinter &printer, MessageBoxes &messages,
                const std::function<void(bool printing)> &printLook = {});
 
-// The menu "ページ印刷": prints on the current printer; when no printer is
-// installed, asks for a PDF file to print into (cancel prints nothing).
-// `choosePdfFile` asks for that file ("" = cancelled); default: a file
-// dialog starting in the documents folder.
-bool printPageFromMenu(QWidget *parent, QWidget *page, QPrinter &printer, MessageBoxes &messages,
-                       const std::function<void(bool printing)> &printLook = {},
-                       const std::function<QString()> &choosePdfFile = {});
+// How the page's PDF file is asked for when no printer is installed.
+PdfFileQuestion pagePdfQuestion();
+
+// The menu "ページ印刷": prints a shown page on the target's printer; when no
+// printer is installed, into the PDF file the target asks for (cancel prints
+// nothing).
+bool printPageFromMenu(QWidget *parent, QWidget *page, PrintTarget &target, MessageBoxes &messages,
+                       const std::function<void(bool printing)> &printLook = {});
 
 // The menu "プリンターの設定": the choice of the printer with its page setup
 // (only the page setup when no printer is installed); the choice applies to

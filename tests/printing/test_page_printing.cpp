@@ -234,13 +234,14 @@ void TestPagePrinting::menuPrintsIntoPdfWithoutPrinter()
     QTemporaryDir dir;
     PageStub stub;
     stub.page.show();
-    QPrinter printer;
+    PrintTarget target(pagePdfQuestion());
     ScriptedMessageBoxes messages;
     int asked = 0;
-    const bool ok = printPageFromMenu(nullptr, &stub.page, printer, messages, {}, [&] {
+    target.choosePdfFile = [&] {
         ++asked;
         return chosen.isEmpty() ? QString() : dir.path() + "/" + chosen;
-    });
+    };
+    const bool ok = printPageFromMenu(nullptr, &stub.page, target, messages);
     QCOMPARE(asked, 1);
     QCOMPARE(ok, !written.isEmpty());
     QCOMPARE(messages.shown.size(), written.isEmpty() ? 0 : 1);
@@ -253,7 +254,8 @@ void TestPagePrinting::menuPrintsIntoPdfWithoutPrinter()
 
     // A hidden page prints nothing and asks nothing.
     stub.page.hide();
-    QVERIFY(!printPageFromMenu(nullptr, &stub.page, printer, messages, {}, [&] { ++asked; return QString(); }));
+    target.choosePdfFile = [&] { ++asked; return QString(); };
+    QVERIFY(!printPageFromMenu(nullptr, &stub.page, target, messages));
     QCOMPARE(asked, 1);
 }
 
