@@ -107,8 +107,9 @@ void BarPanel::centreFrame()
 
 // ---------------------------------------------------------------------------
 
-DrillbookMainWindow::DrillbookMainWindow(Session &session, Platform &platform, GradingState &grading, QWidget *parent)
-    : QMainWindow(parent), m_session(session), m_platform(platform), m_grading(grading)
+DrillbookMainWindow::DrillbookMainWindow(Session &session, Platform &platform, GradingState &grading,
+                                         const PageTimings &timings, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_platform(platform), m_grading(grading), m_timings(timings)
 {
     setObjectName("MDIForm1");
     setWindowTitle(QStringLiteral("ベクス３ノド"));
@@ -140,7 +141,7 @@ DrillbookMainWindow::DrillbookMainWindow(Session &session, Platform &platform, G
     setPageButtonColours(1);
     m_blink->start();
     m_page->show();
-    m_page->startCheckTimer()->start(2000);
+    m_page->startCheckTimer()->start(); // at its interval, Timer2 of the page
 }
 
 DrillbookMainWindow::~DrillbookMainWindow()
@@ -381,7 +382,7 @@ void DrillbookMainWindow::addCommandShortcuts()
 
 void DrillbookMainWindow::buildPage()
 {
-    m_page = new ProblemPage(*m_editor, m_grading, m_session, m_platform);
+    m_page = new ProblemPage(*m_editor, m_grading, m_session, m_platform, m_timings);
     m_area->setWidget(m_page);
     ProblemPage *page = m_page;
     page->openExplanation = [this](const QString &title) {

@@ -28,7 +28,9 @@ struct ExitContext;
 class DrillbookMainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    DrillbookMainWindow(Session &session, Platform &platform, GradingState &grading, QWidget *parent = nullptr);
+    // `timings`: the page's times (the program keeps the defaults).
+    DrillbookMainWindow(Session &session, Platform &platform, GradingState &grading,
+                        const PageTimings &timings = {}, QWidget *parent = nullptr);
     ~DrillbookMainWindow() override;
 
     // --- what the program wires in (unset hooks do nothing) ---
@@ -77,6 +79,7 @@ private:
     Session &m_session;
     Platform &m_platform;
     GradingState &m_grading;
+    PageTimings m_timings;
     std::unique_ptr<AnswerEditor> m_editor;
     std::unique_ptr<Keypad> m_keypad;
     PrintTarget m_printTarget{pagePdfQuestion()}; // its printer made on first use
