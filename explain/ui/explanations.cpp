@@ -11,22 +11,20 @@
 #include "platform/busy_pointer.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
+#include "platform/print_target_ui.h"
 #include "platform/window_place_ui.h"
 #include "core/session.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMetaMethod>
 #include <QPixmap>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <cstdlib>
@@ -56,14 +54,6 @@ static QRect pixelsOf(const TwipsRect &t)
 static void letEventsRun()
 {
     QCoreApplication::processEvents();
-}
-
-static QString defaultPdfFile()
-{
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileDialog::getSaveFileName(nullptr, QString::fromUtf8("PDFファイルに印刷"),
-                                        docs + QString::fromUtf8("/説明.pdf"),
-                                        QStringLiteral("PDF (*.pdf)"));
 }
 
 Explanations::Explanations(Session &session, Platform &platform, QWidget *mainWindow)
@@ -363,17 +353,20 @@ void Explanations::termClicked(DocumentArea *area, bool fromExplanationWindow)
 
 int Explanations::runPrint(const std::function<void(QPrinter &)> &paint)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QString pdf;
-    if (alwaysPrintToPdf || QPrinterInfo::defaultPrinter().isNull()) {
-        pdf = choosePdfFile ? choosePdfFile() : defaultPdfFile();
-        if (pdf.isEmpty())
-            return kPrintCancelled;
-        if (QFileInfo::exists(pdf) && !QFile::remove(pdf))
-            return kPdfNotWritten;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-    }
+    // A fresh printer for every job: a selection printed once is not the
+    // range of the next job.
+    PrintTarget target({QStringLiteral("説明.pdf"), QStringLiteral("PDF (*.pdf)")},
+                       PrintTarget::Resolution::High);
+    target.choosePdfFile = choosePdfFile;
+    target.alwaysPdf = alwaysPrintToPdf;
+    QPrinter *job = target.forJob(nullptr);
+    if (!job)
+        return kPrintCancelled;
+    QPrinter &printer = *job;
+    const QString pdf = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    // an old file of that name is not taken for the new one
+    if (!pdf.isEmpty() && QFileInfo::exists(pdf) && !QFile::remove(pdf))
+        return kPdfNotWritten;
     if (!printer.isValid())
         return kPrinterNotReady;
     paint(printer);

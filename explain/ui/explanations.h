@@ -54,7 +54,8 @@ public:
     // sets this to false: every request loads the document again.
     bool repeatQuestion = true;
     // Asks for a PDF file name when no printer is installed ("" = cancelled).
-    // Default: a file dialog in the documents folder.
+    // Default: the file dialog of every printing window, "説明.pdf" in the
+    // documents folder.
     std::function<QString()> choosePdfFile;
     // Print into a PDF file even when a printer is installed (tests).
     bool alwaysPrintToPdf = false;
@@ -82,8 +83,9 @@ public:
     Session &session() { return session_; }
     Platform &platform() { return platform_; }
 
-    // Runs one print job on the default printer or into a PDF file; answers
-    // 0 or the error number (see print_errors.h).
+    // Runs one print job on the default printer or, when there is none, into
+    // a PDF file (PrintTarget); answers 0 or the error number (see
+    // print_errors.h).
     int runPrint(const std::function<void(QPrinter &)> &paint);
     void reportPrintError(int error);
 

@@ -36,10 +36,11 @@ void letEventsRun()
 } // namespace
 
 ProblemPage::ProblemPage(AnswerEditor &editor, GradingState &grading, Session &session, Platform &platform,
-             QWidget *parent)
+             const PageTimings &timings, QWidget *parent)
     : QWidget(parent), m_editor(editor), m_grading(grading), m_session(session),
       m_platform(platform),
-      m_view(std::make_unique<EditorGradingPage>(editor, kPageNumber))
+      m_view(std::make_unique<EditorGradingPage>(editor, kPageNumber)),
+      m_timings(timings)
 {
     setObjectName("Form1");
     QFont f(QStringLiteral("ＭＳ Ｐ明朝"));
@@ -63,7 +64,7 @@ ProblemPage::ProblemPage(AnswerEditor &editor, GradingState &grading, Session &s
     m_startCheckTimer = new QTimer(this);
     m_startCheckTimer->setObjectName("Timer2");
     m_startCheckTimer->setTimerType(Qt::PreciseTimer);
-    m_startCheckTimer->setInterval(2000);
+    m_startCheckTimer->setInterval(m_timings.startCheckMs);
     connect(m_startCheckTimer, &QTimer::timeout, this, &ProblemPage::allCorrectCheckAtStart);
 
     buildContent();
@@ -159,7 +160,7 @@ void ProblemPage::pageLoad()
         h->setCursor(hand);
         h->setBorder(false);
     }
-    m_firstLoadTimer->start(1000);
+    m_firstLoadTimer->start(m_timings.firstLoadMs);
     m_editor.setCurrentPage(kPageNumber);
     m_labTitle->setText(pageTitleText(kPageNumber));
 }

@@ -4,6 +4,7 @@
 // timers (Timer1: first fill of the page, Timer2: all-correct check at start).
 #include "grading/page_hooks.h"
 #include "grading/ui/page_layout.h"
+#include "grading/ui/page_timings.h"
 
 #include <QWidget>
 #include <array>
@@ -25,7 +26,7 @@ class ProblemPage : public QWidget {
     Q_OBJECT
 public:
     ProblemPage(AnswerEditor &editor, GradingState &grading, Session &session, Platform &platform,
-          QWidget *parent = nullptr);
+          const PageTimings &timings = {}, QWidget *parent = nullptr);
     ~ProblemPage() override;
 
     // --- questions the page asks its owner ---
@@ -114,6 +115,7 @@ private:
     std::array<QLabel *, kPageBoxCount> m_marks{};
     std::array<HotSpot *, kPageHotSpotCount> m_hotSpots{};
     QLabel *m_labTitle = nullptr;
+    PageTimings m_timings;
     QTimer *m_firstLoadTimer = nullptr;
     QTimer *m_startCheckTimer = nullptr;
     std::array<bool, 11> m_pageVisited{};

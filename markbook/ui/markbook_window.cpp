@@ -282,7 +282,7 @@ void MarkbookWindow::print(const std::function<QString()> &pdfFile)
         return chooseOutputFile(QStringLiteral("PDFファイルに印刷"), QStringLiteral("生徒の答.pdf"),
                                 QStringLiteral("PDFファイル (*.pdf)"));
     };
-    printClassTableFromMenu(this, *data, *pictures_, printer_, *messages_, title, [this, choose]() -> QString {
+    printTarget_.choosePdfFile = [this, choose]() -> QString {
         const QString file = choose();
         if (!file.isEmpty() && insideReadFolders(file)) {
             messages_->ask(QStringLiteral("生徒の答を読んでいるフォルダの中には書き出しません。"), MsgButtons::Ok,
@@ -290,17 +290,19 @@ void MarkbookWindow::print(const std::function<QString()> &pdfFile)
             return QString();
         }
         return file;
-    });
+    };
+    printClassTableFromMenu(this, *data, *pictures_, printTarget_, *messages_, title);
+    printTarget_.choosePdfFile = {}; // it may refer to the caller's answer
 }
 
 void MarkbookWindow::printerSetup()
 {
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        QPageSetupDialog dialog(&printer_, this);
+        QPageSetupDialog dialog(&printTarget_.printer(), this);
         dialog.setWindowTitle(QStringLiteral("プリンターの設定"));
         dialog.exec();
     } else {
-        QPrintDialog dialog(&printer_, this);
+        QPrintDialog dialog(&printTarget_.printer(), this);
         dialog.setWindowTitle(QStringLiteral("プリンターの設定"));
         dialog.exec();
     }

@@ -3,9 +3,9 @@
 // that could not be read, a progress bar while the folders are read (in a
 // worker thread, so the window stays responsive), CSV export, printing.
 #include "markbook/class_data.h"
+#include "platform/print_target_ui.h"
 
 #include <QMainWindow>
-#include <QPrinter>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -81,5 +81,5 @@ private:
     std::unique_ptr<AnswerPictures> pictures_;
     std::unique_ptr<QtMessageBoxes> ownMessages_;
     MessageBoxes *messages_ = nullptr;
-    QPrinter printer_;
+    PrintTarget printTarget_{PdfFileQuestion{QStringLiteral("生徒の答.pdf")}}; // its printer made on first use
 };

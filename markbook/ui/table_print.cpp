@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 namespace {
 
@@ -138,18 +137,9 @@ bool printClassTable(const ClassData &data, AnswerPictures &pictures, QPrinter &
     return error == 0;
 }
 
-bool printClassTableFromMenu(QWidget *, const ClassData &data, AnswerPictures &pictures, QPrinter &printer,
-                             MessageBoxes &messages, const QString &title,
-                             const std::function<QString()> &choosePdfFile)
+bool printClassTableFromMenu(QWidget *parent, const ClassData &data, AnswerPictures &pictures,
+                             PrintTarget &target, MessageBoxes &messages, const QString &title)
 {
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        QString file = choosePdfFile ? choosePdfFile() : QString();
-        if (file.isEmpty())
-            return false;
-        if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-            file += QStringLiteral(".pdf");
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-    }
-    return printClassTable(data, pictures, printer, messages, title);
+    QPrinter *printer = target.forJob(parent);
+    return printer && printClassTable(data, pictures, *printer, messages, title);
 }

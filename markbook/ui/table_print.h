@@ -4,6 +4,7 @@
 // number of answers and the last answer drawn; as many pages as needed, the
 // column heads on each.
 #include "markbook/class_data.h"
+#include "platform/print_target_ui.h"
 
 #include <functional>
 
@@ -16,9 +17,8 @@ class QWidget;
 bool printClassTable(const ClassData &data, AnswerPictures &pictures, QPrinter &printer,
                      MessageBoxes &messages, const QString &title);
 
-// The menu item: the current printer, or a PDF file asked for with
-// `choosePdfFile` when no printer is installed ("" = cancelled; a file the
-// caller refuses is handled there).
+// The menu item: the target's printer, or the PDF file the target asks for
+// when no printer is installed ("" = cancelled; a file the caller refuses is
+// handled in its chooser).
 bool printClassTableFromMenu(QWidget *parent, const ClassData &data, AnswerPictures &pictures,
-                             QPrinter &printer, MessageBoxes &messages, const QString &title,
-                             const std::function<QString()> &choosePdfFile);
+                             PrintTarget &target, MessageBoxes &messages, const QString &title);

@@ -18,6 +18,7 @@
 #include "shell/shutdown/drillbook_exit.h"
 #include "shell/shutdown/shutdown.h"
 #include "shell/shutdown/shutdown_ui.h"
+#include "shell/ui/version_dialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,7 +30,6 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -108,8 +108,9 @@ void BarPanel::centreFrame()
 
 // ---------------------------------------------------------------------------
 
-DrillbookMainWindow::DrillbookMainWindow(Session &session, Platform &platform, GradingState &grading, QWidget *parent)
-    : QMainWindow(parent), m_session(session), m_platform(platform), m_grading(grading)
+DrillbookMainWindow::DrillbookMainWindow(Session &session, Platform &platform, GradingState &grading,
+                                         const PageTimings &timings, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_platform(platform), m_grading(grading), m_timings(timings)
 {
     setObjectName("MDIForm1");
     setWindowTitle(QStringLiteral("ベクス３ノド"));
@@ -141,7 +142,7 @@ DrillbookMainWindow::DrillbookMainWindow(Session &session, Platform &platform, G
     setPageButtonColours(1);
     m_blink->start();
     m_page->show();
-    m_page->startCheckTimer()->start(2000);
+    m_page->startCheckTimer()->start(); // at its interval, Timer2 of the page
 }
 
 DrillbookMainWindow::~DrillbookMainWindow()
@@ -333,10 +334,10 @@ void DrillbookMainWindow::buildMenus()
     connect(m_mainBarItem, &QAction::triggered, this, [this] { toggleMainBar(); });
     connect(m_letterBarItem, &QAction::triggered, this, [this] { toggleLetterBar(); });
     connect(m_symbolBarItem, &QAction::triggered, this, [this] { toggleSymbolBar(); });
-    connect(setPrinter, &QAction::triggered, this, [this] { printerSetup(this, printer()); });
+    connect(setPrinter, &QAction::triggered, this, [this] { printerSetup(this, m_printTarget.printer()); });
     connect(printPageItem, &QAction::triggered, this, [this] {
         if (m_page)
-            printPageFromMenu(this, m_page, printer(), m_platform.messages,
+            printPageFromMenu(this, m_page, m_printTarget, m_platform.messages,
                               [this](bool printing) { m_page->setPrintLook(printing); });
     });
     connect(searchItem, &QAction::triggered, this, [this] {
@@ -381,7 +382,7 @@ void DrillbookMainWindow::addCommandShortcuts()
 
 void DrillbookMainWindow::buildPage()
 {
-    m_page = new ProblemPage(*m_editor, m_grading, m_session, m_platform);
+    m_page = new ProblemPage(*m_editor, m_grading, m_session, m_platform, m_timings);
     m_area->setWidget(m_page);
     ProblemPage *page = m_page;
     connect(page, &ProblemPage::explanationRequested, this, &DrillbookMainWindow::explanationRequested);
@@ -406,15 +407,6 @@ void DrillbookMainWindow::endProgram()
     m_closed = true; // no question, no copy
     close();
     QCoreApplication::exit(0);
-}
-
-QPrinter &DrillbookMainWindow::printer()
-{
-    // Made when printing or the printer set-up is first asked for: the
-    // print support and its printer drivers are loaded only then.
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>();
-    return *m_printer;
 }
 
 BarPanel *DrillbookMainWindow::bar(int picture) const

@@ -3,6 +3,7 @@
 // inside the window), three button bars stacked at the top (the capital-letter
 // bar stays hidden), the menu bar, and the caret's 500 ms blink timer.
 #include "grading/ui/problem_page.h"
+#include "shell/printing/page_printing.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -19,7 +20,6 @@ class QMenu;
 class QPushButton;
 class QScrollArea;
 class QTimer;
-class QPrinter;
 class BarPanel;
 struct Session;
 struct Platform;
@@ -29,7 +29,9 @@ struct ExitContext;
 class DrillbookMainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    DrillbookMainWindow(Session &session, Platform &platform, GradingState &grading, QWidget *parent = nullptr);
+    // `timings`: the page's times (the program keeps the defaults).
+    DrillbookMainWindow(Session &session, Platform &platform, GradingState &grading,
+                        const PageTimings &timings = {}, QWidget *parent = nullptr);
     ~DrillbookMainWindow() override;
 
     // --- questions the window asks the program ---
@@ -86,7 +88,6 @@ private:
     void buildMenus();
     void addCommandShortcuts();
     void buildPage();
-    QPrinter &printer();
     void setPageButtonColours(int shownPage);
     void keepNormalState();
     bool runExit();
@@ -96,9 +97,10 @@ private:
     Session &m_session;
     Platform &m_platform;
     GradingState &m_grading;
+    PageTimings m_timings;
     std::unique_ptr<AnswerEditor> m_editor;
     std::unique_ptr<Keypad> m_keypad;
-    std::unique_ptr<QPrinter> m_printer; // made on first use
+    PrintTarget m_printTarget{pagePdfQuestion()}; // its printer made on first use
     QTimer *m_blink = nullptr;
     QScrollArea *m_area = nullptr;
     QPointer<ProblemPage> m_page;

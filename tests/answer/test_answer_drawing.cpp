@@ -3,7 +3,7 @@
 // larger, and a printed page gets the strokes as vector paths.
 #include "answer/ui/answer_box_widget.h"
 #include "answer/ui/keypad.h"
-#include "shell/shutdown/shutdown_ui.h"
+#include "shell/printing/page_printing.h"
 
 #include <QFile>
 #include <QIcon>

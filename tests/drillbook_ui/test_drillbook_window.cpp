@@ -16,7 +16,7 @@
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
 #include "shell/mainwindow/drillbook_main_window.h"
-#include "shell/shutdown/shutdown_ui.h"
+#include "shell/ui/version_dialog.h"
 #include "core/session.h"
 #include "startup_driver.h"
 #include "shell/storage.h"
@@ -71,6 +71,10 @@ QString firstAlternative(int box)
 
 const QByteArray kWrong = "n,futuu,False,False\r\nn,futuu,False,False\r\n";
 
+// The page's times in these tests: the same order as the program's, without
+// the wait of real seconds.
+constexpr PageTimings kTestTimings{50, 100};
+
 QString cellsText(const AnswerBox &b)
 {
     QString s;
@@ -93,6 +97,7 @@ class TestDrillbookWindow : public QObject {
     std::unique_ptr<GradingState> grading;
     DrillbookMainWindow *w = nullptr;
     QStringList requestedTitles;
+    PageTimings timings = kTestTimings; // the page's times of the next window
 
     // Answers the pupil stored in an earlier run: records in the user's
     // kaitou folder and the counter file naming the latest of each box.
@@ -113,7 +118,7 @@ class TestDrillbookWindow : public QObject {
     // The window as start-up opens it, with its page filled.
     void openWindow(bool waitForFill = true)
     {
-        w = new DrillbookMainWindow(*session, *platform, *grading);
+        w = new DrillbookMainWindow(*session, *platform, *grading, timings);
         connect(w, &DrillbookMainWindow::explanationRequested, this,
                 [this](const QString &t) { requestedTitles << t; });
         w->show();
@@ -170,6 +175,7 @@ private slots:
         QDir().mkpath(session->paths.sessionRecordDir);
         grading = std::make_unique<GradingState>();
         requestedTitles.clear();
+        timings = kTestTimings;
     }
 
     void cleanup()
@@ -674,6 +680,7 @@ private slots:
             }
         });
         poll.start(50);
+        timings = PageTimings{}; // the program's: the notice two real seconds after the start
         openWindow();
         QCOMPARE(marksShown(), (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
         QCOMPARE(ed().currentBox(1), 0);
@@ -727,10 +734,17 @@ private slots:
         QCOMPARE(w->focusWidget() == page()->box(page()->currentBox()), !indexShown);
     }
 
-    // The times the page, the blink and the splash keep are kept exactly.
+    // The times the page, the blink and the splash keep are kept exactly;
+    // the program's page waits 1000 ms for its first fill and 2000 ms for
+    // the all-correct check.
     void timersArePrecise()
     {
+        timings = PageTimings{};
         openWindow(false);
+        QVERIFY(page()->firstLoadTimer()->isActive());
+        QCOMPARE(page()->firstLoadTimer()->interval(), 1000);
+        QVERIFY(page()->startCheckTimer()->isActive());
+        QCOMPARE(page()->startCheckTimer()->interval(), 2000);
         QCOMPARE(page()->firstLoadTimer()->timerType(), Qt::PreciseTimer);
         QCOMPARE(page()->startCheckTimer()->timerType(), Qt::PreciseTimer);
         QCOMPARE(w->blinkTimer()->timerType(), Qt::PreciseTimer);
@@ -759,7 +773,7 @@ private slots:
         QFETCH(bool, ended);
         session->mediaMode = mode;
         bool endedNow = false;
-        w = new DrillbookMainWindow(*session, *platform, *grading);
+        w = new DrillbookMainWindow(*session, *platform, *grading, timings);
         connect(w, &DrillbookMainWindow::endProgramRequested, w, [&] { endedNow = true; });
         messages.script = {MsgResult::No};
         w->show();
@@ -813,7 +827,7 @@ private slots:
         QVERIFY(startDrillbookAs(*session, *platform, "7", [this] { resetAnswerNumbers(*grading); }));
         readAnswerNumbers(*grading, *session);
 
-        w = new DrillbookMainWindow(*session, *platform, *grading);
+        w = new DrillbookMainWindow(*session, *platform, *grading, timings);
         if (path == "at once") {
             messages.script = {MsgResult::Yes};
             w->show();

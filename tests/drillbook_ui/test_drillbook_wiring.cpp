@@ -11,6 +11,7 @@
 #include "explain/ui/explanations.h"
 #include "explain/ui/index_window.h"
 #include "grading/tables.h"
+#include "grading/ui/page_timings.h"
 #include "grading/ui/page_widgets.h"
 #include "grading/ui/problem_page.h"
 #include "platform/app_setup.h"
@@ -45,7 +46,8 @@ class TestDrillbookWiring : public QObject {
 
     void openWindow()
     {
-        w = new DrillbookMainWindow(*session, *platform, *grading);
+        // Short page times: what is tested here is the wiring, not the times.
+        w = new DrillbookMainWindow(*session, *platform, *grading, PageTimings{50, 100});
         explanations = new Explanations(*session, *platform, w);
         connectDrillbookExplanations(w, explanations, *session, *platform);
         w->show();

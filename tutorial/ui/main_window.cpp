@@ -11,7 +11,7 @@
 #include "platform/window_place_ui.h"
 #include "core/session.h"
 #include "shell/storage.h"
-#include "shell/shutdown/shutdown_ui.h"
+#include "shell/ui/version_dialog.h"
 #include "tutorial/ui/intro_pages.h"
 #include "tutorial/tutorial_shell.h"
 #include "tutorial/ui/practice_form.h"
@@ -21,7 +21,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -186,15 +185,6 @@ void TutorialMainWindow::buildPage(int n)
     connect(pg, &TutorialPageBase::explanationRequested, this, &TutorialMainWindow::openExplanation);
 }
 
-QPrinter &TutorialMainWindow::printer()
-{
-    // Made when printing or the printer set-up is first asked for: the
-    // print support and its printer drivers are loaded only then.
-    if (!printer_)
-        printer_ = std::make_unique<QPrinter>();
-    return *printer_;
-}
-
 TutorialPageBase *TutorialMainWindow::builtPage(int n) const
 {
     switch (n) {
@@ -279,7 +269,7 @@ void TutorialMainWindow::buildMenus()
     spacer();
     QMenu *print = mb->addMenu(menuCaption("印刷", 'P'));
     print->addSeparator();
-    print->addAction(menuCaption("プリンターの設定", 'S'), this, [this] { printerSetup(this, printer()); });
+    print->addAction(menuCaption("プリンターの設定", 'S'), this, [this] { printerSetup(this, printTarget_.printer()); });
     print->addSeparator();
     print->addAction(menuCaption("ページ印刷", 'P'), this, &TutorialMainWindow::printShownPage);
     print->addSeparator();
@@ -427,7 +417,7 @@ void TutorialMainWindow::printShownPage()
             if (printPageHook)
                 printPageHook(pg);
             else
-                printPageFromMenu(this, pg, printer(), platform_.messages);
+                printPageFromMenu(this, pg, printTarget_, platform_.messages);
             return;
         }
     }

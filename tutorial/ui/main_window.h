@@ -8,6 +8,7 @@
 #include "tutorial/practice_editor.h"
 #include "tutorial/practice_page.h"
 #include "tutorial/tutorial_shell.h"
+#include "shell/printing/page_printing.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -15,7 +16,6 @@
 #include <memory>
 
 class QAction;
-class QPrinter;
 class QPushButton;
 class QScrollArea;
 class Keypad;
@@ -74,7 +74,6 @@ private:
     void hideExplanationWindow();
     TutorialPageBase *builtPage(int n) const; // null while not built yet
     void buildPage(int n);
-    QPrinter &printer();
     void showPageAtOrigin(); // the shown page scrolled to 0, 0
 
     Session &session_;
@@ -87,7 +86,7 @@ private:
     PracticePageState practice_;
     TutorialShellState shell_;
     QTimer blinkTimer_;           // caret blink, 500 ms
-    std::unique_ptr<QPrinter> printer_; // made on first use
+    PrintTarget printTarget_{pagePdfQuestion()}; // its printer made on first use
     int screenHeightTwips_ = 0;
     std::array<QPushButton *, kTutorialButtons> buttons_{};
     std::array<QWidget *, kTutorialBars> bars_{};

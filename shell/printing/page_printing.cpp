@@ -1,10 +1,9 @@
-#include "shell/shutdown/shutdown_ui.h"
+#include "shell/printing/page_printing.h"
 
 #include "platform/messagebox.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageSetupDialog>
@@ -14,7 +13,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QStandardPaths>
 
 namespace {
 
@@ -113,31 +111,18 @@ bool printPage(QWidget *page, QPrinter &printer, MessageBoxes &messages,
     return ok;
 }
 
-bool printPageFromMenu(QWidget *parent, QWidget *page, QPrinter &printer, MessageBoxes &messages,
-                       const std::function<void(bool printing)> &printLook,
-                       const std::function<QString()> &choosePdfFile)
+PdfFileQuestion pagePdfQuestion()
+{
+    return PdfFileQuestion{QStringLiteral("ページ.pdf")};
+}
+
+bool printPageFromMenu(QWidget *parent, QWidget *page, PrintTarget &target, MessageBoxes &messages,
+                       const std::function<void(bool printing)> &printLook)
 {
     if (!page || !page->isVisible())
         return false;
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        // No printer installed: print into a PDF file chosen each time.
-        QString start = printer.outputFileName();
-        if (start.isEmpty()) {
-            start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                + QStringLiteral("/ページ.pdf");
-        }
-        QString file = choosePdfFile
-            ? choosePdfFile()
-            : QFileDialog::getSaveFileName(parent, QStringLiteral("PDFファイルに印刷"), start,
-                                           QStringLiteral("PDFファイル (*.pdf)"));
-        if (file.isEmpty())
-            return false;
-        if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-            file += QStringLiteral(".pdf");
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-    }
-    return printPage(page, printer, messages, printLook);
+    QPrinter *printer = target.forJob(parent);
+    return printer && printPage(page, *printer, messages, printLook);
 }
 
 bool printerSetup(QWidget *parent, QPrinter &printer)
