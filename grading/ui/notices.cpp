@@ -1,19 +1,13 @@
 #include "grading/ui/notices.h"
 
 #include "grading/ui/page_layout.h"
+#include "platform/form_look_ui.h"
 #include "platform/window_place_ui.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QPushButton>
-
-namespace {
-QRect twipRect(int l, int t, int w, int h)
-{
-    return {twipsToPx(l), twipsToPx(t), twipsToPx(w), twipsToPx(h)};
-}
-} // namespace
 
 AllCorrectNotice::AllCorrectNotice(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -46,7 +40,7 @@ AllCorrectNotice::AllCorrectNotice(QWidget *parent)
     bf.setPointSizeF(12);
     bf.setBold(true);
     m_ok->setFont(bf);
-    m_ok->setGeometry(twipRect(1680, 3540, 1935, 495));
+    m_ok->setGeometry(twipsRect(1680, 3540, 1935, 495));
     m_ok->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(192,255,255); border: 1px solid gray; }"));
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -11,6 +11,7 @@
 #include "platform/menu_keys.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
+#include "platform/twips.h"
 #include "platform/window_place_ui.h"
 #include "shell/mainwindow/bar_rules.h"
 #include "core/session.h"
@@ -40,10 +41,10 @@
 
 namespace {
 
-constexpr int kTwips = 15;
+constexpr int kTwips = kTwipsPerPixel;
 int px(int twips)
 {
-    return (twips + kTwips / 2) / kTwips;
+    return twipsToPixels(twips);
 }
 
 constexpr int kFrameWidthTwips = 9435;
@@ -103,7 +104,7 @@ void BarPanel::centreFrame()
         return;
     // in twips, as the design computes it, then back to pixels
     const int left = frameLeft(double(width()) * kTwips, double(m_frame->width()) * kTwips);
-    m_frame->move(left / kTwips, 0);
+    m_frame->move(px(left), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -446,8 +447,8 @@ void DrillbookMainWindow::placeOnScreen()
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
     const WindowPlace place = initialWindowPlace(avail.width() * kTwips, avail.height() * kTwips);
-    placeFrame(this, QRect(avail.x() + place.left / kTwips, avail.y() + place.top / kTwips,
-                           place.width / kTwips, place.height / kTwips));
+    placeFrame(this, QRect(avail.x() + px(place.left), avail.y() + px(place.top), px(place.width),
+                           px(place.height)));
 }
 
 void DrillbookMainWindow::setPageButtonColours(int shownPage)
@@ -478,7 +479,7 @@ void DrillbookMainWindow::toggleSymbolBar()
 void DrillbookMainWindow::toggleLetterBar()
 {
     // the stacking puts a re-shown bar directly below the main bar when that
-    // one is visible, else at the very top (letterBarTopWhenShown)
+    // one is visible, else at the very top
     m_letterBar->setVisible(m_letterBarItem->isChecked());
 }
 

@@ -1,6 +1,7 @@
 #include "shell/shutdown/shutdown_ui.h"
 
 #include "platform/colour_ui.h"
+#include "platform/form_look_ui.h"
 #include "platform/twips.h"
 #include "platform/window_place_ui.h"
 
@@ -12,41 +13,11 @@
 
 namespace {
 
-constexpr int px(int twips) { return twipsToPixels(twips); }
-QRect twipRect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
 QColor bgr(quint32 v) { return colourFromBgr(v); }
 
 const QColor kGrey = bgr(0xC0C0C0);
 const QColor kBlue = bgr(0xFF0000);
 const QColor kBarFill = bgr(0x404000);
-
-void fillBackground(QWidget *w, const QColor &c)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, c);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
-QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, qreal pointSize,
-                  bool bold, const QColor &colour, Qt::Alignment align)
-{
-    auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPointSizeF(pointSize);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    l->setAlignment(align);
-    l->setGeometry(geometry);
-    return l;
-}
 
 Qt::WindowFlags fixedDialogFlags()
 {
@@ -81,15 +52,15 @@ CopyProgressDialog::CopyProgressDialog(QWidget *parent, const QString &caption)
 {
     setObjectName(QStringLiteral("frmDataLSave"));
     setWindowTitle(caption);
-    setFixedSize(px(7290), px(3150));
+    setFixedSize(twipsToPixels(7290), twipsToPixels(3150));
     fillBackground(this, kGrey);
     copyingLine = makeLabel(this, QStringLiteral("データーをフロッピーデイスクにコピーしてます。"),
-                      twipRect(240, 300, 6810, 420), 14.25, true, kBlue, Qt::AlignLeft | Qt::AlignVCenter);
-    waitLine = makeLabel(this, QStringLiteral("しばらくお待ちください。"), twipRect(240, 840, 6810, 420),
+                      twipsRect(240, 300, 6810, 420), 14.25, true, kBlue, Qt::AlignLeft | Qt::AlignVCenter);
+    waitLine = makeLabel(this, QStringLiteral("しばらくお待ちください。"), twipsRect(240, 840, 6810, 420),
                       14.25, true, kBlue, Qt::AlignLeft | Qt::AlignVCenter);
     progressBar = new ProgressBarBox(this);
-    progressBar->setGeometry(twipRect(480, 1800, 4635, 315));
-    percentLabel = makeLabel(this, QString(), twipRect(5400, 1710, 1335, 435), 14.25, true, Qt::black,
+    progressBar->setGeometry(twipsRect(480, 1800, 4635, 315));
+    percentLabel = makeLabel(this, QString(), twipsRect(5400, 1710, 1335, 435), 14.25, true, Qt::black,
                        Qt::AlignCenter);
     percentLabel->setFrameShape(QFrame::Box);
 }

@@ -1,6 +1,7 @@
 #include "shell/ui/version_dialog.h"
 
 #include "platform/colour_ui.h"
+#include "platform/form_look_ui.h"
 #include "platform/twips.h"
 
 #include <QApplication>
@@ -13,40 +14,10 @@
 
 namespace {
 
-constexpr int px(int twips) { return twipsToPixels(twips); }
-QRect twipRect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
 QColor bgr(quint32 v) { return colourFromBgr(v); }
 
 const QColor kGrey = bgr(0xC0C0C0);
 const QColor kBlue = bgr(0xFF0000);
-
-void fillBackground(QWidget *w, const QColor &c)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, c);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
-QLabel *makeLabel(QWidget *parent, const QString &text, const QRect &geometry, qreal pointSize,
-                  bool bold, const QColor &colour, Qt::Alignment align)
-{
-    auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPointSizeF(pointSize);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    l->setAlignment(align);
-    l->setGeometry(geometry);
-    return l;
-}
 
 QPointer<VersionDialog> g_about;
 
@@ -68,32 +39,32 @@ VersionDialog::VersionDialog(const QString &programTitle, QWidget *parent)
     f.setPointSize(9);
     setFont(f);
     setWindowTitle(programTitle + QStringLiteral("のﾊﾞｰｼﾞｮﾝ情報"));
-    setGeometry(QRect(twipRect(2340, 1935, 5730, 3555)));
-    setFixedSize(px(5730), px(3555));
+    setGeometry(QRect(twipsRect(2340, 1935, 5730, 3555)));
+    setFixedSize(twipsToPixels(5730), twipsToPixels(3555));
     fillBackground(this, kGrey);
 
     auto *icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("picIcon"));
-    icon->setGeometry(twipRect(240, 240, 540, 540));
+    icon->setGeometry(twipsRect(240, 240, 540, 540));
     QIcon appIcon = parent ? parent->windowIcon() : QApplication::windowIcon();
     if (appIcon.isNull())
         appIcon = style()->standardIcon(QStyle::SP_MessageBoxInformation);
     icon->setPixmap(appIcon.pixmap(icon->size()));
 
-    titleLabel = makeLabel(this, programTitle, twipRect(1050, 240, 3885, 480), 15.75, true, kBlue,
+    titleLabel = makeLabel(this, programTitle, twipsRect(1050, 240, 3885, 480), 15.75, true, kBlue,
                          Qt::AlignCenter);
     titleLabel->setObjectName(QStringLiteral("lblTitle"));
-    versionLabel = makeLabel(this, versionLabelText(), twipRect(1050, 840, 3885, 225), 9, false,
+    versionLabel = makeLabel(this, versionLabelText(), twipsRect(1050, 840, 3885, 225), 9, false,
                            Qt::black, Qt::AlignCenter);
     versionLabel->setObjectName(QStringLiteral("lblVersion"));
     descriptionLabel = makeLabel(this,
                                programTitle + QStringLiteral("です。\n\n各自ノートに計算して、答えてください。"),
-                               twipRect(1080, 1380, 3885, 630), 9, false, Qt::black, Qt::AlignCenter);
+                               twipsRect(1080, 1380, 3885, 630), 9, false, Qt::black, Qt::AlignCenter);
     descriptionLabel->setObjectName(QStringLiteral("lblDescription"));
 
     okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("cmdOK"));
-    okButton->setGeometry(twipRect(4260, 2625, 1310, 345));
+    okButton->setGeometry(twipsRect(4260, 2625, 1310, 345));
     okButton->setDefault(true);
     okButton->setAutoDefault(true);
     // Enter presses the default button; Esc rejects the dialog: both close it.
@@ -106,10 +77,10 @@ void VersionDialog::paintEvent(QPaintEvent *)
     // same width one pixel lower and drawn over it, so that one grey row
     // shows above two white ones.
     QPainter p(this);
-    const int grey = px(2445);
-    const int white = px(2460);
-    p.fillRect(QRect(QPoint(px(90), grey), QPoint(px(5654), grey + 1)), bgr(0x808080));
-    p.fillRect(QRect(QPoint(px(105), white), QPoint(px(5654), white + 1)), Qt::white);
+    const int grey = twipsToPixels(2445);
+    const int white = twipsToPixels(2460);
+    p.fillRect(QRect(QPoint(twipsToPixels(90), grey), QPoint(twipsToPixels(5654), grey + 1)), bgr(0x808080));
+    p.fillRect(QRect(QPoint(twipsToPixels(105), white), QPoint(twipsToPixels(5654), white + 1)), Qt::white);
 }
 
 VersionDialog *showAbout(QWidget *parent, const QString &programTitle)
