@@ -37,6 +37,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int kTwips = 15;
@@ -88,6 +90,21 @@ void BarPanel::setFrame(QWidget *frame, const QString &frameName, int widthTwips
     frame->setPalette(pal);
     frame->show();
     centreFrame();
+}
+
+void BarPanel::setFrameWhenShown(std::function<QWidget *()> make, const QString &frameName,
+                                 int widthTwips)
+{
+    m_makeFrame = std::move(make);
+    m_frameName = frameName;
+    m_frameWidthTwips = widthTwips;
+}
+
+void BarPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_frame && m_makeFrame)
+        setFrame(std::exchange(m_makeFrame, {})(), m_frameName, m_frameWidthTwips);
 }
 
 void BarPanel::resizeEvent(QResizeEvent *event)
@@ -211,9 +228,10 @@ void MDIForm1::buildBars()
     });
     connect(m_command6, &QPushButton::clicked, this, [this] { close(); });
 
-    // capital letters (hidden, never shown)
+    // capital letters (hidden, never shown: its keys are made only if it is)
     m_picture5 = new BarPanel("Picture5", 555, central);
-    m_picture5->setFrame(m_keypad->capitalBar(), "Frame5", kFrameWidthTwips);
+    m_picture5->setFrameWhenShown([this] { return m_keypad->capitalBar(); }, "Frame5",
+                                  kFrameWidthTwips);
     // lower-case letters and digits
     m_picture2 = new BarPanel("Picture2", 540, central);
     m_picture2->setFrame(m_keypad->letterBar(), "Frame2", kFrameWidthTwips);
