@@ -71,12 +71,11 @@ void emptyCell(AnswerCell &c)
 } // namespace
 
 AnswerEditor::AnswerEditor(const EditorVariant &v, MessageBoxes &m)
-    : variant(v), messages(m), m_boxes(std::make_unique<BoxTable>())
+    : variant(v), messages(m), m_boxes(std::make_unique<AnswerBoxTable>([](AnswerBox &bx) {
+          for (AnswerCell &c : bx.cells)
+              emptyCell(c);
+      }))
 {
-    for (auto &page : *m_boxes)
-        for (AnswerBox &bx : page)
-            for (AnswerCell &c : bx.cells)
-                emptyCell(c);
 }
 
 QString AnswerEditor::tooManyCellsMessage()

@@ -44,6 +44,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -168,6 +169,29 @@ struct AnswerBox {
     std::array<qint32, kFractions> denominatorFirst{};
     std::array<qint32, kFractions> denominatorStartX{};
     qint32 rootCount = 0;
+};
+
+// The cell and geometry tables of pages 0..10, 31 boxes each. A page's boxes
+// are made when the page is first used (a page out of range is brought into
+// 0..10); `emptyBox` readies each new box.
+class AnswerBoxTable {
+public:
+    using Page = std::array<AnswerBox, kBoxesPerPage>;
+    explicit AnswerBoxTable(std::function<void(AnswerBox &)> emptyBox) : m_emptyBox(std::move(emptyBox)) {}
+    Page &operator[](int page)
+    {
+        std::unique_ptr<Page> &slot = m_pages[size_t(std::clamp(page, 0, kPages - 1))];
+        if (!slot) {
+            slot = std::make_unique<Page>();
+            for (AnswerBox &bx : *slot)
+                m_emptyBox(bx);
+        }
+        return *slot;
+    }
+
+private:
+    std::function<void(AnswerBox &)> m_emptyBox;
+    std::array<std::unique_ptr<Page>, kPages> m_pages;
 };
 
 struct EditorState {
@@ -337,8 +361,7 @@ private:
         int currentBox = 0;
         int lastBox = 0;
     };
-    using BoxTable = std::array<std::array<AnswerBox, kBoxesPerPage>, kPages>;
-    std::unique_ptr<BoxTable> m_boxes;
+    std::unique_ptr<AnswerBoxTable> m_boxes;
     bool m_blinkTimerFallback = false;
     quint32 m_drawColour = kColourBlack;
     std::array<PageSlot, kPageWindows> m_pages;

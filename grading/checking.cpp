@@ -70,9 +70,7 @@ bool readCorrectAlternative(const QString &path, CorrectAlternative &alternative
 bool loadCorrectAnswers(GradingState &state, const SessionPaths &paths, MessageBoxes &messages,
                         int page, int lastBox)
 {
-    for (auto &box : state.correct.boxes)
-        for (CorrectAlternative &alt : box)
-            alt.length = 0;
+    state.correct.clear();
     if (page < 0 || page >= kStatusPages)
         return false;
     const int last = std::min(lastBox, kPageBoxes - 1);
@@ -85,7 +83,7 @@ bool loadCorrectAnswers(GradingState &state, const SessionPaths &paths, MessageB
                 messages.ask(QString::fromUtf8(kMissingCorrectMessage) + name, MsgButtons::Ok);
                 return false;
             }
-            readCorrectAlternative(path, state.correct.boxes[size_t(b)][size_t(j - 1)]);
+            readCorrectAlternative(path, state.correct.edit(b)[size_t(j - 1)]);
         }
     }
     return true;
@@ -97,7 +95,7 @@ bool checkAnswer(const GradingState &state, int page, int box, std::span<const A
         return false;
     const int count = usableAlternatives(state, page, box);
     for (int j = 1; j <= count; ++j) {
-        if (matches(answer, state.correct.boxes[size_t(box)][size_t(j - 1)]))
+        if (matches(answer, state.correct.box(box)[size_t(j - 1)]))
             return true;
     }
     return false;

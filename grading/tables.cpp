@@ -1,5 +1,7 @@
 #include "grading/tables.h"
 
+#include <algorithm>
+
 bool validStatusIndex(int page, int box)
 {
     return page >= 0 && page < kStatusPages && box >= 0 && box < kPageBoxes;
@@ -18,4 +20,26 @@ int usableAlternatives(const GradingState &state, int page, int box)
     if (a < 0)
         return 0;
     return a > kMaxAlternatives ? kMaxAlternatives : int(a);
+}
+
+CorrectAnswerTable::Alternatives &CorrectAnswerTable::edit(int b)
+{
+    std::unique_ptr<Alternatives> &slot = m_boxes[size_t(std::clamp(b, 0, kPageBoxes - 1))];
+    if (!slot)
+        slot = std::make_unique<Alternatives>();
+    return *slot;
+}
+
+const CorrectAnswerTable::Alternatives &CorrectAnswerTable::box(int b) const
+{
+    static const Alternatives kNone{};
+    if (b < 0 || b >= kPageBoxes || !m_boxes[size_t(b)])
+        return kNone;
+    return *m_boxes[size_t(b)];
+}
+
+void CorrectAnswerTable::clear()
+{
+    for (std::unique_ptr<Alternatives> &slot : m_boxes)
+        slot.reset();
 }

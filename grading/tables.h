@@ -4,6 +4,7 @@
 // Every table has fixed bounds; nothing grows while the program runs.
 #include <QString>
 #include <array>
+#include <memory>
 
 inline constexpr int kGradingPages = 11;   // answer numbers, progress: pages 0..10
 inline constexpr int kStatusPages = 7;     // box statuses: pages 0..6
@@ -41,15 +42,28 @@ struct CorrectAlternative {
 };
 
 // Accepted answers of the current page: boxes 0..30, alternatives 1..24
-// (stored at index j - 1).
-struct CorrectAnswerTable {
-    std::array<std::array<CorrectAlternative, kMaxAlternatives>, kPageBoxes> boxes;
+// (stored at index j - 1). A box's alternatives take memory once one of them
+// is written; a box never written reads as 24 empty alternatives.
+class CorrectAnswerTable {
+public:
+    using Alternatives = std::array<CorrectAlternative, kMaxAlternatives>;
+
+    // The alternatives of box b to write into, made on first use (b is
+    // brought into 0..30).
+    Alternatives &edit(int b);
+    // The alternatives of box b as loaded; empty ones outside 0..30.
+    const Alternatives &box(int b) const;
+    // No alternative loaded in any box (none ever matches).
+    void clear();
+
+private:
+    std::array<std::unique_ptr<Alternatives>, kPageBoxes> m_boxes;
 };
 
 using PageBoxNumbers = std::array<std::array<qint32, kPageBoxes>, kGradingPages>;
 
-// Everything the grading side keeps for the run. Large (the accepted-answer
-// table): create it once with std::make_unique and pass it by reference.
+// Everything the grading side keeps for the run: create it once with
+// std::make_unique and pass it by reference.
 struct GradingState {
     PageBoxNumbers answerNumber{};   // latest stored answer per page and box; 0 none
     PageBoxNumbers progressIndex{};  // answer that the next "経過" shows

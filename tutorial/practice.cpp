@@ -74,6 +74,21 @@ static bool readStatusLines(const QString &path, PracticeSet &set)
     return true;
 }
 
+// The status file's path; "" (after the message) when there is none.
+static QString practiceStatusFile(const SessionPaths &paths, MessageBoxes &messages)
+{
+    const QString status = findPracticeFile(paths, practiceStatusFileName());
+    if (status.isEmpty())
+        messages.ask(QString::fromUtf8(kPracticeStatusMissing), MsgButtons::Ok);
+    return status;
+}
+
+PracticeLoad checkPracticeStatus(const SessionPaths &paths, MessageBoxes &messages)
+{
+    return practiceStatusFile(paths, messages).isEmpty() ? PracticeLoad::StatusMissing
+                                                         : PracticeLoad::Loaded;
+}
+
 PracticeLoad loadPracticeSet(const SessionPaths &paths, MessageBoxes &messages,
                              PracticeSet &set, bool readFiles)
 {
@@ -89,11 +104,9 @@ PracticeLoad loadPracticeSet(const SessionPaths &paths, MessageBoxes &messages,
         }
         set.linesRead = 0;
     }
-    const QString status = findPracticeFile(paths, practiceStatusFileName());
-    if (status.isEmpty()) {
-        messages.ask(QString::fromUtf8(kPracticeStatusMissing), MsgButtons::Ok);
+    const QString status = practiceStatusFile(paths, messages);
+    if (status.isEmpty())
         return PracticeLoad::StatusMissing;
-    }
     if (!readFiles)
         return PracticeLoad::Loaded;
     readStatusLines(status, set);

@@ -63,6 +63,10 @@ QString findPracticeFile(const SessionPaths &paths, const QString &name);
 PracticeLoad loadPracticeSet(const SessionPaths &paths, MessageBoxes &messages,
                              PracticeSet &set, bool readFiles);
 
+// The set-up's check alone (loadPracticeSet without reading): the status
+// file is there, else its message is shown.
+PracticeLoad checkPracticeStatus(const SessionPaths &paths, MessageBoxes &messages);
+
 // Reads one accepted-answer file (three items per cell) into `answer`.
 bool readPracticeAnswer(const QString &path, PracticeAnswer &answer);
 

@@ -3,9 +3,21 @@
 #include "platform/messagebox.h"
 #include "core/session.h"
 
+namespace {
+
+// The practice set is made by the first round that reads it.
+PracticeSet &practiceSet(PracticePageState &s)
+{
+    if (!s.set)
+        s.set = std::make_unique<PracticeSet>();
+    return *s.set;
+}
+
+} // namespace
+
 const PracticeAnswer *practiceModel(const PracticePageState &s)
 {
-    if (s.questionIndex < 0 || s.questionIndex >= kPracticeQuestions)
+    if (!s.set || s.questionIndex < 0 || s.questionIndex >= kPracticeQuestions)
         return nullptr;
     const PracticeQuestion &q = s.set->questions[s.questionIndex];
     return q.answersRead > 0 ? &q.answers[0] : nullptr;
@@ -15,7 +27,7 @@ void loadPracticePage(PracticePageState &s, PracticeEnv &env)
 {
     s.correctShown = s.wrongShown = s.nextShown = false;
     env.editor.setUpPracticeBoxes();
-    loadPracticeSet(env.paths, env.messages, *s.set, false);
+    checkPracticeStatus(env.paths, env.messages);
     s.questionIndex = 0;
     s.caption = QString::fromUtf8(kPracticeFirstCaption);
     s.hint = QString::fromUtf8(kPracticeHint);
@@ -25,7 +37,7 @@ void loadPracticePage(PracticePageState &s, PracticeEnv &env)
 void startPractice(PracticePageState &s, PracticeEnv &env)
 {
     env.editor.setUpPracticeBoxes();
-    loadPracticeSet(env.paths, env.messages, *s.set, true);
+    loadPracticeSet(env.paths, env.messages, practiceSet(s), true);
     s.questionIndex = 0;
     s.caption = QString::fromUtf8(kPracticeFirstCaption);
     s.correctShown = s.wrongShown = false;
@@ -57,7 +69,7 @@ void writePracticeAnswer(PracticePageState &s, PracticeEnv &env)
     s.recordWritten = writePracticeRecord(practiceRecordFolder(env.paths), s.questionIndex, written);
     if (!s.recordWritten)
         env.messages.ask(QString::fromUtf8(kPracticeRecordNotStored), MsgButtons::Ok, MsgIcon::Exclamation);
-    const bool correct = s.questionIndex >= 0 && s.questionIndex < kPracticeQuestions
+    const bool correct = s.set && s.questionIndex >= 0 && s.questionIndex < kPracticeQuestions
         && checkPracticeAnswer(s.set->questions[s.questionIndex], written);
     s.correctShown = correct;
     s.wrongShown = !correct;

@@ -45,7 +45,8 @@ inline const char *kPracticeRecordNotStored =
     "ディスクの空きや書き込み禁止を確かめてください。";
 
 struct PracticePageState {
-    std::unique_ptr<PracticeSet> set = std::make_unique<PracticeSet>();
+    // Made by the first "解答練習" (it is read then).
+    std::unique_ptr<PracticeSet> set;
     int questionIndex = 0;
     QString caption;            // Label4
     QString hint;               // Label5

@@ -27,7 +27,7 @@ void fillAlternatives(GradingState &st, int cells)
 {
     st.boxStatus[1][0].alternatives = kMaxAlternatives;
     for (int j = 0; j < kMaxAlternatives; ++j) {
-        CorrectAlternative &alt = st.correct.boxes[0][size_t(j)];
+        CorrectAlternative &alt = st.correct.edit(0)[size_t(j)];
         alt.length = cells;
         for (int i = 0; i < cells; ++i) {
             alt.cells[size_t(i)].symbol = QString::number(i % 10);

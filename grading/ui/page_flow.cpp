@@ -11,9 +11,7 @@ PrepareOutcome preparePageData(GradingState &state, const SessionPaths &paths,
     const int last = view.lastBox();
     if (!loadBoxStatus(state, paths, page)) {
         // Accepted answers of a page loaded earlier must not judge this one.
-        for (auto &box : state.correct.boxes)
-            for (CorrectAlternative &alt : box)
-                alt.length = 0;
+        state.correct.clear();
         messages.ask(QString::fromUtf8(kNoStatusFileMessage) + boxStatusFileName(page), MsgButtons::Ok);
         return PrepareOutcome::NoStatusFile;
     }

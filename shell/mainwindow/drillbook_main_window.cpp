@@ -39,6 +39,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int kTwips = kTwipsPerPixel;
@@ -90,6 +92,21 @@ void BarPanel::setFrame(QWidget *frame, const QString &frameName, int widthTwips
     frame->setPalette(pal);
     frame->show();
     centreFrame();
+}
+
+void BarPanel::setFrameWhenShown(std::function<QWidget *()> make, const QString &frameName,
+                                 int widthTwips)
+{
+    m_makeFrame = std::move(make);
+    m_frameName = frameName;
+    m_frameWidthTwips = widthTwips;
+}
+
+void BarPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_frame && m_makeFrame)
+        setFrame(std::exchange(m_makeFrame, {})(), m_frameName, m_frameWidthTwips);
 }
 
 void BarPanel::resizeEvent(QResizeEvent *event)
@@ -214,9 +231,10 @@ void DrillbookMainWindow::buildBars()
     });
     connect(m_exitButton, &QPushButton::clicked, this, [this] { close(); });
 
-    // capital letters (hidden, never shown)
+    // capital letters (hidden, never shown: its keys are made only if it is)
     m_capitalBar = new BarPanel("Picture5", 555, central);
-    m_capitalBar->setFrame(m_keypad->capitalBar(), "Frame5", kFrameWidthTwips);
+    m_capitalBar->setFrameWhenShown([this] { return m_keypad->capitalBar(); }, "Frame5",
+                                    kFrameWidthTwips);
     // lower-case letters and digits
     m_letterBar = new BarPanel("Picture2", 540, central);
     m_letterBar->setFrame(m_keypad->letterBar(), "Frame2", kFrameWidthTwips);

@@ -126,12 +126,19 @@ public:
     BarPanel(const QString &name, int heightTwips, QWidget *parent = nullptr);
     // Takes `frame` (sized to widthTwips x the panel's height) as the bar's frame.
     void setFrame(QWidget *frame, const QString &frameName, int widthTwips);
+    // As setFrame, with the frame made by `make` when the panel is first
+    // shown (a panel that stays hidden never makes its keys).
+    void setFrameWhenShown(std::function<QWidget *()> make, const QString &frameName, int widthTwips);
     QWidget *frame() const { return m_frame; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void centreFrame();
     QWidget *m_frame = nullptr;
+    std::function<QWidget *()> m_makeFrame;
+    QString m_frameName;
+    int m_frameWidthTwips = 0;
 };

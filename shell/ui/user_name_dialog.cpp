@@ -21,6 +21,15 @@ QFont dialogFont(const QString &family, double points, bool bold)
     return f;
 }
 
+// Text colour by the palette: no style sheet, so no style sheet engine is
+// made and polished for this one dialog at start.
+void setTextColour(QWidget *w, const QColor &colour)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    w->setPalette(pal);
+}
+
 } // namespace
 
 UserNameDialog::UserNameDialog(MessageBoxes &messages, QWidget *parent)
@@ -34,7 +43,7 @@ UserNameDialog::UserNameDialog(MessageBoxes &messages, QWidget *parent)
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setWordWrap(true);
     label1->setFont(dialogFont(mincho, 11.25, false));
-    label1->setStyleSheet(QStringLiteral("color: #0000ff;"));
+    setTextColour(label1, QColor(0x00, 0x00, 0xff));
 
     m_numberField = new QLineEdit(this);
     m_numberField->setObjectName(QStringLiteral("Text1"));
@@ -47,7 +56,7 @@ UserNameDialog::UserNameDialog(MessageBoxes &messages, QWidget *parent)
     label3->setObjectName(QStringLiteral("Label3"));
     label3->setWordWrap(true);
     label3->setFont(dialogFont(mincho, 11.25, false));
-    label3->setStyleSheet(QStringLiteral("color: #ff0000;"));
+    setTextColour(label3, QColor(0xff, 0x00, 0x00));
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("Command1"));

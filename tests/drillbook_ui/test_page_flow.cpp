@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(preparePageData(*state, paths, messages, 1, *view), PrepareOutcome::NoStatusFile);
         for (int b = 0; b < kPageBoxes; ++b)
             for (int j = 0; j < kMaxAlternatives; ++j)
-                QCOMPARE(state->correct.boxes[size_t(b)][size_t(j)].length, 0);
+                QCOMPARE(state->correct.box(b)[size_t(j)].length, 0);
         QVERIFY(!checkAnswer(*state, 1, 0, view->answer(0)));
     }
 

@@ -146,11 +146,11 @@ void TestCommit::longAnswerFileReadsWhatFits()
         longRow.append(cell("1"));
     p.accept(0, {longRow});
     p.load();
-    QCOMPARE(p.state->correct.boxes[0][0].length, kAnswerCells);
+    QCOMPARE(p.state->correct.box(0)[0].length, kAnswerCells);
     // a file ending in the middle of a cell: only complete cells count
     writeBytes(p.content("DA361_1_1.dat"), "x,futuu,False,False\r\ny,futuu");
     p.load();
-    QCOMPARE(p.state->correct.boxes[0][0].length, 1);
+    QCOMPARE(p.state->correct.box(0)[0].length, 1);
 }
 
 void TestCommit::tooManyAlternativesStayInTable()

@@ -112,6 +112,7 @@ private slots:
     void startPracticeBeginsAgain();
     void emptyAnswerWrongWithEmptyRecord();
     void secondAlternativeAcceptedModelShowsFirst();
+    void writeBeforeTheFirstRoundIsWrong();
     void pendingPlaceholderRefusesWrite();
     void writeOnlyOnPracticePage();
     void practiceRecordsReachTheirOwnPupil_data();
@@ -204,6 +205,14 @@ void TestPractice::missingStatusFile()
     QCOMPARE(boxes.texts(), QStringList{QString::fromUtf8(kPracticeStatusMissing)});
     QCOMPARE(set.questions[0].answersRead, 0);
     QVERIFY(!checkPracticeAnswer(set.questions[0], row("7")));
+
+    // the page's load at start tells it as well, though it reads nothing
+    ScriptedMessageBoxes atLoad;
+    FakeEditor ed;
+    PracticeEnv env{p, atLoad, ed};
+    PracticePageState s;
+    loadPracticePage(s, env);
+    QCOMPARE(atLoad.texts(), QStringList{QString::fromUtf8(kPracticeStatusMissing)});
 }
 
 void TestPractice::missingAnswerFileKeepsWhatWasRead()
@@ -457,6 +466,31 @@ void TestPractice::secondAlternativeAcceptedModelShowsFirst()
     writePracticeAnswer(s, env);
     QVERIFY(s.correctShown);
     QCOMPARE(ed.modelText(), QStringLiteral("2q1"));
+}
+
+void TestPractice::writeBeforeTheFirstRoundIsWrong()
+{
+    // The page's load only checks the status file: until "解答練習" reads
+    // the accepted answers, a written answer has nothing to match.
+    QTemporaryDir tmp;
+    const SessionPaths p = twentyQuestions(tmp.path());
+    ScriptedMessageBoxes boxes;
+    FakeEditor ed;
+    PracticeEnv env{p, boxes, ed};
+    PracticePageState s;
+    loadPracticePage(s, env);
+    QVERIFY(boxes.texts().isEmpty());
+    QVERIFY(!practiceModel(s));
+    ed.answer = row("1q1");
+    writePracticeAnswer(s, env);
+    QVERIFY(s.wrongShown);
+    QVERIFY(!s.correctShown);
+    QVERIFY(s.recordWritten);
+
+    startPractice(s, env);
+    ed.answer = row("1q1");
+    writePracticeAnswer(s, env);
+    QVERIFY(s.correctShown);
 }
 
 void TestPractice::pendingPlaceholderRefusesWrite()

@@ -73,7 +73,14 @@ QLabel *pageText(QWidget *page, const QString &text, int leftTw, int topTw, quin
 {
     auto *l = new QLabel(text, page);
     l->setFont(pageFont(points, bold));
-    l->setStyleSheet(labelStyle(bgr));
+    // The colour by the palette rather than a style sheet: a page holds a
+    // few dozen of these, each polished by the style sheet engine otherwise.
+    // A label paints no background of its own. On a page in a scroll area
+    // its text is drawn in the Text role, elsewhere in WindowText.
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, bgrColour(bgr));
+    pal.setColor(QPalette::Text, bgrColour(bgr));
+    l->setPalette(pal);
     l->move(twPx(leftTw), twPx(topTw));
     l->adjustSize();
     return l;
