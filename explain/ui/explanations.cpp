@@ -106,12 +106,7 @@ bool Explanations::loadDocument(DocumentArea *area, const QString &path)
 {
     QTextDocument *doc = area->document();
     doc->clear();
-    bool ok = false;
-    if (documentLoader_) {
-        ok = documentLoader_(path, doc);
-    } else {
-        ok = loadRtfFile(path, doc);
-    }
+    const bool ok = loadRtfFile(path, doc);
     area->setReadOnly(true);
     area->moveCursor(QTextCursor::Start);
     return ok;

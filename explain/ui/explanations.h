@@ -43,11 +43,6 @@ public:
     // Re-checks the media; answers whether the content medium is in place.
     // Not set: the content is taken as present.
     void setContentCheck(std::function<bool()> check) { recheckContent_ = std::move(check); }
-    // Reads a document file into the document area. Not set: the RTF reader.
-    void setDocumentLoader(std::function<bool(const QString &path, QTextDocument *doc)> loader)
-    {
-        documentLoader_ = std::move(loader);
-    }
 
     // --- Program variant and services (defaults suit drillbook) ---
     // drillbook asks before showing the last shown title again; guidebook
@@ -107,7 +102,6 @@ private:
     bool checkIndexMedia();
 
     std::function<bool()> recheckContent_;
-    std::function<bool(const QString &path, QTextDocument *doc)> documentLoader_;
 
     Session &session_;
     Platform &platform_;

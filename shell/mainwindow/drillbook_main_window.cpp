@@ -525,8 +525,6 @@ void DrillbookMainWindow::resizeEvent(QResizeEvent *event)
 
 bool DrillbookMainWindow::runExit()
 {
-    if (m_exitRequest)
-        return m_exitRequest();
     CopyProgressDialog progress(this);
     ExitContext ctx = drillbookExitContext(m_session, m_platform, m_grading);
     ctx.progress = &progress;

@@ -40,10 +40,6 @@ public:
     // Whether the explanation index is shown (the page keeps the focus away
     // from the answer box then). Not set: it is not.
     void setIndexVisibleQuery(std::function<bool()> query) { m_indexVisible = std::move(query); }
-    // The exit (question, medium check, copy); answers whether the window may
-    // close. Not set: the shutdown's requestExit with this window's progress
-    // window and counter writer.
-    void setExitRequest(std::function<bool()> request) { m_exitRequest = std::move(request); }
 
     // --- parts (also for tests) ---
     AnswerEditor &editor() { return *m_editor; }
@@ -93,7 +89,6 @@ private:
     bool runExit();
     void endProgram();
     std::function<bool()> m_indexVisible;
-    std::function<bool()> m_exitRequest;
     Session &m_session;
     Platform &m_platform;
     GradingState &m_grading;
