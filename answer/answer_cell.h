@@ -3,9 +3,10 @@
 
 // One symbol of an answer. Fields 1 to 5 are the content (copied when cells
 // move); the rest is derived by the layout.
-struct AnswerCell {
-    QString symbol;            // "" never written, " " placeholder, "|" is the comma
-    QString position;          // "futuu", "bunbo", "bunsi"
+struct AnswerCell
+{
+    QString symbol;   // "" never written, " " placeholder, "|" is the comma
+    QString position; // "futuu", "bunbo", "bunsi"
     bool exponent = false;
     bool inRoot = false;
     bool tallRoot = false;

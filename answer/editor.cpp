@@ -10,13 +10,19 @@ namespace {
 
 const QString msgPending = QStringLiteral("今消した部分に、何か数・文字などを、入力してください。");
 const QString msgFinishFraction = QStringLiteral("分数を先に書き上げて下さい。");
-const QString msgNoNumToDen = QStringLiteral("分子から分母への移動は出来ません。書き直して下さい。");
+const QString msgNoNumToDen =
+        QStringLiteral("分子から分母への移動は出来ません。書き直して下さい。");
 const QString msgDenFirstWarn = QStringLiteral("注意！　分母から先に書いて下さい。");
 const QString msgDenFirst = QStringLiteral("分母から先に書いて下さい。");
 const QString msgNoExpFirst = QStringLiteral("注意！　指数から書き始める事は出来ません。");
-const QString msgRootInside = QStringLiteral("途中では√ははずせません。いったん、削除してください。");
-const QString msgDeletePending = QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。\r\n\r\nまたは、「全消し」で全体を消して下さい。");
-const QString msgPlaceholderElsewhere = QStringLiteral("今消した部分は、元の解答欄にあります。その解答欄に戻ります。\r\n\r\n今消した部分に、何か数・文字などを、入力してください。\r\nまたは、「全消し」で全体を消して下さい。");
+const QString msgRootInside =
+        QStringLiteral("途中では√ははずせません。いったん、削除してください。");
+const QString msgDeletePending =
+        QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。\r\n\r\nまたは"
+                       "、「全消し」で全体を消して下さい。");
+const QString msgPlaceholderElsewhere = QStringLiteral(
+        "今消した部分は、元の解答欄にあります。その解答欄に戻ります。\r\n\r\n今消した部分に、何か数"
+        "・文字などを、入力してください。\r\nまたは、「全消し」で全体を消して下さい。");
 const QString msgClearAsk = QStringLiteral("今の解答を消してもよろしいですか？");
 
 bool sameLevel(const AnswerCell &a, const AnswerCell &b)
@@ -26,7 +32,8 @@ bool sameLevel(const AnswerCell &a, const AnswerCell &b)
 
 // Where a caret writes: the level, and whether it writes an exponent.
 enum class WritingLevel { Unknown, Normal, Denominator, Numerator };
-struct CaretLevel {
+struct CaretLevel
+{
     WritingLevel level = WritingLevel::Unknown;
     bool exponent = false;
 };
@@ -50,10 +57,14 @@ CaretLevel levelOfCaretY(int baseY, int cy)
 QString positionKey(WritingLevel level)
 {
     switch (level) {
-    case WritingLevel::Normal: return QLatin1String(kFutuu);
-    case WritingLevel::Denominator: return QLatin1String(kBunbo);
-    case WritingLevel::Numerator: return QLatin1String(kBunsi);
-    case WritingLevel::Unknown: break;
+    case WritingLevel::Normal:
+        return QLatin1String(kFutuu);
+    case WritingLevel::Denominator:
+        return QLatin1String(kBunbo);
+    case WritingLevel::Numerator:
+        return QLatin1String(kBunsi);
+    case WritingLevel::Unknown:
+        break;
     }
     return QString();
 }
@@ -75,8 +86,7 @@ AnswerEditor::AnswerEditor(const EditorVariant &v, MessageBoxes &m)
           for (AnswerCell &c : bx.cells)
               emptyCell(c);
       }))
-{
-}
+{ }
 
 QString AnswerEditor::tooManyCellsMessage()
 {
@@ -85,7 +95,8 @@ QString AnswerEditor::tooManyCellsMessage()
 
 QString AnswerEditor::tooManyFractionsMessage()
 {
-    return QStringLiteral("これ以上、分数は書き込めません。１つの解答に書ける分数は１６個までです。");
+    return QStringLiteral(
+            "これ以上、分数は書き込めません。１つの解答に書ける分数は１６個までです。");
 }
 
 QString AnswerEditor::tooManyRootsMessage()
@@ -152,7 +163,8 @@ void AnswerEditor::setCurrentBox(int page, int b)
         return;
     m_pages[page].currentBox = std::clamp(b, 0, kBoxesPerPage - 1);
     // the page made another box current: a placeholder cannot follow there
-    if (state.replacePending && (state.pendingPage != page || state.pendingBox != m_pages[page].currentBox))
+    if (state.replacePending &&
+        (state.pendingPage != page || state.pendingBox != m_pages[page].currentBox))
         state.replacePending = false;
 }
 
@@ -168,7 +180,8 @@ const AnswerBox &AnswerEditor::box(int page, int b) const
 
 bool AnswerEditor::editablePage() const
 {
-    return state.currentPage >= 0 && state.currentPage <= std::min(variant.lastPage, kPageWindows - 1);
+    return state.currentPage >= 0 &&
+           state.currentPage <= std::min(variant.lastPage, kPageWindows - 1);
 }
 
 bool AnswerEditor::currentPageVisible() const
@@ -283,7 +296,8 @@ void AnswerEditor::restoreCells(int page, int b, const QList<StoredCell> &cells)
     contentReplaced(page, b);
 }
 
-void AnswerEditor::writeCellTable(int page, int b, std::span<const AnswerCell> cells, int length, int cursor)
+void AnswerEditor::writeCellTable(int page, int b, std::span<const AnswerCell> cells, int length,
+                                  int cursor)
 {
     AnswerBox &bx = editBox(page, b);
     const size_t n = std::min(cells.size(), bx.cells.size());
@@ -337,7 +351,8 @@ QString AnswerEditor::insertRefusal() const
     // Position the new cell will take.
     QString pos = bx.cells[c].position;
     if (c < bx.length) {
-        if (const CaretLevel at = levelOfCaretY(bx.baseY, bx.caretY[c]); at.level != WritingLevel::Unknown)
+        if (const CaretLevel at = levelOfCaretY(bx.baseY, bx.caretY[c]);
+            at.level != WritingLevel::Unknown)
             pos = positionKey(at.level);
     }
     // Fractions the answer would need, counted as the layout counts them.
@@ -411,7 +426,8 @@ void AnswerEditor::insertSymbol()
         copyCellContent(bx.cells[i + 1], bx.cells[i]);
     AnswerCell &n = bx.cells[c];
     n.symbol = state.pendingSymbol;
-    if (const CaretLevel at = levelOfCaretY(bx.baseY, bx.caretY[c]); at.level != WritingLevel::Unknown) {
+    if (const CaretLevel at = levelOfCaretY(bx.baseY, bx.caretY[c]);
+        at.level != WritingLevel::Unknown) {
         n.position = positionKey(at.level);
         n.exponent = at.exponent;
     }
@@ -542,8 +558,8 @@ void AnswerEditor::toNumerator()
     const int c = std::clamp(bx.cursor, 0, bx.length);
     const int k = std::clamp(bx.fractionIndex, 0, kFractions - 1);
     const auto centredX = [&] {
-        return roundEven(bx.denominatorStartX[k] + 0.5 * bx.denominatorWidth[k]
-                         - 0.5 * bx.numeratorWidth[k]);
+        return roundEven(bx.denominatorStartX[k] + 0.5 * bx.denominatorWidth[k] -
+                         0.5 * bx.numeratorWidth[k]);
     };
     if (c == bx.length) {
         AnswerCell &end = bx.cells[c];
@@ -796,8 +812,8 @@ void AnswerEditor::moveRight()
         state.stepLeftPending = false;
     } else if (c < bx.length) {
         if (sameLevel(bx.cells[c], bx.cells[c + 1]) || state.stepRightPending) {
-            if ((bx.caretX[c] == bx.cells[c].x && bx.caretY[c] == bx.cells[c].y)
-                || (!state.stepRightPending && c > 0)) {
+            if ((bx.caretX[c] == bx.cells[c].x && bx.caretY[c] == bx.cells[c].y) ||
+                (!state.stepRightPending && c > 0)) {
                 c += 1;
                 refreshCaretTable(bx);
             } else {
@@ -908,8 +924,8 @@ void AnswerEditor::moveDown()
             const int hereX = c == bx.length ? endX : bx.cells[c].x;
             int target = 0;
             for (int i = c; i >= 0; --i) {
-                if (c == bx.length && bx.caretY[i] >= -56
-                    && bx.cells[c - 1].x + bx.cells[c - 1].width >= bx.caretX[i]) {
+                if (c == bx.length && bx.caretY[i] >= -56 &&
+                    bx.cells[c - 1].x + bx.cells[c - 1].width >= bx.caretX[i]) {
                     target = i;
                     break;
                 }
@@ -966,14 +982,13 @@ void AnswerEditor::deleteOne()
                 cell[i].tallRoot = false;
             }
         }
-        const bool blank =
-            (c == 1 && cell[1].exponent)
-            || (c == 1 && isBunsi(cell[1]) && cell[1].position != cell[0].position)
-            || (c > 1 && c < bx.length
-                && ((cell[c - 1].position != cell[c - 2].position
-                     && cell[c - 1].position != cell[c].position && !isBunsi(cell[c - 1])
-                     && isBunsi(cell[c]))
-                    || (cell[c - 1].position != cell[c - 2].position && cell[c].exponent)));
+        const bool blank = (c == 1 && cell[1].exponent) ||
+                           (c == 1 && isBunsi(cell[1]) && cell[1].position != cell[0].position) ||
+                           (c > 1 && c < bx.length &&
+                            ((cell[c - 1].position != cell[c - 2].position &&
+                              cell[c - 1].position != cell[c].position && !isBunsi(cell[c - 1]) &&
+                              isBunsi(cell[c])) ||
+                             (cell[c - 1].position != cell[c - 2].position && cell[c].exponent)));
         if (blank) {
             cell[c - 1].symbol = QStringLiteral(" ");
             layoutBox();
@@ -1013,7 +1028,8 @@ void AnswerEditor::clearBox()
     AnswerBox &bx = editCurrent();
     bool clear = bx.length > 0;
     if (clear && bx.length > 1 && variant.clearAsks)
-        clear = messages.ask(msgClearAsk, MsgButtons::YesNo, MsgIcon::Exclamation) == MsgResult::Yes;
+        clear = messages.ask(msgClearAsk, MsgButtons::YesNo, MsgIcon::Exclamation) ==
+                MsgResult::Yes;
     if (clear) {
         state.replacePending = false;
         resetBox(state.currentPage, currentBox());
@@ -1046,18 +1062,26 @@ void AnswerEditor::updateIndicators(int cx, int cy, int ch)
     Q_UNUSED(cx);
     if (ch != state.exponentIconHeight) {
         if (keypad)
-            keypad->setExponentPicture(programDir + (ch == kExponentHeight ? QStringLiteral("/sisuu2.bmp")
-                                                                : QStringLiteral("/sisuu.bmp")));
+            keypad->setExponentPicture(programDir + (ch == kExponentHeight
+                                                             ? QStringLiteral("/sisuu2.bmp")
+                                                             : QStringLiteral("/sisuu.bmp")));
         state.exponentIconHeight = ch;
     }
     if (cy != state.indicatorY) {
         const AnswerBox &bx = box(state.currentPage, currentBox());
         KeypadKey lit = KeypadKey::Exponent; // no level key to light
         switch (levelOfCaretY(bx.baseY, cy).level) {
-        case WritingLevel::Normal: lit = KeypadKey::Normal; break;
-        case WritingLevel::Denominator: lit = KeypadKey::Denominator; break;
-        case WritingLevel::Numerator: lit = KeypadKey::Numerator; break;
-        case WritingLevel::Unknown: break;
+        case WritingLevel::Normal:
+            lit = KeypadKey::Normal;
+            break;
+        case WritingLevel::Denominator:
+            lit = KeypadKey::Denominator;
+            break;
+        case WritingLevel::Numerator:
+            lit = KeypadKey::Numerator;
+            break;
+        case WritingLevel::Unknown:
+            break;
         }
         if (lit != KeypadKey::Exponent && keypad)
             for (KeypadKey k : {KeypadKey::Normal, KeypadKey::Denominator, KeypadKey::Numerator})
@@ -1111,8 +1135,12 @@ void AnswerEditor::keyUp(int keyCode)
     const bool mod = state.ctrlHeld || state.shiftHeld;
     const bool fractions = editablePage() && current().fractionsAllowed;
     switch (keyCode) {
-    case 37: mod ? toNormal() : moveLeft(); break;
-    case 39: mod ? toNormal() : moveRight(); break;
+    case 37:
+        mod ? toNormal() : moveLeft();
+        break;
+    case 39:
+        mod ? toNormal() : moveRight();
+        break;
     case 38:
         if (!mod)
             moveUp();
@@ -1129,9 +1157,14 @@ void AnswerEditor::keyUp(int keyCode)
         if (mod)
             toggleExponent();
         break;
-    case 8: deleteOne(); break;
-    case 117: toggleExponent(); break;
-    default: break;
+    case 8:
+        deleteOne();
+        break;
+    case 117:
+        toggleExponent();
+        break;
+    default:
+        break;
     }
 }
 
@@ -1143,13 +1176,13 @@ void AnswerEditor::keyModifiers(bool ctrl, bool shift)
 
 bool AnswerEditor::pressKey(const QString &name)
 {
-    static const QStringList lowerKeys = {"a", "b", "c", "d", "e", "f", "g", "m", "n", "p", "q",
-                                          "x", "y", "z", "0", "1", "2", "3", "4", "5", "6", "7",
-                                          "8", "9", "."};
+    static const QStringList lowerKeys = {"a", "b", "c", "d", "e", "f", "g", "m", "n",
+                                          "p", "q", "x", "y", "z", "0", "1", "2", "3",
+                                          "4", "5", "6", "7", "8", "9", "."};
     static const QStringList capitalKeys = {"A", "B", "C", "D", "E", "F", "G", "H", "K", "L", "M",
                                             "N", "O", "P", "Q", "R", "S", "T", "X", "Y", "Z"};
-    static const QStringList symbolKeys = {"{", "}", "≦", "≧", ":", "∠", "±", "π", "(", ")",
-                                           "<", ">", "=", "+", "-", "×", "÷"};
+    static const QStringList symbolKeys = {"{", "}", "≦", "≧", ":", "∠", "±", "π", "(",
+                                           ")", "<", ">", "=", "+", "-", "×", "÷"};
     const auto insert = [this](const QString &s) {
         state.pendingSymbol = s;
         insertSymbol();
@@ -1189,17 +1222,28 @@ bool AnswerEditor::pressKey(const QString &name)
             insert(QStringLiteral("|"));
         return true;
     }
-    if (name == QStringLiteral("←")) moveLeft();
-    else if (name == QStringLiteral("→")) moveRight();
-    else if (name == QStringLiteral("↑")) moveUp();
-    else if (name == QStringLiteral("↓")) moveDown();
-    else if (name == QStringLiteral("普通")) toNormal();
-    else if (name == QStringLiteral("分母")) toDenominator();
-    else if (name == QStringLiteral("分子")) toNumerator();
-    else if (name == QStringLiteral("指数")) toggleExponent();
-    else if (name == QStringLiteral("√")) toggleRoot();
-    else if (name == QStringLiteral("√off")) rootOffKey();
-    else if (name == QStringLiteral("１字消し")) deleteOne();
+    if (name == QStringLiteral("←"))
+        moveLeft();
+    else if (name == QStringLiteral("→"))
+        moveRight();
+    else if (name == QStringLiteral("↑"))
+        moveUp();
+    else if (name == QStringLiteral("↓"))
+        moveDown();
+    else if (name == QStringLiteral("普通"))
+        toNormal();
+    else if (name == QStringLiteral("分母"))
+        toDenominator();
+    else if (name == QStringLiteral("分子"))
+        toNumerator();
+    else if (name == QStringLiteral("指数"))
+        toggleExponent();
+    else if (name == QStringLiteral("√"))
+        toggleRoot();
+    else if (name == QStringLiteral("√off"))
+        rootOffKey();
+    else if (name == QStringLiteral("１字消し"))
+        deleteOne();
     else if (name == QStringLiteral("全消し")) {
         if (keypad)
             keypad->setKeyColour(KeypadKey::ClearAll, kColourKeyRunning);

@@ -59,17 +59,18 @@ constexpr quint32 kColourKeyRest = 0xC0C0C0;
 constexpr quint32 kColourKeyRunning = 0x80C0FF;
 
 // Table bounds.
-constexpr int kCellRecords = 51;   // records 0..50; at most 50 cells in use
+constexpr int kCellRecords = 51; // records 0..50; at most 50 cells in use
 constexpr int kMaxCells = 50;
-constexpr int kBoxesPerPage = 31;  // boxes 0..30
-constexpr int kPages = 11;         // cell and geometry tables: pages 0..10
-constexpr int kPageWindows = 7;    // page windows 0..6
-constexpr int kFractions = 16;     // fractions 0..15
-constexpr int kRootSlots = 6;      // root slots 0..5
+constexpr int kBoxesPerPage = 31; // boxes 0..30
+constexpr int kPages = 11;        // cell and geometry tables: pages 0..10
+constexpr int kPageWindows = 7;   // page windows 0..6
+constexpr int kFractions = 16;    // fractions 0..15
+constexpr int kRootSlots = 6;     // root slots 0..5
 
 // What the editor draws on: one answer box, in box units (x from the left
 // edge, y downwards with 0 in the vertical middle of the box).
-class AnswerSurface {
+class AnswerSurface
+{
 public:
     virtual ~AnswerSurface() = default;
     virtual void clear() = 0;
@@ -94,7 +95,8 @@ enum class KeypadKey {
     LetterA,     // "a" (lit briefly in the tutorial)
 };
 
-class KeypadIndicators {
+class KeypadIndicators
+{
 public:
     virtual ~KeypadIndicators() = default;
     virtual void setKeyColour(KeypadKey key, quint32 bgr) = 0;
@@ -109,20 +111,21 @@ public:
 };
 
 // The differences between the chapter program's editor and the tutorial's.
-struct EditorVariant {
-    int normalWidth = 24;        // width of a normal cell in box units
-    int lastPage = 6;            // highest page the editor works on
-    bool rootEntry = true;       // "√" and "√off" keys
-    bool clearAsks = true;       // "全消し" asks before clearing two or more cells
-    bool commaAsBar = true;      // "," stored as "|"
-    bool fullWidthColonKey = false; // the ":" key inserts "："
-    bool pqKeys = true;          // the "p" and "q" keys insert
-    bool lightLetterA = false;   // "a" lights for 300 ms
-    bool signedCp932Codes = false; // colour/shift by the 16-bit signed cp932 code
-    bool rootIndicator = true;   // updateIndicators colours the "√" key
+struct EditorVariant
+{
+    int normalWidth = 24;            // width of a normal cell in box units
+    int lastPage = 6;                // highest page the editor works on
+    bool rootEntry = true;           // "√" and "√off" keys
+    bool clearAsks = true;           // "全消し" asks before clearing two or more cells
+    bool commaAsBar = true;          // "," stored as "|"
+    bool fullWidthColonKey = false;  // the ":" key inserts "："
+    bool pqKeys = true;              // the "p" and "q" keys insert
+    bool lightLetterA = false;       // "a" lights for 300 ms
+    bool signedCp932Codes = false;   // colour/shift by the 16-bit signed cp932 code
+    bool rootIndicator = true;       // updateIndicators colours the "√" key
     bool blinkOnVisiblePage = false; // blink into the visible page among 1..4
-    bool commaKey = true;        // the comma key inserts "|"
-    bool capitalKeys = true;     // the capital-letter keys exist
+    bool commaKey = true;            // the comma key inserts "|"
+    bool capitalKeys = true;         // the capital-letter keys exist
 
     static EditorVariant drillbook() { return {}; }
     static EditorVariant tutorial()
@@ -146,7 +149,8 @@ struct EditorVariant {
 };
 
 // One answer box with its geometry, caret tables and fraction tables.
-struct AnswerBox {
+struct AnswerBox
+{
     std::array<AnswerCell, kCellRecords> cells;
     qint32 length = 0;
     qint32 cursor = 0;
@@ -174,10 +178,13 @@ struct AnswerBox {
 // The cell and geometry tables of pages 0..10, 31 boxes each. A page's boxes
 // are made when the page is first used (a page out of range is brought into
 // 0..10); `emptyBox` readies each new box.
-class AnswerBoxTable {
+class AnswerBoxTable
+{
 public:
     using Page = std::array<AnswerBox, kBoxesPerPage>;
-    explicit AnswerBoxTable(std::function<void(AnswerBox &)> emptyBox) : m_emptyBox(std::move(emptyBox)) {}
+    explicit AnswerBoxTable(std::function<void(AnswerBox &)> emptyBox)
+        : m_emptyBox(std::move(emptyBox))
+    { }
     Page &operator[](int page)
     {
         std::unique_ptr<Page> &slot = m_pages[size_t(std::clamp(page, 0, kPages - 1))];
@@ -194,12 +201,13 @@ private:
     std::array<std::unique_ptr<Page>, kPages> m_pages;
 };
 
-struct EditorState {
+struct EditorState
+{
     qint32 currentPage = 1;
     QString pendingSymbol;
     bool rootMode = false;
     bool replacePending = false;
-    qint32 pendingPage = 0;     // where the placeholder of replacePending is
+    qint32 pendingPage = 0; // where the placeholder of replacePending is
     qint32 pendingBox = 0;
     bool stepLeftPending = false;
     bool stepRightPending = false;
@@ -216,21 +224,24 @@ struct EditorState {
 };
 
 // What the page around the boxes does at certain steps. Unset hooks do nothing.
-struct EditorHooks {
-    std::function<void()> commit;                    // "書き込み", Enter
+struct EditorHooks
+{
+    std::function<void()> commit;                       // "書き込み", Enter
     std::function<void(int page, int box)> boxSelected; // a box was clicked / chosen
-    std::function<void(int page, int box)> hideMark; // the box was cleared
+    std::function<void(int page, int box)> hideMark;    // the box was cleared
 };
 
 // The content fields of one cell, as stored in an answer record.
-struct StoredCell {
+struct StoredCell
+{
     QString symbol;
     QString position;
     bool exponent = false;
     bool inRoot = false;
 };
 
-class AnswerEditor {
+class AnswerEditor
+{
 public:
     AnswerEditor(const EditorVariant &variant, MessageBoxes &messages);
     AnswerEditor(const AnswerEditor &) = delete;
@@ -241,7 +252,7 @@ public:
     MessageBoxes &messages;
     KeypadIndicators *keypad = nullptr;
     EditorHooks hooks;
-    QString programDir;      // folder of sisuu.bmp / sisuu2.bmp
+    QString programDir; // folder of sisuu.bmp / sisuu2.bmp
 
     // --- state ------------------------------------------------------------
     // Read-only view for tests and drawing; the operations below change it.
@@ -355,7 +366,8 @@ public:
     static QString tooManyRootsMessage();
 
 private:
-    struct PageSlot {
+    struct PageSlot
+    {
         std::function<bool()> visible;
         std::array<AnswerSurface *, kBoxesPerPage> surfaces{};
         int currentBox = 0;

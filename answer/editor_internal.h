@@ -17,9 +17,18 @@ inline int roundEven(double v)
     return int(std::nearbyint(v));
 }
 
-inline bool isFutuu(const AnswerCell &c) { return c.position == QLatin1String(kFutuu); }
-inline bool isBunbo(const AnswerCell &c) { return c.position == QLatin1String(kBunbo); }
-inline bool isBunsi(const AnswerCell &c) { return c.position == QLatin1String(kBunsi); }
+inline bool isFutuu(const AnswerCell &c)
+{
+    return c.position == QLatin1String(kFutuu);
+}
+inline bool isBunbo(const AnswerCell &c)
+{
+    return c.position == QLatin1String(kBunbo);
+}
+inline bool isBunsi(const AnswerCell &c)
+{
+    return c.position == QLatin1String(kBunsi);
+}
 
 // Vertical layout in box units (y downwards, 0 in the middle of the box):
 // the top of a cell or caret on each writing level. The normal line's top
@@ -30,6 +39,6 @@ constexpr int kExponentRaise = 5;   // an exponent stands this much higher
 constexpr int kLevelHeight = 50;    // height of a cell or caret on a level
 constexpr int kExponentHeight = 32; // height of an exponent cell or caret
 constexpr int kExponentWidth = 16;
-constexpr int kFractionGap = 8;     // space after a fraction on the normal line
+constexpr int kFractionGap = 8; // space after a fraction on the normal line
 
 } // namespace editor_internal

@@ -23,7 +23,8 @@ void AnswerEditor::initBox(int page, int b, int widthTwips, int heightTwips)
     bx.unitTop = -70.0f * bx.yScale;
     bx.unitHeight = roundEven(140.0f * bx.yScale);
     bx.startX = roundEven(10.0f * bx.xScale) + 10;
-    bx.baseY = bx.fractionsAllowed ? roundEven(-30.0f * bx.yScale) + 6 : roundEven(-30.0f * bx.yScale);
+    bx.baseY =
+            bx.fractionsAllowed ? roundEven(-30.0f * bx.yScale) + 6 : roundEven(-30.0f * bx.yScale);
     bx.cursor = 0;
     bx.length = 0;
     for (AnswerCell &c : bx.cells)

@@ -52,8 +52,8 @@ QString answerReading(const QList<StoredCell> &cells)
             QList<StoredCell> den, num;
             for (qsizetype k = i; k < end; ++k)
                 (cells[k].position == QLatin1String(kBunbo) ? den : num) << cells[k];
-            parts << runReading(den, 0, den.size()) + QStringLiteral(" 分の ")
-                    + runReading(num, 0, num.size());
+            parts << runReading(den, 0, den.size()) + QStringLiteral(" 分の ") +
+                             runReading(num, 0, num.size());
         }
         i = end;
     }

@@ -11,8 +11,8 @@
 #include <QCoreApplication>
 #include <memory>
 
-void connectDrillbookExplanations(DrillbookMainWindow *w, Explanations *explanations, Session &session,
-                                  Platform &platform)
+void connectDrillbookExplanations(DrillbookMainWindow *w, Explanations *explanations,
+                                  Session &session, Platform &platform)
 {
     // the page is the context: the connection goes with it, before the
     // explanations (deleted after the window's own parts)
@@ -24,7 +24,8 @@ void connectDrillbookExplanations(DrillbookMainWindow *w, Explanations *explanat
     });
     QObject::connect(w, &DrillbookMainWindow::explanationRequested, explanations,
                      &Explanations::openExplanation);
-    QObject::connect(w, &DrillbookMainWindow::indexRequested, explanations, &Explanations::openIndex);
+    QObject::connect(w, &DrillbookMainWindow::indexRequested, explanations,
+                     &Explanations::openIndex);
     w->setIndexVisibleQuery([explanations] {
         return explanations->indexWindow() && explanations->indexWindow()->isVisible();
     });

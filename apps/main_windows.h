@@ -14,8 +14,8 @@ QWidget *createGuidebookMainWindow(AppContext &ctx);
 // Connects drillbook's main window and the program's explanations: hot spots
 // and "項目の検索" open them, the exit closes them, a closed explanation
 // window gives the focus back to the page, which asks whether the index shows.
-void connectDrillbookExplanations(DrillbookMainWindow *window, Explanations *explanations, Session &session,
-                                  Platform &platform);
+void connectDrillbookExplanations(DrillbookMainWindow *window, Explanations *explanations,
+                                  Session &session, Platform &platform);
 
 // drillbook's answer counters: all 0 at start-up, then read from the user's
 // counter file while the splash shows.

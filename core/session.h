@@ -9,7 +9,8 @@ class VolumeSource;
 class BusyPointer;
 
 // Folders resolved at start-up. All without a trailing separator.
-struct SessionPaths {
+struct SessionPaths
+{
     QString programDir;
     QString contentRoot;
     QString contentLabel;
@@ -20,19 +21,22 @@ struct SessionPaths {
     QString sessionRecordDir; // dataRoot + "/kaitou"
 };
 
-struct ExplanationRow {
+struct ExplanationRow
+{
     QString title;
     QString fileName;
 };
 
-struct ExplanationTable {
+struct ExplanationTable
+{
     static constexpr int kRows = 3001; // rows 0..3000
     std::array<ExplanationRow, kRows> rows;
     int count = 0;
 };
 
 // The operating-system services the deciding code talks through.
-struct Platform {
+struct Platform
+{
     MessageBoxes &messages;
     VolumeSource &volumes;
     BusyPointer &busy;
@@ -41,9 +45,10 @@ struct Platform {
     QString documentsFolder = QString();
 };
 
-struct Session {
+struct Session
+{
     SessionPaths paths;
-    QString mediaMode;   // "", "YY", "YN", "NY", "NN"
+    QString mediaMode; // "", "YY", "YN", "NY", "NN"
     QString userNumber;
     ExplanationTable explanations;
 };

@@ -3,10 +3,11 @@
 #include <QString>
 #include <QtGlobal>
 
-struct ExplainState {
-    QString requestedTitle;     // RequestedTitle
-    QString lastShownTitle;     // LastShownTitle: survives closing the window
+struct ExplainState
+{
+    QString requestedTitle;       // RequestedTitle
+    QString lastShownTitle;       // LastShownTitle: survives closing the window
     bool loadingDocument = false; // LoadingDocument
-    qint64 referenceColour = 0; // ReferenceColour: swatch colour as last read
-    int termWindowCount = 0;    // TermWindowCount: stacked since the stack began
+    qint64 referenceColour = 0;   // ReferenceColour: swatch colour as last read
+    int termWindowCount = 0;      // TermWindowCount: stacked since the stack began
 };

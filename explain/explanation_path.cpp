@@ -4,10 +4,8 @@
 #include "platform/messagebox.h"
 #include "core/session.h"
 
-
 const char *const kNoExplanationNotice = "この項目の説明資料はありません。";
-const char *const kRepeatQuestion =
-    "今、この前に表示した説明と同じものです。再度表示しますか？";
+const char *const kRepeatQuestion = "今、この前に表示した説明と同じものです。再度表示しますか？";
 
 static QString documentIn(const QString &base, const QString &folder, const QString &fileName)
 {
@@ -21,8 +19,7 @@ static QString documentIn(const QString &base, const QString &folder, const QStr
     return !path.isEmpty() && fileExists(path) ? path : QString();
 }
 
-QString ResolveExplanationPath(const Session &session, const QString &title,
-                               MessageBoxes &messages)
+QString ResolveExplanationPath(const Session &session, const QString &title, MessageBoxes &messages)
 {
     const QString fileName = explanationFileName(session.explanations, title);
     QString path;
@@ -36,13 +33,13 @@ QString ResolveExplanationPath(const Session &session, const QString &title,
     return path;
 }
 
-bool confirmExplanationRequest(const QString &requested, const QString &lastShown,
-                               bool askOnRepeat, MessageBoxes &messages)
+bool confirmExplanationRequest(const QString &requested, const QString &lastShown, bool askOnRepeat,
+                               MessageBoxes &messages)
 {
     if (!askOnRepeat || requested != lastShown)
         return true;
-    return messages.ask(QString::fromUtf8(kRepeatQuestion), MsgButtons::YesNo,
-                        MsgIcon::None) == MsgResult::Yes;
+    return messages.ask(QString::fromUtf8(kRepeatQuestion), MsgButtons::YesNo, MsgIcon::None) ==
+           MsgResult::Yes;
 }
 
 TwipsRect explanationWindowPlacement(int screenWidthTwips, int screenHeightTwips)

@@ -10,8 +10,8 @@ struct ExplanationTable;
 class MessageBoxes;
 
 // Texts shown to the pupil.
-extern const char *const kNoExplanationNotice;   // not-available notice
-extern const char *const kRepeatQuestion;         // same title as last time
+extern const char *const kNoExplanationNotice; // not-available notice
+extern const char *const kRepeatQuestion;      // same title as last time
 
 // Full path of the document for `title`: the program's "Zelfile" folder
 // first, then the content root's "ZELFILE" folder (names compared without
@@ -23,11 +23,12 @@ QString ResolveExplanationPath(const Session &session, const QString &title,
 
 // Step 1 of OpenExplanation: true when the request should go on. Asks the
 // repeat question when `requested` equals `lastShown` and `askOnRepeat`.
-bool confirmExplanationRequest(const QString &requested, const QString &lastShown,
-                               bool askOnRepeat, MessageBoxes &messages);
+bool confirmExplanationRequest(const QString &requested, const QString &lastShown, bool askOnRepeat,
+                               MessageBoxes &messages);
 
 // Window placement in twips.
-struct TwipsRect {
+struct TwipsRect
+{
     int left = 0;
     int top = 0;
     int width = 0;

@@ -15,12 +15,15 @@ void LoadExplanationTable(Session &s, Platform &p)
     for (ExplanationRow &row : t.rows)
         row = ExplanationRow();
     t.count = 0;
-    const QString path = s.paths.programDir.isEmpty()
-        ? QString()
-        : resolvePath(s.paths.programDir, QStringLiteral("data/ZelData3.dat"));
+    const QString path =
+            s.paths.programDir.isEmpty()
+                    ? QString()
+                    : resolvePath(s.paths.programDir, QStringLiteral("data/ZelData3.dat"));
     QByteArray bytes;
-    if (path.isEmpty() || !fileExists(path) || !readFileBytes(path, &bytes, kExplanationFileLimit)) {
-        p.messages.ask(QStringLiteral("ZelData3 のファイルが有りません。"), MsgButtons::Ok, MsgIcon::None);
+    if (path.isEmpty() || !fileExists(path) ||
+        !readFileBytes(path, &bytes, kExplanationFileLimit)) {
+        p.messages.ask(QStringLiteral("ZelData3 のファイルが有りません。"), MsgButtons::Ok,
+                       MsgIcon::None);
         return;
     }
     InputReader r(bytes);

@@ -12,9 +12,9 @@
 
 bool isExcludedIndexTitle(const QString &title)
 {
-    static const QStringList prefixes = {
-        QStringLiteral("F"), QStringLiteral("K"), QStringLiteral("k"),
-        QStringLiteral("["), QString::fromUtf8("［"), QString::fromUtf8("解答")};
+    static const QStringList prefixes = {QStringLiteral("F"),     QStringLiteral("K"),
+                                         QStringLiteral("k"),     QStringLiteral("["),
+                                         QString::fromUtf8("［"), QString::fromUtf8("解答")};
     for (const QString &p : prefixes)
         if (title.startsWith(p))
             return true;
@@ -32,8 +32,8 @@ QSet<QString> localItemSet(const IndexBuild &index)
     return local;
 }
 
-void addIndexPass(IndexBuild &index, const QStringList &fileNames,
-                  const ExplanationTable &table, IndexPass pass)
+void addIndexPass(IndexBuild &index, const QStringList &fileNames, const ExplanationTable &table,
+                  IndexPass pass)
 {
     const QHash<QString, QString> titles = explanationTitlesByFile(table);
     const QSet<QString> local = pass == IndexPass::Content ? localItemSet(index) : QSet<QString>();

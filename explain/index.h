@@ -14,7 +14,8 @@ constexpr int kMaxIndexItems = 3001; // IndexLocalItems: indices 0..3000
 // Titles beginning "F", "K", "k", "[", "［" or "解答" are not listed.
 bool isExcludedIndexTitle(const QString &title);
 
-struct IndexBuild {
+struct IndexBuild
+{
     QStringList items;      // list in the order found (sorted at the end)
     QStringList localItems; // IndexLocalItems
     int count = 0;          // accepted titles over both passes
@@ -27,8 +28,8 @@ QSet<QString> localItemSet(const IndexBuild &index);
 // only items that are not local items (localItemSet). A pass stops when the count
 // exceeds 3000.
 enum class IndexPass { Local, Content };
-void addIndexPass(IndexBuild &index, const QStringList &fileNames,
-                  const ExplanationTable &table, IndexPass pass);
+void addIndexPass(IndexBuild &index, const QStringList &fileNames, const ExplanationTable &table,
+                  IndexPass pass);
 
 // Sorts in Japanese collation (ja_JP).
 void sortIndexItems(QStringList &items);

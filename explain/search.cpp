@@ -59,7 +59,7 @@ static void searchRange(const QStringList &items, const QString &text, int first
 }
 
 void searchFromStart(const QStringList &items, const QString &searchText, int listMax,
-                SearchLights &s, const SearchHooks &hooks)
+                     SearchLights &s, const SearchHooks &hooks)
 {
     listMax = qBound(0, listMax, int(items.size()));
     setBusy(hooks, true);
@@ -75,7 +75,7 @@ void searchFromStart(const QStringList &items, const QString &searchText, int li
 }
 
 void searchAfterSelection(const QStringList &items, const QString &searchText, int listMax,
-                 SearchLights &s, const SearchHooks &hooks)
+                          SearchLights &s, const SearchHooks &hooks)
 {
     listMax = qBound(0, listMax, int(items.size()));
     const int a = s.selected;

@@ -25,7 +25,8 @@ bool probeLinkPixels(const std::function<qint64(int, int)> &pixelAt, int mx, int
 
 // A part of the document: characters and their colours from `offset` on.
 // Positions outside it read as character 0 with no colour.
-struct TextWindow {
+struct TextWindow
+{
     int offset = 0;
     QString text;
     QList<qint64> colours; // same length as text
@@ -39,7 +40,8 @@ struct TextWindow {
 // all selected characters, -1 when they differ.
 qint64 selectionColour(const std::function<qint64(int)> &colourAt, int start, int end);
 
-struct TermScan {
+struct TermScan
+{
     int start = 0;  // first character of the term; the caret moves here
     int length = 0; // 0: nothing usable found
     QString term;

@@ -7,9 +7,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray bytes =
+            QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     RtfLimits limits;
-    limits.maxDepth = 64;            // small bounds reach the overflow paths sooner
+    limits.maxDepth = 64; // small bounds reach the overflow paths sooner
     limits.maxFonts = 16;
     limits.maxColours = 16;
     limits.maxPictureBytes = 4096;
@@ -20,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         QString text; // every run's text is read
         for (const RtfParagraph &p : doc.paragraphs) {
             for (const RtfRun &r : p.runs) {
-                if (r.isPicture && (r.picture.data.size() > limits.maxPictureBytes
-                                    || r.picture.widthTwips > limits.maxPictureTwips
-                                    || r.picture.heightTwips > limits.maxPictureTwips))
+                if (r.isPicture && (r.picture.data.size() > limits.maxPictureBytes ||
+                                    r.picture.widthTwips > limits.maxPictureTwips ||
+                                    r.picture.heightTwips > limits.maxPictureTwips))
                     __builtin_trap();
                 if (!r.isPicture)
                     text += r.text;

@@ -15,8 +15,8 @@ constexpr qint64 kMaxAnswerFileBytes = 1024 * 1024;
 
 bool sameCell(const AnswerCell &a, const CorrectCell &c)
 {
-    return a.symbol == c.symbol && a.position == c.position && a.exponent == c.exponent
-        && a.inRoot == c.inRoot;
+    return a.symbol == c.symbol && a.position == c.position && a.exponent == c.exponent &&
+           a.inRoot == c.inRoot;
 }
 
 bool matches(std::span<const AnswerCell> answer, const CorrectAlternative &alt)
@@ -34,7 +34,8 @@ bool matches(std::span<const AnswerCell> answer, const CorrectAlternative &alt)
 
 QString correctAnswerFileName(int page, int box, int alternative, int alternativeCount)
 {
-    QString name = QStringLiteral("DA%1_%2_%3").arg(QLatin1String(kChapterCode)).arg(page).arg(box + 1);
+    QString name =
+            QStringLiteral("DA%1_%2_%3").arg(QLatin1String(kChapterCode)).arg(page).arg(box + 1);
     if (alternativeCount != 1)
         name += QStringLiteral("_%1").arg(alternative);
     return name + QStringLiteral(".dat");
@@ -137,7 +138,8 @@ CommitResult commitAnswer(GradingState &state, const SessionPaths &paths, Messag
     qint32 &number = state.answerNumber[page][box];
     const qint32 previous = number;
     if (number >= kMaxAnswerNumber) {
-        messages.ask(QString::fromUtf8(kRecordNotStoredMessage), MsgButtons::Ok, MsgIcon::Exclamation);
+        messages.ask(QString::fromUtf8(kRecordNotStoredMessage), MsgButtons::Ok,
+                     MsgIcon::Exclamation);
         view.focusBox(box);
         result.outcome = CommitOutcome::NotStored;
         return result;
@@ -146,7 +148,8 @@ CommitResult commitAnswer(GradingState &state, const SessionPaths &paths, Messag
     const std::span<const AnswerCell> answer = view.answer(box);
     if (!storeAnswerRecord(paths, page, box, number, answer)) {
         number = previous;
-        messages.ask(QString::fromUtf8(kRecordNotStoredMessage), MsgButtons::Ok, MsgIcon::Exclamation);
+        messages.ask(QString::fromUtf8(kRecordNotStoredMessage), MsgButtons::Ok,
+                     MsgIcon::Exclamation);
         view.focusBox(box);
         result.outcome = CommitOutcome::NotStored;
         return result;
@@ -165,7 +168,8 @@ CommitResult commitAnswer(GradingState &state, const SessionPaths &paths, Messag
     result.statusSaved = saveBoxStatus(state, paths, page, view.lastBox());
     result.outcome = CommitOutcome::Stored;
     if (!result.counterSaved || !result.statusSaved)
-        messages.ask(QString::fromUtf8(kStateNotStoredMessage), MsgButtons::Ok, MsgIcon::Exclamation);
+        messages.ask(QString::fromUtf8(kStateNotStoredMessage), MsgButtons::Ok,
+                     MsgIcon::Exclamation);
 
     view.eraseCaret();
     if (box < view.lastBox()) {

@@ -33,16 +33,17 @@ bool checkAnswer(const GradingState &state, int page, int box, std::span<const A
 bool allMarksShown(const GradingPage &page);
 
 enum class CommitOutcome {
-    NotVisible,        // page hidden: nothing done
-    PlaceholderWaits,  // the deletion placeholder message was shown; nothing stored
-    NotStored,         // the record could not be written; pupil told; nothing changed
-    Stored             // stored and checked (counter/status may have failed: see flags)
+    NotVisible,       // page hidden: nothing done
+    PlaceholderWaits, // the deletion placeholder message was shown; nothing stored
+    NotStored,        // the record could not be written; pupil told; nothing changed
+    Stored            // stored and checked (counter/status may have failed: see flags)
 };
 
-struct CommitResult {
+struct CommitResult
+{
     CommitOutcome outcome = CommitOutcome::NotVisible;
-    int box = -1;             // the box that was committed
-    int number = 0;           // its new answer number
+    int box = -1;   // the box that was committed
+    int number = 0; // its new answer number
     bool correct = false;
     bool counterSaved = false;
     bool statusSaved = false;
@@ -59,13 +60,15 @@ CommitResult commitAnswer(GradingState &state, const SessionPaths &paths, Messag
                           int page, GradingPage &view);
 
 // Messages of the commit (UTF-8).
-inline const char *kPlaceholderMessage = "いま消した部分に、何か数・文字などを、先に入力してください。";
-inline const char *kMissingCorrectMessage = "ＤＡファイルがありません。ＣＤ－ＲＯＭは正しいものが入っていますか？";
+inline const char *kPlaceholderMessage =
+        "いま消した部分に、何か数・文字などを、先に入力してください。";
+inline const char *kMissingCorrectMessage =
+        "ＤＡファイルがありません。ＣＤ－ＲＯＭは正しいものが入っていますか？";
 // A record that could not be written (the commit is undone).
 inline const char *kRecordNotStoredMessage =
-    "答を書き込むことができませんでした。\r\n"
-    "ディスクの空きや書き込み禁止を確かめてから、もう一度「書き込み」を押してください。";
+        "答を書き込むことができませんでした。\r\n"
+        "ディスクの空きや書き込み禁止を確かめてから、もう一度「書き込み」を押してください。";
 // The record is stored, but the answer numbers or the page status could not be.
 inline const char *kStateNotStoredMessage =
-    "答は書き込みましたが、答の番号または○の記録を保存できませんでした。\r\n"
-    "ディスクの空きや書き込み禁止を確かめてください。";
+        "答は書き込みましたが、答の番号または○の記録を保存できませんでした。\r\n"
+        "ディスクの空きや書き込み禁止を確かめてください。";

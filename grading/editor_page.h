@@ -10,9 +10,10 @@
 #include <array>
 #include <functional>
 
-class EditorGradingPage : public GradingPage {
+class EditorGradingPage : public GradingPage
+{
 public:
-    EditorGradingPage(AnswerEditor &editor, int page) : editor_(editor), page_(page) {}
+    EditorGradingPage(AnswerEditor &editor, int page) : editor_(editor), page_(page) { }
 
     std::array<bool, kPageBoxes> marks{};
     std::function<void(int box, bool visible)> markChanged;

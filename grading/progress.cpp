@@ -57,7 +57,8 @@ ResetOutcome resetPage(GradingState &state, const SessionPaths &paths, MessageBo
 {
     if (!view.pageVisible())
         return ResetOutcome::NotVisible;
-    if (messages.ask(QString::fromUtf8(kResetQuestion), MsgButtons::YesNo, MsgIcon::Exclamation) != MsgResult::Yes)
+    if (messages.ask(QString::fromUtf8(kResetQuestion), MsgButtons::YesNo, MsgIcon::Exclamation) !=
+        MsgResult::Yes)
         return ResetOutcome::Declined;
     if (page < 0 || page >= kStatusPages)
         return ResetOutcome::NotSaved;
@@ -73,7 +74,8 @@ ResetOutcome resetPage(GradingState &state, const SessionPaths &paths, MessageBo
     if (!saveBoxStatus(state, paths, page, view.lastBox())) {
         state.answerNumber[page] = numbersBefore;
         state.boxStatus[page] = statusBefore;
-        messages.ask(QString::fromUtf8(kResetNotSavedMessage), MsgButtons::Ok, MsgIcon::Exclamation);
+        messages.ask(QString::fromUtf8(kResetNotSavedMessage), MsgButtons::Ok,
+                     MsgIcon::Exclamation);
         return ResetOutcome::NotSaved;
     }
     return ResetOutcome::Done;

@@ -36,8 +36,9 @@ enum class ResetOutcome { NotVisible, Declined, NotSaved, Done };
 ResetOutcome resetPage(GradingState &state, const SessionPaths &paths, MessageBoxes &messages,
                        int page, GradingPage &view);
 
-inline const char *kResetQuestion = "今までの解答を全て削除して、\r\n最初の状態にしてもよろしいですか？";
+inline const char *kResetQuestion =
+        "今までの解答を全て削除して、\r\n最初の状態にしてもよろしいですか？";
 // The status copy could not be written: the reset is undone.
 inline const char *kResetNotSavedMessage =
-    "初期化の記録を保存できなかったので、初期化をやめました。\r\n"
-    "ディスクの空きや書き込み禁止を確かめてください。";
+        "初期化の記録を保存できなかったので、初期化をやめました。\r\n"
+        "ディスクの空きや書き込み禁止を確かめてください。";

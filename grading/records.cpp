@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr qint64 kMaxRecordBytes = 1024 * 1024;     // records and statuses are tiny
+constexpr qint64 kMaxRecordBytes = 1024 * 1024; // records and statuses are tiny
 constexpr int kMaxCounterTriples = kGradingPages * kPageBoxes * 8;
 
 const QString kFutuuKey = QStringLiteral("futuu");
@@ -39,8 +39,8 @@ QStringList splitLines(const QString &text, int maxLines)
         while (end < n && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
             ++end;
         lines.append(text.mid(start, end - start));
-        if (end < n && text.at(end) == QLatin1Char('\r') && end + 1 < n
-            && text.at(end + 1) == QLatin1Char('\n'))
+        if (end < n && text.at(end) == QLatin1Char('\r') && end + 1 < n &&
+            text.at(end + 1) == QLatin1Char('\n'))
             start = end + 2;
         else
             start = end + 1;
@@ -80,7 +80,11 @@ QString statusPathIn(const QString &dir, int page)
 
 QString answerRecordFileName(int page, int box, int n)
 {
-    return QStringLiteral("Yk%1_%2_%3_%4.dat").arg(QLatin1String(kChapterCode)).arg(page).arg(box).arg(n);
+    return QStringLiteral("Yk%1_%2_%3_%4.dat")
+            .arg(QLatin1String(kChapterCode))
+            .arg(page)
+            .arg(box)
+            .arg(n);
 }
 
 QString answerCounterFileName()
@@ -100,7 +104,8 @@ bool parseAnswerRecordName(const QString &name, int *page, int *box, qint32 *n)
     const QString key = name.toCaseFolded();
     if (!key.startsWith(head) || !key.endsWith(tail) || key.size() > 64)
         return false;
-    const QStringList parts = key.mid(head.size(), key.size() - head.size() - tail.size()).split(QLatin1Char('_'));
+    const QStringList parts =
+            key.mid(head.size(), key.size() - head.size() - tail.size()).split(QLatin1Char('_'));
     if (parts.size() != 3)
         return false;
     qint64 v[3] = {0, 0, 0};
@@ -133,10 +138,22 @@ QByteArray formatBoxStatusFile(const GradingState &state, int page, int lastBox)
     for (int b = 0; b <= last; ++b) {
         const BoxStatus &s = state.boxStatus[page][b];
         const QLatin1String comma(",");
-        w.text(s.tag).text(comma).number(s.value1).text(comma).number(s.value2).text(comma)
-            .number(s.value3).text(comma).number(s.alternatives).text(comma)
-            .boolean(s.correctOnce).text(comma).boolean(s.attempted).text(comma)
-            .boolean(s.extraFlag).newline();
+        w.text(s.tag)
+                .text(comma)
+                .number(s.value1)
+                .text(comma)
+                .number(s.value2)
+                .text(comma)
+                .number(s.value3)
+                .text(comma)
+                .number(s.alternatives)
+                .text(comma)
+                .boolean(s.correctOnce)
+                .text(comma)
+                .boolean(s.attempted)
+                .text(comma)
+                .boolean(s.extraFlag)
+                .newline();
     }
     return w.bytes();
 }
@@ -167,8 +184,14 @@ QByteArray formatAnswerRecord(std::span<const AnswerCell> answer)
     const QLatin1String comma(",");
     for (size_t i = 0; i < n; ++i) {
         const AnswerCell &c = answer[i];
-        w.text(c.symbol).text(comma).text(c.position).text(comma).boolean(c.exponent).text(comma)
-            .boolean(c.inRoot).newline();
+        w.text(c.symbol)
+                .text(comma)
+                .text(c.position)
+                .text(comma)
+                .boolean(c.exponent)
+                .text(comma)
+                .boolean(c.inRoot)
+                .newline();
     }
     return w.bytes();
 }
@@ -245,16 +268,17 @@ bool mergeSavedStatus(GradingState &state, Session &session, MessageBoxes &messa
             recheckMedia();
         if (session.paths.dataMediumMark == QLatin1String("ZEL"))
             break;
-        const MsgResult r = messages.ask(dataMediumQuestion(),
-                                         MsgButtons::RetryCancel);
+        const MsgResult r = messages.ask(dataMediumQuestion(), MsgButtons::RetryCancel);
         if (r != MsgResult::Retry) {
-            messages.ask(QStringLiteral("あなたの答のデータの書き込みなどができません。"), MsgButtons::Ok);
+            messages.ask(QStringLiteral("あなたの答のデータの書き込みなどができません。"),
+                         MsgButtons::Ok);
             return false;
         }
     }
     const SessionPaths &paths = session.paths;
     for (int j = 1; j <= kCountedPages && j < kStatusPages; ++j) {
-        const QString saved = existingEntry(paths.userDataDir, QStringLiteral("data"), boxStatusFileName(j));
+        const QString saved =
+                existingEntry(paths.userDataDir, QStringLiteral("data"), boxStatusFileName(j));
         if (saved.isEmpty())
             continue;
         // A working copy changed by an earlier run of this pupil that ended
@@ -308,7 +332,8 @@ bool saveAnswerNumbers(const GradingState &state, const SessionPaths &paths, Cou
         if (dir.isEmpty() || !folderExists(dir))
             return false;
     }
-    return writeFileAtomic(entryForWrite(dir, answerCounterFileName()), formatAnswerCounterFile(state));
+    return writeFileAtomic(entryForWrite(dir, answerCounterFileName()),
+                           formatAnswerCounterFile(state));
 }
 
 bool readAnswerCounterFile(const QString &path, PageBoxNumbers &numbers)
@@ -378,15 +403,17 @@ void readAnswerNumbers(GradingState &state, const Session &session)
 {
     const SessionPaths &paths = session.paths;
     PageBoxNumbers &numbers = state.answerNumber;
-    readAnswerCounterFile(existingEntry(paths.userDataDir, QStringLiteral("kaitou"), answerCounterFileName()),
-                          numbers);
+    readAnswerCounterFile(
+            existingEntry(paths.userDataDir, QStringLiteral("kaitou"), answerCounterFileName()),
+            numbers);
     const bool working = workingFilesOwnedBy(session);
     auto userRecords = std::make_unique<RecordNumbers>();
     auto workRecords = std::make_unique<RecordNumbers>();
     addRecordNumbers(userKaitou(paths), *userRecords);
     PageBoxNumbers fromWorking = numbers;
     if (working) {
-        readAnswerCounterFile(existingEntry(paths.sessionRecordDir, answerCounterFileName()), fromWorking);
+        readAnswerCounterFile(existingEntry(paths.sessionRecordDir, answerCounterFileName()),
+                              fromWorking);
         addRecordNumbers(paths.sessionRecordDir, *workRecords);
     }
     for (int p = 0; p < kGradingPages; ++p) {
@@ -410,8 +437,8 @@ bool recordsContinueCounter(const QString &recordsDir, const QString &userKaitou
     auto before = std::make_unique<PageBoxNumbers>();
     *grown = {};
     *before = {};
-    if (!readAnswerCounterFile(existingEntry(recordsDir, answerCounterFileName()), *grown)
-        || !readAnswerCounterFile(existingEntry(userKaitouDir, answerCounterFileName()), *before))
+    if (!readAnswerCounterFile(existingEntry(recordsDir, answerCounterFileName()), *grown) ||
+        !readAnswerCounterFile(existingEntry(userKaitouDir, answerCounterFileName()), *before))
         return false;
     auto records = std::make_unique<RecordNumbers>();
     addRecordNumbers(recordsDir, *records);
@@ -461,15 +488,18 @@ int renumberOvertakenRecords(const Session &session)
         for (int b = 0; b < kPageBoxes; ++b) {
             const QList<qint32> &mine = (*workRecords)[p][b];
             const QList<qint32> &saved = (*userRecords)[p][b];
-            qint32 next = std::max(mine.isEmpty() ? 0 : mine.last(), saved.isEmpty() ? 0 : saved.last());
+            qint32 next =
+                    std::max(mine.isEmpty() ? 0 : mine.last(), saved.isEmpty() ? 0 : saved.last());
             for (const qint32 n : mine) {
                 if (n > counted[p][b] || !saved.contains(n) || next >= kMaxAnswerNumber)
                     continue;
-                const QString src = existingEntry(paths.sessionRecordDir, answerRecordFileName(p, b, n));
+                const QString src =
+                        existingEntry(paths.sessionRecordDir, answerRecordFileName(p, b, n));
                 const QString there = existingEntry(kaitou, answerRecordFileName(p, b, n));
                 if (src.isEmpty() || sameFileContent(src, there))
                     continue; // the same answer: copying it again changes nothing
-                const QString dst = paths.sessionRecordDir + QLatin1Char('/') + answerRecordFileName(p, b, next + 1);
+                const QString dst = paths.sessionRecordDir + QLatin1Char('/') +
+                                    answerRecordFileName(p, b, next + 1);
                 if (QFile::exists(dst) || !QFile::rename(src, dst))
                     continue;
                 ++next;

@@ -6,18 +6,19 @@
 #include <array>
 #include <memory>
 
-inline constexpr int kGradingPages = 11;   // answer numbers, progress: pages 0..10
-inline constexpr int kStatusPages = 7;     // box statuses: pages 0..6
-inline constexpr int kPageBoxes = 31;      // boxes 0..30 per page
-inline constexpr int kAnswerCells = 51;    // records 0..50 per answer / alternative
-inline constexpr int kAnswerMaxLength = 50;// cells 0..49 in use, 50 is the end record
-inline constexpr int kMaxAlternatives = 24;// alternatives 1..24 per box
-inline constexpr int kCountedPages = 6;    // the counter file lists pages 1..6
+inline constexpr int kGradingPages = 11;    // answer numbers, progress: pages 0..10
+inline constexpr int kStatusPages = 7;      // box statuses: pages 0..6
+inline constexpr int kPageBoxes = 31;       // boxes 0..30 per page
+inline constexpr int kAnswerCells = 51;     // records 0..50 per answer / alternative
+inline constexpr int kAnswerMaxLength = 50; // cells 0..49 in use, 50 is the end record
+inline constexpr int kMaxAlternatives = 24; // alternatives 1..24 per box
+inline constexpr int kCountedPages = 6;     // the counter file lists pages 1..6
 
 inline const char *kChapterCode = "361";
 
 // One line of a page-status file.
-struct BoxStatus {
+struct BoxStatus
+{
     QString tag;              // carried through unchanged
     qint32 value1 = 0;        // carried through unchanged
     qint32 value2 = 0;        // carried through unchanged
@@ -29,14 +30,16 @@ struct BoxStatus {
 };
 
 // One cell of an accepted answer: the four fields compared with AnswerCell.
-struct CorrectCell {
+struct CorrectCell
+{
     QString symbol;
     QString position;
     bool exponent = false;
     bool inRoot = false;
 };
 
-struct CorrectAlternative {
+struct CorrectAlternative
+{
     std::array<CorrectCell, kAnswerCells> cells;
     int length = 0; // 0: no alternative loaded here (never matches)
 };
@@ -44,7 +47,8 @@ struct CorrectAlternative {
 // Accepted answers of the current page: boxes 0..30, alternatives 1..24
 // (stored at index j - 1). A box's alternatives take memory once one of them
 // is written; a box never written reads as 24 empty alternatives.
-class CorrectAnswerTable {
+class CorrectAnswerTable
+{
 public:
     using Alternatives = std::array<CorrectAlternative, kMaxAlternatives>;
 
@@ -64,9 +68,10 @@ using PageBoxNumbers = std::array<std::array<qint32, kPageBoxes>, kGradingPages>
 
 // Everything the grading side keeps for the run: create it once with
 // std::make_unique and pass it by reference.
-struct GradingState {
-    PageBoxNumbers answerNumber{};   // latest stored answer per page and box; 0 none
-    PageBoxNumbers progressIndex{};  // answer that the next "経過" shows
+struct GradingState
+{
+    PageBoxNumbers answerNumber{};  // latest stored answer per page and box; 0 none
+    PageBoxNumbers progressIndex{}; // answer that the next "経過" shows
     std::array<std::array<BoxStatus, kPageBoxes>, kStatusPages> boxStatus{};
     // Index of the last answer box of each page 0..10 as it was last opened;
     // 0 for pages never opened (the counter file writes one line for those).

@@ -97,7 +97,8 @@ bool writeWorkingOwner(const QString &folder, const Session &session)
 {
     if (!ensureFolder(folder))
         return false;
-    const QByteArray text = encodeLine(session.userNumber) + '\n' + encodeLine(session.paths.userDataDir) + '\n';
+    const QByteArray text =
+            encodeLine(session.userNumber) + '\n' + encodeLine(session.paths.userDataDir) + '\n';
     const QString path = entryForWrite(folder, QLatin1String(kOwnerFileName));
     const WorkingOwner now = readWorkingOwner(folder);
     if (now.userNumber == session.userNumber && now.userDataDir == session.paths.userDataDir)
@@ -143,7 +144,8 @@ bool lostOwnerIsThisPupil(const QString &recordsDir, const Session &session)
     if (mine.isEmpty() || !recordsContinueCounter(recordsDir, mine))
         return false;
     const QString dataRoot = session.paths.dataRoot;
-    const QStringList folders = QDir(dataRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList folders =
+            QDir(dataRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     int looked = 0;
     for (const QString &name : folders) {
         if (!name.startsWith(QLatin1Char('d')))
@@ -151,7 +153,8 @@ bool lostOwnerIsThisPupil(const QString &recordsDir, const Session &session)
         if (++looked > kMaxPupilFolders)
             return false; // too many to tell: nobody gets them
         const QString other = pupilKaitou(dataRoot + QLatin1Char('/') + name);
-        if (other.isEmpty() || QFileInfo(other).canonicalFilePath() == QFileInfo(mine).canonicalFilePath())
+        if (other.isEmpty() ||
+            QFileInfo(other).canonicalFilePath() == QFileInfo(mine).canonicalFilePath())
             continue;
         if (recordsContinueCounter(recordsDir, other))
             return false; // two pupils fit: nobody gets them
@@ -160,7 +163,8 @@ bool lostOwnerIsThisPupil(const QString &recordsDir, const Session &session)
 }
 
 // Whose files each working folder holds, indexed by the folder.
-struct FolderOwners {
+struct FolderOwners
+{
     WorkingOwner status;  // TempDir
     WorkingOwner records; // SessionRecordDir
 
@@ -182,9 +186,9 @@ FolderOwners readFolderOwners(const Session &session)
         if (owners.of(records).userNumber.isEmpty() && !owners.of(!records).userNumber.isEmpty())
             owners.of(records) = owners.of(!records);
     }
-    if (owners.status.userNumber.isEmpty() && owners.records.userNumber.isEmpty()
-        && !workingDatFiles(paths.sessionRecordDir).isEmpty()
-        && lostOwnerIsThisPupil(paths.sessionRecordDir, session)) {
+    if (owners.status.userNumber.isEmpty() && owners.records.userNumber.isEmpty() &&
+        !workingDatFiles(paths.sessionRecordDir).isEmpty() &&
+        lostOwnerIsThisPupil(paths.sessionRecordDir, session)) {
         owners.status.userNumber = owners.records.userNumber = session.userNumber;
     }
     return owners;
@@ -196,7 +200,8 @@ QString ownerHomeFolder(const QString &dataRoot, const WorkingOwner &owner)
 {
     if (!nameableNumber(owner.userNumber))
         return {};
-    const QString expected = QDir::cleanPath(dataRoot + QLatin1Char('/') + ownerFolderName(owner.userNumber));
+    const QString expected =
+            QDir::cleanPath(dataRoot + QLatin1Char('/') + ownerFolderName(owner.userNumber));
     const QString found = findEntry(dataRoot, ownerFolderName(owner.userNumber));
     if (found.isEmpty() || !folderExists(found) || QDir::cleanPath(owner.userDataDir) != expected)
         return {};
@@ -211,21 +216,24 @@ bool deliverFile(const QString &src, const QString &ownerDir, bool records)
 {
     if (!records && !hasArchiveBit(src))
         return removeFile(src);
-    const QString target = subfolderForWrite(ownerDir, records ? QStringLiteral("kaitou") : QStringLiteral("data"));
+    const QString target = subfolderForWrite(ownerDir, records ? QStringLiteral("kaitou")
+                                                               : QStringLiteral("data"));
     return !target.isEmpty() && moveChecked(src, entryForWrite(target, QFileInfo(src).fileName()));
 }
 
 // DataRoot/ZELPark/d<n> (or "unknown")/<stamp>/<kind>: where the files of one
 // working folder are moved aside. Made on first use; tried again for the next
 // file when it could not be made.
-class ParkFolder {
+class ParkFolder
+{
 public:
-    ParkFolder(const QString &dataRoot, const WorkingOwner &owner, const QString &stamp, bool records)
-        : m_path(dataRoot + QStringLiteral("/ZELPark/")
-                 + (nameableNumber(owner.userNumber) ? ownerFolderName(owner.userNumber) : QStringLiteral("unknown"))
-                 + QLatin1Char('/') + stamp + QLatin1Char('/') + kindName(records))
-    {
-    }
+    ParkFolder(const QString &dataRoot, const WorkingOwner &owner, const QString &stamp,
+               bool records)
+        : m_path(dataRoot + QStringLiteral("/ZELPark/") +
+                 (nameableNumber(owner.userNumber) ? ownerFolderName(owner.userNumber)
+                                                   : QStringLiteral("unknown")) +
+                 QLatin1Char('/') + stamp + QLatin1Char('/') + kindName(records))
+    { }
     bool take(const QString &src)
     {
         if (!m_made)
@@ -241,8 +249,8 @@ private:
 // Moves another pupil's (or an unknown owner's) files out of one working
 // folder: delivered to the owner's hard-disk folder where there is one, else
 // parked; a file that can be neither is reported as failed and stays.
-void moveOutFilesOfAnother(const Session &session, bool records, const WorkingOwner &owner, const QString &stamp,
-                           ClaimReport &report)
+void moveOutFilesOfAnother(const Session &session, bool records, const WorkingOwner &owner,
+                           const QString &stamp, ClaimReport &report)
 {
     const QString folder = records ? session.paths.sessionRecordDir : session.paths.tempDir;
     const QStringList files = workingDatFiles(folder);
@@ -298,7 +306,8 @@ void bringBackOwnParkedFiles(const Session &session, ClaimReport &report)
 {
     if (!nameableNumber(session.userNumber))
         return;
-    const QString myPark = session.paths.dataRoot + QStringLiteral("/ZELPark/") + ownerFolderName(session.userNumber);
+    const QString myPark = session.paths.dataRoot + QStringLiteral("/ZELPark/") +
+                           ownerFolderName(session.userNumber);
     if (!folderExists(myPark))
         return;
     for (const QString &s : parkedSets(myPark))
@@ -338,7 +347,8 @@ ClaimReport claimWorkingFolders(const Session &session)
     ClaimReport report;
     if (session.paths.dataRoot.isEmpty() || session.userNumber.isEmpty())
         return report;
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString stamp =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     const FolderOwners owners = readFolderOwners(session);
     for (bool records : {false, true})
         moveOutFilesOfAnother(session, records, owners.of(records), stamp, report);

@@ -11,9 +11,10 @@ struct Session;
 
 inline const char *kOwnerFileName = "ZelOwner.txt"; // not "*.dat": never copied to a pupil's folder
 
-struct WorkingOwner {
-    QString userNumber;   // "" when unknown
-    QString userDataDir;  // the owner's folder at the time
+struct WorkingOwner
+{
+    QString userNumber;  // "" when unknown
+    QString userDataDir; // the owner's folder at the time
 };
 
 // The owner recorded in a working folder (empty fields when none).
@@ -28,7 +29,8 @@ bool workingFilesOwnedBy(const Session &session);
 // pupil. drillbook's exit copies no such file into this pupil's folder.
 bool workingFolderOfAnother(const QString &folder, const Session &session);
 
-struct ClaimReport {
+struct ClaimReport
+{
     QStringList delivered; // files copied into their owner's folder on the hard disk
     QStringList parked;    // files moved aside under DataRoot/ZELPark/<owner>/
     QStringList restored;  // this pupil's parked files moved back into the working folders

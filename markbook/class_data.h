@@ -11,24 +11,26 @@
 #include <array>
 #include <vector>
 
-inline constexpr int kMarkbookPage = 1;        // the practice page of the chapter
-inline constexpr int kDefaultBoxCount = 8;     // boxes when the page template is missing
-inline constexpr int kPracticeCount = 20;      // tutorial practice questions 0..19
+inline constexpr int kMarkbookPage = 1;    // the practice page of the chapter
+inline constexpr int kDefaultBoxCount = 8; // boxes when the page template is missing
+inline constexpr int kPracticeCount = 20;  // tutorial practice questions 0..19
 
 // One stored answer of a box (records 1 to the counter's number).
-struct AnswerEntry {
+struct AnswerEntry
+{
     int number = 0;
-    QString path;              // the file read; "" when missing
-    qint64 modifiedMs = -1;    // its modification time
-    bool readable = false;     // found and read (perhaps only in part)
-    int cells = 0;             // number of cells read
-    bool correct = false;      // judged now against the installed content
-    QString linear;            // the answer as linear text
+    QString path;           // the file read; "" when missing
+    qint64 modifiedMs = -1; // its modification time
+    bool readable = false;  // found and read (perhaps only in part)
+    int cells = 0;          // number of cells read
+    bool correct = false;   // judged now against the installed content
+    QString linear;         // the answer as linear text
 };
 
-struct BoxResult {
-    int attempts = 0;          // the counter's number (0 when none)
-    bool correctOnce = false;  // the saved status's mark
+struct BoxResult
+{
+    int attempts = 0;                 // the counter's number (0 when none)
+    bool correctOnce = false;         // the saved status's mark
     std::vector<AnswerEntry> answers; // the records found among 1..attempts, in order
     QList<AnswerCell> lastCells;      // the last answer's cells, for drawing
     // Record number `attempts`; null when it is missing.
@@ -41,7 +43,8 @@ struct BoxResult {
 };
 
 // The tutorial practice: the pupil's last answer to a question.
-struct PracticeEntry {
+struct PracticeEntry
+{
     bool present = false;
     QString path;
     qint64 modifiedMs = -1;
@@ -50,24 +53,27 @@ struct PracticeEntry {
     QList<AnswerCell> cells;
 };
 
-struct PupilRow {
-    QString pupil;             // the number as typed (folder name without its "d")
-    QString folder;            // the folder whose data the row shows
-    QStringList folders;       // every folder the pupil was found in
+struct PupilRow
+{
+    QString pupil;       // the number as typed (folder name without its "d")
+    QString folder;      // the folder whose data the row shows
+    QStringList folders; // every folder the pupil was found in
     std::vector<BoxResult> boxes;
     std::array<PracticeEntry, kPracticeCount> practice;
     int practicePresent() const;
     int practiceCorrect() const;
 };
 
-struct Problem {
-    QString path;              // file or folder concerned
-    QString what;              // what is wrong, in Japanese
+struct Problem
+{
+    QString path; // file or folder concerned
+    QString what; // what is wrong, in Japanese
 };
 
-struct ClassData {
+struct ClassData
+{
     int boxCount = kDefaultBoxCount;
-    std::vector<PupilRow> pupils;  // in the table's order
+    std::vector<PupilRow> pupils; // in the table's order
     QList<Problem> problems;
 };
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr qint64 kMaxFileBytes = 1024 * 1024;  // records, statuses and counters are tiny
+constexpr qint64 kMaxFileBytes = 1024 * 1024; // records, statuses and counters are tiny
 constexpr int kMaxCounterValues = kGradingPages * kPageBoxes * 8 * 3;
 constexpr int kMissingNumbersShown = 5;
 
@@ -50,7 +50,10 @@ QStringList textLines(const QString &text)
         while (end < n && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
             ++end;
         lines.append(text.mid(start, end - start));
-        start = end + ((end + 1 < n && text.at(end) == QLatin1Char('\r') && text.at(end + 1) == QLatin1Char('\n')) ? 2 : 1);
+        start = end + ((end + 1 < n && text.at(end) == QLatin1Char('\r') &&
+                        text.at(end + 1) == QLatin1Char('\n'))
+                               ? 2
+                               : 1);
     }
     return lines;
 }
@@ -63,7 +66,8 @@ QString textFault(const QByteArray &bytes, QString *text)
     *text = fromCp932(bytes);
     if (text->contains(QChar(QChar::ReplacementCharacter)))
         return kGarbled;
-    if (!text->isEmpty() && !text->endsWith(QLatin1Char('\n')) && !text->endsWith(QLatin1Char('\r')))
+    if (!text->isEmpty() && !text->endsWith(QLatin1Char('\n')) &&
+        !text->endsWith(QLatin1Char('\r')))
         return kTruncated;
     return QString();
 }
@@ -106,7 +110,8 @@ bool recordLineOk(const QString &line, int items)
 
 // ---- per pupil folder ------------------------------------------------------
 
-struct FoundFile {
+struct FoundFile
+{
     QString path;
     int source = 0; // index into the pupil's sources
 };
@@ -124,7 +129,8 @@ void offer(QString &slotName, QString &slotPath, const QString &name, const QStr
     }
 }
 
-struct SourceIndex {
+struct SourceIndex
+{
     QString folder;
     QString counter, counterName;
     QString status, statusName;
@@ -146,7 +152,8 @@ bool parseRecordName(const QString &lower, const QString &prefix, int *box, qint
     const int b = mid.left(us).toInt(&okB);
     const qint64 num = mid.mid(us + 1).toLongLong(&okN);
     // only the spelling the programs write: no signs, no leading zeros
-    if (!okB || !okN || QString::number(b) != mid.left(us) || QString::number(num) != mid.mid(us + 1))
+    if (!okB || !okN || QString::number(b) != mid.left(us) ||
+        QString::number(num) != mid.mid(us + 1))
         return false;
     *box = b;
     *n = num;
@@ -165,7 +172,8 @@ SourceIndex indexSource(const PupilSource &src, int boxCount, QList<Problem> &pr
             problems.append({kaitou, QStringLiteral("フォルダを読めません")});
         } else {
             const QString counterCanon = answerCounterFileName();
-            const QString recordPrefix = QStringLiteral("yk%1_%2_").arg(QLatin1String(kChapterCode)).arg(kMarkbookPage);
+            const QString recordPrefix =
+                    QStringLiteral("yk%1_%2_").arg(QLatin1String(kChapterCode)).arg(kMarkbookPage);
             const QString practicePrefix = QStringLiteral("yk00_%1_").arg(kPracticePage);
             for (const FolderEntry &f : files) {
                 if (f.isFolder)
@@ -180,9 +188,12 @@ SourceIndex indexSource(const PupilSource &src, int boxCount, QList<Problem> &pr
                     if (box < 0 || box >= boxCount || n < 1)
                         continue;
                     auto &slot = ix.records[{box, n}];
-                    offer(slot.second, slot.first, f.name, answerRecordFileName(kMarkbookPage, box, int(n)), path);
-                } else if (lower.startsWith(practicePrefix) && lower.endsWith(QLatin1String(".dat"))) {
-                    const QString q = lower.mid(practicePrefix.size(), lower.size() - practicePrefix.size() - 4);
+                    offer(slot.second, slot.first, f.name,
+                          answerRecordFileName(kMarkbookPage, box, int(n)), path);
+                } else if (lower.startsWith(practicePrefix) &&
+                           lower.endsWith(QLatin1String(".dat"))) {
+                    const QString q = lower.mid(practicePrefix.size(),
+                                                lower.size() - practicePrefix.size() - 4);
                     bool ok = false;
                     const int qi = q.toInt(&ok);
                     if (ok && QString::number(qi) == q && qi >= 0 && qi < kPracticeCount) {
@@ -229,7 +240,8 @@ int newestOf(const QList<QString> &paths)
 
 // Reads a file for the class; a failure becomes a problem. True when bytes
 // were read.
-bool readForClass(const QString &path, QByteArray *bytes, qint64 *modified, QList<Problem> &problems)
+bool readForClass(const QString &path, QByteArray *bytes, qint64 *modified,
+                  QList<Problem> &problems)
 {
     switch (readFileOnce(path, bytes, kMaxFileBytes, modified)) {
     case ReadStatus::Ok:
@@ -257,12 +269,12 @@ std::vector<int> parseCounter(const QByteArray &bytes, int boxCount)
     return numbers;
 }
 
-class PupilReader {
+class PupilReader
+{
 public:
     PupilReader(const MarkbookContent &content, QList<Problem> &problems)
         : content_(content), problems_(problems), scratch_(std::make_unique<GradingState>())
-    {
-    }
+    { }
 
     PupilRow read(const QString &pupil, const QList<const PupilSource *> &sources);
 
@@ -362,8 +374,13 @@ void PupilReader::readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool 
             }
         }
         if (!counterFound && beyond > 0) {
-            problems_.append({row.folder, QStringLiteral("答の番号のファイル %1 がありません（問 %2 の記録 %3 件は数えません）")
-                                              .arg(answerCounterFileName()).arg(b + 1).arg(beyond)});
+            problems_.append(
+                    {row.folder,
+                     QStringLiteral(
+                             "答の番号のファイル %1 がありません（問 %2 の記録 %3 件は数えません）")
+                             .arg(answerCounterFileName())
+                             .arg(b + 1)
+                             .arg(beyond)});
         }
         box.answers.reserve(found.size());
         for (auto &[number, paths] : found) {
@@ -374,8 +391,9 @@ void PupilReader::readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool 
             entry.number = int(number);
             QList<AnswerCell> cells = readRecord(paths[chosen], 4, entry);
             if (entry.readable && !cells.isEmpty())
-                entry.correct = checkAnswer(*content_.grading, kMarkbookPage, b,
-                                            std::span<const AnswerCell>(cells.constData(), size_t(cells.size())));
+                entry.correct = checkAnswer(
+                        *content_.grading, kMarkbookPage, b,
+                        std::span<const AnswerCell>(cells.constData(), size_t(cells.size())));
             if (number == box.attempts)
                 box.lastCells = cells;
             box.answers.push_back(std::move(entry));
@@ -386,9 +404,13 @@ void PupilReader::readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool 
                 if (!found.count(n))
                     missing.append(QString::number(n));
             const qint64 count = box.attempts - qint64(found.size());
-            problems_.append({row.folder, QStringLiteral("問 %1 の答の記録がありません（%2 件: 番号 %3%4）")
-                                              .arg(b + 1).arg(count).arg(missing.join(QStringLiteral(", ")))
-                                              .arg(count > missing.size() ? QStringLiteral(" ほか") : QString())});
+            problems_.append(
+                    {row.folder,
+                     QStringLiteral("問 %1 の答の記録がありません（%2 件: 番号 %3%4）")
+                             .arg(b + 1)
+                             .arg(count)
+                             .arg(missing.join(QStringLiteral(", ")))
+                             .arg(count > missing.size() ? QStringLiteral(" ほか") : QString())});
         }
     }
 }
@@ -411,8 +433,9 @@ void PupilReader::readPractice(PupilRow &row, const QList<SourceIndex> &ix)
         p.linear = entry.linear;
         p.cells = cells;
         if (content_.practiceLoaded && !cells.isEmpty())
-            p.correct = checkPracticeAnswer(content_.practice->questions[size_t(q)],
-                                            std::span<const AnswerCell>(cells.constData(), size_t(cells.size())));
+            p.correct = checkPracticeAnswer(
+                    content_.practice->questions[size_t(q)],
+                    std::span<const AnswerCell>(cells.constData(), size_t(cells.size())));
     }
 }
 
@@ -516,16 +539,18 @@ QList<AnswerCell> readRecordCells(const QByteArray &bytes)
 
 int PupilRow::practicePresent() const
 {
-    return int(std::count_if(practice.begin(), practice.end(), [](const PracticeEntry &p) { return p.present; }));
+    return int(std::count_if(practice.begin(), practice.end(),
+                             [](const PracticeEntry &p) { return p.present; }));
 }
 
 int PupilRow::practiceCorrect() const
 {
-    return int(std::count_if(practice.begin(), practice.end(), [](const PracticeEntry &p) { return p.correct; }));
+    return int(std::count_if(practice.begin(), practice.end(),
+                             [](const PracticeEntry &p) { return p.correct; }));
 }
 
-ClassData readClass(const FolderScan &scan, const MarkbookContent &content, const ReadProgress &progress,
-                    const std::atomic_bool *cancel)
+ClassData readClass(const FolderScan &scan, const MarkbookContent &content,
+                    const ReadProgress &progress, const std::atomic_bool *cancel)
 {
     ClassData data;
     data.boxCount = content.boxCount;
@@ -563,8 +588,8 @@ ClassData readClass(const FolderScan &scan, const MarkbookContent &content, cons
     return data;
 }
 
-ClassData readClass(const QStringList &folders, const MarkbookContent &content, const ReadProgress &progress,
-                    const std::atomic_bool *cancel)
+ClassData readClass(const QStringList &folders, const MarkbookContent &content,
+                    const ReadProgress &progress, const std::atomic_bool *cancel)
 {
     return readClass(scanFolders(folders), content, progress, cancel);
 }

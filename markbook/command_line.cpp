@@ -12,14 +12,17 @@ MarkbookRequest parseMarkbookArguments(const QStringList &arguments)
     for (const QString &a : arguments) {
         if (options && a == QLatin1String("--")) {
             options = false;
-        } else if (options && a == QLatin1String("--csv") && r.mode == MarkbookMode::Window && r.folders.isEmpty()) {
+        } else if (options && a == QLatin1String("--csv") && r.mode == MarkbookMode::Window &&
+                   r.folders.isEmpty()) {
             r.mode = MarkbookMode::Csv;
-        } else if (options && a == QLatin1String("--summary-csv") && r.mode == MarkbookMode::Window
-                   && r.folders.isEmpty()) {
+        } else if (options && a == QLatin1String("--summary-csv") &&
+                   r.mode == MarkbookMode::Window && r.folders.isEmpty()) {
             r.mode = MarkbookMode::SummaryCsv;
         } else if (options && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             r.mode = MarkbookMode::Usage;
-            r.error = QStringLiteral("markbook: unknown option %1\nusage: markbook [--csv | --summary-csv] [FOLDER...]").arg(a);
+            r.error = QStringLiteral("markbook: unknown option %1\nusage: markbook [--csv | "
+                                     "--summary-csv] [FOLDER...]")
+                              .arg(a);
             return r;
         } else {
             r.folders.append(a);
@@ -30,7 +33,8 @@ MarkbookRequest parseMarkbookArguments(const QStringList &arguments)
 
 QString markbookDataRoot(const QString &documentsFolder, const QString &programDir)
 {
-    const QString docsRoot = documentsFolder.isEmpty() ? QString() : documentsFolder + QStringLiteral("/ZelSoft3");
+    const QString docsRoot =
+            documentsFolder.isEmpty() ? QString() : documentsFolder + QStringLiteral("/ZelSoft3");
     if (!documentsFolder.isEmpty()) {
         QList<FolderEntry> entries;
         if (listFolderOnce(documentsFolder, &entries)) {
@@ -43,11 +47,13 @@ QString markbookDataRoot(const QString &documentsFolder, const QString &programD
         QList<FolderEntry> entries;
         if (listFolderOnce(programDir, &entries)) {
             for (const FolderEntry &e : entries) {
-                if (!e.isFolder || e.name.size() < 2 || (e.name[0] != QLatin1Char('d') && e.name[0] != QLatin1Char('D')))
+                if (!e.isFolder || e.name.size() < 2 ||
+                    (e.name[0] != QLatin1Char('d') && e.name[0] != QLatin1Char('D')))
                     continue;
                 bool digits = true;
                 for (qsizetype i = 1; i < e.name.size(); ++i)
-                    digits = digits && e.name[i] >= QLatin1Char('0') && e.name[i] <= QLatin1Char('9');
+                    digits = digits && e.name[i] >= QLatin1Char('0') &&
+                             e.name[i] <= QLatin1Char('9');
                 if (digits)
                     return programDir;
             }
@@ -71,6 +77,7 @@ CsvRun runCsv(const MarkbookRequest &request, const QString &programDir)
     const ClassData data = readClass(request.folders, content);
     run.out = request.mode == MarkbookMode::SummaryCsv ? summaryCsv(data) : pupilCsv(data);
     for (const Problem &p : data.problems)
-        run.errors.append(QStringLiteral("markbook: %1: %2").arg(p.path.isEmpty() ? QStringLiteral("-") : p.path, p.what));
+        run.errors.append(QStringLiteral("markbook: %1: %2")
+                                  .arg(p.path.isEmpty() ? QStringLiteral("-") : p.path, p.what));
     return run;
 }

@@ -10,7 +10,8 @@
 
 enum class MarkbookMode { Window, Csv, SummaryCsv, Usage };
 
-struct MarkbookRequest {
+struct MarkbookRequest
+{
     MarkbookMode mode = MarkbookMode::Window;
     QStringList folders;
     QString error; // for Usage
@@ -27,10 +28,11 @@ QString markbookDataRoot(const QString &documentsFolder, const QString &programD
 inline constexpr int kExitMissingFolder = 2;
 inline constexpr int kExitUsage = 2;
 
-struct CsvRun {
+struct CsvRun
+{
     int exitCode = 0;
-    QByteArray out;      // standard output
-    QStringList errors;  // lines for standard error
+    QByteArray out;     // standard output
+    QStringList errors; // lines for standard error
 };
 
 // Runs a CSV form: every folder checked first (a missing one: "markbook:

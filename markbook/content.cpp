@@ -13,14 +13,15 @@
 namespace {
 
 // Collects what the loaders would tell the pupil, as problems for the teacher.
-class CollectedMessages : public MessageBoxes {
+class CollectedMessages : public MessageBoxes
+{
 public:
     QStringList texts;
     MsgResult ask(const QString &text, MsgButtons buttons, MsgIcon) override
     {
         texts.append(text);
         return buttons == MsgButtons::YesNo ? MsgResult::No
-            : buttons == MsgButtons::Ok     ? MsgResult::Ok
+               : buttons == MsgButtons::Ok  ? MsgResult::Ok
                                             : MsgResult::Cancel;
     }
 };
@@ -51,9 +52,10 @@ MarkbookContent loadMarkbookContent(const QString &programDir)
             ++lines;
         content.boxCount = std::max(1, lines);
     } else {
-        content.problems.append({boxStatusFileName(kMarkbookPage),
-                                 QStringLiteral("問題ページのファイルがありません（箱は %1 個とします）")
-                                     .arg(kDefaultBoxCount)});
+        content.problems.append(
+                {boxStatusFileName(kMarkbookPage),
+                 QStringLiteral("問題ページのファイルがありません（箱は %1 個とします）")
+                         .arg(kDefaultBoxCount)});
     }
     CollectedMessages messages;
     loadCorrectAnswers(g, paths, messages, kMarkbookPage, content.boxCount - 1);
@@ -61,8 +63,8 @@ MarkbookContent loadMarkbookContent(const QString &programDir)
         content.problems.append({QString(), t});
 
     CollectedMessages practiceMessages;
-    content.practiceLoaded = loadPracticeSet(paths, practiceMessages, *content.practice, true)
-        == PracticeLoad::Loaded;
+    content.practiceLoaded = loadPracticeSet(paths, practiceMessages, *content.practice, true) ==
+                             PracticeLoad::Loaded;
     for (const QString &t : practiceMessages.texts)
         content.problems.append({practiceStatusFileName(), t});
     return content;

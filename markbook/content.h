@@ -10,7 +10,8 @@
 struct GradingState;
 struct PracticeSet;
 
-struct MarkbookContent {
+struct MarkbookContent
+{
     MarkbookContent();
     ~MarkbookContent();
     MarkbookContent(MarkbookContent &&) noexcept;
@@ -20,7 +21,7 @@ struct MarkbookContent {
     std::unique_ptr<PracticeSet> practice; // the tutorial's twenty questions
     bool practiceLoaded = false;
     int boxCount = kDefaultBoxCount;
-    QList<Problem> problems;               // missing content files
+    QList<Problem> problems; // missing content files
 };
 
 MarkbookContent loadMarkbookContent(const QString &programDir);

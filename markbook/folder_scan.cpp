@@ -87,8 +87,8 @@ void scanOne(const QString &given, FolderScan &scan)
         scan.sources.append(children);
         return;
     }
-    if (holdsRecordFolder(entries) || holdsDataFolder(entries)
-        || !pupilFromFolderName(ownName).isEmpty()) {
+    if (holdsRecordFolder(entries) || holdsDataFolder(entries) ||
+        !pupilFromFolderName(ownName).isEmpty()) {
         scan.sources.append({pupilName(ownName), folder, entries});
         return;
     }

@@ -7,15 +7,17 @@
 #include "markbook/class_data.h"
 #include "markbook/readonly_fs.h"
 
-struct PupilSource {
-    QString pupil;                 // the number as typed, or a stick's folder name
-    QString folder;                // the pupil's folder
-    QList<FolderEntry> entries;    // its listing
+struct PupilSource
+{
+    QString pupil;              // the number as typed, or a stick's folder name
+    QString folder;             // the pupil's folder
+    QList<FolderEntry> entries; // its listing
 };
 
-struct FolderScan {
-    QList<PupilSource> sources;    // in the order found
-    QStringList missing;           // named folders that do not exist
+struct FolderScan
+{
+    QList<PupilSource> sources; // in the order found
+    QStringList missing;        // named folders that do not exist
     QList<Problem> problems;
 };
 

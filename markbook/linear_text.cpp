@@ -47,13 +47,15 @@ QString linearLevel(std::span<const AnswerCell> cells, bool fractions, bool inEx
             size_t j = i + 1;
             while (j < n && cells[j].inRoot && cells[j].symbol != kRootSign)
                 ++j;
-            out += kRootSign + wrapped(linearLevel(cells.subspan(i + 1, j - i - 1), fractions, inExponent));
+            out += kRootSign +
+                   wrapped(linearLevel(cells.subspan(i + 1, j - i - 1), fractions, inExponent));
             i = j;
         } else if (!inExponent && c.exponent) {
             size_t j = i;
             while (j < n && cells[j].exponent && (!fractions || onNormalLine(cells[j])))
                 ++j;
-            out += QLatin1Char('^') + wrapped(linearLevel(cells.subspan(i, j - i), fractions, true));
+            out += QLatin1Char('^') +
+                   wrapped(linearLevel(cells.subspan(i, j - i), fractions, true));
             i = j;
         } else {
             out += symbolText(c);

@@ -57,7 +57,8 @@ bool listFolderOnce(const QString &dir, QList<FolderEntry> *out, int maxEntries)
         if (e->d_type == DT_DIR) {
             entry.isFolder = true;
         } else if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
-            struct stat st {};
+            struct stat st
+            { };
             entry.isFolder = ::fstatat(fd, n, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
         out->append(entry);
@@ -74,7 +75,8 @@ ReadStatus readFileOnce(const QString &path, QByteArray *out, qint64 maxBytes, q
     const int fd = openQuietly(nativePath(path), 0);
     if (fd < 0)
         return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
-    struct stat st {};
+    struct stat st
+    { };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return ReadStatus::Unreadable;
@@ -107,7 +109,8 @@ ReadStatus readFileOnce(const QString &path, QByteArray *out, qint64 maxBytes, q
 
 qint64 fileModifiedMs(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    { };
     if (path.isEmpty() || ::stat(nativePath(path).constData(), &st) != 0)
         return -1;
     return toMs(st.st_mtim);
@@ -115,9 +118,10 @@ qint64 fileModifiedMs(const QString &path)
 
 bool isFolder(const QString &path)
 {
-    struct stat st {};
-    return !path.isEmpty() && !path.contains(QChar(0))
-        && ::stat(nativePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    struct stat st
+    { };
+    return !path.isEmpty() && !path.contains(QChar(0)) &&
+           ::stat(nativePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 QString pickEntry(const QList<FolderEntry> &entries, const QString &name, bool wantFolder)

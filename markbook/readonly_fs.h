@@ -7,7 +7,8 @@
 #include <QList>
 #include <QString>
 
-struct FolderEntry {
+struct FolderEntry
+{
     QString name;
     bool isFolder = false;
 };
@@ -20,7 +21,8 @@ enum class ReadStatus { Ok, Missing, Unreadable, TooLarge };
 
 // Reads at most maxBytes of a regular file; *modifiedMs gets its modification
 // time (ms since the epoch) when not null.
-ReadStatus readFileOnce(const QString &path, QByteArray *out, qint64 maxBytes, qint64 *modifiedMs = nullptr);
+ReadStatus readFileOnce(const QString &path, QByteArray *out, qint64 maxBytes,
+                        qint64 *modifiedMs = nullptr);
 
 // Modification time of a file in ms since the epoch; -1 when it cannot be read.
 qint64 fileModifiedMs(const QString &path);

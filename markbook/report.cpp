@@ -61,8 +61,8 @@ QString commonWrongText(const QList<WrongAnswerCount> &w)
 
 QString csvField(const QString &text)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"'))
-        && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
         return text;
     QString quoted = text;
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
@@ -75,10 +75,11 @@ QByteArray pupilCsv(const ClassData &data)
     for (const PupilRow &row : data.pupils) {
         for (int b = 0; b < data.boxCount; ++b) {
             const BoxResult &box = row.boxes[size_t(b)];
-            out += csvField(row.pupil) + QLatin1Char(',') + QString::number(kMarkbookPage) + QLatin1Char(',')
-                + QString::number(b) + QLatin1Char(',') + QString::number(box.attempts) + QLatin1Char(',')
-                + flag(box.correctOnce) + QLatin1Char(',') + flag(box.lastCorrect()) + QLatin1Char(',')
-                + csvField(box.lastLinear()) + QLatin1Char('\n');
+            out += csvField(row.pupil) + QLatin1Char(',') + QString::number(kMarkbookPage) +
+                   QLatin1Char(',') + QString::number(b) + QLatin1Char(',') +
+                   QString::number(box.attempts) + QLatin1Char(',') + flag(box.correctOnce) +
+                   QLatin1Char(',') + flag(box.lastCorrect()) + QLatin1Char(',') +
+                   csvField(box.lastLinear()) + QLatin1Char('\n');
         }
     }
     return out.toUtf8();
@@ -88,10 +89,10 @@ QByteArray summaryCsv(const ClassData &data)
 {
     QString out = QStringLiteral("page,box,pupils,correct_once,mean_attempts,common_wrong\n");
     for (const BoxSummary &s : summarize(data)) {
-        out += QString::number(kMarkbookPage) + QLatin1Char(',') + QString::number(s.box) + QLatin1Char(',')
-            + QString::number(s.pupils) + QLatin1Char(',') + QString::number(s.correctOnce) + QLatin1Char(',')
-            + meanText(s.meanAttempts) + QLatin1Char(',') + csvField(commonWrongText(s.commonWrong))
-            + QLatin1Char('\n');
+        out += QString::number(kMarkbookPage) + QLatin1Char(',') + QString::number(s.box) +
+               QLatin1Char(',') + QString::number(s.pupils) + QLatin1Char(',') +
+               QString::number(s.correctOnce) + QLatin1Char(',') + meanText(s.meanAttempts) +
+               QLatin1Char(',') + csvField(commonWrongText(s.commonWrong)) + QLatin1Char('\n');
     }
     return out.toUtf8();
 }

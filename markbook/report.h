@@ -10,15 +10,17 @@
 
 inline constexpr int kCommonWrongShown = 3;
 
-struct WrongAnswerCount {
+struct WrongAnswerCount
+{
     QString answer; // linear text
     int count = 0;
 };
 
-struct BoxSummary {
+struct BoxSummary
+{
     int box = 0;
-    int pupils = 0;        // pupils with at least one answer to the box
-    int correctOnce = 0;   // of them, those with the saved mark
+    int pupils = 0;      // pupils with at least one answer to the box
+    int correctOnce = 0; // of them, those with the saved mark
     double meanAttempts = 0;
     QList<WrongAnswerCount> commonWrong; // most frequent first
 };

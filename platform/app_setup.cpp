@@ -25,7 +25,8 @@ void installFontSubstitutions()
 bool installQtTranslation(QCoreApplication &app)
 {
     auto *tr = new QTranslator(&app);
-    if (!tr->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!tr->load(QStringLiteral("qtbase_ja"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete tr;
         return false;
     }
@@ -44,9 +45,7 @@ bool readCursorHotspot(const QByteArray &d, int *x, int *y)
     // 16-byte entry whose bytes 4..7 hold the hotspot.
     if (d.size() < 6 + 16)
         return false;
-    auto u16 = [&d](int at) {
-        return int(uchar(d.at(at))) | (int(uchar(d.at(at + 1))) << 8);
-    };
+    auto u16 = [&d](int at) { return int(uchar(d.at(at))) | (int(uchar(d.at(at + 1))) << 8); };
     if (u16(0) != 0 || u16(2) != 2 || u16(4) < 1)
         return false;
     if (x)

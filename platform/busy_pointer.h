@@ -1,16 +1,18 @@
 #pragma once
 // The hourglass pointer. Code that decides uses BusyGuard, which always puts
 // the normal pointer back, also on early returns.
-class BusyPointer {
+class BusyPointer
+{
 public:
     virtual ~BusyPointer() = default;
     virtual void setBusy(bool busy) = 0;
 };
 
-class NullBusyPointer : public BusyPointer {
+class NullBusyPointer : public BusyPointer
+{
 public:
-    int depth = 0;      // how many guards are open now
-    int maxDepth = 0;   // deepest nesting seen (for tests)
+    int depth = 0;    // how many guards are open now
+    int maxDepth = 0; // deepest nesting seen (for tests)
     void setBusy(bool busy) override
     {
         depth += busy ? 1 : -1;
@@ -19,7 +21,8 @@ public:
     }
 };
 
-class BusyGuard {
+class BusyGuard
+{
 public:
     explicit BusyGuard(BusyPointer &p) : p_(p) { p_.setBusy(true); }
     ~BusyGuard() { p_.setBusy(false); }

@@ -4,7 +4,8 @@
 // exactly one busy(false), and a stray busy(false) restores nothing.
 #include "platform/busy_pointer.h"
 
-class OverrideBusyPointer : public BusyPointer {
+class OverrideBusyPointer : public BusyPointer
+{
 public:
     ~OverrideBusyPointer() override;
     void setBusy(bool busy) override;

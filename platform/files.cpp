@@ -22,8 +22,8 @@ namespace {
 
 bool isSingleComponent(const QString &name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
 QString joinPath(const QString &dir, const QString &name)
@@ -45,8 +45,8 @@ bool lessName(const QString &a, const QString &b)
 QStringList sortedEntries(const QString &dir, QDir::Filters filters)
 {
     QDir d(dir);
-    QStringList names = d.entryList(filters | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                    QDir::NoSort);
+    QStringList names =
+            d.entryList(filters | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     std::sort(names.begin(), names.end(), lessName);
     return names;
 }
@@ -296,8 +296,8 @@ bool setArchiveBit(const QString &path, bool on)
 QStringList listMatching(const QString &dir, const QString &pattern)
 {
     QStringList out;
-    if (dir.isEmpty() || pattern.isEmpty() || pattern.contains(QLatin1Char('/'))
-        || pattern.contains(QChar(0)))
+    if (dir.isEmpty() || pattern.isEmpty() || pattern.contains(QLatin1Char('/')) ||
+        pattern.contains(QChar(0)))
         return out;
     // "*.*" means every file, also one without a dot in its name.
     const QString p = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
@@ -385,13 +385,14 @@ bool carryArchiveAttribute(const QString &target, bool archive)
 int createCopyTemp(const QString &dir, QString *path)
 {
     static quint32 sequence = 0;
-    const QString stem = joinPath(dir, kCopyTempPrefix) + QString::number(qint64(::getpid()))
-        + QLatin1Char('.');
+    const QString stem =
+            joinPath(dir, kCopyTempPrefix) + QString::number(qint64(::getpid())) + QLatin1Char('.');
     for (int tries = 0; tries < 32; ++tries) {
         const quint32 salt = tries < 8 ? 0 : QRandomGenerator::global()->generate();
-        const QString candidate = stem + QString::number(++sequence)
-            + (salt ? QLatin1Char('-') + QString::number(salt, 16) : QString())
-            + QStringLiteral(".tmp");
+        const QString candidate =
+                stem + QString::number(++sequence) +
+                (salt ? QLatin1Char('-') + QString::number(salt, 16) : QString()) +
+                QStringLiteral(".tmp");
         const QByteArray native = QFile::encodeName(candidate);
         const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
@@ -478,14 +479,14 @@ int removeStaleCopyTemps(const QString &dir)
         const qint64 owner = copyTempOwner(name);
         const bool old = now - qint64(st.st_mtime) > kStaleCopyTempSeconds;
         if (owner != 0 && owner != self && processAlive(owner) && !old)
-            continue;   // perhaps another program's copy under way
+            continue; // perhaps another program's copy under way
         if (::unlink(native.constData()) == 0)
             ++removed;
     }
     return removed;
 }
 
-CopyBatch::CopyBatch(Writer writer) : writer_(std::move(writer)) {}
+CopyBatch::CopyBatch(Writer writer) : writer_(std::move(writer)) { }
 
 CopyBatch::~CopyBatch()
 {
@@ -531,8 +532,8 @@ int CopyBatch::add(const QString &src, const QString &dst)
     c.target = dst;
     const int index = int(copies_.size());
     struct stat st;
-    if (committed_ || !statPath(src, &st) || !S_ISREG(st.st_mode) || dst.isEmpty()
-        || dst.contains(QChar(0)) || QFileInfo(dst).fileName().isEmpty()) {
+    if (committed_ || !statPath(src, &st) || !S_ISREG(st.st_mode) || dst.isEmpty() ||
+        dst.contains(QChar(0)) || QFileInfo(dst).fileName().isEmpty()) {
         copies_.append(c);
         return index;
     }
@@ -547,8 +548,8 @@ int CopyBatch::add(const QString &src, const QString &dst)
     c.archive = fileAttributes(src) == 32;
     bool ok = false;
     if (writer_) {
-        ok = closeChecked(out) && writer_(src, c.temp)
-            && ::chmod(QFile::encodeName(c.temp).constData(), copyMode(c.archive)) == 0;
+        ok = closeChecked(out) && writer_(src, c.temp) &&
+             ::chmod(QFile::encodeName(c.temp).constData(), copyMode(c.archive)) == 0;
     } else {
         const int in = ::open(QFile::encodeName(src).constData(), O_RDONLY | O_CLOEXEC);
         ok = in >= 0 && copyBytes(in, out) && ::fchmod(out, copyMode(c.archive)) == 0;
@@ -619,9 +620,9 @@ void CopyBatch::commit()
         if (!c.ok)
             continue;
         // A copy that differs from its source never replaces the old file.
-        if (!sameFileContent(c.source, c.temp)
-            || std::rename(QFile::encodeName(c.temp).constData(),
-                           QFile::encodeName(c.target).constData()) != 0) {
+        if (!sameFileContent(c.source, c.temp) ||
+            std::rename(QFile::encodeName(c.temp).constData(),
+                        QFile::encodeName(c.target).constData()) != 0) {
             c.ok = false;
             discard(c);
             continue;

@@ -32,7 +32,7 @@ QString findDataFile(const QString &programDir, const QString &contentRoot, cons
 // false when it does not or cannot be read.
 bool hasArchiveBit(const QString &path);
 
-bool fileExists(const QString &path);   // a regular file (hidden files count)
+bool fileExists(const QString &path); // a regular file (hidden files count)
 bool folderExists(const QString &path);
 
 // Archive attribute = owner-execute bit. Returns 32 when set, 0 when clear,
@@ -48,7 +48,8 @@ bool setArchiveBit(const QString &path, bool on);
 // Tests: files below `root` behave as on a file system that cannot keep the
 // owner-execute bit: setting it changes nothing and every file shows it
 // (alwaysSet) or none does. An empty root ends it.
-struct ArchiveBitLoss {
+struct ArchiveBitLoss
+{
     QString root;
     bool alwaysSet = false;
 };
@@ -90,7 +91,8 @@ int removeStaleCopyTemps(const QString &dir);
 // A crash at any point leaves each target either as it was or as the whole
 // new copy; temporary files left behind never match "*.dat" and go with
 // removeStaleCopyTemps(). Copies not committed are removed with the batch.
-class CopyBatch {
+class CopyBatch
+{
 public:
     // Writes src into the temporary file `temp` (which exists, empty). The
     // default is writeFileCopy; tests inject write faults through it.
@@ -114,15 +116,17 @@ public:
     QString target(int index) const;
 
 private:
-    struct Copy {
+    struct Copy
+    {
         QString source;
         QString target;
-        QString temp;      // "" once renamed or removed
-        int folder = -1;   // index into folders_
-        bool archive = false;  // the source's archive attribute
+        QString temp;         // "" once renamed or removed
+        int folder = -1;      // index into folders_
+        bool archive = false; // the source's archive attribute
         bool ok = false;
     };
-    struct Folder {
+    struct Folder
+    {
         QString path;
         int fd = -1;
         quint64 device = 0;

@@ -21,9 +21,11 @@ void openFirstMenu(QMenuBar *bar)
 }
 
 // Alt pressed and released with no key in between.
-class LoneAltFilter : public QObject {
+class LoneAltFilter : public QObject
+{
 public:
-    LoneAltFilter(QWidget *window, QMenuBar *bar) : QObject(window), m_window(window), m_bar(bar) {}
+    LoneAltFilter(QWidget *window, QMenuBar *bar)
+        : QObject(window), m_window(window), m_bar(bar) { }
 
     bool eventFilter(QObject *receiver, QEvent *e) override
     {
@@ -34,8 +36,8 @@ public:
             m_altAlone = k->key() == Qt::Key_Alt && k->modifiers() == Qt::AltModifier;
         } else if (e->type() == QEvent::KeyRelease) {
             const auto *k = static_cast<QKeyEvent *>(e);
-            if (k->key() == Qt::Key_Alt && m_altAlone && !k->isAutoRepeat() && m_window
-                && m_bar && m_window->isActiveWindow() && !m_bar->activeAction()) {
+            if (k->key() == Qt::Key_Alt && m_altAlone && !k->isAutoRepeat() && m_window && m_bar &&
+                m_window->isActiveWindow() && !m_bar->activeAction()) {
                 m_altAlone = false;
                 openFirstMenu(m_bar);
             } else if (k->key() != Qt::Key_Alt) {

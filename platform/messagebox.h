@@ -9,7 +9,8 @@ enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
 enum class MsgResult { Ok, Cancel, Yes, No, Retry };
 
-class MessageBoxes {
+class MessageBoxes
+{
 public:
     virtual ~MessageBoxes() = default;
     virtual MsgResult ask(const QString &text, MsgButtons buttons = MsgButtons::Ok,
@@ -26,9 +27,11 @@ inline void tellPdfSaved(MessageBoxes &messages, const QString &nativePath)
 // Test double: plays the scripted answers in order and records every box.
 // When the script runs out it answers with the "safe" button: OK for OK
 // boxes, No for Yes/No, Cancel for the others.
-class ScriptedMessageBoxes : public MessageBoxes {
+class ScriptedMessageBoxes : public MessageBoxes
+{
 public:
-    struct Shown {
+    struct Shown
+    {
         QString text;
         MsgButtons buttons;
         MsgIcon icon;
@@ -42,9 +45,12 @@ public:
         if (!script.isEmpty())
             return script.takeFirst();
         switch (buttons) {
-        case MsgButtons::Ok: return MsgResult::Ok;
-        case MsgButtons::YesNo: return MsgResult::No;
-        default: return MsgResult::Cancel;
+        case MsgButtons::Ok:
+            return MsgResult::Ok;
+        case MsgButtons::YesNo:
+            return MsgResult::No;
+        default:
+            return MsgResult::Cancel;
         }
     }
     QStringList texts() const

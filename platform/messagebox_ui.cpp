@@ -6,8 +6,7 @@
 
 QtMessageBoxes::QtMessageBoxes(const QString &caption, QWidget *parent)
     : caption_(caption), parent_(parent)
-{
-}
+{ }
 
 MsgResult QtMessageBoxes::ask(const QString &text, MsgButtons buttons, MsgIcon icon)
 {
@@ -15,14 +14,25 @@ MsgResult QtMessageBoxes::ask(const QString &text, MsgButtons buttons, MsgIcon i
     box.setWindowTitle(caption_);
     box.setText(text);
     switch (icon) {
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case MsgIcon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MsgIcon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
     }
 
-    struct Choice {
+    struct Choice
+    {
         QMessageBox::ButtonRole role;
         const char *text;
         MsgResult result;
@@ -34,11 +44,21 @@ MsgResult QtMessageBoxes::ask(const QString &text, MsgButtons buttons, MsgIcon i
     const Choice no{QMessageBox::NoRole, "いいえ", MsgResult::No};
     const Choice retry{QMessageBox::AcceptRole, "再試行", MsgResult::Retry};
     switch (buttons) {
-    case MsgButtons::Ok: choices = {ok}; break;
-    case MsgButtons::OkCancel: choices = {ok, cancel}; break;
-    case MsgButtons::YesNo: choices = {yes, no}; break;
-    case MsgButtons::YesNoCancel: choices = {yes, no, cancel}; break;
-    case MsgButtons::RetryCancel: choices = {retry, cancel}; break;
+    case MsgButtons::Ok:
+        choices = {ok};
+        break;
+    case MsgButtons::OkCancel:
+        choices = {ok, cancel};
+        break;
+    case MsgButtons::YesNo:
+        choices = {yes, no};
+        break;
+    case MsgButtons::YesNoCancel:
+        choices = {yes, no, cancel};
+        break;
+    case MsgButtons::RetryCancel:
+        choices = {retry, cancel};
+        break;
     }
 
     QList<QPair<QAbstractButton *, MsgResult>> made;

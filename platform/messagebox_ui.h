@@ -7,7 +7,8 @@
 
 class QWidget;
 
-class QtMessageBoxes : public MessageBoxes {
+class QtMessageBoxes : public MessageBoxes
+{
 public:
     explicit QtMessageBoxes(const QString &caption, QWidget *parent = nullptr);
     void setCaption(const QString &caption) { caption_ = caption; }

@@ -18,10 +18,11 @@ QString askPdfFile(QWidget *parent, const QPrinter &printer, const PdfFileQuesti
 {
     QString start = printer.outputFileName();
     if (start.isEmpty()) {
-        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
-            + question.suggestedName;
+        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                QLatin1Char('/') + question.suggestedName;
     }
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("PDFファイルに印刷"), start, question.filter);
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("PDFファイルに印刷"), start,
+                                        question.filter);
 }
 
 bool readyPrintTarget(QWidget *parent, QPrinter &printer, const PdfFileQuestion &question,
@@ -41,16 +42,16 @@ bool readyPrintTarget(QWidget *parent, QPrinter &printer, const PdfFileQuestion 
 
 PrintTarget::PrintTarget(PdfFileQuestion question, Resolution resolution)
     : question_(std::move(question)), resolution_(resolution)
-{
-}
+{ }
 
 PrintTarget::~PrintTarget() = default;
 
 QPrinter &PrintTarget::printer()
 {
     if (!printer_) {
-        printer_ = std::make_unique<QPrinter>(resolution_ == Resolution::High ? QPrinter::HighResolution
-                                                                              : QPrinter::ScreenResolution);
+        printer_ = std::make_unique<QPrinter>(resolution_ == Resolution::High
+                                                      ? QPrinter::HighResolution
+                                                      : QPrinter::ScreenResolution);
     }
     return *printer_;
 }

@@ -10,8 +10,9 @@ class QPrinter;
 class QWidget;
 
 // How the file dialog asks for the PDF file when there is no printer.
-struct PdfFileQuestion {
-    QString suggestedName;                                 // in the documents folder: "ページ.pdf"
+struct PdfFileQuestion
+{
+    QString suggestedName; // in the documents folder: "ページ.pdf"
     QString filter = QStringLiteral("PDFファイル (*.pdf)"); // the dialog's file type
 };
 
@@ -35,7 +36,8 @@ bool readyPrintTarget(QWidget *parent, QPrinter &printer, const PdfFileQuestion 
 
 // A window's printer with its PDF question. The printer is made on first use:
 // the print support loads its printer drivers only then.
-class PrintTarget {
+class PrintTarget
+{
 public:
     enum class Resolution { Screen, High };
     explicit PrintTarget(PdfFileQuestion question, Resolution resolution = Resolution::Screen);

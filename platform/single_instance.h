@@ -8,7 +8,8 @@
 
 class QLockFile;
 
-class SingleInstance {
+class SingleInstance
+{
 public:
     SingleInstance();
     ~SingleInstance();

@@ -116,9 +116,9 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes)
     // could not be written out (a full disk then leaves an empty file in
     // place of the old one). Everything is written out, flushed to the disk
     // and measured here, before the new file may replace the old one.
-    const bool written = f.write(bytes) == bytes.size() && f.flush()
-        && f.error() == QFileDevice::NoError && syncData(f.handle())
-        && openFileSize(f.handle()) == bytes.size();
+    const bool written = f.write(bytes) == bytes.size() && f.flush() &&
+                         f.error() == QFileDevice::NoError && syncData(f.handle()) &&
+                         openFileSize(f.handle()) == bytes.size();
     if (!written) {
         f.cancelWriting();
         return false;
@@ -148,9 +148,9 @@ bool readFileBytes(const QString &path, QByteArray *out, qint64 maxBytes)
     return true;
 }
 
-InputReader::InputReader(const QByteArray &cp932Bytes) : text_(fromCp932(cp932Bytes)) {}
+InputReader::InputReader(const QByteArray &cp932Bytes) : text_(fromCp932(cp932Bytes)) { }
 
-InputReader::InputReader(const QString &text) : text_(text) {}
+InputReader::InputReader(const QString &text) : text_(text) { }
 
 bool InputReader::atEnd() const
 {
@@ -225,8 +225,8 @@ qint64 InputReader::readNumber(bool *ok)
     } else {
         // A number ends at the first space, comma or line end.
         const qsizetype start = pos_;
-        while (pos_ < n && !isBlank(t.at(pos_)) && t.at(pos_) != QLatin1Char(',')
-               && !isLineEnd(t.at(pos_)))
+        while (pos_ < n && !isBlank(t.at(pos_)) && t.at(pos_) != QLatin1Char(',') &&
+               !isLineEnd(t.at(pos_)))
             ++pos_;
         token = t.mid(start, pos_ - start);
         while (pos_ < n && isBlank(t.at(pos_)))

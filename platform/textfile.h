@@ -12,7 +12,8 @@ QString fromCp932(const QByteArray &bytes);
 // Print-style items: text unchanged, booleans "True"/"False", numbers with a
 // leading space when not negative and one trailing space. Nothing else is
 // inserted between items. Lines end with CR LF.
-class PrintWriter {
+class PrintWriter
+{
 public:
     PrintWriter &text(const QString &s);
     PrintWriter &number(qint64 n);
@@ -41,7 +42,8 @@ bool readFileBytes(const QString &path, QByteArray *out, qint64 maxBytes = 16 * 
 // runs to the next double quote (not part of it), and what follows up to the
 // next separator is dropped; other values run to the next comma or line end
 // without trailing spaces. A numeric value ends at its first space.
-class InputReader {
+class InputReader
+{
 public:
     explicit InputReader(const QByteArray &cp932Bytes);
     explicit InputReader(const QString &text);

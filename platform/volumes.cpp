@@ -31,7 +31,8 @@ bool sysfsRemovable(const QString &device)
 
 bool underMediaFolder(const QString &root)
 {
-    return root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/"));
+    return root.startsWith(QLatin1String("/media/")) ||
+           root.startsWith(QLatin1String("/run/media/"));
 }
 
 } // namespace

@@ -44,7 +44,8 @@ void apply(QWidget *w, const QRect &wanted)
 
 // Places the window again once its frame is known (after it is shown, the
 // window system reports the frame with a move or resize).
-class FrameKeeper : public QObject {
+class FrameKeeper : public QObject
+{
 public:
     explicit FrameKeeper(QWidget *w) : QObject(w), window_(w)
     {
@@ -68,12 +69,13 @@ protected:
                 const QRect want = fromPlace ? wanted : window_->frameGeometry();
                 // the placed frame is kept until the window system has told
                 // the frame's size; later moves by the pupil stay, on screen
-                if (!frameMargins(window_).isNull()
-                    || window_->windowFlags().testFlag(Qt::FramelessWindowHint))
+                if (!frameMargins(window_).isNull() ||
+                    window_->windowFlags().testFlag(Qt::FramelessWindowHint))
                     fromPlace = false;
                 const QRect fit = frameInsideScreen(
-                    fixedSize(window_) ? QRect(want.topLeft(), window_->frameGeometry().size()) : want,
-                    freeArea(window_));
+                        fixedSize(window_) ? QRect(want.topLeft(), window_->frameGeometry().size())
+                                           : want,
+                        freeArea(window_));
                 if (window_->frameGeometry() != fit)
                     apply(window_, want);
             });
@@ -89,7 +91,8 @@ private:
 FrameKeeper *keeperOf(QWidget *w)
 {
     // only FrameKeeper objects carry its name
-    QObject *k = w->findChild<QObject *>(QLatin1String(FrameKeeper::kName), Qt::FindDirectChildrenOnly);
+    QObject *k =
+            w->findChild<QObject *>(QLatin1String(FrameKeeper::kName), Qt::FindDirectChildrenOnly);
     return k ? static_cast<FrameKeeper *>(k) : new FrameKeeper(w);
 }
 

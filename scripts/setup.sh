@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-translations-l10n
           fonts-ipafont-mincho fonts-ipafont-gothic libgtest-dev libbenchmark-dev
-          clang libclang-rt-14-dev poppler-utils dosfstools
+          clang libclang-rt-14-dev clang-format poppler-utils dosfstools
           librsvg2-bin desktop-file-utils appstream dpkg-dev file
           xvfb xauth dbus-daemon at-spi2-core python3-pyatspi)
 missing=()

@@ -31,8 +31,8 @@ bool LocateContent(Session &s, Platform &p)
         FindContentDisc(s, p);
         if (IsContentLabel(s.paths.contentLabel))
             return true;
-        if (p.messages.ask(ContentDiscQuestion(), MsgButtons::RetryCancel, MsgIcon::None)
-            != MsgResult::Retry)
+        if (p.messages.ask(ContentDiscQuestion(), MsgButtons::RetryCancel, MsgIcon::None) !=
+            MsgResult::Retry)
             return false;
     }
     return false;
@@ -56,8 +56,8 @@ bool LocateDataMedium(Session &s, Platform &p)
             FindDataFloppy(s, p);
             if (s.paths.dataMediumMark == QLatin1String("ZEL"))
                 return true;
-            if (p.messages.ask(DataFloppyQuestion(), MsgButtons::RetryCancel, MsgIcon::None)
-                != MsgResult::Retry)
+            if (p.messages.ask(DataFloppyQuestion(), MsgButtons::RetryCancel, MsgIcon::None) !=
+                MsgResult::Retry)
                 return false;
         }
         return false;

@@ -11,7 +11,8 @@
 
 enum class ProgramKind { Drillbook, Guidebook };
 
-struct StartupHooks {
+struct StartupHooks
+{
     // Takes the program's single-instance lock; false ends the start silently.
     std::function<bool()> claimSingleInstance;
     // Shows the user-number dialog modally and answers the number; "" (also
@@ -29,7 +30,7 @@ enum class StartupOutcome { Continue, Quit };
 
 // Texts of the two media questions.
 QString ContentDiscQuestion(); // "正しい　CD-ROM が入っていますか・？"
-QString DataFloppyQuestion();  // "正しい　フロッピ-デイスク が入っていますか・？"
+QString DataFloppyQuestion(); // "正しい　フロッピ-デイスク が入っていますか・？"
 
 inline constexpr int kMediaTries = 3;
 

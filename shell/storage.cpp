@@ -105,8 +105,9 @@ void ResolveDataRoot(Session &s, Platform &p)
         DeriveWorkingFolders(s.paths);
         return;
     }
-    p.messages.ask(QStringLiteral(" My Documents に書き込みができません。\rまた、") + s.paths.programDir
-                       + QStringLiteral(" にも書き込めません。\rメーカーに連絡してください。"),
+    p.messages.ask(QStringLiteral(" My Documents に書き込みができません。\rまた、") +
+                           s.paths.programDir +
+                           QStringLiteral(" にも書き込めません。\rメーカーに連絡してください。"),
                    MsgButtons::Ok, MsgIcon::None);
     DeriveWorkingFolders(s.paths);
 }
@@ -138,8 +139,8 @@ QString ReadMediaMode(const Session &s)
 
 bool IsContentLabel(const QString &label)
 {
-    return label == QLatin1String("VEX3NOD") || label == QLatin1String("Vex3Nod")
-        || label == QLatin1String("VEXNOD");
+    return label == QLatin1String("VEX3NOD") || label == QLatin1String("Vex3Nod") ||
+           label == QLatin1String("VEXNOD");
 }
 
 void FindContentDisc(Session &s, Platform &p)

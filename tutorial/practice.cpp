@@ -89,8 +89,8 @@ PracticeLoad checkPracticeStatus(const SessionPaths &paths, MessageBoxes &messag
                                                          : PracticeLoad::Loaded;
 }
 
-PracticeLoad loadPracticeSet(const SessionPaths &paths, MessageBoxes &messages,
-                             PracticeSet &set, bool readFiles)
+PracticeLoad loadPracticeSet(const SessionPaths &paths, MessageBoxes &messages, PracticeSet &set,
+                             bool readFiles)
 {
     if (readFiles) {
         // Nothing of an earlier round survives: a question without its file
@@ -113,7 +113,8 @@ PracticeLoad loadPracticeSet(const SessionPaths &paths, MessageBoxes &messages,
     for (int n = 0; n < kPracticeQuestions; ++n) {
         PracticeQuestion &q = set.questions[n];
         for (int k = 1; k <= q.alternatives; ++k) {
-            const QString file = findPracticeFile(paths, practiceAnswerFileName(n + 1, k, q.alternatives));
+            const QString file =
+                    findPracticeFile(paths, practiceAnswerFileName(n + 1, k, q.alternatives));
             if (file.isEmpty()) {
                 messages.ask(QString::fromUtf8(kPracticeAnswerMissing), MsgButtons::Ok);
                 return PracticeLoad::AnswerMissing;
@@ -135,9 +136,9 @@ bool checkPracticeAnswer(const PracticeQuestion &question, std::span<const Answe
             continue;
         bool same = true;
         for (int i = 0; i < a.count && same; ++i) {
-            same = a.cells[i].symbol == written[i].symbol
-                && a.cells[i].position == written[i].position
-                && a.cells[i].exponent == written[i].exponent;
+            same = a.cells[i].symbol == written[i].symbol &&
+                   a.cells[i].position == written[i].position &&
+                   a.cells[i].exponent == written[i].exponent;
         }
         if (same)
             return true;
@@ -149,8 +150,12 @@ QByteArray practiceRecordBytes(std::span<const AnswerCell> written)
 {
     PrintWriter w;
     for (const AnswerCell &c : written)
-        w.text(c.symbol).text(QStringLiteral(",")).text(c.position)
-            .text(QStringLiteral(",")).boolean(c.exponent).newline();
+        w.text(c.symbol)
+                .text(QStringLiteral(","))
+                .text(c.position)
+                .text(QStringLiteral(","))
+                .boolean(c.exponent)
+                .newline();
     return w.bytes();
 }
 

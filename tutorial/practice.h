@@ -11,11 +11,11 @@
 struct SessionPaths;
 class MessageBoxes;
 
-constexpr int kPracticePage = 4;           // the practice page of the tutorial
-constexpr int kPracticeQuestions = 20;     // questions 0..19, shown as 1..20
-constexpr int kPracticeStatusLines = 31;   // lines 0..30 of the status file
-constexpr int kPracticeAlternatives = 10;  // accepted answers 1..10 per question
-constexpr int kPracticeCells = 51;         // cells of one accepted answer
+constexpr int kPracticePage = 4;          // the practice page of the tutorial
+constexpr int kPracticeQuestions = 20;    // questions 0..19, shown as 1..20
+constexpr int kPracticeStatusLines = 31;  // lines 0..30 of the status file
+constexpr int kPracticeAlternatives = 10; // accepted answers 1..10 per question
+constexpr int kPracticeCells = 51;        // cells of one accepted answer
 
 inline const char *kPracticeStatusMissing = "使用法の基本ファイルが有りません。終了してください。";
 inline const char *kPracticeAnswerMissing = "ガイドブックファイルが有りません。終了してください。";
@@ -23,26 +23,30 @@ inline const char *kPracticeHint = "数字入力；数字の記入　　ボタ�
 inline const char *kPracticeFirstCaption = "第１問";
 
 // One cell of an accepted answer: symbol, writing position, exponent flag.
-struct PracticeCell {
+struct PracticeCell
+{
     QString symbol;
     QString position;
     bool exponent = false;
 };
 
-struct PracticeAnswer {
+struct PracticeAnswer
+{
     std::array<PracticeCell, kPracticeCells> cells;
     int count = 0;
 };
 
 // One line of the status file; only the number of accepted answers is used.
-struct PracticeQuestion {
+struct PracticeQuestion
+{
     QString tag;
-    int alternatives = 0;  // as declared in the status file
+    int alternatives = 0; // as declared in the status file
     std::array<PracticeAnswer, kPracticeAlternatives> answers;
-    int answersRead = 0;   // accepted answers actually read
+    int answersRead = 0; // accepted answers actually read
 };
 
-struct PracticeSet {
+struct PracticeSet
+{
     std::array<PracticeQuestion, kPracticeStatusLines> questions;
     int linesRead = 0;
 };
@@ -60,8 +64,8 @@ QString findPracticeFile(const SessionPaths &paths, const QString &name);
 // Practice set-up: checks the status file and, when readFiles is set, reads
 // the status lines and every accepted answer of questions 0..19. Shows the
 // failure messages; what was read before a failure stays in `set`.
-PracticeLoad loadPracticeSet(const SessionPaths &paths, MessageBoxes &messages,
-                             PracticeSet &set, bool readFiles);
+PracticeLoad loadPracticeSet(const SessionPaths &paths, MessageBoxes &messages, PracticeSet &set,
+                             bool readFiles);
 
 // The set-up's check alone (loadPracticeSet without reading): the status
 // file is there, else its message is shown.

@@ -6,12 +6,13 @@
 
 constexpr int kAnswerBox = 0;
 constexpr int kModelBox = 1;
-constexpr int kPracticeBoxWidth = 3555;  // twips
+constexpr int kPracticeBoxWidth = 3555; // twips
 constexpr int kPracticeBoxHeight = 855;
 
-class PracticeEditorAdapter : public PracticeEditor {
+class PracticeEditorAdapter : public PracticeEditor
+{
 public:
-    explicit PracticeEditorAdapter(AnswerEditor &editor) : ed(editor) {}
+    explicit PracticeEditorAdapter(AnswerEditor &editor) : ed(editor) { }
     void setUpPracticeBoxes() override;
     std::span<const AnswerCell> answerCells() const override;
     void showModel(const PracticeAnswer *model) override;

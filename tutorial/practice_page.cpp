@@ -66,11 +66,13 @@ void writePracticeAnswer(PracticePageState &s, PracticeEnv &env)
         return;
     }
     const std::span<const AnswerCell> written = env.editor.answerCells();
-    s.recordWritten = writePracticeRecord(practiceRecordFolder(env.paths), s.questionIndex, written);
+    s.recordWritten =
+            writePracticeRecord(practiceRecordFolder(env.paths), s.questionIndex, written);
     if (!s.recordWritten)
-        env.messages.ask(QString::fromUtf8(kPracticeRecordNotStored), MsgButtons::Ok, MsgIcon::Exclamation);
-    const bool correct = s.set && s.questionIndex >= 0 && s.questionIndex < kPracticeQuestions
-        && checkPracticeAnswer(s.set->questions[s.questionIndex], written);
+        env.messages.ask(QString::fromUtf8(kPracticeRecordNotStored), MsgButtons::Ok,
+                         MsgIcon::Exclamation);
+    const bool correct = s.set && s.questionIndex >= 0 && s.questionIndex < kPracticeQuestions &&
+                         checkPracticeAnswer(s.set->questions[s.questionIndex], written);
     s.correctShown = correct;
     s.wrongShown = !correct;
     env.editor.finishWrite();

@@ -8,7 +8,8 @@
 
 // The answer editor of the practice page as the practice uses it: page 4,
 // answer box 0 and model box 1.
-class PracticeEditor {
+class PracticeEditor
+{
 public:
     virtual ~PracticeEditor() = default;
     // Editor part of the practice set-up: editorActive, page 4 current and
@@ -32,19 +33,21 @@ public:
     virtual void focusCurrentBox() = 0;
 };
 
-struct PracticeEnv {
+struct PracticeEnv
+{
     const SessionPaths &paths;
     MessageBoxes &messages;
     PracticeEditor &editor;
 };
 
-inline const char *kPracticeReplacePending = "いま消した部分に、何か数・文字などを、先に入力してください。";
+inline const char *kPracticeReplacePending =
+        "いま消した部分に、何か数・文字などを、先に入力してください。";
 // The practice answer could not be stored (it is judged all the same).
-inline const char *kPracticeRecordNotStored =
-    "答を書き込むことができませんでした。\r\n"
-    "ディスクの空きや書き込み禁止を確かめてください。";
+inline const char *kPracticeRecordNotStored = "答を書き込むことができませんでした。\r\n"
+                                              "ディスクの空きや書き込み禁止を確かめてください。";
 
-struct PracticePageState {
+struct PracticePageState
+{
     // Made by the first "解答練習" (it is read then).
     std::unique_ptr<PracticeSet> set;
     int questionIndex = 0;

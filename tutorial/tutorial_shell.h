@@ -11,19 +11,29 @@ constexpr quint32 kLitColour = 0xC0FFFF;
 constexpr quint32 kRestColour = 0xC0C0C0;
 constexpr quint32 kPressedColour = 0x80C0FF;
 
-enum TutorialButton { BtnIntro, BtnReading, BtnAnswering, BtnPractice, BtnSearch, BtnExit, kTutorialButtons };
+enum TutorialButton {
+    BtnIntro,
+    BtnReading,
+    BtnAnswering,
+    BtnPractice,
+    BtnSearch,
+    BtnExit,
+    kTutorialButtons
+};
 enum TutorialBar { BarMain, BarLetters, BarSymbols, kTutorialBars };
 
 constexpr int kBarGap = 60; // twips between stacked bars
 
-struct BarState {
+struct BarState
+{
     bool visible = true;
     int top = 0;
     int height = 0;
     bool checked = true; // its item under "表示"
 };
 
-struct TutorialShellState {
+struct TutorialShellState
+{
     int shownPage = 1; // 1..4
     std::array<quint32, kTutorialButtons> buttonColour{};
     std::array<BarState, kTutorialBars> bars{};

@@ -30,9 +30,10 @@ bool isRasterDevice(const QPaintDevice *device)
 }
 // What screen readers get of a box: an editable text named "解答欄 ３"
 // (set by attach()), whose text is the answer read aloud.
-class AnswerBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class AnswerBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
 public:
-    explicit AnswerBoxAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::EditableText) {}
+    explicit AnswerBoxAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::EditableText) { }
 
     void *interface_cast(QAccessible::InterfaceType t) override
     {
@@ -57,11 +58,11 @@ public:
     // QAccessibleTextInterface: the reading, without selections.
     void selection(int, int *start, int *end) const override { *start = *end = 0; }
     int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
     int cursorPosition() const override { return int(reading().size()); }
-    void setCursorPosition(int) override {}
+    void setCursorPosition(int) override { }
     QString text(int start, int end) const override
     {
         const QString r = reading();
@@ -72,7 +73,7 @@ public:
     int characterCount() const override { return int(reading().size()); }
     QRect characterRect(int) const override { return rect(); }
     int offsetAtPoint(const QPoint &) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
+    void scrollToSubstring(int, int) override { }
     QString attributes(int offset, int *start, int *end) const override
     {
         *start = *end = offset;
@@ -135,7 +136,8 @@ void AnswerBoxWidget::attach(AnswerEditor *editor, int page, int box)
     if (m_editor)
         m_editor->setSurface(page, box, this);
     setAccessibleName(QStringLiteral("解答欄 ") + fullWidthNumber(box + 1));
-    setAccessibleDescription(QStringLiteral("答えを書き込む欄です。F7で√記入を開始、F8で√記入を終了、エンターキーで書き込みます。"));
+    setAccessibleDescription(QStringLiteral("答えを書き込む欄です。F7で√記入を開始、F8で√記入を終了"
+                                            "、エンターキーで書き込みます。"));
 }
 
 QString AnswerBoxWidget::answerText() const
@@ -164,8 +166,8 @@ void AnswerBoxWidget::addStroke(Stroke stroke)
         // An eraser: takes back the line it covers exactly (the caret).
         bool erased = false;
         for (auto it = m_strokes.begin(); it != m_strokes.end();) {
-            const bool same = !it->isText && it->x1 == stroke.x1 && it->y1 == stroke.y1
-                && it->x2 == stroke.x2 && it->y2 == stroke.y2;
+            const bool same = !it->isText && it->x1 == stroke.x1 && it->y1 == stroke.y1 &&
+                              it->x2 == stroke.x2 && it->y2 == stroke.y2;
             if (same && it->colour != Qt::white) {
                 it = m_strokes.erase(it);
                 erased = true;
@@ -202,7 +204,8 @@ void AnswerBoxWidget::paintStrokes(QPainter &p) const
             continue;
         }
         // On a screen the width is whole device pixels, at least one.
-        const qreal width = raster ? qMax<qreal>(1.0, std::round(s.lineWidth * dpr)) / dpr : s.lineWidth;
+        const qreal width =
+                raster ? qMax<qreal>(1.0, std::round(s.lineWidth * dpr)) / dpr : s.lineWidth;
         p.setPen(QPen(s.colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawLine(toPixels(s.x1, s.y1), toPixels(s.x2, s.y2));
     }
@@ -391,22 +394,33 @@ int answerKeyPressCode(const QString &text)
 int answerKeyUpCode(int qtKey)
 {
     switch (qtKey) {
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_F6: return 117;
-    default: return 0;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_F6:
+        return 117;
+    default:
+        return 0;
     }
 }
 
 QString answerFunctionKey(int qtKey)
 {
     switch (qtKey) {
-    case Qt::Key_F7: return QStringLiteral("√");
-    case Qt::Key_F8: return QStringLiteral("√off");
-    default: return QString();
+    case Qt::Key_F7:
+        return QStringLiteral("√");
+    case Qt::Key_F8:
+        return QStringLiteral("√off");
+    default:
+        return QString();
     }
 }

@@ -24,7 +24,8 @@
 #include <memory>
 #include <vector>
 
-class AnswerBoxWidget : public QWidget, public AnswerSurface {
+class AnswerBoxWidget : public QWidget, public AnswerSurface
+{
     Q_OBJECT
 public:
     explicit AnswerBoxWidget(QWidget *parent = nullptr);
@@ -72,7 +73,8 @@ protected:
 
 private:
     // One text or line, in box units.
-    struct Stroke {
+    struct Stroke
+    {
         bool isText = false;
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         QString text;
@@ -96,6 +98,6 @@ private:
 };
 
 // Key code mapping used by the widget (exposed for tests).
-int answerKeyPressCode(const QString &text);   // character code, negative for double-byte
-int answerKeyUpCode(int qtKey);                // Windows key code or 0
-QString answerFunctionKey(int qtKey);          // keypad key a function key presses ("√" for F7), or ""
+int answerKeyPressCode(const QString &text); // character code, negative for double-byte
+int answerKeyUpCode(int qtKey);              // Windows key code or 0
+QString answerFunctionKey(int qtKey); // keypad key a function key presses ("√" for F7), or ""

@@ -25,7 +25,8 @@ int main(int argc, char **argv)
     QWidget window;
     window.setWindowTitle(QStringLiteral("解答欄の試験"));
     QtMessageBoxes messages(QStringLiteral("解答欄の試験"), &window);
-    AnswerEditor editor(tutorial ? EditorVariant::tutorial() : EditorVariant::drillbook(), messages);
+    AnswerEditor editor(tutorial ? EditorVariant::tutorial() : EditorVariant::drillbook(),
+                        messages);
     editor.programDir = QCoreApplication::applicationDirPath();
     Keypad keypad(editor);
     editor.keypad = &keypad;
@@ -38,9 +39,10 @@ int main(int argc, char **argv)
     editor.hooks.commit = [&] {
         QStringList parts;
         for (const StoredCell &c : editor.answerCells(page, editor.currentBox(page)))
-            parts << QStringLiteral("%1/%2%3%4").arg(c.symbol, c.position,
-                                                     c.exponent ? QStringLiteral("/指数") : QString(),
-                                                     c.inRoot ? QStringLiteral("/√") : QString());
+            parts << QStringLiteral("%1/%2%3%4")
+                             .arg(c.symbol, c.position,
+                                  c.exponent ? QStringLiteral("/指数") : QString(),
+                                  c.inRoot ? QStringLiteral("/√") : QString());
         status->setText(QStringLiteral("書き込み: ") + parts.join(QStringLiteral("  ")));
     };
 

@@ -34,7 +34,7 @@ QString keyStyle(quint32 bgr)
     return QStringLiteral("QPushButton { background-color: %1; color: black;"
                           " border: 1px solid #606060; padding: 0px; }"
                           " QPushButton:pressed { border: 2px inset #404040; }")
-        .arg(colourFromBgr(bgr).name());
+            .arg(colourFromBgr(bgr).name());
 }
 
 // The colours a keypad key takes (resting, lit, running). Keys in these
@@ -57,8 +57,8 @@ QString sharedKeyStyle()
     QString sheet = keyStyle(kColourKeyRest);
     for (quint32 c : kSharedKeyColours)
         sheet += QStringLiteral(" QPushButton[bgr=\"%1\"] { background-color: %2; }")
-                     .arg(c)
-                     .arg(colourFromBgr(c).name());
+                         .arg(c)
+                         .arg(colourFromBgr(c).name());
     return sheet;
 }
 
@@ -135,9 +135,10 @@ void drawKeyPicture(QPainter &p, const QRectF &rect, KeyPicture kind)
     p.restore();
 }
 
-class KeyPictureEngine : public QIconEngine {
+class KeyPictureEngine : public QIconEngine
+{
 public:
-    explicit KeyPictureEngine(KeyPicture kind) : m_kind(kind) {}
+    explicit KeyPictureEngine(KeyPicture kind) : m_kind(kind) { }
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
     {
         drawKeyPicture(*painter, rect, m_kind);
@@ -182,15 +183,40 @@ QIcon pictureBeside(const QString &path)
 QString keypadKeyAccessibleName(const QString &name)
 {
     static const QHash<QString, QString> names = {
-        {"{", "左中かっこ"}, {"}", "右中かっこ"}, {"≦", "小なりイコール"}, {"≧", "大なりイコール"},
-        {":", "コロン"}, {"∠", "角"}, {"±", "プラスマイナス"}, {"π", "パイ"},
-        {"(", "左かっこ"}, {")", "右かっこ"}, {"<", "小なり"}, {">", "大なり"}, {"=", "イコール"},
-        {"+", "プラス"}, {"-", "マイナス"}, {"×", "かける"}, {"÷", "わる"},
-        {"comma", "コンマ"}, {"←", "左へ"}, {"→", "右へ"}, {"↑", "上へ"}, {"↓", "下へ"},
-        {"普通", "普通の位置へ"}, {"分母", "分数の分母へ"}, {"分子", "分数の分子へ"},
-        {"指数", "指数"}, {"√", "平方根"}, {"√off", "平方根の終わり"}, {"全消し", "全部消す"},
-        {"１字消し", "１字消す"}, {"書き込み", "書き込み"}, {".", "小数点"},
-        {"spacer", "空きキー（数字の左）"}, {"blank", "空きキー（大文字）"},
+            {"{", "左中かっこ"},
+            {"}", "右中かっこ"},
+            {"≦", "小なりイコール"},
+            {"≧", "大なりイコール"},
+            {":", "コロン"},
+            {"∠", "角"},
+            {"±", "プラスマイナス"},
+            {"π", "パイ"},
+            {"(", "左かっこ"},
+            {")", "右かっこ"},
+            {"<", "小なり"},
+            {">", "大なり"},
+            {"=", "イコール"},
+            {"+", "プラス"},
+            {"-", "マイナス"},
+            {"×", "かける"},
+            {"÷", "わる"},
+            {"comma", "コンマ"},
+            {"←", "左へ"},
+            {"→", "右へ"},
+            {"↑", "上へ"},
+            {"↓", "下へ"},
+            {"普通", "普通の位置へ"},
+            {"分母", "分数の分母へ"},
+            {"分子", "分数の分子へ"},
+            {"指数", "指数"},
+            {"√", "平方根"},
+            {"√off", "平方根の終わり"},
+            {"全消し", "全部消す"},
+            {"１字消し", "１字消す"},
+            {"書き込み", "書き込み"},
+            {".", "小数点"},
+            {"spacer", "空きキー（数字の左）"},
+            {"blank", "空きキー（大文字）"},
     };
     if (const auto it = names.constFind(name); it != names.constEnd())
         return *it;
@@ -239,9 +265,9 @@ Keypad::~Keypad()
     delete m_symbolBar;
 }
 
-QPushButton *Keypad::addKey(QWidget *bar, const QString &name, const QString &caption, int leftTwips,
-                            int topTwips, int wTwips, int hTwips, double points, const QString &tip,
-                            bool bold)
+QPushButton *Keypad::addKey(QWidget *bar, const QString &name, const QString &caption,
+                            int leftTwips, int topTwips, int wTwips, int hTwips, double points,
+                            const QString &tip, bool bold)
 {
     auto *b = new QPushButton(caption, bar);
     b->setGeometry(px(leftTwips), px(topTwips), px(wTwips), px(hTwips));
@@ -256,9 +282,10 @@ QPushButton *Keypad::addKey(QWidget *bar, const QString &name, const QString &ca
         b->setAccessibleName(QStringLiteral("空きキー") + QString::number(++m_unnamedKeys));
     } else {
         b->setAccessibleName(keypadKeyAccessibleName(name));
-        b->setAccessibleDescription(!tip.isEmpty() ? tip
+        b->setAccessibleDescription(!tip.isEmpty()      ? tip
                                     : caption.isEmpty() ? QString()
-                                                        : QStringLiteral("「") + caption + QStringLiteral("」を書きます。"));
+                                                        : QStringLiteral("「") + caption +
+                                                                  QStringLiteral("」を書きます。"));
     }
     setButtonBackground(b, m_keyColours.value(name, kColourKeyRest));
     if (!name.isEmpty()) {
@@ -280,11 +307,13 @@ QWidget *Keypad::letterBar()
     if (m_letterBar)
         return m_letterBar;
     m_letterBar = makeBar(540);
-    const QStringList keys = {"a", "b", "c", "d", "e", "f", "g", "m", "n", "p", "q", "x", "y",
+    const QStringList keys = {"a", "b",      "c", "d", "e", "f", "g", "m", "n", "p", "q", "x", "y",
                               "z", "spacer", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "."};
     for (int k = 0; k < keys.size(); ++k) {
         const QString &n = keys[k];
-        const double points = n == QLatin1String("m") ? 12 : n == QLatin1String(".") ? 15.75 : 14.25;
+        const double points = n == QLatin1String("m")   ? 12
+                              : n == QLatin1String(".") ? 15.75
+                                                        : 14.25;
         addKey(m_letterBar, n, n == QLatin1String("spacer") ? QString() : n, 60 + 360 * k, 60, 315,
                375, points);
     }
@@ -311,11 +340,13 @@ QWidget *Keypad::symbolBar()
     m_symbolBar = makeBar(960);
     QWidget *bar = m_symbolBar;
     const bool chapter = m_editor.variant.rootEntry;
-    const QString tipNormal = QStringLiteral("普通 （分数でない） 位置の　数値・文字　入力を行います。");
+    const QString tipNormal =
+            QStringLiteral("普通 （分数でない） 位置の　数値・文字　入力を行います。");
     const QString tipDen = QStringLiteral("分数の分母位置の　数値・文字　入力を行います。");
     const QString tipNum = QStringLiteral("分数の分子位置の　数値・文字　入力を行います。");
     const QString tipExp = QStringLiteral("各文字の、指数の入力を行います。");
-    const QString tipWrite = QStringLiteral("解答を、データとして、l書き込み保存します。　エンターキー（リタンキー）と同じです。");
+    const QString tipWrite = QStringLiteral(
+            "解答を、データとして、l書き込み保存します。　エンターキー（リタンキー）と同じです。");
     const QString tipClear = QStringLiteral("今書き込み中の文字を全て消します。");
     const QString tipDelete = QStringLiteral("一文字消して、一文字戻ります。");
 
@@ -326,8 +357,9 @@ QWidget *Keypad::symbolBar()
         const QString &n = top[c];
         const bool regular = n == QStringLiteral("±") || n == QStringLiteral("π");
         // the tutorial's bar draws the two comparison keys a little smaller
-        const double pts = (n == QStringLiteral("≦") || n == QStringLiteral("≧")) ? (chapter ? 9 : 8.25)
-                                                                                 : 14.25;
+        const double pts = (n == QStringLiteral("≦") || n == QStringLiteral("≧"))
+                                   ? (chapter ? 9 : 8.25)
+                                   : 14.25;
         addKey(bar, n, n, 60 + 420 * c, 60, 375, 375, pts, QString(), !regular);
     }
     for (int c = 0; c < bottom.size(); ++c) {
@@ -375,8 +407,9 @@ QWidget *Keypad::symbolBar()
         addKey(bar, "書き込み", "書き込み", 8580, 60, 795, 795, 9, tipWrite);
     }
     // what the editor asked for before the bar was built
-    setExponentPicture(m_exponentPicture.isEmpty() ? m_editor.programDir + QStringLiteral("/sisuu.bmp")
-                                                   : m_exponentPicture);
+    setExponentPicture(m_exponentPicture.isEmpty()
+                               ? m_editor.programDir + QStringLiteral("/sisuu.bmp")
+                               : m_exponentPicture);
     if (!m_fractionKeysVisible)
         setFractionKeysVisible(false);
     return m_symbolBar;
@@ -395,13 +428,20 @@ void Keypad::setBlinkTimer(QTimer *timer)
 QString Keypad::keyName(KeypadKey key)
 {
     switch (key) {
-    case KeypadKey::Normal: return QStringLiteral("普通");
-    case KeypadKey::Denominator: return QStringLiteral("分母");
-    case KeypadKey::Numerator: return QStringLiteral("分子");
-    case KeypadKey::Exponent: return QStringLiteral("指数");
-    case KeypadKey::Root: return QStringLiteral("√");
-    case KeypadKey::ClearAll: return QStringLiteral("全消し");
-    case KeypadKey::LetterA: return QStringLiteral("a");
+    case KeypadKey::Normal:
+        return QStringLiteral("普通");
+    case KeypadKey::Denominator:
+        return QStringLiteral("分母");
+    case KeypadKey::Numerator:
+        return QStringLiteral("分子");
+    case KeypadKey::Exponent:
+        return QStringLiteral("指数");
+    case KeypadKey::Root:
+        return QStringLiteral("√");
+    case KeypadKey::ClearAll:
+        return QStringLiteral("全消し");
+    case KeypadKey::LetterA:
+        return QStringLiteral("a");
     }
     return QString();
 }

@@ -27,7 +27,8 @@ class QPushButton;
 class QTimer;
 class QWidget;
 
-class Keypad : public QObject, public KeypadIndicators {
+class Keypad : public QObject, public KeypadIndicators
+{
     Q_OBJECT
 public:
     explicit Keypad(AnswerEditor &editor, QObject *parent = nullptr);
@@ -55,8 +56,8 @@ signals:
     void keyPressed(const QString &name); // after the editor ran it
 
 private:
-    QPushButton *addKey(QWidget *bar, const QString &name, const QString &caption,
-                        int leftTwips, int topTwips, int wTwips, int hTwips, double points,
+    QPushButton *addKey(QWidget *bar, const QString &name, const QString &caption, int leftTwips,
+                        int topTwips, int wTwips, int hTwips, double points,
                         const QString &tip = QString(), bool bold = true);
     void pressed(const QString &name);
     AnswerEditor &m_editor;

@@ -10,24 +10,26 @@
 
 namespace {
 
-struct NullSurface : AnswerSurface {
+struct NullSurface : AnswerSurface
+{
     int ops = 0;
     void clear() override { ops = 0; }
-    void setFont(const QString &, bool, int) override {}
-    void setDrawColour(quint32) override {}
+    void setFont(const QString &, bool, int) override { }
+    void setDrawColour(quint32) override { }
     void drawText(double, double, const QString &) override { ++ops; }
     void drawLine(double, double, double, double, quint32) override { ++ops; }
     bool isVisible() const override { return true; }
-    void takeFocus() override {}
+    void takeFocus() override { }
 };
 
 // A mixed answer: letters, an exponent, symbols and a fraction in a row.
 QList<StoredCell> prefill(int n)
 {
     static const StoredCell pattern[] = {
-        {"2", "futuu", false, false}, {"x", "futuu", false, false}, {"2", "futuu", true, false},
-        {"+", "futuu", false, false}, {"3", "bunbo", false, false}, {"1", "bunsi", false, false},
-        {"×", "futuu", false, false},
+            {"2", "futuu", false, false}, {"x", "futuu", false, false},
+            {"2", "futuu", true, false},  {"+", "futuu", false, false},
+            {"3", "bunbo", false, false}, {"1", "bunsi", false, false},
+            {"×", "futuu", false, false},
     };
     QList<StoredCell> cells;
     for (int i = 0; i < n; ++i)
@@ -77,8 +79,8 @@ BENCHMARK(BM_KeystrokeAnswerBoxWidget)->Arg(1)->Arg(25)->Arg(50)->Unit(benchmark
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

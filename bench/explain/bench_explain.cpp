@@ -13,7 +13,8 @@ namespace {
 
 // 3000 term documents with Japanese titles: 1500 installed beside the
 // program, 1500 on the content root.
-struct IndexFixture {
+struct IndexFixture
+{
     QTemporaryDir tmp;
     Session session;
     IndexFixture()
@@ -22,7 +23,8 @@ struct IndexFixture {
         session.paths.contentRoot = tmp.path() + "/cd";
         QDir().mkpath(session.paths.programDir + "/Zelfile");
         QDir().mkpath(session.paths.contentRoot + "/ZELFILE");
-        const QString kana = QString::fromUtf8("あいうえおかきくけこさしすせそたちつてとなにぬねの");
+        const QString kana =
+                QString::fromUtf8("あいうえおかきくけこさしすせそたちつてとなにぬねの");
         for (int i = 0; i < 3000; ++i) {
             const QString file = QStringLiteral("T%1.rtf").arg(i, 4, 10, QLatin1Char('0'));
             QString title;
@@ -31,8 +33,8 @@ struct IndexFixture {
             title += QString::fromUtf8("の定理.rtf");
             session.explanations.rows[size_t(i)] = {title, file};
             touch((i < 1500 ? session.paths.programDir + "/Zelfile/"
-                            : session.paths.contentRoot + "/ZELFILE/")
-                  + file);
+                            : session.paths.contentRoot + "/ZELFILE/") +
+                  file);
         }
         session.explanations.count = 3000;
     }
@@ -55,7 +57,8 @@ void BM_BuildIndex3000(benchmark::State &state)
     IndexFixture &f = fixture();
     for (auto _ : state) {
         IndexBuild index;
-        buildExplanationIndex(f.session, [] { return true; }, &index);
+        buildExplanationIndex(
+                f.session, [] { return true; }, &index);
         benchmark::DoNotOptimize(index.items.size());
         if (index.items.size() != 3000)
             state.SkipWithError("wrong item count");

@@ -31,8 +31,10 @@ void put(const QString &path, const QByteArray &bytes)
 void makeClass(const QString &root, int pupils, int attempts)
 {
     const QByteArray right = "c,futuu,False,False\r\nn,futuu,False,False\r\n";
-    const QByteArray wrong[] = {"c,futuu,False,False\r\n", "n,futuu,False,False\r\nm,futuu,False,False\r\n",
-                                "2,bunbo,False,False\r\n3,bunsi,False,False\r\n\x81\xe3,bunsi,False,True\r\n7,bunsi,False,True\r\n"};
+    const QByteArray wrong[] = {"c,futuu,False,False\r\n",
+                                "n,futuu,False,False\r\nm,futuu,False,False\r\n",
+                                "2,bunbo,False,False\r\n3,bunsi,False,False\r\n\x81\xe3,bunsi,"
+                                "False,True\r\n7,bunsi,False,True\r\n"};
     for (int p = 0; p < pupils; ++p) {
         const QString dir = root + QStringLiteral("/d%1").arg(p + 1);
         QDir().mkpath(dir + QStringLiteral("/kaitou"));
@@ -41,9 +43,16 @@ void makeClass(const QString &root, int pupils, int attempts)
         PrintWriter status;
         for (int b = 0; b < kBoxes; ++b) {
             counter.number(1).number(b).number(attempts).newline();
-            status.text(QStringLiteral("A%1,").arg(b + 1)).number(0).text(QStringLiteral(",")).number(0)
-                .text(QStringLiteral(",")).number(0).text(QStringLiteral(",")).number(1)
-                .text(QStringLiteral(",True,True,False")).newline();
+            status.text(QStringLiteral("A%1,").arg(b + 1))
+                    .number(0)
+                    .text(QStringLiteral(","))
+                    .number(0)
+                    .text(QStringLiteral(","))
+                    .number(0)
+                    .text(QStringLiteral(","))
+                    .number(1)
+                    .text(QStringLiteral(",True,True,False"))
+                    .newline();
             for (int n = 1; n <= attempts; ++n)
                 put(dir + QStringLiteral("/kaitou/Yk361_1_%1_%2.dat").arg(b).arg(n),
                     n == attempts ? right : wrong[(p + n) % 3]);
@@ -53,7 +62,8 @@ void makeClass(const QString &root, int pupils, int attempts)
     }
 }
 
-struct ClassTree {
+struct ClassTree
+{
     QTemporaryDir dir;
     ClassTree(int pupils, int attempts) { makeClass(dir.path(), pupils, attempts); }
 };
@@ -64,7 +74,8 @@ void readAndSummarize(benchmark::State &state, int pupils, int attempts)
     auto &tree = trees[{pupils, attempts}];
     if (!tree)
         tree = std::make_unique<ClassTree>(pupils, attempts);
-    const QString programDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin");
+    const QString programDir =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin");
     for (auto _ : state) {
         const MarkbookContent content = loadMarkbookContent(programDir);
         const ClassData data = readClass(QStringList{tree->dir.path()}, content);

@@ -28,17 +28,22 @@ QByteArray escaped(const QString &text)
 // text in \'hh escapes, term links, bold and coloured spans.
 QByteArray makeDocument(qsizetype targetBytes)
 {
-    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg932\\deff0\\deflang1033\\deflangfe1041"
-                     "{\\fonttbl{\\f0\\froman\\fprq1\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;}}\r\n"
-                     "{\\colortbl ;\\red0\\green0\\blue0;\\red128\\green0\\blue0;\\red255\\green0\\blue0;"
-                     "\\red0\\green0\\blue255;\\red0\\green0\\blue128;}\r\n\\viewkind4\\uc1\r\n";
-    const QByteArray heading = "\\pard\\plain\\sb120\\sa120\\f0\\fs32\\b\\cf5 " + escaped(QStringLiteral("三平方の定理の証明")) + "\\par\r\n";
-    const QByteArray para = "\\pard\\plain\\f0\\fs24 " + escaped(QStringLiteral("問題の図は、∠Ｃ＝９０°の"))
-                            + "{\\cf2\\ul " + escaped(QStringLiteral("直角三角形")) + "}"
-                            + escaped(QStringLiteral("ＡＢＣです。頂点Ｃから辺ＡＢに")) + "{\\cf2\\ul "
-                            + escaped(QStringLiteral("垂線")) + "}" + escaped(QStringLiteral("ＣＨを下ろしています。"))
-                            + "{\\b " + escaped(QStringLiteral("対応する辺の比が等しく")) + "}"
-                            + escaped(QStringLiteral("なります。")) + "{\\cf3 a{\\super 2}=cn}\\par\r\n";
+    QByteArray rtf =
+            "{\\rtf1\\ansi\\ansicpg932\\deff0\\deflang1033\\deflangfe1041"
+            "{\\fonttbl{\\f0\\froman\\fprq1\\fcharset128 \\'82\\'6c\\'82\\'72 "
+            "\\'96\\'be\\'92\\'a9;}}\r\n"
+            "{\\colortbl ;\\red0\\green0\\blue0;\\red128\\green0\\blue0;\\red255\\green0\\blue0;"
+            "\\red0\\green0\\blue255;\\red0\\green0\\blue128;}\r\n\\viewkind4\\uc1\r\n";
+    const QByteArray heading = "\\pard\\plain\\sb120\\sa120\\f0\\fs32\\b\\cf5 " +
+                               escaped(QStringLiteral("三平方の定理の証明")) + "\\par\r\n";
+    const QByteArray para =
+            "\\pard\\plain\\f0\\fs24 " + escaped(QStringLiteral("問題の図は、∠Ｃ＝９０°の")) +
+            "{\\cf2\\ul " + escaped(QStringLiteral("直角三角形")) + "}" +
+            escaped(QStringLiteral("ＡＢＣです。頂点Ｃから辺ＡＢに")) + "{\\cf2\\ul " +
+            escaped(QStringLiteral("垂線")) + "}" +
+            escaped(QStringLiteral("ＣＨを下ろしています。")) + "{\\b " +
+            escaped(QStringLiteral("対応する辺の比が等しく")) + "}" +
+            escaped(QStringLiteral("なります。")) + "{\\cf3 a{\\super 2}=cn}\\par\r\n";
     while (rtf.size() < targetBytes) {
         rtf += heading;
         for (int i = 0; i < 8; ++i)

@@ -30,7 +30,8 @@ static void runProgram(benchmark::State &state, const char *program)
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(path, {});
-        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit ||
+            p.exitCode() != 0) {
             state.SkipWithError("the program did not start and quit cleanly");
             break;
         }

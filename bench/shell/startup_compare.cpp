@@ -33,18 +33,20 @@ extern char **environ;
 
 namespace {
 
-constexpr double kSplashMs = 1000.0;  // drillbook's splash window before its main window
+constexpr double kSplashMs = 1000.0; // drillbook's splash window before its main window
 constexpr int kDefaultRuns = 15;
 constexpr int kMaxRuns = 1000;
 constexpr auto kRunTimeout = std::chrono::seconds(60);
 
-struct Sample {
+struct Sample
+{
     double wallMs = 0;
     double cpuMs = 0;
     double peakMiB = 0;
 };
 
-struct Program {
+struct Program
+{
     const char *label;
     std::string path;
     bool probe;        // gets ZEL_STARTUP_PROBE
@@ -61,9 +63,9 @@ double msOf(const timeval &t)
 // it) and, for the programs, the probe's user number.
 std::vector<std::string> runEnvironment(const QString &home, bool probe)
 {
-    const char *replaced[] = {"HOME=", "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=",
-                              "XDG_DATA_HOME=", "XDG_STATE_HOME=", "ZEL_STARTUP_PROBE=",
-                              "ASAN_OPTIONS="};
+    const char *replaced[] = {
+            "HOME=",          "XDG_RUNTIME_DIR=", "XDG_CONFIG_HOME=",   "XDG_CACHE_HOME=",
+            "XDG_DATA_HOME=", "XDG_STATE_HOME=",  "ZEL_STARTUP_PROBE=", "ASAN_OPTIONS="};
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e) {
         const std::string entry(*e);
@@ -175,15 +177,16 @@ int main(int argc, char **argv)
         }
     }
     std::vector<Program> programs{
-        {"bare Qt window", ZEL_BENCH_BIN_DIR "/bare_window", false, 0, {}},
-        {"guidebook", ZEL_RUNTIME_DIR "/guidebook", true, 0, {}},
-        {"drillbook less splash", ZEL_RUNTIME_DIR "/drillbook", true, kSplashMs, {}},
+            {"bare Qt window", ZEL_BENCH_BIN_DIR "/bare_window", false, 0, {}},
+            {"guidebook", ZEL_RUNTIME_DIR "/guidebook", true, 0, {}},
+            {"drillbook less splash", ZEL_RUNTIME_DIR "/drillbook", true, kSplashMs, {}},
     };
 
     const char *platform = std::getenv("QT_QPA_PLATFORM");
     const char *display = std::getenv("DISPLAY");
-    std::printf("platform: %s (DISPLAY=%s), %d runs of each, alternated, fresh home folder per run\n",
-                platform && *platform ? platform : "Qt default", display ? display : "unset", runs);
+    std::printf(
+            "platform: %s (DISPLAY=%s), %d runs of each, alternated, fresh home folder per run\n",
+            platform && *platform ? platform : "Qt default", display ? display : "unset", runs);
 
     for (int round = 0; round <= runs; ++round) { // round 0: warm-up, not recorded
         for (Program &p : programs) {

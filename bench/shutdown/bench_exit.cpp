@@ -18,8 +18,8 @@
 
 namespace {
 
-
-struct Tree {
+struct Tree
+{
     QTemporaryDir tmp;
     QString dataRoot = tmp.path() + "/ZelSoft3";
     QString records = dataRoot + "/kaitou";
@@ -37,9 +37,11 @@ struct Tree {
     // 10 000 answer records of a few cells each, one changed page status.
     void fill(int count)
     {
-        const QByteArray content = "x,futuu,False,False\r\n2,bunbo,False,True\r\n3,bunsi,False,True\r\n";
+        const QByteArray content =
+                "x,futuu,False,False\r\n2,bunbo,False,True\r\n3,bunsi,False,True\r\n";
         for (int i = 0; i < count; ++i) {
-            QFile f(records + QString("/Yk361_%1_%2_%3.dat").arg(1 + i % 6).arg(i % 8).arg(1 + i / 24));
+            QFile f(records +
+                    QString("/Yk361_%1_%2_%3.dat").arg(1 + i % 6).arg(i % 8).arg(1 + i / 24));
             if (f.open(QIODevice::WriteOnly))
                 f.write(content);
         }
@@ -57,10 +59,11 @@ struct Tree {
     }
 };
 
-struct NoProgress : ExitProgress {
-    void openProgress() override {}
-    void setPercent(int) override {}
-    void closeProgress() override {}
+struct NoProgress : ExitProgress
+{
+    void openProgress() override { }
+    void setPercent(int) override { }
+    void closeProgress() override { }
 };
 
 void BM_ExitCopy(benchmark::State &state)
@@ -104,8 +107,8 @@ void BM_PlainRecursiveCopy(benchmark::State &state)
 {
     Tree tree;
     tree.fill(int(state.range(0)));
-    const QByteArray cmd = "cp -r " + QFile::encodeName(tree.records) + " "
-        + QFile::encodeName(tree.user + "/copy");
+    const QByteArray cmd = "cp -r " + QFile::encodeName(tree.records) + " " +
+                           QFile::encodeName(tree.user + "/copy");
     for (auto _ : state) {
         state.PauseTiming();
         QDir(tree.user + "/copy").removeRecursively();
@@ -122,6 +125,16 @@ void BM_PlainRecursiveCopy(benchmark::State &state)
 } // namespace
 
 // 10 000 records: far more than a pupil writes in one run.
-BENCHMARK(BM_ExitCopy)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_PlainRecursiveCopy)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ExitCopy)
+        ->Arg(1000)
+        ->Arg(10000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+BENCHMARK(BM_PlainRecursiveCopy)
+        ->Arg(1000)
+        ->Arg(10000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
 BENCHMARK_MAIN();

@@ -31,7 +31,8 @@ int main(int argc, char **argv)
         return 1;
     }
     QSaveFile out(outPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(result.rtf) != result.rtf.size() || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(result.rtf) != result.rtf.size() ||
+        !out.commit()) {
         std::fprintf(stderr, "rtfauthor: cannot write %s\n", argv[2]);
         return 1;
     }

@@ -20,10 +20,11 @@
 #include <QString>
 #include <QStringList>
 
-struct AuthoredRtf {
-    QByteArray rtf;          // the document, empty when there are errors
-    QStringList errors;      // "<line>: message"
-    QStringList terms;       // every [[term]] in order of appearance
+struct AuthoredRtf
+{
+    QByteArray rtf;     // the document, empty when there are errors
+    QStringList errors; // "<line>: message"
+    QStringList terms;  // every [[term]] in order of appearance
 };
 
 // Longest term a link may hold: a click finds at most this many characters.

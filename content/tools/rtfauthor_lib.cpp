@@ -8,11 +8,12 @@ namespace {
 
 // Colour table: 1 black, 2 term link, 3 red, 4 blue, 5 heading dark blue.
 const char kHeader[] =
-    "{\\rtf1\\ansi\\ansicpg932\\deff0\\deflang1033\\deflangfe1041"
-    "{\\fonttbl{\\f0\\froman\\fprq1\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;}}\r\n"
-    "{\\colortbl ;\\red0\\green0\\blue0;\\red128\\green0\\blue0;\\red255\\green0\\blue0;"
-    "\\red0\\green0\\blue255;\\red0\\green0\\blue128;}\r\n"
-    "{\\*\\generator rtfauthor;}\\viewkind4\\uc1\r\n";
+        "{\\rtf1\\ansi\\ansicpg932\\deff0\\deflang1033\\deflangfe1041"
+        "{\\fonttbl{\\f0\\froman\\fprq1\\fcharset128 \\'82\\'6c\\'82\\'72 "
+        "\\'96\\'be\\'92\\'a9;}}\r\n"
+        "{\\colortbl ;\\red0\\green0\\blue0;\\red128\\green0\\blue0;\\red255\\green0\\blue0;"
+        "\\red0\\green0\\blue255;\\red0\\green0\\blue128;}\r\n"
+        "{\\*\\generator rtfauthor;}\\viewkind4\\uc1\r\n";
 
 enum class Span { Bold, Link, Red, Blue, Sup, Sub };
 
@@ -55,7 +56,8 @@ void Writer::text(QStringView s)
                 m_out += char(c.unicode());
             continue;
         }
-        qsizetype n = (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
+        qsizetype n =
+                (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
         const QStringView one = s.mid(i, n);
         const QByteArray bytes = m_encoder.encode(one);
         if (!bytes.isEmpty() && QString(m_decoder.decode(bytes)) == one) {
@@ -125,7 +127,9 @@ void Writer::inlineText(const QString &s, qsizetype from)
         if (s.mid(i, 2) == QLatin1String("]]") && !open.isEmpty() && open.last() == Span::Link) {
             const QString term = s.mid(linkStart, i - linkStart);
             if (term.isEmpty() || term.size() > kMaxTermLength)
-                error(QStringLiteral("term \"%1\" must have 1 to %2 characters").arg(term).arg(kMaxTermLength));
+                error(QStringLiteral("term \"%1\" must have 1 to %2 characters")
+                              .arg(term)
+                              .arg(kMaxTermLength));
             if (term.contains(u' ') || term.contains(QChar(0x3000)))
                 error(QStringLiteral("term \"%1\" contains a space").arg(term));
             if (term.contains(u'[') || term.contains(u'{') || term.contains(u'*'))
@@ -139,9 +143,16 @@ void Writer::inlineText(const QString &s, qsizetype from)
             continue;
         }
         if (c == u'{') {
-            static const struct { const char *tag; Span span; const char *rtf; } kinds[] = {
-                {"{red:", Span::Red, "{\\cf3 "}, {"{blue:", Span::Blue, "{\\cf4 "},
-                {"{sup:", Span::Sup, "{\\super "}, {"{sub:", Span::Sub, "{\\sub "},
+            static const struct
+            {
+                const char *tag;
+                Span span;
+                const char *rtf;
+            } kinds[] = {
+                    {"{red:", Span::Red, "{\\cf3 "},
+                    {"{blue:", Span::Blue, "{\\cf4 "},
+                    {"{sup:", Span::Sup, "{\\super "},
+                    {"{sub:", Span::Sub, "{\\sub "},
             };
             bool matched = false;
             for (const auto &k : kinds) {
@@ -158,7 +169,8 @@ void Writer::inlineText(const QString &s, qsizetype from)
             if (matched)
                 continue;
         }
-        if (c == u'}' && !open.isEmpty() && open.last() != Span::Bold && open.last() != Span::Link) {
+        if (c == u'}' && !open.isEmpty() && open.last() != Span::Bold &&
+            open.last() != Span::Link) {
             flush();
             open.removeLast();
             m_out += '}';
@@ -220,7 +232,7 @@ AuthoredRtf authorRtf(const QString &source)
     w.out() = kHeader;
     int n = int(lines.size());
     if (n > 0 && lines.last().isEmpty())
-        --n;   // the final line end does not start another paragraph
+        --n; // the final line end does not start another paragraph
     for (int i = 0; i < n; ++i)
         w.line(lines.at(i), i + 1);
     w.out() += "}\r\n";

@@ -16,15 +16,22 @@ namespace {
 constexpr double kTwipsPerPixelF = kTwipsPerPixel;
 constexpr qint64 kMaxPicturePixels = 4096LL * 4096LL;
 
-QColor toColour(const RtfColour &c) { return QColor(c.red, c.green, c.blue); }
+QColor toColour(const RtfColour &c)
+{
+    return QColor(c.red, c.green, c.blue);
+}
 
 Qt::Alignment toAlignment(RtfAlign a)
 {
     switch (a) {
-    case RtfAlign::Centre: return Qt::AlignHCenter;
-    case RtfAlign::Right: return Qt::AlignRight;
-    case RtfAlign::Justify: return Qt::AlignJustify;
-    case RtfAlign::Left: break;
+    case RtfAlign::Centre:
+        return Qt::AlignHCenter;
+    case RtfAlign::Right:
+        return Qt::AlignRight;
+    case RtfAlign::Justify:
+        return Qt::AlignJustify;
+    case RtfAlign::Left:
+        break;
     }
     return Qt::AlignLeft;
 }
@@ -82,8 +89,8 @@ void fillTextDocument(const RtfDocument &model, QTextDocument *doc)
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     doc->clear();
-    if (model.defaultFont >= 0 && model.defaultFont < model.fonts.size()
-        && !model.fonts.at(model.defaultFont).name.isEmpty()) {
+    if (model.defaultFont >= 0 && model.defaultFont < model.fonts.size() &&
+        !model.fonts.at(model.defaultFont).name.isEmpty()) {
         QFont f = doc->defaultFont();
         f.setFamilies({model.fonts.at(model.defaultFont).name});
         f.setPointSizeF(12);
@@ -125,8 +132,10 @@ void fillTextDocument(const RtfDocument &model, QTextDocument *doc)
             doc->addResource(QTextDocument::ImageResource, name, image);
             QTextImageFormat img;
             img.setName(name.toString());
-            img.setWidth(run.picture.widthTwips > 0 ? run.picture.widthTwips / kTwipsPerPixelF : image.width());
-            img.setHeight(run.picture.heightTwips > 0 ? run.picture.heightTwips / kTwipsPerPixelF : image.height());
+            img.setWidth(run.picture.widthTwips > 0 ? run.picture.widthTwips / kTwipsPerPixelF
+                                                    : image.width());
+            img.setHeight(run.picture.heightTwips > 0 ? run.picture.heightTwips / kTwipsPerPixelF
+                                                      : image.height());
             cursor.insertImage(img);
         }
     }

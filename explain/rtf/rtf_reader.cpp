@@ -12,91 +12,249 @@
 
 namespace {
 
-constexpr int kMaxParam = 1000000000;   // numeric parameters are clamped to +-this
+constexpr int kMaxParam = 1000000000; // numeric parameters are clamped to +-this
 constexpr int kMaxWordLetters = 32;
 
 enum class Dest : std::uint8_t { Text, Skip, FontTable, ColourTable, Picture };
 
-struct ParaProps {
+struct ParaProps
+{
     RtfAlign align = RtfAlign::Left;
     int leftIndent = 0, rightIndent = 0, firstIndent = 0, spaceBefore = 0, spaceAfter = 0;
 };
 
-struct State {
+struct State
+{
     RtfCharFormat format;
     int colourIndex = 0;
     int highlightIndex = 0;
-    int fontIndex = -1;        // index into the font list, -1 = the default font
-    int unicodeSkip = 1;       // \ucN
+    int fontIndex = -1;  // index into the font list, -1 = the default font
+    int unicodeSkip = 1; // \ucN
     Dest dest = Dest::Text;
-    bool ownsPicture = false;  // this group opened the \pict being collected
+    bool ownsPicture = false; // this group opened the \pict being collected
     ParaProps para;
 };
 
 enum class Kw : std::uint8_t {
     Unknown,
     // document and tables
-    Ansi, AnsiCpg, Mac, Pc, Pca, Deff, FontTbl, ColorTbl, F, FCharset, Red, Green, Blue,
+    Ansi,
+    AnsiCpg,
+    Mac,
+    Pc,
+    Pca,
+    Deff,
+    FontTbl,
+    ColorTbl,
+    F,
+    FCharset,
+    Red,
+    Green,
+    Blue,
     // destinations
-    SkipDest, ReadDest, Pict,
+    SkipDest,
+    ReadDest,
+    Pict,
     // characters
-    Par, Line, Tab, Sect, Page, Cell, Row, Bullet, EmDash, EnDash, EmSpace, EnSpace,
-    LQuote, RQuote, LDblQuote, RDblQuote, U, Uc, Bin,
+    Par,
+    Line,
+    Tab,
+    Sect,
+    Page,
+    Cell,
+    Row,
+    Bullet,
+    EmDash,
+    EnDash,
+    EmSpace,
+    EnSpace,
+    LQuote,
+    RQuote,
+    LDblQuote,
+    RDblQuote,
+    U,
+    Uc,
+    Bin,
     // character format
-    Plain, B, I, Ul, UlNone, Strike, Super, Sub, NoSuperSub, Fs, Cf, Highlight,
+    Plain,
+    B,
+    I,
+    Ul,
+    UlNone,
+    Strike,
+    Super,
+    Sub,
+    NoSuperSub,
+    Fs,
+    Cf,
+    Highlight,
     // paragraph format
-    Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa,
+    Pard,
+    Ql,
+    Qc,
+    Qr,
+    Qj,
+    Li,
+    Ri,
+    Fi,
+    Sb,
+    Sa,
     // pictures
-    PngBlip, JpegBlip, OtherBlip, PicW, PicH, PicWGoal, PicHGoal, PicScaleX, PicScaleY,
+    PngBlip,
+    JpegBlip,
+    OtherBlip,
+    PicW,
+    PicH,
+    PicWGoal,
+    PicHGoal,
+    PicScaleX,
+    PicScaleY,
 };
 
 const std::unordered_map<std::string_view, Kw> &keywords()
 {
     static const std::unordered_map<std::string_view, Kw> table = {
-        {"ansi", Kw::Ansi}, {"ansicpg", Kw::AnsiCpg}, {"mac", Kw::Mac}, {"pc", Kw::Pc}, {"pca", Kw::Pca},
-        {"deff", Kw::Deff}, {"fonttbl", Kw::FontTbl}, {"colortbl", Kw::ColorTbl}, {"f", Kw::F},
-        {"fcharset", Kw::FCharset}, {"red", Kw::Red}, {"green", Kw::Green}, {"blue", Kw::Blue},
-        // destinations whose content is never shown
-        {"stylesheet", Kw::SkipDest}, {"info", Kw::SkipDest}, {"header", Kw::SkipDest},
-        {"headerl", Kw::SkipDest}, {"headerr", Kw::SkipDest}, {"headerf", Kw::SkipDest},
-        {"footer", Kw::SkipDest}, {"footerl", Kw::SkipDest}, {"footerr", Kw::SkipDest},
-        {"footerf", Kw::SkipDest}, {"footnote", Kw::SkipDest}, {"annotation", Kw::SkipDest},
-        {"fldinst", Kw::SkipDest}, {"objdata", Kw::SkipDest}, {"objclass", Kw::SkipDest},
-        {"objname", Kw::SkipDest}, {"nonshppict", Kw::SkipDest}, {"listtable", Kw::SkipDest},
-        {"listoverridetable", Kw::SkipDest}, {"revtbl", Kw::SkipDest}, {"rsidtbl", Kw::SkipDest},
-        {"generator", Kw::SkipDest}, {"xmlnstbl", Kw::SkipDest}, {"themedata", Kw::SkipDest},
-        {"colorschememapping", Kw::SkipDest}, {"datastore", Kw::SkipDest},
-        {"latentstyles", Kw::SkipDest}, {"pgdsctbl", Kw::SkipDest}, {"filetbl", Kw::SkipDest},
-        {"pnseclvl", Kw::SkipDest}, {"bkmkstart", Kw::SkipDest}, {"bkmkend", Kw::SkipDest},
-        {"xe", Kw::SkipDest}, {"tc", Kw::SkipDest}, {"txe", Kw::SkipDest}, {"template", Kw::SkipDest},
-        {"docvar", Kw::SkipDest}, {"userprops", Kw::SkipDest}, {"author", Kw::SkipDest},
-        {"operator", Kw::SkipDest}, {"title", Kw::SkipDest}, {"subject", Kw::SkipDest},
-        {"keywords", Kw::SkipDest}, {"comment", Kw::SkipDest}, {"doccomm", Kw::SkipDest},
-        {"company", Kw::SkipDest}, {"do", Kw::SkipDest}, {"sp", Kw::SkipDest},
-        {"datafield", Kw::SkipDest}, {"blipuid", Kw::SkipDest}, {"picprop", Kw::SkipDest},
-        {"mmathPr", Kw::SkipDest}, {"wgrffmtfilter", Kw::SkipDest}, {"passwordhash", Kw::SkipDest},
-        // destinations whose content is read as text (also when marked with \*)
-        {"shppict", Kw::ReadDest}, {"fldrslt", Kw::ReadDest}, {"field", Kw::ReadDest},
-        {"result", Kw::ReadDest}, {"shprslt", Kw::ReadDest},
-        {"pict", Kw::Pict},
-        {"par", Kw::Par}, {"line", Kw::Line}, {"tab", Kw::Tab}, {"sect", Kw::Sect}, {"page", Kw::Page},
-        {"cell", Kw::Cell}, {"row", Kw::Row}, {"bullet", Kw::Bullet}, {"emdash", Kw::EmDash},
-        {"endash", Kw::EnDash}, {"emspace", Kw::EmSpace}, {"enspace", Kw::EnSpace},
-        {"lquote", Kw::LQuote}, {"rquote", Kw::RQuote}, {"ldblquote", Kw::LDblQuote},
-        {"rdblquote", Kw::RDblQuote}, {"u", Kw::U}, {"uc", Kw::Uc}, {"bin", Kw::Bin},
-        {"plain", Kw::Plain}, {"b", Kw::B}, {"i", Kw::I}, {"ul", Kw::Ul}, {"uld", Kw::Ul},
-        {"uldb", Kw::Ul}, {"uldash", Kw::Ul}, {"uldashd", Kw::Ul}, {"uldashdd", Kw::Ul},
-        {"ulth", Kw::Ul}, {"ulw", Kw::Ul}, {"ulwave", Kw::Ul}, {"ulhwave", Kw::Ul},
-        {"ululdbwave", Kw::Ul}, {"ulnone", Kw::UlNone}, {"strike", Kw::Strike},
-        {"super", Kw::Super}, {"sub", Kw::Sub}, {"nosupersub", Kw::NoSuperSub}, {"fs", Kw::Fs},
-        {"cf", Kw::Cf}, {"highlight", Kw::Highlight}, {"cb", Kw::Highlight},
-        {"pard", Kw::Pard}, {"ql", Kw::Ql}, {"qc", Kw::Qc}, {"qr", Kw::Qr}, {"qj", Kw::Qj},
-        {"li", Kw::Li}, {"ri", Kw::Ri}, {"fi", Kw::Fi}, {"sb", Kw::Sb}, {"sa", Kw::Sa},
-        {"pngblip", Kw::PngBlip}, {"jpegblip", Kw::JpegBlip}, {"emfblip", Kw::OtherBlip},
-        {"wmetafile", Kw::OtherBlip}, {"dibitmap", Kw::OtherBlip}, {"wbitmap", Kw::OtherBlip},
-        {"macpict", Kw::OtherBlip}, {"pmmetafile", Kw::OtherBlip}, {"picw", Kw::PicW},
-        {"pich", Kw::PicH}, {"picwgoal", Kw::PicWGoal}, {"pichgoal", Kw::PicHGoal},
-        {"picscalex", Kw::PicScaleX}, {"picscaley", Kw::PicScaleY},
+            {"ansi", Kw::Ansi},
+            {"ansicpg", Kw::AnsiCpg},
+            {"mac", Kw::Mac},
+            {"pc", Kw::Pc},
+            {"pca", Kw::Pca},
+            {"deff", Kw::Deff},
+            {"fonttbl", Kw::FontTbl},
+            {"colortbl", Kw::ColorTbl},
+            {"f", Kw::F},
+            {"fcharset", Kw::FCharset},
+            {"red", Kw::Red},
+            {"green", Kw::Green},
+            {"blue", Kw::Blue},
+            // destinations whose content is never shown
+            {"stylesheet", Kw::SkipDest},
+            {"info", Kw::SkipDest},
+            {"header", Kw::SkipDest},
+            {"headerl", Kw::SkipDest},
+            {"headerr", Kw::SkipDest},
+            {"headerf", Kw::SkipDest},
+            {"footer", Kw::SkipDest},
+            {"footerl", Kw::SkipDest},
+            {"footerr", Kw::SkipDest},
+            {"footerf", Kw::SkipDest},
+            {"footnote", Kw::SkipDest},
+            {"annotation", Kw::SkipDest},
+            {"fldinst", Kw::SkipDest},
+            {"objdata", Kw::SkipDest},
+            {"objclass", Kw::SkipDest},
+            {"objname", Kw::SkipDest},
+            {"nonshppict", Kw::SkipDest},
+            {"listtable", Kw::SkipDest},
+            {"listoverridetable", Kw::SkipDest},
+            {"revtbl", Kw::SkipDest},
+            {"rsidtbl", Kw::SkipDest},
+            {"generator", Kw::SkipDest},
+            {"xmlnstbl", Kw::SkipDest},
+            {"themedata", Kw::SkipDest},
+            {"colorschememapping", Kw::SkipDest},
+            {"datastore", Kw::SkipDest},
+            {"latentstyles", Kw::SkipDest},
+            {"pgdsctbl", Kw::SkipDest},
+            {"filetbl", Kw::SkipDest},
+            {"pnseclvl", Kw::SkipDest},
+            {"bkmkstart", Kw::SkipDest},
+            {"bkmkend", Kw::SkipDest},
+            {"xe", Kw::SkipDest},
+            {"tc", Kw::SkipDest},
+            {"txe", Kw::SkipDest},
+            {"template", Kw::SkipDest},
+            {"docvar", Kw::SkipDest},
+            {"userprops", Kw::SkipDest},
+            {"author", Kw::SkipDest},
+            {"operator", Kw::SkipDest},
+            {"title", Kw::SkipDest},
+            {"subject", Kw::SkipDest},
+            {"keywords", Kw::SkipDest},
+            {"comment", Kw::SkipDest},
+            {"doccomm", Kw::SkipDest},
+            {"company", Kw::SkipDest},
+            {"do", Kw::SkipDest},
+            {"sp", Kw::SkipDest},
+            {"datafield", Kw::SkipDest},
+            {"blipuid", Kw::SkipDest},
+            {"picprop", Kw::SkipDest},
+            {"mmathPr", Kw::SkipDest},
+            {"wgrffmtfilter", Kw::SkipDest},
+            {"passwordhash", Kw::SkipDest},
+            // destinations whose content is read as text (also when marked with \*)
+            {"shppict", Kw::ReadDest},
+            {"fldrslt", Kw::ReadDest},
+            {"field", Kw::ReadDest},
+            {"result", Kw::ReadDest},
+            {"shprslt", Kw::ReadDest},
+            {"pict", Kw::Pict},
+            {"par", Kw::Par},
+            {"line", Kw::Line},
+            {"tab", Kw::Tab},
+            {"sect", Kw::Sect},
+            {"page", Kw::Page},
+            {"cell", Kw::Cell},
+            {"row", Kw::Row},
+            {"bullet", Kw::Bullet},
+            {"emdash", Kw::EmDash},
+            {"endash", Kw::EnDash},
+            {"emspace", Kw::EmSpace},
+            {"enspace", Kw::EnSpace},
+            {"lquote", Kw::LQuote},
+            {"rquote", Kw::RQuote},
+            {"ldblquote", Kw::LDblQuote},
+            {"rdblquote", Kw::RDblQuote},
+            {"u", Kw::U},
+            {"uc", Kw::Uc},
+            {"bin", Kw::Bin},
+            {"plain", Kw::Plain},
+            {"b", Kw::B},
+            {"i", Kw::I},
+            {"ul", Kw::Ul},
+            {"uld", Kw::Ul},
+            {"uldb", Kw::Ul},
+            {"uldash", Kw::Ul},
+            {"uldashd", Kw::Ul},
+            {"uldashdd", Kw::Ul},
+            {"ulth", Kw::Ul},
+            {"ulw", Kw::Ul},
+            {"ulwave", Kw::Ul},
+            {"ulhwave", Kw::Ul},
+            {"ululdbwave", Kw::Ul},
+            {"ulnone", Kw::UlNone},
+            {"strike", Kw::Strike},
+            {"super", Kw::Super},
+            {"sub", Kw::Sub},
+            {"nosupersub", Kw::NoSuperSub},
+            {"fs", Kw::Fs},
+            {"cf", Kw::Cf},
+            {"highlight", Kw::Highlight},
+            {"cb", Kw::Highlight},
+            {"pard", Kw::Pard},
+            {"ql", Kw::Ql},
+            {"qc", Kw::Qc},
+            {"qr", Kw::Qr},
+            {"qj", Kw::Qj},
+            {"li", Kw::Li},
+            {"ri", Kw::Ri},
+            {"fi", Kw::Fi},
+            {"sb", Kw::Sb},
+            {"sa", Kw::Sa},
+            {"pngblip", Kw::PngBlip},
+            {"jpegblip", Kw::JpegBlip},
+            {"emfblip", Kw::OtherBlip},
+            {"wmetafile", Kw::OtherBlip},
+            {"dibitmap", Kw::OtherBlip},
+            {"wbitmap", Kw::OtherBlip},
+            {"macpict", Kw::OtherBlip},
+            {"pmmetafile", Kw::OtherBlip},
+            {"picw", Kw::PicW},
+            {"pich", Kw::PicH},
+            {"picwgoal", Kw::PicWGoal},
+            {"pichgoal", Kw::PicHGoal},
+            {"picscalex", Kw::PicScaleX},
+            {"picscaley", Kw::PicScaleY},
     };
     return table;
 }
@@ -105,26 +263,45 @@ const std::unordered_map<std::string_view, Kw> &keywords()
 int codePageForCharset(int charset, int ansiCodePage)
 {
     switch (charset) {
-    case 0: return 1252;
-    case 128: return 932;
-    case 129: return 949;
-    case 130: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    default: return ansiCodePage;
+    case 0:
+        return 1252;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 130:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    default:
+        return ansiCodePage;
     }
 }
 
-bool isDoubleByteCodePage(int cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
+bool isDoubleByteCodePage(int cp)
+{
+    return cp == 932 || cp == 936 || cp == 949 || cp == 950;
+}
 
 bool isLeadByte(int cp, unsigned char b)
 {
@@ -145,21 +322,36 @@ bool isTrailByte(int cp, unsigned char b)
 const char *codecName(int cp)
 {
     switch (cp) {
-    case 932: return "windows-31j";
-    case 936: return "GBK";
-    case 949: return "windows-949";
-    case 950: return "Big5";
-    case 874: return "windows-874";
-    case 1250: return "windows-1250";
-    case 1251: return "windows-1251";
-    case 1252: return "windows-1252";
-    case 1253: return "windows-1253";
-    case 1254: return "windows-1254";
-    case 1255: return "windows-1255";
-    case 1256: return "windows-1256";
-    case 1257: return "windows-1257";
-    case 1258: return "windows-1258";
-    default: return nullptr;
+    case 932:
+        return "windows-31j";
+    case 936:
+        return "GBK";
+    case 949:
+        return "windows-949";
+    case 950:
+        return "Big5";
+    case 874:
+        return "windows-874";
+    case 1250:
+        return "windows-1250";
+    case 1251:
+        return "windows-1251";
+    case 1252:
+        return "windows-1252";
+    case 1253:
+        return "windows-1253";
+    case 1254:
+        return "windows-1254";
+    case 1255:
+        return "windows-1255";
+    case 1256:
+        return "windows-1256";
+    case 1257:
+        return "windows-1257";
+    case 1258:
+        return "windows-1258";
+    default:
+        return nullptr;
     }
 }
 
@@ -178,8 +370,10 @@ class Reader
 {
 public:
     Reader(const QByteArray &data, RtfDocument *doc, const RtfLimits &limits)
-        : m_data(reinterpret_cast<const unsigned char *>(data.constData())), m_size(data.size()),
-          m_doc(doc), m_limits(limits)
+        : m_data(reinterpret_cast<const unsigned char *>(data.constData())),
+          m_size(data.size()),
+          m_doc(doc),
+          m_limits(limits)
     {
         m_stack.reserve(std::size_t(std::clamp(limits.maxDepth, 1, 1 << 16)) + 1);
     }
@@ -197,11 +391,11 @@ private:
 
     // --- state ---
     std::vector<State> m_stack;
-    int m_overflowDepth = 0;        // groups opened beyond the depth bound
-    int m_overflowSkipAt = 0;       // overflow level whose group began skipping
+    int m_overflowDepth = 0;  // groups opened beyond the depth bound
+    int m_overflowSkipAt = 0; // overflow level whose group began skipping
     Dest m_overflowSkipSaved = Dest::Text;
-    bool m_pendingStar = false;     // last token was \*
-    int m_skipLeft = 0;             // fallback bytes still to skip after \u
+    bool m_pendingStar = false; // last token was \*
+    int m_skipLeft = 0;         // fallback bytes still to skip after \u
     int m_deffNumber = -1;
     QHash<int, int> m_fontByNumber; // \fN -> index into the font list
     bool m_done = false;
@@ -225,7 +419,7 @@ private:
 
     // picture being read
     RtfPicture m_picture;
-    int m_pictureKind = 0;          // 0 none/other, 1 png, 2 jpeg
+    int m_pictureKind = 0; // 0 none/other, 1 png, 2 jpeg
     int m_picW = 0, m_picH = 0, m_picWGoal = 0, m_picHGoal = 0, m_scaleX = 100, m_scaleY = 100;
     int m_hexHigh = -1;
     bool m_pictureTooBig = false;
@@ -280,8 +474,9 @@ QString Reader::decode(int cp, const QByteArray &bytes)
     auto it = m_decoders.find(cp);
     if (it == m_decoders.end()) {
         const char *name = codecName(cp);
-        QStringDecoder d = name ? QStringDecoder(name, QStringDecoder::Flag::Stateless)
-                                : QStringDecoder(QStringDecoder::Latin1, QStringDecoder::Flag::Stateless);
+        QStringDecoder d =
+                name ? QStringDecoder(name, QStringDecoder::Flag::Stateless)
+                     : QStringDecoder(QStringDecoder::Latin1, QStringDecoder::Flag::Stateless);
         if (!d.isValid())
             d = QStringDecoder(QStringDecoder::Latin1, QStringDecoder::Flag::Stateless);
         it = m_decoders.emplace(cp, std::move(d)).first;
@@ -306,8 +501,8 @@ void Reader::appendString(const QString &s)
         const State &st = top();
         RtfCharFormat f = st.format;
         f.font = st.fontIndex >= 0 ? st.fontIndex : m_doc->defaultFont;
-        if (m_paragraph.runs.isEmpty() || m_paragraph.runs.constLast().isPicture
-            || !(m_paragraph.runs.constLast().format == f)) {
+        if (m_paragraph.runs.isEmpty() || m_paragraph.runs.constLast().isPicture ||
+            !(m_paragraph.runs.constLast().format == f)) {
             RtfRun run;
             run.format = f;
             m_paragraph.runs.append(run);
@@ -342,7 +537,7 @@ void Reader::openGroup()
         return;
     }
     if (int(m_stack.size()) >= m_limits.maxDepth) {
-        ++m_overflowDepth;   // read on with the state of the deepest group kept
+        ++m_overflowDepth; // read on with the state of the deepest group kept
         return;
     }
     State s = top();
@@ -366,20 +561,20 @@ void Reader::closeGroup()
     if (m_stack.empty())
         return;
     if (m_stack.size() == 1 && !m_paragraph.runs.isEmpty())
-        endParagraph();   // the document ends without a final \par
+        endParagraph(); // the document ends without a final \par
     const State closing = top();
-    if (closing.dest == Dest::FontTable && m_fontOpen && m_stack.size() >= 2
-        && m_stack[m_stack.size() - 2].dest != Dest::FontTable)
+    if (closing.dest == Dest::FontTable && m_fontOpen && m_stack.size() >= 2 &&
+        m_stack[m_stack.size() - 2].dest != Dest::FontTable)
         finishFont();
     if (closing.ownsPicture)
         finishPicture();
-    if (closing.dest == Dest::FontTable && m_stack.size() >= 2
-        && m_stack[m_stack.size() - 2].dest != Dest::FontTable)
+    if (closing.dest == Dest::FontTable && m_stack.size() >= 2 &&
+        m_stack[m_stack.size() - 2].dest != Dest::FontTable)
         resolveDefaultFont();
     m_stack.pop_back();
     m_formatDirty = true;
     if (m_stack.empty())
-        m_done = true;   // the closing brace of the document
+        m_done = true; // the closing brace of the document
 }
 
 void Reader::resolveDefaultFont()
@@ -467,11 +662,13 @@ void Reader::byteCharacter(unsigned char first, bool escaped)
     const bool inFallback = m_skipLeft > 0;
     unsigned char pair[2] = {first, 0};
     int count = 1;
-    if (isDoubleByteCodePage(cp) && isLeadByte(cp, first) && m_pos < m_size && !(inFallback && escaped)) {
-        if (m_pos + 3 < m_size && m_data[m_pos] == '\\' && m_data[m_pos + 1] == '\''
-            && hexValue(m_data[m_pos + 2]) >= 0 && hexValue(m_data[m_pos + 3]) >= 0) {
+    if (isDoubleByteCodePage(cp) && isLeadByte(cp, first) && m_pos < m_size &&
+        !(inFallback && escaped)) {
+        if (m_pos + 3 < m_size && m_data[m_pos] == '\\' && m_data[m_pos + 1] == '\'' &&
+            hexValue(m_data[m_pos + 2]) >= 0 && hexValue(m_data[m_pos + 3]) >= 0) {
             if (!inFallback) {
-                pair[1] = (unsigned char)(hexValue(m_data[m_pos + 2]) * 16 + hexValue(m_data[m_pos + 3]));
+                pair[1] = (unsigned char)(hexValue(m_data[m_pos + 2]) * 16 +
+                                          hexValue(m_data[m_pos + 3]));
                 m_pos += 4;
                 count = 2;
             }
@@ -594,7 +791,7 @@ void Reader::controlSymbol(unsigned char c)
             appendChar(u'\t');
         break;
     default:
-        break;   // \- \| \: and unknown symbols have no text
+        break; // \- \| \: and unknown symbols have no text
     }
 }
 
@@ -602,7 +799,8 @@ void Reader::controlWord()
 {
     // letters
     qsizetype start = m_pos;
-    while (m_pos < m_size && ((m_data[m_pos] >= 'a' && m_data[m_pos] <= 'z') || (m_data[m_pos] >= 'A' && m_data[m_pos] <= 'Z')))
+    while (m_pos < m_size && ((m_data[m_pos] >= 'a' && m_data[m_pos] <= 'z') ||
+                              (m_data[m_pos] >= 'A' && m_data[m_pos] <= 'Z')))
         ++m_pos;
     qsizetype letters = m_pos - start;
     std::string_view word(reinterpret_cast<const char *>(m_data + start), std::size_t(letters));
@@ -610,7 +808,8 @@ void Reader::controlWord()
     bool hasParam = false;
     bool negative = false;
     long long value = 0;
-    if (m_pos < m_size && m_data[m_pos] == '-' && m_pos + 1 < m_size && m_data[m_pos + 1] >= '0' && m_data[m_pos + 1] <= '9') {
+    if (m_pos < m_size && m_data[m_pos] == '-' && m_pos + 1 < m_size && m_data[m_pos + 1] >= '0' &&
+        m_data[m_pos + 1] <= '9') {
         negative = true;
         ++m_pos;
     }
@@ -621,7 +820,7 @@ void Reader::controlWord()
         ++m_pos;
     }
     if (m_pos < m_size && m_data[m_pos] == ' ')
-        ++m_pos;   // the delimiting space belongs to the control word
+        ++m_pos; // the delimiting space belongs to the control word
     int param = int(std::min<long long>(value, kMaxParam));
     if (negative)
         param = -param;
@@ -670,7 +869,7 @@ void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
     auto twips = [](int v) { return std::clamp(v, -31680, 31680); };
 
     if (s.dest == Dest::Skip)
-        return;   // nothing inside a skipped destination matters but its braces
+        return; // nothing inside a skipped destination matters but its braces
 
     switch (kw) {
     case Kw::Unknown:
@@ -679,7 +878,9 @@ void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
         if (m_doc->codePage == 0)
             m_doc->codePage = 1252;
         return;
-    case Kw::Mac: case Kw::Pc: case Kw::Pca:
+    case Kw::Mac:
+    case Kw::Pc:
+    case Kw::Pca:
         return;
     case Kw::AnsiCpg:
         if (hasParam && param > 0 && param < 65536) {
@@ -720,12 +921,17 @@ void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
         if (s.dest == Dest::FontTable && m_fontOpen)
             m_font.charset = std::clamp(param, 0, 255);
         return;
-    case Kw::Red: case Kw::Green: case Kw::Blue:
+    case Kw::Red:
+    case Kw::Green:
+    case Kw::Blue:
         if (s.dest == Dest::ColourTable) {
             auto v = std::uint8_t(std::clamp(param, 0, 255));
-            if (kw == Kw::Red) m_colour.red = v;
-            else if (kw == Kw::Green) m_colour.green = v;
-            else m_colour.blue = v;
+            if (kw == Kw::Red)
+                m_colour.red = v;
+            else if (kw == Kw::Green)
+                m_colour.green = v;
+            else
+                m_colour.blue = v;
             m_colourHasPart = true;
         }
         return;
@@ -749,16 +955,35 @@ void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
 
     if (s.dest == Dest::Picture) {
         switch (kw) {
-        case Kw::PngBlip: m_pictureKind = 1; break;
-        case Kw::JpegBlip: m_pictureKind = 2; break;
-        case Kw::OtherBlip: m_pictureKind = 0; break;
-        case Kw::PicW: m_picW = std::clamp(param, 0, 1 << 20); break;
-        case Kw::PicH: m_picH = std::clamp(param, 0, 1 << 20); break;
-        case Kw::PicWGoal: m_picWGoal = std::clamp(param, 0, m_limits.maxPictureTwips); break;
-        case Kw::PicHGoal: m_picHGoal = std::clamp(param, 0, m_limits.maxPictureTwips); break;
-        case Kw::PicScaleX: m_scaleX = std::clamp(hasParam ? param : 100, 1, 1000); break;
-        case Kw::PicScaleY: m_scaleY = std::clamp(hasParam ? param : 100, 1, 1000); break;
-        default: break;
+        case Kw::PngBlip:
+            m_pictureKind = 1;
+            break;
+        case Kw::JpegBlip:
+            m_pictureKind = 2;
+            break;
+        case Kw::OtherBlip:
+            m_pictureKind = 0;
+            break;
+        case Kw::PicW:
+            m_picW = std::clamp(param, 0, 1 << 20);
+            break;
+        case Kw::PicH:
+            m_picH = std::clamp(param, 0, 1 << 20);
+            break;
+        case Kw::PicWGoal:
+            m_picWGoal = std::clamp(param, 0, m_limits.maxPictureTwips);
+            break;
+        case Kw::PicHGoal:
+            m_picHGoal = std::clamp(param, 0, m_limits.maxPictureTwips);
+            break;
+        case Kw::PicScaleX:
+            m_scaleX = std::clamp(hasParam ? param : 100, 1, 1000);
+            break;
+        case Kw::PicScaleY:
+            m_scaleY = std::clamp(hasParam ? param : 100, 1, 1000);
+            break;
+        default:
+            break;
         }
         return;
     }
@@ -766,20 +991,46 @@ void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
         return;
 
     switch (kw) {
-    case Kw::Par: case Kw::Sect: case Kw::Page: case Kw::Row:
+    case Kw::Par:
+    case Kw::Sect:
+    case Kw::Page:
+    case Kw::Row:
         endParagraph();
         return;
-    case Kw::Line: appendChar(u'\u2028'); return;
-    case Kw::Tab: case Kw::Cell: appendChar(u'\t'); return;
-    case Kw::Bullet: appendChar(u'\u2022'); return;
-    case Kw::EmDash: appendChar(u'\u2014'); return;
-    case Kw::EnDash: appendChar(u'\u2013'); return;
-    case Kw::EmSpace: appendChar(u'\u2003'); return;
-    case Kw::EnSpace: appendChar(u'\u2002'); return;
-    case Kw::LQuote: appendChar(u'\u2018'); return;
-    case Kw::RQuote: appendChar(u'\u2019'); return;
-    case Kw::LDblQuote: appendChar(u'\u201C'); return;
-    case Kw::RDblQuote: appendChar(u'\u201D'); return;
+    case Kw::Line:
+        appendChar(u'\u2028');
+        return;
+    case Kw::Tab:
+    case Kw::Cell:
+        appendChar(u'\t');
+        return;
+    case Kw::Bullet:
+        appendChar(u'\u2022');
+        return;
+    case Kw::EmDash:
+        appendChar(u'\u2014');
+        return;
+    case Kw::EnDash:
+        appendChar(u'\u2013');
+        return;
+    case Kw::EmSpace:
+        appendChar(u'\u2003');
+        return;
+    case Kw::EnSpace:
+        appendChar(u'\u2002');
+        return;
+    case Kw::LQuote:
+        appendChar(u'\u2018');
+        return;
+    case Kw::RQuote:
+        appendChar(u'\u2019');
+        return;
+    case Kw::LDblQuote:
+        appendChar(u'\u201C');
+        return;
+    case Kw::RDblQuote:
+        appendChar(u'\u201D');
+        return;
     case Kw::U: {
         int v = param;
         if (v < 0)
@@ -798,14 +1049,38 @@ void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
         s.colourIndex = s.highlightIndex = 0;
         s.fontIndex = -1;
         return;
-    case Kw::B: formatChange(); s.format.bold = on; return;
-    case Kw::I: formatChange(); s.format.italic = on; return;
-    case Kw::Ul: formatChange(); s.format.underline = on; return;
-    case Kw::UlNone: formatChange(); s.format.underline = false; return;
-    case Kw::Strike: formatChange(); s.format.strike = on; return;
-    case Kw::Super: formatChange(); s.format.vertical = on ? RtfVerticalAlign::Super : RtfVerticalAlign::Normal; return;
-    case Kw::Sub: formatChange(); s.format.vertical = on ? RtfVerticalAlign::Sub : RtfVerticalAlign::Normal; return;
-    case Kw::NoSuperSub: formatChange(); s.format.vertical = RtfVerticalAlign::Normal; return;
+    case Kw::B:
+        formatChange();
+        s.format.bold = on;
+        return;
+    case Kw::I:
+        formatChange();
+        s.format.italic = on;
+        return;
+    case Kw::Ul:
+        formatChange();
+        s.format.underline = on;
+        return;
+    case Kw::UlNone:
+        formatChange();
+        s.format.underline = false;
+        return;
+    case Kw::Strike:
+        formatChange();
+        s.format.strike = on;
+        return;
+    case Kw::Super:
+        formatChange();
+        s.format.vertical = on ? RtfVerticalAlign::Super : RtfVerticalAlign::Normal;
+        return;
+    case Kw::Sub:
+        formatChange();
+        s.format.vertical = on ? RtfVerticalAlign::Sub : RtfVerticalAlign::Normal;
+        return;
+    case Kw::NoSuperSub:
+        formatChange();
+        s.format.vertical = RtfVerticalAlign::Normal;
+        return;
     case Kw::Fs:
         formatChange();
         s.format.halfPoints = hasParam ? std::clamp(param, 2, 3276) : 24;
@@ -814,26 +1089,46 @@ void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
         formatChange();
         s.colourIndex = std::max(param, 0);
         s.format.colour = s.colourIndex > 0 && s.colourIndex < m_doc->colours.size()
-                              ? m_doc->colours.at(s.colourIndex) : RtfColour();
+                                  ? m_doc->colours.at(s.colourIndex)
+                                  : RtfColour();
         return;
     case Kw::Highlight:
         formatChange();
         s.highlightIndex = std::max(param, 0);
         s.format.highlight = s.highlightIndex > 0 && s.highlightIndex < m_doc->colours.size()
-                                 ? m_doc->colours.at(s.highlightIndex) : RtfColour();
+                                     ? m_doc->colours.at(s.highlightIndex)
+                                     : RtfColour();
         return;
     case Kw::Pard:
         s.para = ParaProps();
         return;
-    case Kw::Ql: s.para.align = RtfAlign::Left; return;
-    case Kw::Qc: s.para.align = RtfAlign::Centre; return;
-    case Kw::Qr: s.para.align = RtfAlign::Right; return;
-    case Kw::Qj: s.para.align = RtfAlign::Justify; return;
-    case Kw::Li: s.para.leftIndent = twips(param); return;
-    case Kw::Ri: s.para.rightIndent = twips(param); return;
-    case Kw::Fi: s.para.firstIndent = twips(param); return;
-    case Kw::Sb: s.para.spaceBefore = std::clamp(param, 0, 31680); return;
-    case Kw::Sa: s.para.spaceAfter = std::clamp(param, 0, 31680); return;
+    case Kw::Ql:
+        s.para.align = RtfAlign::Left;
+        return;
+    case Kw::Qc:
+        s.para.align = RtfAlign::Centre;
+        return;
+    case Kw::Qr:
+        s.para.align = RtfAlign::Right;
+        return;
+    case Kw::Qj:
+        s.para.align = RtfAlign::Justify;
+        return;
+    case Kw::Li:
+        s.para.leftIndent = twips(param);
+        return;
+    case Kw::Ri:
+        s.para.rightIndent = twips(param);
+        return;
+    case Kw::Fi:
+        s.para.firstIndent = twips(param);
+        return;
+    case Kw::Sb:
+        s.para.spaceBefore = std::clamp(param, 0, 31680);
+        return;
+    case Kw::Sa:
+        s.para.spaceAfter = std::clamp(param, 0, 31680);
+        return;
     default:
         return;
     }
@@ -855,7 +1150,7 @@ void Reader::run()
         case '\\':
             ++m_pos;
             if (m_pos >= m_size)
-                continue;   // a lone backslash at the end
+                continue; // a lone backslash at the end
             {
                 unsigned char n = m_data[m_pos];
                 if ((n >= 'a' && n <= 'z') || (n >= 'A' && n <= 'Z')) {
@@ -878,7 +1173,7 @@ void Reader::run()
         }
         m_pendingStar = false;
         if (m_stack.empty()) {
-            ++m_pos;   // bytes before the first group are not part of the document
+            ++m_pos; // bytes before the first group are not part of the document
             continue;
         }
         if (c < 0x80 && c >= 0x20 && m_skipLeft == 0 && top().dest == Dest::Text) {
@@ -887,7 +1182,7 @@ void Reader::run()
         }
         ++m_pos;
         if (c < 0x20 && c != '\t')
-            continue;   // stray control bytes carry no text
+            continue; // stray control bytes carry no text
         if (c == '\t') {
             if (m_skipLeft > 0)
                 --m_skipLeft;
@@ -912,7 +1207,8 @@ bool isRtf(const QByteArray &data)
     qsizetype i = 0;
     if (data.startsWith("\xEF\xBB\xBF"))
         i = 3;
-    while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
+    while (i < data.size() &&
+           (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
         ++i;
     return data.mid(i, 5) == "{\\rtf";
 }

@@ -13,51 +13,59 @@
 
 // A colour of the colour table. Index 0 of a table and an entry written
 // without components mean "automatic" (the reader's default text colour).
-struct RtfColour {
+struct RtfColour
+{
     bool automatic = true;
     std::uint8_t red = 0;
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
 
     // Packed 0x00RRGGBB value (0 for automatic).
-    std::uint32_t rgb() const { return (std::uint32_t(red) << 16) | (std::uint32_t(green) << 8) | blue; }
+    std::uint32_t rgb() const
+    {
+        return (std::uint32_t(red) << 16) | (std::uint32_t(green) << 8) | blue;
+    }
     friend bool operator==(const RtfColour &, const RtfColour &) = default;
 };
 
-struct RtfFont {
-    int number = 0;       // \fN
-    int charset = -1;     // \fcharsetN, -1 when not given
-    QString name;         // family name as written, e.g. "ＭＳ 明朝"
+struct RtfFont
+{
+    int number = 0;   // \fN
+    int charset = -1; // \fcharsetN, -1 when not given
+    QString name;     // family name as written, e.g. "ＭＳ 明朝"
 };
 
 enum class RtfVerticalAlign : std::uint8_t { Normal, Super, Sub };
 
 // Character formatting of a run, with colours already resolved.
-struct RtfCharFormat {
+struct RtfCharFormat
+{
     bool bold = false;
     bool italic = false;
     bool underline = false;
     bool strike = false;
     RtfVerticalAlign vertical = RtfVerticalAlign::Normal;
-    int halfPoints = 24;             // \fsN (24 = 12 pt)
-    int font = -1;                   // index into RtfDocument::fonts, -1 = default
-    RtfColour colour;                // \cfN
-    RtfColour highlight;             // \highlightN / \cbN (automatic = none)
+    int halfPoints = 24; // \fsN (24 = 12 pt)
+    int font = -1;       // index into RtfDocument::fonts, -1 = default
+    RtfColour colour;    // \cfN
+    RtfColour highlight; // \highlightN / \cbN (automatic = none)
     friend bool operator==(const RtfCharFormat &, const RtfCharFormat &) = default;
 };
 
 enum class RtfPictureKind : std::uint8_t { Png, Jpeg };
 
-struct RtfPicture {
+struct RtfPicture
+{
     RtfPictureKind kind = RtfPictureKind::Png;
-    QByteArray data;                 // the encoded image bytes
-    int widthTwips = 0;              // shown size (\picwgoal x \picscalex), 0 = natural
+    QByteArray data;    // the encoded image bytes
+    int widthTwips = 0; // shown size (\picwgoal x \picscalex), 0 = natural
     int heightTwips = 0;
 };
 
 // A run is either text in one format or a single picture.
-struct RtfRun {
-    QString text;                    // \tab is '\t', \line is U+2028
+struct RtfRun
+{
+    QString text; // \tab is '\t', \line is U+2028
     RtfCharFormat format;
     bool isPicture = false;
     RtfPicture picture;
@@ -65,34 +73,37 @@ struct RtfRun {
 
 enum class RtfAlign : std::uint8_t { Left, Centre, Right, Justify };
 
-struct RtfParagraph {
+struct RtfParagraph
+{
     RtfAlign align = RtfAlign::Left;
-    int leftIndent = 0;              // twips (\li)
-    int rightIndent = 0;             // twips (\ri)
-    int firstIndent = 0;             // twips (\fi), may be negative
-    int spaceBefore = 0;             // twips (\sb)
-    int spaceAfter = 0;              // twips (\sa)
+    int leftIndent = 0;  // twips (\li)
+    int rightIndent = 0; // twips (\ri)
+    int firstIndent = 0; // twips (\fi), may be negative
+    int spaceBefore = 0; // twips (\sb)
+    int spaceAfter = 0;  // twips (\sa)
     QList<RtfRun> runs;
 };
 
-struct RtfDocument {
-    int codePage = 1252;             // \ansicpgN
-    int defaultFont = -1;            // index into fonts (\deffN), -1 = none
+struct RtfDocument
+{
+    int codePage = 1252;  // \ansicpgN
+    int defaultFont = -1; // index into fonts (\deffN), -1 = none
     QList<RtfFont> fonts;
     QList<RtfColour> colours;
     QList<RtfParagraph> paragraphs;
-    bool truncated = false;          // input ended inside an open group
+    bool truncated = false; // input ended inside an open group
 };
 
 // Bounds applied to untrusted input. The defaults suit explanation documents
 // with generous room; tests may lower them.
-struct RtfLimits {
-    int maxDepth = 512;              // deeper groups are read with the outer state
+struct RtfLimits
+{
+    int maxDepth = 512; // deeper groups are read with the outer state
     int maxFonts = 1024;
     int maxColours = 1024;
     qsizetype maxPictureBytes = 32 * 1024 * 1024;
-    int maxPictureTwips = 31680;     // 22 inches each way
-    int maxUnicodeSkip = 16;         // largest \ucN honoured
+    int maxPictureTwips = 31680; // 22 inches each way
+    int maxUnicodeSkip = 16;     // largest \ucN honoured
 };
 
 // True when the bytes look like an RTF document ("{\rtf" after optional

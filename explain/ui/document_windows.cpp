@@ -93,8 +93,7 @@ ExplanationWindow::ExplanationWindow(Explanations &owner) : QWidget(nullptr), ow
     resize(px(9015), px(7000));
     // on load the document area stands below the bar, 20 twips narrower
     // than the inner width; every later resize makes it as wide as the window
-    document_->setGeometry(0, bar_->height(), width() - px(20),
-                           qMax(0, height() - bar_->height()));
+    document_->setGeometry(0, bar_->height(), width() - px(20), qMax(0, height() - bar_->height()));
 }
 
 qint64 ExplanationWindow::readSwatch() const

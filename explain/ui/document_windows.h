@@ -10,7 +10,8 @@ class QPushButton;
 
 // The link-colour swatch: a small box painted in the link colour. Clicking
 // it gives the focus back to the document.
-class ColourSwatch : public QTextEdit {
+class ColourSwatch : public QTextEdit
+{
     Q_OBJECT
 public:
     explicit ColourSwatch(QWidget *parent);
@@ -22,7 +23,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
 };
 
-class ExplanationWindow : public QWidget {
+class ExplanationWindow : public QWidget
+{
     Q_OBJECT
 public:
     explicit ExplanationWindow(Explanations &owner);
@@ -48,7 +50,8 @@ private:
     DocumentArea *document_;
 };
 
-class TermWindow : public QWidget {
+class TermWindow : public QWidget
+{
     Q_OBJECT
 public:
     explicit TermWindow(Explanations &owner);

@@ -31,7 +31,7 @@
 
 const char *const kPrintFailedText = "印刷失敗です。Err no=";
 static const char *const kTermLimitText =
-    "２０件表示してます。\r\n\r\nこれ以上は説明資料を表示出来ません。";
+        "２０件表示してます。\r\n\r\nこれ以上は説明資料を表示出来ません。";
 static const char *const kWrongDiscText = "正しい CD-ROM が入っていますか？";
 constexpr int kMaxTermWindows = 20;
 
@@ -45,8 +45,8 @@ static QRect screenTwips()
 static QRect pixelsOf(const TwipsRect &t)
 {
     const QRect avail = QGuiApplication::primaryScreen()
-                            ? QGuiApplication::primaryScreen()->availableGeometry()
-                            : QRect();
+                                ? QGuiApplication::primaryScreen()->availableGeometry()
+                                : QRect();
     return QRect(avail.x() + twipsToPixels(t.left), avail.y() + twipsToPixels(t.top),
                  twipsToPixels(t.width), twipsToPixels(t.height));
 }
@@ -58,8 +58,7 @@ static void letEventsRun()
 
 Explanations::Explanations(Session &session, Platform &platform, QWidget *mainWindow)
     : QObject(mainWindow), session_(session), platform_(platform), mainWindow_(mainWindow)
-{
-}
+{ }
 
 Explanations::~Explanations()
 {
@@ -280,8 +279,8 @@ void Explanations::linkPointerTest(DocumentArea *area, QPoint pos, bool fromExpl
         if (screen) {
             const QRect avail = screen->availableGeometry();
             const QRect frame = w->frameGeometry();
-            const int left = keepInsideScreenLeft(frame.x() - avail.x(), frame.width(),
-                                                  avail.width());
+            const int left =
+                    keepInsideScreenLeft(frame.x() - avail.x(), frame.width(), avail.width());
             if (left != frame.x() - avail.x())
                 w->move(avail.x() + left, frame.y());
         }
@@ -318,7 +317,8 @@ void Explanations::termClicked(DocumentArea *area, bool fromExplanationWindow)
     QTextCursor cursor = area->textCursor();
     const int selStart = cursor.selectionStart();
     const int selEnd = cursor.selectionEnd();
-    if (selectionColour([doc](int p) { return documentColourAt(doc, p); }, selStart, selEnd) != kLinkColour)
+    if (selectionColour([doc](int p) { return documentColourAt(doc, p); }, selStart, selEnd) !=
+        kLinkColour)
         return;
 
     TextWindow w;
@@ -358,7 +358,8 @@ int Explanations::runPrint(const std::function<void(QPrinter &)> &paint)
     if (!job)
         return kPrintCancelled;
     QPrinter &printer = *job;
-    const QString pdf = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    const QString pdf =
+            printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
     // an old file of that name is not taken for the new one
     if (!pdf.isEmpty() && QFileInfo::exists(pdf) && !QFile::remove(pdf))
         return kPdfNotWritten;
@@ -370,7 +371,8 @@ int Explanations::runPrint(const std::function<void(QPrinter &)> &paint)
     if (!pdf.isEmpty()) {
         if (printer.printerState() == QPrinter::Error || QFileInfo(pdf).size() <= 0)
             return kPdfNotWritten;
-        tellPdfSaved(platform_.messages, QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()));
+        tellPdfSaved(platform_.messages,
+                     QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()));
     } else if (printer.printerState() == QPrinter::Error) {
         return kPrintJobFailed;
     }

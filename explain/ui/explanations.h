@@ -23,7 +23,8 @@ class TermWindow;
 class IndexWindow;
 class DocumentArea;
 
-class Explanations : public QObject {
+class Explanations : public QObject
+{
     Q_OBJECT
 public:
     Explanations(Session &session, Platform &platform, QWidget *mainWindow);
@@ -63,13 +64,13 @@ public:
     IndexWindow *indexWindow() const;
 
     // --- Used by the windows ---
-    QString resolvePath(const QString &title);          // ResolveExplanationPath
+    QString resolvePath(const QString &title); // ResolveExplanationPath
     void termClicked(DocumentArea *area, bool fromExplanationWindow);
     void linkPointerTest(DocumentArea *area, QPoint pos, bool fromExplanationWindow);
     void explanationWindowClosing();
     void openFirstTermWindow(const QString &path);
     void stackTermWindow(const QString &path);
-    void closeTermWindows();                            // CloseTermWindows
+    void closeTermWindows(); // CloseTermWindows
     // Prints the document (or its selection); shows the failure notice.
     void printDocument(QTextEdit *edit, QWidget *parent);
     // Prints text lines (the index list).

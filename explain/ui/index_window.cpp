@@ -58,8 +58,8 @@ void IndexList::keyReleaseEvent(QKeyEvent *e)
 // ------------------------------------------------------------------ KenSa
 
 IndexWindow::IndexWindow(Explanations &owner)
-    : QWidget(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                           | Qt::CustomizeWindowHint),
+    : QWidget(nullptr,
+              Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       owner_(owner)
 {
     setObjectName(QStringLiteral("KenSa"));
@@ -112,8 +112,8 @@ bool IndexWindow::build()
     placeFrame(this, QRect(availableScreen().topLeft(), size()));
     search_ = new SearchWindow(owner_, *this);
     IndexBuild index;
-    if (!buildExplanationIndex(owner_.session(), [this] { return owner_.indexMediaPresent(); },
-                               &index))
+    if (!buildExplanationIndex(
+                owner_.session(), [this] { return owner_.indexMediaPresent(); }, &index))
         return false;
     items_ = index.items;
     list_->clear();
@@ -217,9 +217,10 @@ void IndexWindow::closeEvent(QCloseEvent *e)
 // ----------------------------------------------------------------- Kensa2
 
 SearchWindow::SearchWindow(Explanations &owner, IndexWindow &index)
-    : QWidget(&index, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::CustomizeWindowHint),
-      owner_(owner), index_(index)
+    : QWidget(&index,
+              Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      owner_(owner),
+      index_(index)
 {
     setObjectName(QStringLiteral("Kensa2"));
     setWindowTitle(QString::fromUtf8("検索指定"));
@@ -230,11 +231,15 @@ SearchWindow::SearchWindow(Explanations &owner, IndexWindow &index)
     searchField_ = new QLineEdit(this);
     searchField_->setObjectName(QStringLiteral("Text1"));
     searchField_->setToolTip(QString::fromUtf8("ここに、調べたい項目を記入してください。"));
-    continueButton_ = makeButton("検索（開始）", "Command2", this, "検索を開始、または、続行します", 10.5);
-    fromStartButton_ = makeButton("最初から検索", "Command1", this, "最初から検索し直します。", 10.5);
-    retypeButton_ = makeButton("再文字入力", "Command3", this, "新しい項目の検索を始めます。", 10.5);
+    continueButton_ =
+            makeButton("検索（開始）", "Command2", this, "検索を開始、または、続行します", 10.5);
+    fromStartButton_ =
+            makeButton("最初から検索", "Command1", this, "最初から検索し直します。", 10.5);
+    retypeButton_ =
+            makeButton("再文字入力", "Command3", this, "新しい項目の検索を始めます。", 10.5);
     hit_ = makeButton("ヒット", "Command6_0", this, "検索項目に当り（ヒット）しました。", 10.5);
-    none_ = makeButton("　なし　（終了）", "Command6_1", this, "以上、検索項目は有りません。", 10.5);
+    none_ = makeButton("　なし　（終了）", "Command6_1", this, "以上、検索項目は有りません。",
+                       10.5);
     showButton_ = makeButton(" 説　明 表　示", "Command5", this, "説明を表示します。", 10.5);
     endSearchButton_ = makeButton("検索終了", "Command4", this, "終了します。", 10.5);
 
@@ -253,7 +258,8 @@ SearchWindow::SearchWindow(Explanations &owner, IndexWindow &index)
     showButton_->setGeometry(3 * m + 2 * w4, row3, w4, px(540));
     endSearchButton_->setGeometry(4 * m + 3 * w4, row3, w4, px(540));
 
-    connect(searchField_, &QLineEdit::textChanged, this, [this](const QString &t) { searchText_ = t; });
+    connect(searchField_, &QLineEdit::textChanged, this,
+            [this](const QString &t) { searchText_ = t; });
     connect(searchField_, &QLineEdit::returnPressed, this, &SearchWindow::pressEnter);
     connect(continueButton_, &QPushButton::clicked, this, &SearchWindow::pressContinue);
     connect(fromStartButton_, &QPushButton::pressed, this, [this] {
@@ -284,9 +290,8 @@ SearchWindow::SearchWindow(Explanations &owner, IndexWindow &index)
 void SearchWindow::placeBeside()
 {
     const QRect screen = availableScreen();
-    const int left = screen.width() > index_.list()->width() + width()
-                         ? index_.width()
-                         : screen.width() - width();
+    const int left = screen.width() > index_.list()->width() + width() ? index_.width()
+                                                                       : screen.width() - width();
     placeFrame(this, QRect(screen.x() + left, screen.y() + (screen.height() - height()) / 2,
                            width(), height()));
 }

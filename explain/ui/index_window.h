@@ -11,10 +11,11 @@ class QLineEdit;
 class QPushButton;
 class SearchWindow;
 
-class IndexList : public QListWidget {
+class IndexList : public QListWidget
+{
     Q_OBJECT
 public:
-    explicit IndexList(QWidget *parent) : QListWidget(parent) {}
+    explicit IndexList(QWidget *parent) : QListWidget(parent) { }
 signals:
     void fileLoad(); // FileLoad: mouse button or Enter released on the list
 
@@ -23,13 +24,14 @@ protected:
     void keyReleaseEvent(QKeyEvent *e) override;
 };
 
-class IndexWindow : public QWidget {
+class IndexWindow : public QWidget
+{
     Q_OBJECT
 public:
     explicit IndexWindow(Explanations &owner);
     // Builds the list; false when the content medium is gone.
     bool build();
-    void showIndex();             // opening from the menu
+    void showIndex(); // opening from the menu
     QStringList items() const { return items_; }
     int itemCount() const { return int(items_.size()); } // IndexItemCount
     IndexList *list() const { return list_; }
@@ -60,7 +62,8 @@ private:
     QStringList items_;
 };
 
-class SearchWindow : public QWidget {
+class SearchWindow : public QWidget
+{
     Q_OBJECT
 public:
     SearchWindow(Explanations &owner, IndexWindow &index);
@@ -75,7 +78,7 @@ public:
     QPushButton *endButton() const { return endSearchButton_; }
     const SearchLights &lights() const { return lights_; }
     bool restartPending() const { return restartPending_; }
-    void resetLights();  // everything unlit
+    void resetLights(); // everything unlit
     void pressContinue();
     void pressFromStart();
     void pressRetype();
@@ -83,7 +86,7 @@ public:
     void pressEnter();
 
 private:
-    void showLights();   // the state on screen, then pending events run
+    void showLights(); // the state on screen, then pending events run
     void pullSelection();
     SearchHooks hooks();
 
@@ -91,7 +94,8 @@ private:
     IndexWindow &index_;
     QLabel *promptLabel_;
     QLineEdit *searchField_;
-    QPushButton *continueButton_, *fromStartButton_, *retypeButton_, *hit_, *none_, *showButton_, *endSearchButton_;
+    QPushButton *continueButton_, *fromStartButton_, *retypeButton_, *hit_, *none_, *showButton_,
+            *endSearchButton_;
     SearchLights lights_;
     QString searchText_; // SearchText
     bool restartPending_ = false;

@@ -46,7 +46,8 @@ DocumentArea::DocumentArea(Explanations &owner, bool explanationWindow, QWidget 
     viewport()->setMouseTracking(true);
     setUndoRedoEnabled(false);
     // Screen readers read the document through the text edit's own text.
-    setAccessibleName(explanationWindow ? QStringLiteral("解説の本文") : QStringLiteral("用語の説明"));
+    setAccessibleName(explanationWindow ? QStringLiteral("解説の本文")
+                                        : QStringLiteral("用語の説明"));
     // Any mouse button's release is a term click: no menu takes it away.
     setContextMenuPolicy(Qt::NoContextMenu);
 }
@@ -101,7 +102,8 @@ qint64 documentColourAt(const QTextDocument *doc, int pos, QChar *ch)
 namespace {
 
 // Turns Enter and Return on a focused push button into the space bar.
-class EnterAsSpace : public QObject {
+class EnterAsSpace : public QObject
+{
 public:
     using QObject::QObject;
 
@@ -112,8 +114,8 @@ protected:
             return false;
         auto *button = qobject_cast<QPushButton *>(watched);
         auto *key = static_cast<QKeyEvent *>(event);
-        if (!button || !button->hasFocus() || key->modifiers() & ~Qt::KeypadModifier
-            || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
+        if (!button || !button->hasFocus() || key->modifiers() & ~Qt::KeypadModifier ||
+            (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
             return false;
         QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
                         key->isAutoRepeat());

@@ -19,7 +19,8 @@ void enterActsAsSpace(QWidget *window);
 
 // The document area of the explanation and term windows: read-only rich
 // text whose red terms are links.
-class DocumentArea : public QTextEdit {
+class DocumentArea : public QTextEdit
+{
     Q_OBJECT
 public:
     DocumentArea(Explanations &owner, bool explanationWindow, QWidget *parent);

@@ -5,7 +5,8 @@
 
 class QLabel;
 
-class LoadingNotice : public QDialog {
+class LoadingNotice : public QDialog
+{
     Q_OBJECT
 public:
     explicit LoadingNotice(QWidget *parent = nullptr);

@@ -10,8 +10,8 @@
 #include <QPushButton>
 
 AllCorrectNotice::AllCorrectNotice(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                              Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
 {
     setObjectName("frmMsg");
     setWindowTitle(QStringLiteral("  全問正解"));
@@ -41,7 +41,8 @@ AllCorrectNotice::AllCorrectNotice(QWidget *parent)
     bf.setBold(true);
     m_ok->setFont(bf);
     m_ok->setGeometry(twipsRect(1680, 3540, 1935, 495));
-    m_ok->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(192,255,255); border: 1px solid gray; }"));
+    m_ok->setStyleSheet(QStringLiteral(
+            "QPushButton { background-color: rgb(192,255,255); border: 1px solid gray; }"));
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -6,7 +6,8 @@
 class QLabel;
 class QPushButton;
 
-class AllCorrectNotice : public QDialog {
+class AllCorrectNotice : public QDialog
+{
     Q_OBJECT
 public:
     explicit AllCorrectNotice(QWidget *parent = nullptr);

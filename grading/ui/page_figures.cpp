@@ -16,13 +16,14 @@ namespace {
 
 // Maps figure coordinates (y upwards) into the picture's rectangle with one
 // scale for both axes, centred inside the margins.
-struct Mapper {
+struct Mapper
+{
     QRectF inner;
     double minX = 0, minY = 0, scale = 1;
     double offX = 0, offY = 0;
 
-    Mapper(const QRectF &area, double left, double top, double right, double bottom,
-           double x0, double y0, double x1, double y1)
+    Mapper(const QRectF &area, double left, double top, double right, double bottom, double x0,
+           double y0, double x1, double y1)
     {
         inner = area.adjusted(left, top, -right, -bottom);
         minX = x0;
@@ -288,7 +289,8 @@ void drawFigure5(QPainter &p, const QRectF &area, const QFont &pf)
 }
 
 // Letters and superscript twos on one line, fitted into the rectangle.
-struct Run {
+struct Run
+{
     const char *text;
     bool sup;
     bool italic;
@@ -339,25 +341,44 @@ void drawPagePicture(QPainter &p, PagePicture which, const QRectF &area, const Q
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     switch (which) {
-    case PagePicture::FigureProof: drawProof(p, area, pageFont); break;
-    case PagePicture::Figure1: drawFigure1(p, area, pageFont); break;
-    case PagePicture::Figure2: drawFigure2(p, area, pageFont); break;
-    case PagePicture::Figure3: drawFigure3(p, area, pageFont); break;
-    case PagePicture::Figure4: drawFigure4(p, area, pageFont); break;
-    case PagePicture::Figure5: drawFigure5(p, area, pageFont); break;
+    case PagePicture::FigureProof:
+        drawProof(p, area, pageFont);
+        break;
+    case PagePicture::Figure1:
+        drawFigure1(p, area, pageFont);
+        break;
+    case PagePicture::Figure2:
+        drawFigure2(p, area, pageFont);
+        break;
+    case PagePicture::Figure3:
+        drawFigure3(p, area, pageFont);
+        break;
+    case PagePicture::Figure4:
+        drawFigure4(p, area, pageFont);
+        break;
+    case PagePicture::Figure5:
+        drawFigure5(p, area, pageFont);
+        break;
     case PagePicture::FormulaA2:
-        drawFormula(p, area, pageFont, {{"a", false, true}, {"2", true, false}, {" =", false, false}});
+        drawFormula(p, area, pageFont,
+                    {{"a", false, true}, {"2", true, false}, {" =", false, false}});
         break;
     case PagePicture::FormulaB2:
-        drawFormula(p, area, pageFont, {{"b", false, true}, {"2", true, false}, {" =", false, false}});
+        drawFormula(p, area, pageFont,
+                    {{"b", false, true}, {"2", true, false}, {" =", false, false}});
         break;
     case PagePicture::FormulaSum:
         drawFormula(p, area, pageFont,
-                    {{"a", false, true}, {"2", true, false}, {" + ", false, false},
-                     {"b", false, true}, {"2", true, false}, {" =", false, false}});
+                    {{"a", false, true},
+                     {"2", true, false},
+                     {" + ", false, false},
+                     {"b", false, true},
+                     {"2", true, false},
+                     {" =", false, false}});
         break;
     case PagePicture::FormulaC2:
-        drawFormula(p, area, pageFont, {{"= ", false, false}, {"c", false, true}, {"2", true, false}});
+        drawFormula(p, area, pageFont,
+                    {{"= ", false, false}, {"c", false, true}, {"2", true, false}});
         break;
     }
     p.restore();

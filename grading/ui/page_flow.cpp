@@ -12,7 +12,8 @@ PrepareOutcome preparePageData(GradingState &state, const SessionPaths &paths,
     if (!loadBoxStatus(state, paths, page)) {
         // Accepted answers of a page loaded earlier must not judge this one.
         state.correct.clear();
-        messages.ask(QString::fromUtf8(kNoStatusFileMessage) + boxStatusFileName(page), MsgButtons::Ok);
+        messages.ask(QString::fromUtf8(kNoStatusFileMessage) + boxStatusFileName(page),
+                     MsgButtons::Ok);
         return PrepareOutcome::NoStatusFile;
     }
     if (!loadCorrectAnswers(state, paths, messages, page, last))

@@ -6,7 +6,8 @@
 #include <QWidget>
 #include <array>
 
-class PagePictureWidget : public QWidget {
+class PagePictureWidget : public QWidget
+{
     Q_OBJECT
 public:
     PagePictureWidget(PagePicture picture, QWidget *parent = nullptr);
@@ -21,7 +22,8 @@ private:
 
 // A transparent area without caption; a single-line border while the mouse
 // is over it; reports the release of a mouse button.
-class HotSpot : public QWidget {
+class HotSpot : public QWidget
+{
     Q_OBJECT
 public:
     HotSpot(int index, QWidget *parent = nullptr);
@@ -50,7 +52,8 @@ class QLabel;
 // The fixed part of the problem page: texts, figures, formula pictures, the
 // title label and the hot spots, created as children of `page` (whose font is
 // the page's font).
-struct PageContent {
+struct PageContent
+{
     QLabel *labTitle = nullptr;
     std::array<HotSpot *, kPageHotSpotCount> hotSpots{};
 };

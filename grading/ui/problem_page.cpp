@@ -35,9 +35,12 @@ void letEventsRun()
 
 } // namespace
 
-ProblemPage::ProblemPage(AnswerEditor &editor, GradingState &grading, Session &session, Platform &platform,
-             const PageTimings &timings, QWidget *parent)
-    : QWidget(parent), m_editor(editor), m_grading(grading), m_session(session),
+ProblemPage::ProblemPage(AnswerEditor &editor, GradingState &grading, Session &session,
+                         Platform &platform, const PageTimings &timings, QWidget *parent)
+    : QWidget(parent),
+      m_editor(editor),
+      m_grading(grading),
+      m_session(session),
       m_platform(platform),
       m_view(std::make_unique<EditorGradingPage>(editor, kPageNumber)),
       m_timings(timings)
@@ -73,7 +76,9 @@ ProblemPage::ProblemPage(AnswerEditor &editor, GradingState &grading, Session &s
         if (box >= 0 && box < kPageBoxCount)
             m_marks[box]->setVisible(visible);
     };
-    m_view->progressCaptionChanged = [this](const QString &caption) { emit progressCaptionChanged(caption); };
+    m_view->progressCaptionChanged = [this](const QString &caption) {
+        emit progressCaptionChanged(caption);
+    };
     m_view->allCorrectNotice = [this] { noticeNow(); };
 
     m_editor.setCurrentPage(kPageNumber);
@@ -187,7 +192,8 @@ void ProblemPage::firstLoad()
     if (!m_firstLoadDone) {
         emit mediaRecheckRequested();
         if (m_isContentLabel && !m_isContentLabel(m_session.paths.contentLabel)) {
-            m_platform.messages.ask(QStringLiteral("正しい　CD-ROM が入っていますか・？"), MsgButtons::Ok);
+            m_platform.messages.ask(QStringLiteral("正しい　CD-ROM が入っていますか・？"),
+                                    MsgButtons::Ok);
             m_firstLoadDone = true;
             emit closeRequested();
             return;
@@ -276,7 +282,7 @@ bool ProblemPage::preparePage()
         m_view->setMarkVisible(b, false);
     m_editor.resetCursor(page, m_editor.currentBox(page));
     const PrepareOutcome outcome =
-        preparePageData(m_grading, m_session.paths, m_platform.messages, page, *m_view);
+            preparePageData(m_grading, m_session.paths, m_platform.messages, page, *m_view);
     showDataLoad(false);
     return outcome == PrepareOutcome::Ready;
 }
@@ -309,7 +315,8 @@ void ProblemPage::restoreAnswerFocus()
 
 void ProblemPage::commitAnswer()
 {
-    ::commitAnswer(m_grading, m_session.paths, m_platform.messages, m_editor.currentPage(), *m_view);
+    ::commitAnswer(m_grading, m_session.paths, m_platform.messages, m_editor.currentPage(),
+                   *m_view);
 }
 
 void ProblemPage::showProgressStep()
@@ -329,7 +336,7 @@ void ProblemPage::resetPage()
 {
     const int page = m_editor.currentPage();
     const ResetOutcome outcome =
-        ::resetPage(m_grading, m_session.paths, m_platform.messages, page, *m_view);
+            ::resetPage(m_grading, m_session.paths, m_platform.messages, page, *m_view);
     if (outcome != ResetOutcome::Done)
         return;
     const int last = m_editor.lastBox(page);

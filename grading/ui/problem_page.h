@@ -22,11 +22,12 @@ struct GradingState;
 struct Session;
 struct Platform;
 
-class ProblemPage : public QWidget {
+class ProblemPage : public QWidget
+{
     Q_OBJECT
 public:
     ProblemPage(AnswerEditor &editor, GradingState &grading, Session &session, Platform &platform,
-          const PageTimings &timings = {}, QWidget *parent = nullptr);
+                const PageTimings &timings = {}, QWidget *parent = nullptr);
     ~ProblemPage() override;
 
     // --- questions the page asks its owner ---
@@ -41,9 +42,9 @@ public:
     void setIndexVisibleQuery(std::function<bool()> query) { m_indexVisible = std::move(query); }
 
     // --- page operations ---
-    void firstLoad();        // Timer1 tick
-    void openPage();         // "Ｐ１"
-    bool preparePage();      // false when a status or correct-answer file is missing
+    void firstLoad();   // Timer1 tick
+    void openPage();    // "Ｐ１"
+    bool preparePage(); // false when a status or correct-answer file is missing
     void loadPageAnswers();
     void allCorrectCheckAtStart(); // Timer2 tick
     void restoreAnswerFocus();

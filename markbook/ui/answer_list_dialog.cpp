@@ -35,14 +35,20 @@ QString recordDateText(qint64 modifiedMs)
     return QDateTime::fromMSecsSinceEpoch(modifiedMs).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
 }
 
-AnswerListDialog::AnswerListDialog(const PupilRow &row, int box, AnswerPictures &pictures, QWidget *parent)
+AnswerListDialog::AnswerListDialog(const PupilRow &row, int box, AnswerPictures &pictures,
+                                   QWidget *parent)
     : QDialog(parent)
 {
     const BoxResult &b = row.boxes.at(size_t(box));
     for (const AnswerEntry &a : b.answers)
-        lines_.append({QString::number(a.number), a.readable ? cellsOf(a.path) : QList<AnswerCell>(), a.linear,
-                       a.readable, a.correct, a.modifiedMs});
-    build(QStringLiteral("%1 さん　問 %2 の答（%3 回）").arg(row.pupil).arg(box + 1).arg(b.attempts), pictures);
+        lines_.append({QString::number(a.number),
+                       a.readable ? cellsOf(a.path) : QList<AnswerCell>(), a.linear, a.readable,
+                       a.correct, a.modifiedMs});
+    build(QStringLiteral("%1 さん　問 %2 の答（%3 回）")
+                  .arg(row.pupil)
+                  .arg(box + 1)
+                  .arg(b.attempts),
+          pictures);
 }
 
 AnswerListDialog::AnswerListDialog(const PupilRow &row, AnswerPictures &pictures, QWidget *parent)
@@ -51,7 +57,8 @@ AnswerListDialog::AnswerListDialog(const PupilRow &row, AnswerPictures &pictures
     for (int q = 0; q < kPracticeCount; ++q) {
         const PracticeEntry &p = row.practice[size_t(q)];
         if (p.present)
-            lines_.append({QStringLiteral("第 %1 問").arg(q + 1), p.cells, p.linear, true, p.correct, p.modifiedMs});
+            lines_.append({QStringLiteral("第 %1 問").arg(q + 1), p.cells, p.linear, true,
+                           p.correct, p.modifiedMs});
     }
     build(QStringLiteral("%1 さん　解答練習の答").arg(row.pupil), pictures);
 }
@@ -60,14 +67,17 @@ void AnswerListDialog::build(const QString &title, AnswerPictures &pictures)
 {
     setWindowTitle(title);
     auto *table = new QTableWidget(int(lines_.size()), 5, this);
-    table->setHorizontalHeaderLabels({QStringLiteral("番号"), QStringLiteral("判定"), QStringLiteral("答"),
-                                      QStringLiteral("文字で"), QStringLiteral("日時")});
+    table->setHorizontalHeaderLabels({QStringLiteral("番号"), QStringLiteral("判定"),
+                                      QStringLiteral("答"), QStringLiteral("文字で"),
+                                      QStringLiteral("日時")});
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
     for (int i = 0; i < lines_.size(); ++i) {
         const Line &l = lines_[i];
         table->setItem(i, 0, new QTableWidgetItem(l.label));
-        auto *mark = new QTableWidgetItem(!l.readable ? QStringLiteral("？") : l.correct ? QStringLiteral("○") : QStringLiteral("×"));
+        auto *mark = new QTableWidgetItem(!l.readable ? QStringLiteral("？")
+                                          : l.correct ? QStringLiteral("○")
+                                                      : QStringLiteral("×"));
         mark->setForeground(l.correct ? QColor(Qt::red) : QColor(Qt::black));
         mark->setTextAlignment(Qt::AlignCenter);
         table->setItem(i, 1, mark);
@@ -75,11 +85,13 @@ void AnswerListDialog::build(const QString &title, AnswerPictures &pictures)
         auto *picture = new QLabel;
         picture->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         if (!image.isNull())
-            picture->setPixmap(QPixmap::fromImage(image.width() > kPictureColumnWidth
-                                                      ? image.scaledToWidth(kPictureColumnWidth, Qt::SmoothTransformation)
-                                                      : image));
+            picture->setPixmap(QPixmap::fromImage(
+                    image.width() > kPictureColumnWidth
+                            ? image.scaledToWidth(kPictureColumnWidth, Qt::SmoothTransformation)
+                            : image));
         else
-            picture->setText(l.readable ? QStringLiteral("（空欄）") : QStringLiteral("（読めません）"));
+            picture->setText(l.readable ? QStringLiteral("（空欄）")
+                                        : QStringLiteral("（読めません）"));
         table->setCellWidget(i, 2, picture);
         table->setItem(i, 3, new QTableWidgetItem(l.linear));
         table->setItem(i, 4, new QTableWidgetItem(recordDateText(l.modifiedMs)));

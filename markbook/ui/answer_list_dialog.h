@@ -10,16 +10,19 @@ class AnswerPictures;
 // The date of a record as the list shows it ("2026/12/13 09:41"); "" when unknown.
 QString recordDateText(qint64 modifiedMs);
 
-class AnswerListDialog : public QDialog {
+class AnswerListDialog : public QDialog
+{
     Q_OBJECT
 public:
     // One box of a pupil: the answer cells are read again from the records.
-    AnswerListDialog(const PupilRow &row, int box, AnswerPictures &pictures, QWidget *parent = nullptr);
+    AnswerListDialog(const PupilRow &row, int box, AnswerPictures &pictures,
+                     QWidget *parent = nullptr);
     // The pupil's practice answers.
     AnswerListDialog(const PupilRow &row, AnswerPictures &pictures, QWidget *parent = nullptr);
 
-    struct Line {
-        QString label;     // "1", "第 3 問"
+    struct Line
+    {
+        QString label; // "1", "第 3 問"
         QList<AnswerCell> cells;
         QString linear;
         bool readable = false;

@@ -15,7 +15,8 @@ constexpr int kBox = 0;
 constexpr int kMarginPx = 4;
 
 // Nothing the editor says while drawing reaches anybody.
-class SilentMessages : public MessageBoxes {
+class SilentMessages : public MessageBoxes
+{
 public:
     MsgResult ask(const QString &, MsgButtons, MsgIcon) override { return MsgResult::Ok; }
 };
@@ -24,7 +25,8 @@ QString keyOf(const QList<AnswerCell> &cells)
 {
     QString key;
     for (const AnswerCell &c : cells)
-        key += c.symbol + QChar(1) + c.position + QChar(c.exponent ? '1' : '0') + QChar(c.inRoot ? '1' : '0') + QChar(2);
+        key += c.symbol + QChar(1) + c.position + QChar(c.exponent ? '1' : '0') +
+               QChar(c.inRoot ? '1' : '0') + QChar(2);
     return key;
 }
 

@@ -13,7 +13,8 @@ class AnswerEditor;
 class AnswerBoxWidget;
 class MessageBoxes;
 
-class AnswerPictures {
+class AnswerPictures
+{
 public:
     AnswerPictures();
     ~AnswerPictures();

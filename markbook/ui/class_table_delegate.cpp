@@ -5,11 +5,9 @@
 
 #include <QPainter>
 
-
 ClassTableDelegate::ClassTableDelegate(AnswerPictures &pictures, QObject *parent)
     : QStyledItemDelegate(parent), pictures_(pictures)
-{
-}
+{ }
 
 void drawScaledPicture(QPainter &painter, const QRect &area, const QImage &image, bool enlarge)
 {
@@ -18,11 +16,13 @@ void drawScaledPicture(QPainter &painter, const QRect &area, const QImage &image
     QSize size = image.size().scaled(area.size(), Qt::KeepAspectRatio);
     if (!enlarge)
         size = size.boundedTo(image.size());
-    const QRect target(area.left(), area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
+    const QRect target(area.left(), area.top() + (area.height() - size.height()) / 2, size.width(),
+                       size.height());
     painter.drawImage(target, image);
 }
 
-void ClassTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void ClassTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
 {
     const int kind = index.data(ClassTableModel::KindRole).toInt();
     if (kind != ClassTableModel::PupilBox) {
@@ -38,15 +38,19 @@ void ClassTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QFontMetrics fm(option.font);
     const QRect top(r.left(), r.top(), r.width(), fm.height());
     const QString text = index.data(Qt::DisplayRole).toString();
-    painter->setPen(text.startsWith(QStringLiteral("○")) ? QColor(Qt::red) : option.palette.text().color());
+    painter->setPen(text.startsWith(QStringLiteral("○")) ? QColor(Qt::red)
+                                                         : option.palette.text().color());
     painter->drawText(top, Qt::AlignLeft | Qt::AlignVCenter, text);
-    const QList<AnswerCell> cells = index.data(ClassTableModel::CellsRole).value<QList<AnswerCell>>();
-    drawScaledPicture(*painter, QRect(r.left(), top.bottom() + 1, r.width(), r.bottom() - top.bottom() - 1),
+    const QList<AnswerCell> cells =
+            index.data(ClassTableModel::CellsRole).value<QList<AnswerCell>>();
+    drawScaledPicture(*painter,
+                      QRect(r.left(), top.bottom() + 1, r.width(), r.bottom() - top.bottom() - 1),
                       pictures_.picture(cells));
     painter->restore();
 }
 
-QSize ClassTableDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+QSize ClassTableDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                   const QModelIndex &index) const
 {
     const int kind = index.data(ClassTableModel::KindRole).toInt();
     QSize s = QStyledItemDelegate::sizeHint(option, index);

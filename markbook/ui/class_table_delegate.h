@@ -6,10 +6,12 @@
 
 class AnswerPictures;
 
-class ClassTableDelegate : public QStyledItemDelegate {
+class ClassTableDelegate : public QStyledItemDelegate
+{
 public:
     ClassTableDelegate(AnswerPictures &pictures, QObject *parent = nullptr);
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     static constexpr int kBoxCellWidth = 150;
@@ -22,4 +24,5 @@ private:
 
 // Draws `image` into `area`, scaled to fit (larger only when `enlarge`),
 // left-aligned and vertically centred.
-void drawScaledPicture(QPainter &painter, const QRect &area, const QImage &image, bool enlarge = false);
+void drawScaledPicture(QPainter &painter, const QRect &area, const QImage &image,
+                       bool enlarge = false);

@@ -2,8 +2,7 @@
 
 #include <QColor>
 
-
-ClassTableModel::ClassTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+ClassTableModel::ClassTableModel(QObject *parent) : QAbstractTableModel(parent) { }
 
 void ClassTableModel::setClass(std::shared_ptr<const ClassData> data)
 {
@@ -41,12 +40,16 @@ bool ClassTableModel::isPracticeColumn(int column) const
 
 QString boxCellText(const BoxResult &box)
 {
-    return (box.correctOnce ? QStringLiteral("○ ") : QString()) + QStringLiteral("%1回").arg(box.attempts);
+    return (box.correctOnce ? QStringLiteral("○ ") : QString()) +
+           QStringLiteral("%1回").arg(box.attempts);
 }
 
 QString summaryCellText(const BoxSummary &s)
 {
-    return QStringLiteral("○ %1/%2人 平均 %3回").arg(s.correctOnce).arg(s.pupils).arg(meanText(s.meanAttempts));
+    return QStringLiteral("○ %1/%2人 平均 %3回")
+            .arg(s.correctOnce)
+            .arg(s.pupils)
+            .arg(meanText(s.meanAttempts));
 }
 
 QString practiceCellText(const PupilRow &row)
@@ -71,11 +74,13 @@ QVariant ClassTableModel::data(const QModelIndex &index, int role) const
             const BoxSummary &s = summaries_[box];
             if (role == Qt::DisplayRole)
                 return s.commonWrong.isEmpty() ? summaryCellText(s)
-                                               : summaryCellText(s) + QStringLiteral("\n誤: ") + commonWrongText(s.commonWrong);
+                                               : summaryCellText(s) + QStringLiteral("\n誤: ") +
+                                                         commonWrongText(s.commonWrong);
             if (role == Qt::TextAlignmentRole)
                 return int(Qt::AlignLeft | Qt::AlignTop);
             if (role == Qt::ToolTipRole)
-                return summaryCellText(s) + QStringLiteral("\n多い誤答: ") + commonWrongText(s.commonWrong);
+                return summaryCellText(s) + QStringLiteral("\n多い誤答: ") +
+                       commonWrongText(s.commonWrong);
             return {};
         }
         if (role == Qt::DisplayRole && index.column() == kPupilColumn)
@@ -87,13 +92,19 @@ QVariant ClassTableModel::data(const QModelIndex &index, int role) const
     if (box >= 0) {
         const BoxResult &b = row.boxes[size_t(box)];
         switch (role) {
-        case KindRole: return PupilBox;
-        case Qt::DisplayRole: return boxCellText(b);
+        case KindRole:
+            return PupilBox;
+        case Qt::DisplayRole:
+            return boxCellText(b);
         case Qt::ToolTipRole:
-            return b.last() ? QStringLiteral("最後の答: %1（%2）").arg(b.lastLinear(), b.lastCorrect() ? QStringLiteral("○") : QStringLiteral("×"))
+            return b.last() ? QStringLiteral("最後の答: %1（%2）")
+                                      .arg(b.lastLinear(), b.lastCorrect() ? QStringLiteral("○")
+                                                                           : QStringLiteral("×"))
                             : QStringLiteral("答がありません");
-        case CellsRole: return QVariant::fromValue(b.lastCells);
-        default: return {};
+        case CellsRole:
+            return QVariant::fromValue(b.lastCells);
+        default:
+            return {};
         }
     }
     if (practice) {

@@ -9,7 +9,8 @@
 
 Q_DECLARE_METATYPE(QList<AnswerCell>)
 
-class ClassTableModel : public QAbstractTableModel {
+class ClassTableModel : public QAbstractTableModel
+{
     Q_OBJECT
 public:
     enum Role {
@@ -43,6 +44,6 @@ private:
 };
 
 // Texts shared by the table, its print-out and the detail list.
-QString boxCellText(const BoxResult &box);          // "○ 3回"
-QString summaryCellText(const BoxSummary &s);       // "○ 12/30人 平均 2.5回"
-QString practiceCellText(const PupilRow &row);      // "○ 15/18"
+QString boxCellText(const BoxResult &box);     // "○ 3回"
+QString summaryCellText(const BoxSummary &s);  // "○ 12/30人 平均 2.5回"
+QString practiceCellText(const PupilRow &row); // "○ 15/18"

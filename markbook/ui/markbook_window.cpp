@@ -44,12 +44,17 @@ QString canonicalFolder(const QString &path)
 
 } // namespace
 
-MarkbookWindow::MarkbookWindow(const QString &programDir, const QStringList &folders, QWidget *parent)
-    : QMainWindow(parent), programDir_(programDir), folders_(folders), pictures_(std::make_unique<AnswerPictures>()),
+MarkbookWindow::MarkbookWindow(const QString &programDir, const QStringList &folders,
+                               QWidget *parent)
+    : QMainWindow(parent),
+      programDir_(programDir),
+      folders_(folders),
+      pictures_(std::make_unique<AnswerPictures>()),
       ownMessages_(std::make_unique<QtMessageBoxes>(QString::fromUtf8(kMarkbookTitle), this)),
       messages_(ownMessages_.get())
 {
-    setWindowTitle(QString::fromUtf8(kMarkbookTitle) + QStringLiteral(" — ") + folders_.join(QStringLiteral(", ")));
+    setWindowTitle(QString::fromUtf8(kMarkbookTitle) + QStringLiteral(" — ") +
+                   folders_.join(QStringLiteral(", ")));
     model_ = new ClassTableModel(this);
     table_ = new QTableView;
     table_->setModel(model_);
@@ -94,10 +99,13 @@ void MarkbookWindow::buildMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     file->addAction(QStringLiteral("フォルダを加える..."), this, &MarkbookWindow::addFolder);
-    file->addAction(QStringLiteral("読み直す"), QKeySequence::Refresh, this, &MarkbookWindow::startReading);
+    file->addAction(QStringLiteral("読み直す"), QKeySequence::Refresh, this,
+                    &MarkbookWindow::startReading);
     file->addSeparator();
-    file->addAction(QStringLiteral("CSV に書き出す（生徒ごと）..."), this, [this] { chooseAndExport(false); });
-    file->addAction(QStringLiteral("CSV に書き出す（まとめ）..."), this, [this] { chooseAndExport(true); });
+    file->addAction(QStringLiteral("CSV に書き出す（生徒ごと）..."), this,
+                    [this] { chooseAndExport(false); });
+    file->addAction(QStringLiteral("CSV に書き出す（まとめ）..."), this,
+                    [this] { chooseAndExport(true); });
     file->addSeparator();
     file->addAction(QStringLiteral("表を印刷..."), QKeySequence::Print, this, [this] { print(); });
     file->addAction(QStringLiteral("プリンターの設定..."), this, &MarkbookWindow::printerSetup);
@@ -132,16 +140,17 @@ void MarkbookWindow::startReading()
                 return;
             shown.restart();
             QMetaObject::invokeMethod(
-                qApp,
-                [self, done, total] {
-                    if (self) {
-                        self->progress_->setRange(0, total);
-                        self->progress_->setValue(done);
-                    }
-                },
-                Qt::QueuedConnection);
+                    qApp,
+                    [self, done, total] {
+                        if (self) {
+                            self->progress_->setRange(0, total);
+                            self->progress_->setValue(done);
+                        }
+                    },
+                    Qt::QueuedConnection);
         };
-        *result = std::make_shared<const ClassData>(readClass(folders, content, report, cancel.get()));
+        *result = std::make_shared<const ClassData>(
+                readClass(folders, content, report, cancel.get()));
     });
     QThread *thread = worker_;
     connect(worker_, &QThread::finished, this, [this, thread, result] {
@@ -179,8 +188,11 @@ void MarkbookWindow::showClass(std::shared_ptr<const ClassData> data)
     table_->setRowHeight(0, ClassTableDelegate::kSummaryRowHeight);
     problems_->clear();
     for (const Problem &p : data->problems)
-        problems_->addItem(p.path.isEmpty() ? p.what : QDir::toNativeSeparators(p.path) + QStringLiteral("： ") + p.what);
-    problemsTitle_->setText(QStringLiteral("読めなかったファイル・問題（%1 件）").arg(data->problems.size()));
+        problems_->addItem(p.path.isEmpty() ? p.what
+                                            : QDir::toNativeSeparators(p.path) +
+                                                      QStringLiteral("： ") + p.what);
+    problemsTitle_->setText(
+            QStringLiteral("読めなかったファイル・問題（%1 件）").arg(data->problems.size()));
     statusBar()->showMessage(QStringLiteral("生徒 %1 人").arg(data->pupils.size()));
     emit readingFinished();
 }
@@ -204,12 +216,13 @@ void MarkbookWindow::openCell(const QModelIndex &index)
 
 void MarkbookWindow::addFolder()
 {
-    const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("生徒のフォルダを加える"),
-                                                          folders_.value(0));
+    const QString dir = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("生徒のフォルダを加える"), folders_.value(0));
     if (dir.isEmpty() || folders_.contains(dir))
         return;
     folders_.append(dir);
-    setWindowTitle(QString::fromUtf8(kMarkbookTitle) + QStringLiteral(" — ") + folders_.join(QStringLiteral(", ")));
+    setWindowTitle(QString::fromUtf8(kMarkbookTitle) + QStringLiteral(" — ") +
+                   folders_.join(QStringLiteral(", ")));
     startReading();
 }
 
@@ -218,20 +231,24 @@ bool MarkbookWindow::insideReadFolders(const QString &path) const
     const QString target = canonicalFolder(QFileInfo(path).absolutePath());
     for (const QString &f : folders_) {
         const QString root = canonicalFolder(f);
-        if (target == root || target.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/')))
+        if (target == root ||
+            target.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/')))
             return true;
     }
     return false;
 }
 
-QString MarkbookWindow::chooseOutputFile(const QString &caption, const QString &name, const QString &filter)
+QString MarkbookWindow::chooseOutputFile(const QString &caption, const QString &name,
+                                         const QString &filter)
 {
-    const QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') + name;
+    const QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                          QLatin1Char('/') + name;
     for (;;) {
         const QString file = QFileDialog::getSaveFileName(this, caption, start, filter);
         if (file.isEmpty() || !insideReadFolders(file))
             return file;
-        messages_->ask(QStringLiteral("生徒の答を読んでいるフォルダの中には書き出しません。\n別のフォルダを選んでください。"),
+        messages_->ask(QStringLiteral("生徒の答を読んでいるフォルダの中には書き出しません。\n別のフ"
+                                      "ォルダを選んでください。"),
                        MsgButtons::Ok, MsgIcon::Exclamation);
     }
 }
@@ -242,14 +259,15 @@ bool MarkbookWindow::exportCsv(const QString &file, bool summary)
     if (!data || file.isEmpty())
         return false;
     if (insideReadFolders(file)) {
-        messages_->ask(QStringLiteral("生徒の答を読んでいるフォルダの中には書き出しません。"), MsgButtons::Ok,
-                       MsgIcon::Exclamation);
+        messages_->ask(QStringLiteral("生徒の答を読んでいるフォルダの中には書き出しません。"),
+                       MsgButtons::Ok, MsgIcon::Exclamation);
         return false;
     }
     QSaveFile out(file);
     const QByteArray bytes = summary ? summaryCsv(*data) : pupilCsv(*data);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        messages_->ask(QStringLiteral("CSV ファイルを書き出せませんでした。\n") + QDir::toNativeSeparators(file),
+        messages_->ask(QStringLiteral("CSV ファイルを書き出せませんでした。\n") +
+                               QDir::toNativeSeparators(file),
                        MsgButtons::Ok, MsgIcon::Exclamation);
         return false;
     }
@@ -262,7 +280,8 @@ void MarkbookWindow::chooseAndExport(bool summary)
     if (!model_->classData())
         return;
     const QString name = summary ? QStringLiteral("まとめ.csv") : QStringLiteral("生徒の答.csv");
-    QString file = chooseOutputFile(QStringLiteral("CSV に書き出す"), name, QStringLiteral("CSV ファイル (*.csv)"));
+    QString file = chooseOutputFile(QStringLiteral("CSV に書き出す"), name,
+                                    QStringLiteral("CSV ファイル (*.csv)"));
     if (file.isEmpty())
         return;
     if (!file.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
@@ -275,9 +294,10 @@ void MarkbookWindow::print(const std::function<QString()> &pdfFile)
     const auto data = model_->classData();
     if (!data)
         return;
-    const QString title = QStringLiteral("生徒の答　%1　（%2）")
-                              .arg(folders_.join(QStringLiteral(", ")),
-                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm")));
+    const QString title =
+            QStringLiteral("生徒の答　%1　（%2）")
+                    .arg(folders_.join(QStringLiteral(", ")),
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm")));
     const std::function<QString()> choose = pdfFile ? pdfFile : [this] {
         return chooseOutputFile(QStringLiteral("PDFファイルに印刷"), QStringLiteral("生徒の答.pdf"),
                                 QStringLiteral("PDFファイル (*.pdf)"));
@@ -285,8 +305,8 @@ void MarkbookWindow::print(const std::function<QString()> &pdfFile)
     printTarget_.choosePdfFile = [this, choose]() -> QString {
         const QString file = choose();
         if (!file.isEmpty() && insideReadFolders(file)) {
-            messages_->ask(QStringLiteral("生徒の答を読んでいるフォルダの中には書き出しません。"), MsgButtons::Ok,
-                           MsgIcon::Exclamation);
+            messages_->ask(QStringLiteral("生徒の答を読んでいるフォルダの中には書き出しません。"),
+                           MsgButtons::Ok, MsgIcon::Exclamation);
             return QString();
         }
         return file;

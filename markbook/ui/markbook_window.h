@@ -22,10 +22,12 @@ class QtMessageBoxes;
 
 inline const char *kMarkbookTitle = "マークブック";
 
-class MarkbookWindow : public QMainWindow {
+class MarkbookWindow : public QMainWindow
+{
     Q_OBJECT
 public:
-    MarkbookWindow(const QString &programDir, const QStringList &folders, QWidget *parent = nullptr);
+    MarkbookWindow(const QString &programDir, const QStringList &folders,
+                   QWidget *parent = nullptr);
     ~MarkbookWindow() override;
 
     // Starts reading the folders again (ignored while a read runs).
@@ -59,6 +61,7 @@ private:
     void openCell(const QModelIndex &index);
     void addFolder();
     void chooseAndExport(bool summary);
+
 public:
     // The menu item "表を印刷"; `pdfFile` answers the PDF file when no
     // printer is installed (default: a file dialog).
@@ -81,5 +84,6 @@ private:
     std::unique_ptr<AnswerPictures> pictures_;
     std::unique_ptr<QtMessageBoxes> ownMessages_;
     MessageBoxes *messages_ = nullptr;
-    PrintTarget printTarget_{PdfFileQuestion{QStringLiteral("生徒の答.pdf")}}; // its printer made on first use
+    PrintTarget printTarget_{
+            PdfFileQuestion{QStringLiteral("生徒の答.pdf")}}; // its printer made on first use
 };

@@ -19,11 +19,13 @@ constexpr int kErrPrinting = 3;
 
 void reportFailure(MessageBoxes &messages, int number, const QString &what)
 {
-    messages.ask(QStringLiteral("印刷失敗です。Err no=") + QString::number(number) + QLatin1Char('\n') + what,
+    messages.ask(QStringLiteral("印刷失敗です。Err no=") + QString::number(number) +
+                         QLatin1Char('\n') + what,
                  MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
-struct Layout {
+struct Layout
+{
     QRectF area;
     qreal pupilWidth = 0;
     qreal boxWidth = 0;
@@ -65,8 +67,11 @@ bool printClassTable(const ClassData &data, AnswerPictures &pictures, QPrinter &
     } else {
         const QList<BoxSummary> summaries = summarize(data);
         Layout l;
-        l.area = printer.pageLayout().paintRectPixels(printer.resolution()).translated(
-            -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
+        l.area = printer.pageLayout()
+                         .paintRectPixels(printer.resolution())
+                         .translated(-printer.pageLayout()
+                                              .paintRectPixels(printer.resolution())
+                                              .topLeft());
         QFont font = p.font();
         font.setPointSizeF(8);
         p.setFont(font);
@@ -80,7 +85,8 @@ bool printClassTable(const ClassData &data, AnswerPictures &pictures, QPrinter &
         l.practiceWidth = l.area.width() * 0.9 / units;
 
         qreal y = l.area.top();
-        p.drawText(QRectF(l.area.left(), y, l.area.width(), l.lineHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
+        p.drawText(QRectF(l.area.left(), y, l.area.width(), l.lineHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter, title);
         y += l.lineHeight * 1.5;
         drawHeads(p, l, data.boxCount, y);
         y += l.headHeight;
@@ -106,14 +112,16 @@ bool printClassTable(const ClassData &data, AnswerPictures &pictures, QPrinter &
                 if (!row) {
                     const BoxSummary &s = summaries[b];
                     p.drawText(inner, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                               summaryCellText(s) + QLatin1Char('\n') + commonWrongText(s.commonWrong));
+                               summaryCellText(s) + QLatin1Char('\n') +
+                                       commonWrongText(s.commonWrong));
                 } else {
                     const BoxResult &box = row->boxes[size_t(b)];
                     p.setPen(box.correctOnce ? Qt::red : Qt::black);
                     p.drawText(QRectF(inner.left(), inner.top(), inner.width(), l.lineHeight),
                                Qt::AlignLeft | Qt::AlignVCenter, boxCellText(box));
                     p.setPen(Qt::black);
-                    const QRectF pic(inner.left(), inner.top() + l.lineHeight, inner.width(), inner.height() - l.lineHeight);
+                    const QRectF pic(inner.left(), inner.top() + l.lineHeight, inner.width(),
+                                     inner.height() - l.lineHeight);
                     drawScaledPicture(p, pic.toRect(), pictures.picture(box.lastCells), true);
                 }
                 x += l.boxWidth;
@@ -121,7 +129,8 @@ bool printClassTable(const ClassData &data, AnswerPictures &pictures, QPrinter &
             c = QRectF(x, y, l.practiceWidth, l.rowHeight);
             p.drawRect(c);
             if (row && row->practicePresent() > 0)
-                p.drawText(c.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop, practiceCellText(*row));
+                p.drawText(c.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop,
+                           practiceCellText(*row));
             y += l.rowHeight;
         }
         if (!p.end() || printer.printerState() == QPrinter::Error)
@@ -130,8 +139,9 @@ bool printClassTable(const ClassData &data, AnswerPictures &pictures, QPrinter &
     QGuiApplication::restoreOverrideCursor();
     if (error != 0) {
         const QString where = printer.outputFormat() == QPrinter::PdfFormat
-            ? QStringLiteral("PDFファイル ") + QDir::toNativeSeparators(printer.outputFileName())
-            : QStringLiteral("プリンター ") + printer.printerName();
+                                      ? QStringLiteral("PDFファイル ") +
+                                                QDir::toNativeSeparators(printer.outputFileName())
+                                      : QStringLiteral("プリンター ") + printer.printerName();
         reportFailure(messages, error, where + QStringLiteral(" に印刷できませんでした。"));
     }
     return error == 0;

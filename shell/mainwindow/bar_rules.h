@@ -5,7 +5,8 @@
 // operands rounded to whole numbers first, the division truncated.
 int frameLeft(double panelInnerWidth, double frameWidth);
 
-struct WindowPlace {
+struct WindowPlace
+{
     int left, top, width, height; // twips
 };
 // Placement at load: top 0, left centred for the design width 9480, then

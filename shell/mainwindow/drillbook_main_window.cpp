@@ -50,7 +50,7 @@ int px(int twips)
 }
 
 constexpr int kFrameWidthTwips = 9435;
-constexpr unsigned kBarColour = 0x404000;   // RGB 0, 64, 64
+constexpr unsigned kBarColour = 0x404000; // RGB 0, 64, 64
 constexpr unsigned kKeyRest = 0xC0C0C0;
 constexpr unsigned kKeyLit = 0xC0FFFF;
 
@@ -65,8 +65,8 @@ QIcon programIcon()
     p.setPen(QPen(Qt::red, 3));
     p.drawEllipse(QPointF(16, 16), 10, 10);
     p.setPen(QPen(Qt::blue, 2));
-    p.drawPolyline(QPolygonF({QPointF(8, 17), QPointF(11, 15), QPointF(14, 23), QPointF(18, 9),
-                              QPointF(25, 9)}));
+    p.drawPolyline(QPolygonF(
+            {QPointF(8, 17), QPointF(11, 15), QPointF(14, 23), QPointF(18, 9), QPointF(25, 9)}));
     return QIcon(pm);
 }
 
@@ -126,9 +126,14 @@ void BarPanel::centreFrame()
 
 // ---------------------------------------------------------------------------
 
-DrillbookMainWindow::DrillbookMainWindow(Session &session, Platform &platform, GradingState &grading,
-                                         const PageTimings &timings, QWidget *parent)
-    : QMainWindow(parent), m_session(session), m_platform(platform), m_grading(grading), m_timings(timings)
+DrillbookMainWindow::DrillbookMainWindow(Session &session, Platform &platform,
+                                         GradingState &grading, const PageTimings &timings,
+                                         QWidget *parent)
+    : QMainWindow(parent),
+      m_session(session),
+      m_platform(platform),
+      m_grading(grading),
+      m_timings(timings)
 {
     setObjectName("MDIForm1");
     setWindowTitle(QStringLiteral("ベクス３ノド"));
@@ -183,21 +188,22 @@ void DrillbookMainWindow::buildBars()
     m_mainBar = new BarPanel("Picture1", 555, central);
     auto *frame1 = new QWidget;
     m_mainBar->setFrame(frame1, "Frame1", kFrameWidthTwips);
-    struct MainButton {
+    struct MainButton
+    {
         const char *name;
         const char *caption;
         int left, width, height;
         const char *tip;
     };
     static const MainButton buttons[] = {
-        {"Command1", "Ｐ１", 60, 1095, 420, nullptr},
-        {"Command2", "", 1200, 1095, 420, nullptr},
-        {"Command3", "", 2340, 1095, 420, nullptr},
-        {"Command4", "", 3480, 1095, 420, nullptr},
-        {"Command64", "", 4620, 1095, 435, nullptr},
-        {"Command65", "", 5760, 1095, 435, nullptr},
-        {"Command5", "経過", 6900, 1215, 420, "今までの解答の経過を表示します。"},
-        {"Command6", "終了", 8160, 1215, 420, nullptr},
+            {"Command1", "Ｐ１", 60, 1095, 420, nullptr},
+            {"Command2", "", 1200, 1095, 420, nullptr},
+            {"Command3", "", 2340, 1095, 420, nullptr},
+            {"Command4", "", 3480, 1095, 420, nullptr},
+            {"Command64", "", 4620, 1095, 435, nullptr},
+            {"Command65", "", 5760, 1095, 435, nullptr},
+            {"Command5", "経過", 6900, 1215, 420, "今までの解答の経過を表示します。"},
+            {"Command6", "終了", 8160, 1215, 420, nullptr},
     };
     QFont bf(QStringLiteral("ＭＳ Ｐ明朝"));
     bf.setPointSizeF(14.25);
@@ -353,7 +359,8 @@ void DrillbookMainWindow::buildMenus()
     connect(m_mainBarItem, &QAction::triggered, this, [this] { toggleMainBar(); });
     connect(m_letterBarItem, &QAction::triggered, this, [this] { toggleLetterBar(); });
     connect(m_symbolBarItem, &QAction::triggered, this, [this] { toggleSymbolBar(); });
-    connect(setPrinter, &QAction::triggered, this, [this] { printerSetup(this, m_printTarget.printer()); });
+    connect(setPrinter, &QAction::triggered, this,
+            [this] { printerSetup(this, m_printTarget.printer()); });
     connect(printPageItem, &QAction::triggered, this, [this] {
         if (m_page)
             printPageFromMenu(this, m_page, m_printTarget, m_platform.messages,
@@ -375,14 +382,16 @@ void DrillbookMainWindow::buildMenus()
 // each button's tool tip names its keys.
 void DrillbookMainWindow::addCommandShortcuts()
 {
-    const struct {
+    const struct
+    {
         QPushButton *button;
         QKeySequence keys;
     } commands[] = {
-        {m_keypad->button(QStringLiteral("書き込み")), QKeySequence(Qt::CTRL | Qt::Key_Return)},
-        {m_progressButton, QKeySequence(Qt::CTRL | Qt::Key_K)},
-        {m_keypad->button(QStringLiteral("全消し")), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)},
-        {m_keypad->button(QStringLiteral("１字消し")), QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+            {m_keypad->button(QStringLiteral("書き込み")), QKeySequence(Qt::CTRL | Qt::Key_Return)},
+            {m_progressButton, QKeySequence(Qt::CTRL | Qt::Key_K)},
+            {m_keypad->button(QStringLiteral("全消し")),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)},
+            {m_keypad->button(QStringLiteral("１字消し")), QKeySequence(Qt::CTRL | Qt::Key_Delete)},
     };
     for (const auto &c : commands) {
         if (!c.button)
@@ -394,8 +403,10 @@ void DrillbookMainWindow::addCommandShortcuts()
             if (button->isEnabled())
                 button->click();
         });
-        const QString keys = QStringLiteral("（") + c.keys.toString(QKeySequence::NativeText) + QStringLiteral("）");
-        button->setToolTip(button->toolTip().isEmpty() ? button->text() + keys : button->toolTip() + keys);
+        const QString keys = QStringLiteral("（") + c.keys.toString(QKeySequence::NativeText) +
+                             QStringLiteral("）");
+        button->setToolTip(button->toolTip().isEmpty() ? button->text() + keys
+                                                       : button->toolTip() + keys);
     }
 }
 
@@ -404,8 +415,10 @@ void DrillbookMainWindow::buildPage()
     m_page = new ProblemPage(*m_editor, m_grading, m_session, m_platform, m_timings);
     m_area->setWidget(m_page);
     ProblemPage *page = m_page;
-    connect(page, &ProblemPage::explanationRequested, this, &DrillbookMainWindow::explanationRequested);
-    connect(page, &ProblemPage::mediaRecheckRequested, this, [this] { RecheckMedia(m_session, m_platform); });
+    connect(page, &ProblemPage::explanationRequested, this,
+            &DrillbookMainWindow::explanationRequested);
+    connect(page, &ProblemPage::mediaRecheckRequested, this,
+            [this] { RecheckMedia(m_session, m_platform); });
     page->setContentLabelCheck([](const QString &label) { return IsContentLabel(label); });
     page->setIndexVisibleQuery([this] { return m_indexVisible && m_indexVisible(); });
     connect(page, &ProblemPage::firstLoadFinished, this, &DrillbookMainWindow::firstLoadFinished);
@@ -431,11 +444,16 @@ void DrillbookMainWindow::endProgram()
 BarPanel *DrillbookMainWindow::bar(int picture) const
 {
     switch (picture) {
-    case 1: return m_mainBar;
-    case 2: return m_letterBar;
-    case 3: return m_symbolBar;
-    case 5: return m_capitalBar;
-    default: return nullptr;
+    case 1:
+        return m_mainBar;
+    case 2:
+        return m_letterBar;
+    case 3:
+        return m_symbolBar;
+    case 5:
+        return m_capitalBar;
+    default:
+        return nullptr;
     }
 }
 
@@ -538,7 +556,9 @@ bool DrillbookMainWindow::runExit()
         unloadDataLoad();
         unloadAbout();
     };
-    ctx.lightExitButton = [this](bool lit) { setButtonBackground(m_exitButton, lit ? kKeyLit : kKeyRest); };
+    ctx.lightExitButton = [this](bool lit) {
+        setButtonBackground(m_exitButton, lit ? kKeyLit : kKeyRest);
+    };
     return requestExit(ctx);
 }
 

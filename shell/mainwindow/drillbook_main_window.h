@@ -26,7 +26,8 @@ struct Platform;
 struct GradingState;
 struct ExitContext;
 
-class DrillbookMainWindow : public QMainWindow {
+class DrillbookMainWindow : public QMainWindow
+{
     Q_OBJECT
 public:
     // `timings`: the page's times (the program keeps the defaults).
@@ -115,7 +116,8 @@ private:
 
 // A borderless panel along the top edge holding one dark frame with the
 // buttons; the frame is centred whenever the panel changes size.
-class BarPanel : public QWidget {
+class BarPanel : public QWidget
+{
     Q_OBJECT
 public:
     BarPanel(const QString &name, int heightTwips, QWidget *parent = nullptr);
@@ -123,7 +125,8 @@ public:
     void setFrame(QWidget *frame, const QString &frameName, int widthTwips);
     // As setFrame, with the frame made by `make` when the panel is first
     // shown (a panel that stays hidden never makes its keys).
-    void setFrameWhenShown(std::function<QWidget *()> make, const QString &frameName, int widthTwips);
+    void setFrameWhenShown(std::function<QWidget *()> make, const QString &frameName,
+                           int widthTwips);
     QWidget *frame() const { return m_frame; }
 
 protected:

@@ -17,9 +17,9 @@
 namespace {
 
 // Error numbers of the printing failure message.
-constexpr int kErrNoPage = 1;       // no page to print
-constexpr int kErrCannotStart = 2;  // the printer (or the PDF file) could not be opened
-constexpr int kErrPrinting = 3;     // the printer reported an error while printing
+constexpr int kErrNoPage = 1;      // no page to print
+constexpr int kErrCannotStart = 2; // the printer (or the PDF file) could not be opened
+constexpr int kErrPrinting = 3;    // the printer reported an error while printing
 
 // Logical pixels per inch of the page on the screen (15 twips per pixel).
 constexpr qreal kScreenDpi = 96.0;
@@ -34,12 +34,13 @@ QString printerDescription(const QPrinter &printer)
 
 void reportFailure(MessageBoxes &messages, int number, const QString &what)
 {
-    messages.ask(QStringLiteral("印刷失敗です。Err no=") + QString::number(number) + QLatin1Char('\n')
-                     + what,
+    messages.ask(QStringLiteral("印刷失敗です。Err no=") + QString::number(number) +
+                         QLatin1Char('\n') + what,
                  MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
-struct PrintLookGuard {
+struct PrintLookGuard
+{
     const std::function<void(bool)> &look;
     explicit PrintLookGuard(const std::function<void(bool)> &l) : look(l)
     {
@@ -78,8 +79,8 @@ bool printPage(QWidget *page, QPrinter &printer, MessageBoxes &messages,
             const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
             const QSize size = page->size();
             const qreal screenSize = qreal(printer.resolution()) / kScreenDpi;
-            const qreal scale = qMin(screenSize, qMin(area.width() / size.width(),
-                                                      area.height() / size.height()));
+            const qreal scale = qMin(
+                    screenSize, qMin(area.width() / size.width(), area.height() / size.height()));
             const qreal dx = (area.width() - size.width() * scale) / 2;
             // Recorded first, so that texts and lines reach the printer as
             // such and not as a screen-resolution image.
@@ -107,7 +108,8 @@ bool printPage(QWidget *page, QPrinter &printer, MessageBoxes &messages,
         reportFailure(messages, error,
                       printerDescription(printer) + QStringLiteral(" に印刷できませんでした。"));
     else if (printer.outputFormat() == QPrinter::PdfFormat)
-        tellPdfSaved(messages, QDir::toNativeSeparators(QFileInfo(printer.outputFileName()).absoluteFilePath()));
+        tellPdfSaved(messages, QDir::toNativeSeparators(
+                                       QFileInfo(printer.outputFileName()).absoluteFilePath()));
     return ok;
 }
 
@@ -133,8 +135,8 @@ bool printerSetup(QWidget *parent, QPrinter &printer)
     const QString name = printer.printerName();
     const QString file = printer.outputFileName();
     auto restore = [&] {
-        if (printer.outputFormat() != format || printer.printerName() != name
-            || printer.outputFileName() != file) {
+        if (printer.outputFormat() != format || printer.printerName() != name ||
+            printer.outputFileName() != file) {
             if (format == QPrinter::NativeFormat && !name.isEmpty())
                 printer.setPrinterName(name);
             else

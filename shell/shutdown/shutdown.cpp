@@ -59,7 +59,8 @@ QString userSubfolder(const SessionPaths &paths, const QString &name)
 
 // The files of a target folder by case-folded name, read once: a file that
 // exists in another letter case is replaced rather than doubled.
-struct TargetFolder {
+struct TargetFolder
+{
     QString dir;
     QHash<QString, QString> names;
 
@@ -88,7 +89,8 @@ struct TargetFolder {
 
 // The answer numbers per page and box of the record files among `names`,
 // sorted, leaving out the names in `excluded` (case-folded).
-QHash<QPair<int, int>, QList<qint32>> recordNumbersIn(const QStringList &names, const QSet<QString> &excluded)
+QHash<QPair<int, int>, QList<qint32>> recordNumbersIn(const QStringList &names,
+                                                      const QSet<QString> &excluded)
 {
     QHash<QPair<int, int>, QList<qint32>> numbers;
     for (const QString &name : names) {
@@ -123,9 +125,18 @@ void light(ExitContext &ctx, bool lit)
 
 } // namespace
 
-QString exitQuestionText() { return QStringLiteral("「問題」を終了してもよろしいですか？"); }
-QString mediumQuestionText() { return dataMediumQuestion(); }
-QString saveFailedText() { return QStringLiteral("データの保存ができませんでした。終了します。"); }
+QString exitQuestionText()
+{
+    return QStringLiteral("「問題」を終了してもよろしいですか？");
+}
+QString mediumQuestionText()
+{
+    return dataMediumQuestion();
+}
+QString saveFailedText()
+{
+    return QStringLiteral("データの保存ができませんでした。終了します。");
+}
 QString answersKeptText()
 {
     return QStringLiteral("答のデータの一部を保存できませんでした。\n"
@@ -143,8 +154,8 @@ int exitPercent(qint64 numerator, qint64 total)
 
 bool confirmExit(ExitContext &ctx)
 {
-    return ctx.platform.messages.ask(exitQuestionText(), MsgButtons::YesNo, MsgIcon::Question)
-        == MsgResult::Yes;
+    return ctx.platform.messages.ask(exitQuestionText(), MsgButtons::YesNo, MsgIcon::Question) ==
+           MsgResult::Yes;
 }
 
 MediumCheck checkDataMedium(ExitContext &ctx)
@@ -155,7 +166,7 @@ MediumCheck checkDataMedium(ExitContext &ctx)
         if (ctx.session.paths.dataMediumMark == QLatin1String("ZEL"))
             return MediumCheck::Present;
         const MsgResult r = ctx.platform.messages.ask(mediumQuestionText(), MsgButtons::RetryCancel,
-                                                     MsgIcon::None);
+                                                      MsgIcon::None);
         if (r != MsgResult::Retry)
             return MediumCheck::Cancelled;
     }
@@ -170,11 +181,14 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
     // to their owner or are parked, as at the start; a folder still holding
     // such files is left out of the copy.
     const Session &session = ctx.session;
-    if (workingFolderOfAnother(paths.tempDir, session) || workingFolderOfAnother(paths.sessionRecordDir, session))
+    if (workingFolderOfAnother(paths.tempDir, session) ||
+        workingFolderOfAnother(paths.sessionRecordDir, session))
         claimWorkingFolders(session);
-    const QString tempDir = workingFolderOfAnother(paths.tempDir, session) ? QString() : paths.tempDir;
-    const QString recordDir =
-        workingFolderOfAnother(paths.sessionRecordDir, session) ? QString() : paths.sessionRecordDir;
+    const QString tempDir =
+            workingFolderOfAnother(paths.tempDir, session) ? QString() : paths.tempDir;
+    const QString recordDir = workingFolderOfAnother(paths.sessionRecordDir, session)
+                                      ? QString()
+                                      : paths.sessionRecordDir;
     const QString dataFolder = userSubfolder(paths, QStringLiteral("data"));
     const QString kaitouDir = userSubfolder(paths, QStringLiteral("kaitou"));
     // Temporary files of an exit that was cut short (crash, pulled stick).
@@ -261,8 +275,8 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
         // it lies: a damaged number far above the records names the latest
         // record there, never none (which would let the next commit replace
         // record 1). Records above the number (left by a reset) stay unnamed.
-        const QHash<QPair<int, int>, QList<qint32>> present =
-            recordNumbersIn(listMatching(kaitouDir, ctx.recordPrefix + QLatin1Char('*')), failedRecords);
+        const QHash<QPair<int, int>, QList<qint32>> present = recordNumbersIn(
+                listMatching(kaitouDir, ctx.recordPrefix + QLatin1Char('*')), failedRecords);
         const CounterClaim claim = [present](int page, int box, qint32 n) -> qint32 {
             return highestAtOrBelow(present.value({page, box}), n);
         };
@@ -270,7 +284,8 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
             result.counterWritten = ctx.writeCounterFile(kaitouDir, claim);
         } else if (!sessionCounter.isEmpty() && failedRecords.isEmpty()) {
             // No writer: the session's own counter goes when all its records did.
-            result.counterWritten = copyIntact(ctx, sessionCounter, kaitou.target(ctx.counterFileName));
+            result.counterWritten =
+                    copyIntact(ctx, sessionCounter, kaitou.target(ctx.counterFileName));
         }
     }
     if (!sessionCounter.isEmpty() && !result.counterWritten)
@@ -342,7 +357,8 @@ ExitResult runExit(ExitContext &ctx)
     static bool running = false;
     if (running)
         return result;
-    struct Running {
+    struct Running
+    {
         Running() { running = true; }
         ~Running() { running = false; }
     } guard;
@@ -392,7 +408,7 @@ bool lockHeldByLiveProcess(const QString &lockFile)
     qint64 pid = 0;
     QString host, app;
     if (!lock.getLockInfo(&pid, &host, &app))
-        return true;   // a lock we cannot read: assume its owner is alive
+        return true; // a lock we cannot read: assume its owner is alive
     if (pid <= 0)
         return true;
     if (::kill(pid_t(pid), 0) == 0)

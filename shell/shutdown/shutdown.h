@@ -24,23 +24,25 @@ struct SessionPaths;
 struct Platform;
 
 // The progress window of the copy (frmDataLSave in shutdown_ui).
-class ExitProgress {
+class ExitProgress
+{
 public:
     virtual ~ExitProgress() = default;
-    virtual void openProgress() = 0;           // show it, let pending events run
-    virtual void setPercent(int percent) = 0;  // "p %" and the bar; lets events run
-    virtual void closeProgress() = 0;          // unload it, let pending events run
+    virtual void openProgress() = 0;          // show it, let pending events run
+    virtual void setPercent(int percent) = 0; // "p %" and the bar; lets events run
+    virtual void closeProgress() = 0;         // unload it, let pending events run
 };
 
 // Number to write into the pupil's counter file for one entry whose latest
 // answer in memory is `inMemory`.
 using CounterClaim = std::function<qint32(int page, int box, qint32 inMemory)>;
 
-struct ExitContext {
-    ExitContext(Session &s, Platform &p) : session(s), platform(p) {}
+struct ExitContext
+{
+    ExitContext(Session &s, Platform &p) : session(s), platform(p) { }
     Session &session;
     Platform &platform;
-    ExitProgress *progress = nullptr;          // may be null (no window)
+    ExitProgress *progress = nullptr; // may be null (no window)
 
     // Re-resolves UserDataDir and DataMediumMark (RecheckMedia). When empty,
     // the current values of the session are used as they are.
@@ -71,20 +73,22 @@ struct ExitContext {
 
 enum class MediumCheck { Present, Missing, Cancelled };
 
-struct ExitCopyResult {
-    int total = 0;              // files counted for the copy
-    QStringList arrived;        // working files that reached the pupil's folder intact
+struct ExitCopyResult
+{
+    int total = 0;                  // files counted for the copy
+    QStringList arrived;            // working files that reached the pupil's folder intact
     QHash<QString, QString> copies; // working file -> its copy in the pupil's folder
-    QStringList failed;         // working files that should have gone and did not
+    QStringList failed;             // working files that should have gone and did not
     bool counterWritten = false;
 };
 
-struct ExitResult {
-    bool close = false;         // the main window may close now
+struct ExitResult
+{
+    bool close = false; // the main window may close now
     MediumCheck medium = MediumCheck::Missing;
     ExitCopyResult copy;
-    QStringList kept;           // working files left for the next exit
-    QStringList removed;        // working files deleted by the clean-up
+    QStringList kept;    // working files left for the next exit
+    QStringList removed; // working files deleted by the clean-up
 };
 
 // The whole closing request. Returns true when the program may close.
@@ -92,9 +96,9 @@ bool requestExit(ExitContext &ctx);
 ExitResult runExit(ExitContext &ctx);
 
 // The single steps, for callers that need only a part of the exit.
-bool confirmExit(ExitContext &ctx);                    // "「問題」を終了してもよろしいですか？"
-MediumCheck checkDataMedium(ExitContext &ctx);         // up to three tries
-ExitCopyResult copyWorkingFiles(ExitContext &ctx);     // progress window, copy, counter file
+bool confirmExit(ExitContext &ctx); // "「問題」を終了してもよろしいですか？"
+MediumCheck checkDataMedium(ExitContext &ctx);     // up to three tries
+ExitCopyResult copyWorkingFiles(ExitContext &ctx); // progress window, copy, counter file
 // Deletes the working files that are safe to delete: those in `arrived`
 // (still equal to their copy), status copies not changed in this run
 // (attribute 0), and the session counter file when `counterWritten` and no
@@ -107,10 +111,10 @@ QStringList cleanWorkingFiles(const SessionPaths &paths, const ExitCopyResult &c
 int exitPercent(qint64 numerator, qint64 total);
 
 // Texts shown by the exit.
-QString exitQuestionText();          // "「問題」を終了してもよろしいですか？"
-QString mediumQuestionText();        // "正しい　フロッピ-デイスク が入っていますか・？"
-QString saveFailedText();            // "データの保存ができませんでした。終了します。"
-QString answersKeptText();           // some answers stay for the next exit
+QString exitQuestionText(); // "「問題」を終了してもよろしいですか？"
+QString mediumQuestionText(); // "正しい　フロッピ-デイスク が入っていますか・？"
+QString saveFailedText();  // "データの保存ができませんでした。終了します。"
+QString answersKeptText(); // some answers stay for the next exit
 
 // For the other program (guidebook), which shares TempDir: removes only the
 // status copies that hold no unsaved change (attribute 0), and nothing at all

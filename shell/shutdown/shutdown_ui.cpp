@@ -13,7 +13,10 @@
 
 namespace {
 
-QColor bgr(quint32 v) { return colourFromBgr(v); }
+QColor bgr(quint32 v)
+{
+    return colourFromBgr(v);
+}
 
 const QColor kGrey = bgr(0xC0C0C0);
 const QColor kBlue = bgr(0xFF0000);
@@ -28,7 +31,7 @@ Qt::WindowFlags fixedDialogFlags()
 
 // ---------------------------------------------------------------- progress bar
 
-ProgressBarBox::ProgressBarBox(QWidget *parent) : QWidget(parent) {}
+ProgressBarBox::ProgressBarBox(QWidget *parent) : QWidget(parent) { }
 
 void ProgressBarBox::setPercent(int percent)
 {
@@ -55,13 +58,15 @@ CopyProgressDialog::CopyProgressDialog(QWidget *parent, const QString &caption)
     setFixedSize(twipsToPixels(7290), twipsToPixels(3150));
     fillBackground(this, kGrey);
     copyingLine = makeLabel(this, QStringLiteral("データーをフロッピーデイスクにコピーしてます。"),
-                      twipsRect(240, 300, 6810, 420), 14.25, true, kBlue, Qt::AlignLeft | Qt::AlignVCenter);
-    waitLine = makeLabel(this, QStringLiteral("しばらくお待ちください。"), twipsRect(240, 840, 6810, 420),
-                      14.25, true, kBlue, Qt::AlignLeft | Qt::AlignVCenter);
+                            twipsRect(240, 300, 6810, 420), 14.25, true, kBlue,
+                            Qt::AlignLeft | Qt::AlignVCenter);
+    waitLine = makeLabel(this, QStringLiteral("しばらくお待ちください。"),
+                         twipsRect(240, 840, 6810, 420), 14.25, true, kBlue,
+                         Qt::AlignLeft | Qt::AlignVCenter);
     progressBar = new ProgressBarBox(this);
     progressBar->setGeometry(twipsRect(480, 1800, 4635, 315));
-    percentLabel = makeLabel(this, QString(), twipsRect(5400, 1710, 1335, 435), 14.25, true, Qt::black,
-                       Qt::AlignCenter);
+    percentLabel = makeLabel(this, QString(), twipsRect(5400, 1710, 1335, 435), 14.25, true,
+                             Qt::black, Qt::AlignCenter);
     percentLabel->setFrameShape(QFrame::Box);
 }
 

@@ -16,11 +16,11 @@
 
 struct GradingState;
 
-struct AppContext {
+struct AppContext
+{
     AppContext(const QString &name, const QString &title)
         : programName(name), programTitle(title), messages(title)
-    {
-    }
+    { }
     AppContext(const AppContext &) = delete;
     AppContext &operator=(const AppContext &) = delete;
 

@@ -84,13 +84,14 @@ int runProgram(int argc, char **argv, const ProgramSpec &spec)
             spec.readAnswerNumbers(c);
         splash->setCursor(Qt::WaitCursor);
         bool screenBusy = true;
-        QObject::connect(splash->loadTimer(), &QTimer::timeout, splash, [&c, &spec, screenBusy]() mutable {
-            showMainWindow(c, spec);
-            if (screenBusy) {
-                c.busy.setBusy(false);
-                screenBusy = false;
-            }
-        });
+        QObject::connect(splash->loadTimer(), &QTimer::timeout, splash,
+                         [&c, &spec, screenBusy]() mutable {
+                             showMainWindow(c, spec);
+                             if (screenBusy) {
+                                 c.busy.setBusy(false);
+                                 screenBusy = false;
+                             }
+                         });
         splash->loadTimer()->start(1000);
     }
     const int rc = app.exec();

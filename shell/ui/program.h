@@ -13,7 +13,8 @@ struct AppContext;
 // once, called by runProgram at fixed steps). The factory and the question
 // answer something, and the counter steps run in a set order inside the
 // start-up, so none of them is a signal.
-struct ProgramSpec {
+struct ProgramSpec
+{
     ProgramKind kind = ProgramKind::Drillbook;
     QString name;  // "drillbook": lock file
     QString title; // "ドリルブック": captions

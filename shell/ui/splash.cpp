@@ -25,7 +25,8 @@ void SplashWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
-        move(avail.left() + (avail.width() - width()) / 2, avail.top() + (avail.height() - height()) / 2);
+        move(avail.left() + (avail.width() - width()) / 2,
+             avail.top() + (avail.height() - height()) / 2);
     }
 }
 
@@ -38,7 +39,7 @@ void SplashWindow::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0, 64, 64), 2));
     const QPointF a(60, 160), b(60, 124), c(108, 160); // right angle at a
-    const QPointF out(36, -48); // across bc, away from a, as long as bc
+    const QPointF out(36, -48);                        // across bc, away from a, as long as bc
     p.drawPolygon(QPolygonF{a, b, c});
     p.drawRect(QRectF(24, 124, 36, 36)); // on ab
     p.drawRect(QRectF(60, 160, 48, 48)); // on ac

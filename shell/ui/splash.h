@@ -4,7 +4,8 @@
 
 class QTimer;
 
-class SplashWindow : public QWidget {
+class SplashWindow : public QWidget
+{
     Q_OBJECT
 public:
     explicit SplashWindow(const QString &programTitle, QWidget *parent = nullptr);

@@ -6,7 +6,8 @@ class MessageBoxes;
 class QLineEdit;
 class QPushButton;
 
-class UserNameDialog : public QDialog {
+class UserNameDialog : public QDialog
+{
     Q_OBJECT
 public:
     explicit UserNameDialog(MessageBoxes &messages, QWidget *parent = nullptr);

@@ -14,7 +14,10 @@
 
 namespace {
 
-QColor bgr(quint32 v) { return colourFromBgr(v); }
+QColor bgr(quint32 v)
+{
+    return colourFromBgr(v);
+}
 
 const QColor kGrey = bgr(0xC0C0C0);
 const QColor kBlue = bgr(0xFF0000);
@@ -25,13 +28,14 @@ QPointer<VersionDialog> g_about;
 
 QString versionLabelText()
 {
-    return QStringLiteral("ﾊﾞｰｼﾞｮﾝ ") + QString::number(ZEL_VERSION_MAJOR) + QLatin1Char('.')
-        + QString::number(ZEL_VERSION_MINOR) + QLatin1Char('.') + QString::number(ZEL_VERSION_PATCH);
+    return QStringLiteral("ﾊﾞｰｼﾞｮﾝ ") + QString::number(ZEL_VERSION_MAJOR) + QLatin1Char('.') +
+           QString::number(ZEL_VERSION_MINOR) + QLatin1Char('.') +
+           QString::number(ZEL_VERSION_PATCH);
 }
 
 VersionDialog::VersionDialog(const QString &programTitle, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -52,14 +56,14 @@ VersionDialog::VersionDialog(const QString &programTitle, QWidget *parent)
     icon->setPixmap(appIcon.pixmap(icon->size()));
 
     titleLabel = makeLabel(this, programTitle, twipsRect(1050, 240, 3885, 480), 15.75, true, kBlue,
-                         Qt::AlignCenter);
+                           Qt::AlignCenter);
     titleLabel->setObjectName(QStringLiteral("lblTitle"));
     versionLabel = makeLabel(this, versionLabelText(), twipsRect(1050, 840, 3885, 225), 9, false,
-                           Qt::black, Qt::AlignCenter);
+                             Qt::black, Qt::AlignCenter);
     versionLabel->setObjectName(QStringLiteral("lblVersion"));
-    descriptionLabel = makeLabel(this,
-                               programTitle + QStringLiteral("です。\n\n各自ノートに計算して、答えてください。"),
-                               twipsRect(1080, 1380, 3885, 630), 9, false, Qt::black, Qt::AlignCenter);
+    descriptionLabel = makeLabel(
+            this, programTitle + QStringLiteral("です。\n\n各自ノートに計算して、答えてください。"),
+            twipsRect(1080, 1380, 3885, 630), 9, false, Qt::black, Qt::AlignCenter);
     descriptionLabel->setObjectName(QStringLiteral("lblDescription"));
 
     okButton = new QPushButton(QStringLiteral("OK"), this);
@@ -79,8 +83,10 @@ void VersionDialog::paintEvent(QPaintEvent *)
     QPainter p(this);
     const int grey = twipsToPixels(2445);
     const int white = twipsToPixels(2460);
-    p.fillRect(QRect(QPoint(twipsToPixels(90), grey), QPoint(twipsToPixels(5654), grey + 1)), bgr(0x808080));
-    p.fillRect(QRect(QPoint(twipsToPixels(105), white), QPoint(twipsToPixels(5654), white + 1)), Qt::white);
+    p.fillRect(QRect(QPoint(twipsToPixels(90), grey), QPoint(twipsToPixels(5654), grey + 1)),
+               bgr(0x808080));
+    p.fillRect(QRect(QPoint(twipsToPixels(105), white), QPoint(twipsToPixels(5654), white + 1)),
+               Qt::white);
 }
 
 VersionDialog *showAbout(QWidget *parent, const QString &programTitle)

@@ -7,7 +7,8 @@ class QPushButton;
 
 // The version box: program title, version of the build, a one-line
 // instruction, an etched rule and "OK" (default and cancel button).
-class VersionDialog : public QDialog {
+class VersionDialog : public QDialog
+{
     Q_OBJECT
 public:
     explicit VersionDialog(const QString &programTitle, QWidget *parent = nullptr);

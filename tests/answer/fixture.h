@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <memory>
 
-struct RecordingSurface : AnswerSurface {
-    struct Op {
+struct RecordingSurface : AnswerSurface
+{
+    struct Op
+    {
         char kind; // 't' text, 'l' line
         double x1, y1, x2, y2;
         QString text;
@@ -22,7 +24,11 @@ struct RecordingSurface : AnswerSurface {
     quint32 colour = 0;
     int points = 0;
 
-    void clear() override { ops.clear(); ++clears; }
+    void clear() override
+    {
+        ops.clear();
+        ++clears;
+    }
     void setFont(const QString &, bool, int p) override { points = p; }
     void setDrawColour(quint32 bgr) override { colour = bgr; }
     void drawText(double x, double y, const QString &t) override
@@ -58,15 +64,16 @@ struct RecordingSurface : AnswerSurface {
         for (const Op &o : ops)
             if (o.kind == 'l' && o.colour == bgr)
                 out << QStringLiteral("%1,%2-%3,%4")
-                           .arg(qRound(o.x1 * 100) / 100.0)
-                           .arg(qRound(o.y1 * 100) / 100.0)
-                           .arg(qRound(o.x2 * 100) / 100.0)
-                           .arg(qRound(o.y2 * 100) / 100.0);
+                                .arg(qRound(o.x1 * 100) / 100.0)
+                                .arg(qRound(o.y1 * 100) / 100.0)
+                                .arg(qRound(o.x2 * 100) / 100.0)
+                                .arg(qRound(o.y2 * 100) / 100.0);
         return out;
     }
 };
 
-struct RecordingKeypad : KeypadIndicators {
+struct RecordingKeypad : KeypadIndicators
+{
     QHash<KeypadKey, quint32> colours;
     QStringList pictures;
     bool timer = false;
@@ -83,7 +90,8 @@ struct RecordingKeypad : KeypadIndicators {
 
 // Page 1 (drillbook) or 4 (tutorial) with eight boxes: even boxes allow
 // fractions (1455 x 855 twips), odd boxes do not (2175 x 555).
-struct EditorFixture {
+struct EditorFixture
+{
     ScriptedMessageBoxes msgs;
     RecordingKeypad keypad;
     std::array<RecordingSurface, 8> surfaces;
@@ -141,9 +149,9 @@ struct EditorFixture {
         for (int i = 0; i < b.length; ++i) {
             const AnswerCell &c = b.cells[i];
             const QString pos = c.position == QLatin1String("futuu")   ? QStringLiteral("f")
-                          : c.position == QLatin1String("bunbo") ? QStringLiteral("d")
-                          : c.position == QLatin1String("bunsi") ? QStringLiteral("n")
-                                                                 : QStringLiteral("?");
+                                : c.position == QLatin1String("bunbo") ? QStringLiteral("d")
+                                : c.position == QLatin1String("bunsi") ? QStringLiteral("n")
+                                                                       : QStringLiteral("?");
             QString s = c.symbol + pos;
             if (c.exponent)
                 s += QLatin1Char('^');

@@ -18,7 +18,8 @@
 namespace {
 
 // One problem box holding 3 over 2 followed by +√7, the caret hidden.
-struct OneBox {
+struct OneBox
+{
     ScriptedMessageBoxes msgs;
     AnswerEditor ed{EditorVariant::drillbook(), msgs};
     QWidget page;
@@ -57,7 +58,8 @@ int mixedBlocks(const QImage &img)
     for (int y = 0; y + 1 < img.height(); y += 2)
         for (int x = 0; x + 1 < img.width(); x += 2) {
             const QRgb a = img.pixel(x, y);
-            if (img.pixel(x + 1, y) != a || img.pixel(x, y + 1) != a || img.pixel(x + 1, y + 1) != a)
+            if (img.pixel(x + 1, y) != a || img.pixel(x, y + 1) != a ||
+                img.pixel(x + 1, y + 1) != a)
                 ++mixed;
         }
     return mixed;
@@ -83,7 +85,8 @@ int thicknessAt(const QImage &img, int x)
 
 } // namespace
 
-class TestAnswerDrawing : public QObject {
+class TestAnswerDrawing : public QObject
+{
     Q_OBJECT
 private slots:
     void boxIsDrawnAgainAtTwiceTheScale();

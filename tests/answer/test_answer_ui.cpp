@@ -16,9 +16,9 @@ QString cellsOf(const AnswerEditor &ed, int page, int box)
     QStringList out;
     for (const StoredCell &c : ed.answerCells(page, box)) {
         const QString pos = c.position == QLatin1String(kFutuu)   ? QStringLiteral("f")
-                          : c.position == QLatin1String(kBunbo) ? QStringLiteral("d")
-                          : c.position == QLatin1String(kBunsi) ? QStringLiteral("n")
-                                                                : QStringLiteral("?");
+                            : c.position == QLatin1String(kBunbo) ? QStringLiteral("d")
+                            : c.position == QLatin1String(kBunsi) ? QStringLiteral("n")
+                                                                  : QStringLiteral("?");
         out << c.symbol + pos + (c.exponent ? "^" : "");
     }
     return out.join(' ');
@@ -33,14 +33,14 @@ bool hasInk(const QImage &img)
     return false;
 }
 
-struct Page {
+struct Page
+{
     ScriptedMessageBoxes msgs;
     AnswerEditor ed{EditorVariant::drillbook(), msgs};
     QWidget window;
     AnswerBoxWidget *boxes[2];
     int commits = 0;
-    explicit Page(const EditorVariant &v = EditorVariant::drillbook())
-        : ed(v, msgs)
+    explicit Page(const EditorVariant &v = EditorVariant::drillbook()) : ed(v, msgs)
     {
         ed.setCurrentPage(1);
         ed.hooks.commit = [this] { ++commits; };
@@ -61,7 +61,8 @@ struct Page {
 
 } // namespace
 
-class TestAnswerUi : public QObject {
+class TestAnswerUi : public QObject
+{
     Q_OBJECT
 private slots:
     void keyPressCodes_data();
@@ -145,19 +146,25 @@ void TestAnswerUi::typing_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<int>>("releases"); // key, modifier pairs
-    QTest::addColumn<QString>("after");        // typed after the releases
+    QTest::addColumn<QString>("after");       // typed after the releases
     QTest::addColumn<QString>("cells");
     QTest::addColumn<int>("commits");
     using L = QList<int>;
-    QTest::newRow("characters") << "2*x/A," << L{} << "" << "2f ×f xf ÷f af |f" << 0;
-    QTest::newRow("space and tab ignored") << " \t" << L{} << "" << "" << 0;
+    QTest::newRow("characters") << "2*x/A," << L{} << ""
+                                << "2f ×f xf ÷f af |f" << 0;
+    QTest::newRow("space and tab ignored") << " \t" << L{} << ""
+                                           << "" << 0;
     QTest::newRow("ctrl down then digits")
-        << "" << L{Qt::Key_Down, int(Qt::ControlModifier)} << "34" << "3d 4d" << 0;
-    QTest::newRow("shift down then digits")
-        << "" << L{Qt::Key_Down, int(Qt::ShiftModifier)} << "3" << "3d" << 0;
-    QTest::newRow("backspace") << "23" << L{Qt::Key_Backspace, 0} << "4" << "2f 4f" << 0;
-    QTest::newRow("F6 exponent") << "2" << L{Qt::Key_F6, 0} << "3" << "2f 3f^" << 0;
-    QTest::newRow("F6 twice back to the line") << "2" << L{Qt::Key_F6, 0, Qt::Key_F6, 0} << "3" << "2f 3f" << 0;
+            << "" << L{Qt::Key_Down, int(Qt::ControlModifier)} << "34"
+            << "3d 4d" << 0;
+    QTest::newRow("shift down then digits") << "" << L{Qt::Key_Down, int(Qt::ShiftModifier)} << "3"
+                                            << "3d" << 0;
+    QTest::newRow("backspace") << "23" << L{Qt::Key_Backspace, 0} << "4"
+                               << "2f 4f" << 0;
+    QTest::newRow("F6 exponent") << "2" << L{Qt::Key_F6, 0} << "3"
+                                 << "2f 3f^" << 0;
+    QTest::newRow("F6 twice back to the line") << "2" << L{Qt::Key_F6, 0, Qt::Key_F6, 0} << "3"
+                                               << "2f 3f" << 0;
 }
 
 void TestAnswerUi::typing()
@@ -182,7 +189,7 @@ void TestAnswerUi::drawingKeepsInk()
     QTest::keyClicks(w, "2");
     QTest::keyClick(w, Qt::Key_Down, Qt::ControlModifier); // denominator
     QTest::keyClicks(w, "3");
-    QTest::keyClick(w, Qt::Key_Up, Qt::ShiftModifier);     // numerator
+    QTest::keyClick(w, Qt::Key_Up, Qt::ShiftModifier); // numerator
     QTest::keyClicks(w, "4");
     QTest::keyClick(w, Qt::Key_Return);
     QCOMPARE(cellsOf(p.ed, 1, 0), QStringLiteral("2f 3d 4n"));
@@ -222,7 +229,8 @@ void TestAnswerUi::clickWhilePlaceholderWaits()
     QTest::mouseClick(p.boxes[1], Qt::LeftButton);
     QCOMPARE(p.ed.currentBox(1), 0);
     QCOMPARE(p.msgs.shown.size(), 1);
-    QVERIFY(p.msgs.shown[0].text.startsWith(QStringLiteral("今消した部分は、元の解答欄にあります。")));
+    QVERIFY(p.msgs.shown[0].text.startsWith(
+            QStringLiteral("今消した部分は、元の解答欄にあります。")));
     // what is typed next fills the blank, wherever the keyboard focus is
     QTest::keyClicks(p.boxes[1], "y");
     QCOMPARE(cellsOf(p.ed, 1, 0), QStringLiteral("yf 2f^"));
@@ -239,10 +247,11 @@ void TestAnswerUi::keypadKeys()
     kp.letterBar();
     kp.capitalBar();
     QVERIFY(bar);
-    for (const char *n : {"{", "}", "≦", "≧", ":", "∠", "±", "π", "comma", "←", "↑", "→", "↓", "普通",
-                          "指数", "√", "√off", "全消し", "書き込み", "(", ")", "<", ">", "=", "+", "-",
-                          "×", "÷", "分母", "分子", "１字消し", "a", "z", "0", "9", ".", "spacer", "A",
-                          "Z", "blank"})
+    for (const char *n :
+         {"{",        "}", "≦", "≧",    ":",    "∠", "±",      "π",      "comma",    "←",
+          "↑",        "→", "↓", "普通", "指数", "√", "√off",   "全消し", "書き込み", "(",
+          ")",        "<", ">", "=",    "+",    "-", "×",      "÷",      "分母",     "分子",
+          "１字消し", "a", "z", "0",    "9",    ".", "spacer", "A",      "Z",        "blank"})
         QVERIFY2(kp.button(QString::fromUtf8(n)), n);
     QCOMPARE(kp.button("√")->toolTip(), QStringLiteral("√記入を開始"));
     QCOMPARE(kp.button("comma")->toolTip(), QStringLiteral("コンマ　「，」"));
@@ -312,7 +321,8 @@ void TestAnswerUi::keyColourShown()
     QPushButton *key = kp.button("a");
     auto shown = [key] { return QColor(key->grab().toImage().pixel(4, 4)); };
     QCOMPARE(shown(), QColor(192, 192, 192));
-    for (quint32 bgr : {kColourKeyLit, kColourKeyRunning, 0x00FF00u, kColourKeyRest, 0x0000FFu, kColourKeyLit}) {
+    for (quint32 bgr :
+         {kColourKeyLit, kColourKeyRunning, 0x00FF00u, kColourKeyRest, 0x0000FFu, kColourKeyLit}) {
         setButtonBackground(key, bgr);
         QCOMPARE(key->property("bgr").toUInt(), bgr);
         QCOMPARE(shown(), QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));

@@ -4,11 +4,14 @@
 
 namespace {
 const QString kPending = QStringLiteral("今消した部分に、何か数・文字などを、入力してください。");
-const QString kDeletePending = QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。\r\n\r\nまたは、「全消し」で全体を消して下さい。");
+const QString kDeletePending =
+        QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。\r\n\r\nまたは"
+                       "、「全消し」で全体を消して下さい。");
 const QString kAsk = QStringLiteral("今の解答を消してもよろしいですか？");
-const QString kPlaceholderElsewhere = QStringLiteral(
-    "今消した部分は、元の解答欄にあります。その解答欄に戻ります。\r\n\r\n"
-    "今消した部分に、何か数・文字などを、入力してください。\r\nまたは、「全消し」で全体を消して下さい。");
+const QString kPlaceholderElsewhere =
+        QStringLiteral("今消した部分は、元の解答欄にあります。その解答欄に戻ります。\r\n\r\n"
+                       "今消した部分に、何か数・文字などを、入力してください。\r\nまたは、「全消し"
+                       "」で全体を消して下さい。");
 
 QString shownTexts(const ScriptedMessageBoxes &m)
 {
@@ -16,7 +19,8 @@ QString shownTexts(const ScriptedMessageBoxes &m)
 }
 } // namespace
 
-class TestEditor : public QObject {
+class TestEditor : public QObject
+{
     Q_OBJECT
 private slots:
     void boxGeometry_data();
@@ -140,68 +144,103 @@ void TestEditor::sequences_data()
     QTest::addColumn<QString>("cells");
     QTest::addColumn<QString>("messages");
     const QString none;
-    QTest::newRow("fraction then plus") << 0 << "分母 3 分子 2 普通 +" << "3d 2n +f" << none;
-    QTest::newRow("fraction from the keyboard")
-        << 0 << "ctrl k:40 t:3 k:38 t:2 k:37 noctrl t:+" << "3d 2n +f" << none;
-    QTest::newRow("numerator in empty box") << 0 << "分子" << ""
+    QTest::newRow("fraction then plus") << 0 << "分母 3 分子 2 普通 +"
+                                        << "3d 2n +f" << none;
+    QTest::newRow("fraction from the keyboard") << 0 << "ctrl k:40 t:3 k:38 t:2 k:37 noctrl t:+"
+                                                << "3d 2n +f" << none;
+    QTest::newRow("numerator in empty box") << 0 << "分子"
+                                            << ""
                                             << "注意！　分母から先に書いて下さい。";
-    QTest::newRow("numerator after normal") << 0 << "x 分子" << "xf"
+    QTest::newRow("numerator after normal") << 0 << "x 分子"
+                                            << "xf"
                                             << "注意！　分母から先に書いて下さい。";
-    QTest::newRow("normal before numerator") << 0 << "分母 3 普通 4" << "3d 4d"
+    QTest::newRow("normal before numerator") << 0 << "分母 3 普通 4"
+                                             << "3d 4d"
                                              << "分数を先に書き上げて下さい。";
     QTest::newRow("denominator after numerator")
-        << 0 << "分母 3 分子 2 分母 4" << "3d 2n 4n"
-        << "分子から分母への移動は出来ません。書き直して下さい。";
-    QTest::newRow("exponent on and off") << 0 << "2 指数 3 指数 4" << "2f 3f^ 4f" << none;
-    QTest::newRow("exponent first") << 0 << "指数 2" << "2f"
+            << 0 << "分母 3 分子 2 分母 4"
+            << "3d 2n 4n"
+            << "分子から分母への移動は出来ません。書き直して下さい。";
+    QTest::newRow("exponent on and off") << 0 << "2 指数 3 指数 4"
+                                         << "2f 3f^ 4f" << none;
+    QTest::newRow("exponent first") << 0 << "指数 2"
+                                    << "2f"
                                     << "注意！　指数から書き始める事は出来ません。";
-    QTest::newRow("exponent in denominator") << 0 << "分母 x 指数 2 分子 3" << "xd 2d^ 3n" << none;
-    QTest::newRow("insert in denominator") << 0 << "分母 1 2 ← 3" << "1d 3d 2d" << none;
-    QTest::newRow("insert as exponent inside") << 0 << "a b ← 指数 2" << "af 2f^ bf" << none;
-    QTest::newRow("insert normal inside exponent run")
-        << 0 << "x 指数 2 ← ← ← → 普通 y" << "xf yf 2f^" << none;
-    QTest::newRow("root closed by its key") << 0 << "√ 2 √ +" << "√fr 2fr +f" << none;
-    QTest::newRow("empty root removed") << 0 << "x √ √" << "xf" << none;
-    QTest::newRow("lone root stays") << 0 << "√ √" << "√fr" << none;
-    QTest::newRow("root off opens a root") << 0 << "√off 2" << "√fr 2fr" << none;
-    QTest::newRow("root off closes") << 0 << "√ 2 √off 3" << "√fr 2fr 3f" << none;
-    QTest::newRow("root ended by the denominator")
-        << 0 << "分母 √ 5 分子 2" << "√dr 5dr 2n" << none;
-    QTest::newRow("root opened in numerator ends with it")
-        << 0 << "分母 2 分子 √ 3 普通 +" << "2d √nr 3nr +f" << none;
+    QTest::newRow("exponent in denominator") << 0 << "分母 x 指数 2 分子 3"
+                                             << "xd 2d^ 3n" << none;
+    QTest::newRow("insert in denominator") << 0 << "分母 1 2 ← 3"
+                                           << "1d 3d 2d" << none;
+    QTest::newRow("insert as exponent inside") << 0 << "a b ← 指数 2"
+                                               << "af 2f^ bf" << none;
+    QTest::newRow("insert normal inside exponent run") << 0 << "x 指数 2 ← ← ← → 普通 y"
+                                                       << "xf yf 2f^" << none;
+    QTest::newRow("root closed by its key") << 0 << "√ 2 √ +"
+                                            << "√fr 2fr +f" << none;
+    QTest::newRow("empty root removed") << 0 << "x √ √"
+                                        << "xf" << none;
+    QTest::newRow("lone root stays") << 0 << "√ √"
+                                     << "√fr" << none;
+    QTest::newRow("root off opens a root") << 0 << "√off 2"
+                                           << "√fr 2fr" << none;
+    QTest::newRow("root off closes") << 0 << "√ 2 √off 3"
+                                     << "√fr 2fr 3f" << none;
+    QTest::newRow("root ended by the denominator") << 0 << "分母 √ 5 分子 2"
+                                                   << "√dr 5dr 2n" << none;
+    QTest::newRow("root opened in numerator ends with it") << 0 << "分母 2 分子 √ 3 普通 +"
+                                                           << "2d √nr 3nr +f" << none;
     QTest::newRow("root on the normal line stays open across a fraction")
-        << 0 << "√ 分母 3 分子 2 普通 +" << "√fr 3dr 2nr +fr" << none;
+            << 0 << "√ 分母 3 分子 2 普通 +"
+            << "√fr 3dr 2nr +fr" << none;
     QTest::newRow("root not closed inside")
-        << 0 << "√ 2 3 ← √" << "√fr 2fr 3fr" << "途中では√ははずせません。いったん、削除してください。";
-    QTest::newRow("root not closed on another level")
-        << 0 << "√ 2 指数 3 √ 4" << "√fr 2fr 3f^r 4f^r" << none;
-    QTest::newRow("exponent put back under a closed root")
-        << 0 << "x √ 2 √ 指数 2" << "xf √fr 2fr 2f^r" << none;
-    QTest::newRow("root inserted inside covers one symbol")
-        << 0 << "2 3 ← √" << "2f √f 3fr" << none;
+            << 0 << "√ 2 3 ← √"
+            << "√fr 2fr 3fr"
+            << "途中では√ははずせません。いったん、削除してください。";
+    QTest::newRow("root not closed on another level") << 0 << "√ 2 指数 3 √ 4"
+                                                      << "√fr 2fr 3f^r 4f^r" << none;
+    QTest::newRow("exponent put back under a closed root") << 0 << "x √ 2 √ 指数 2"
+                                                           << "xf √fr 2fr 2f^r" << none;
+    QTest::newRow("root inserted inside covers one symbol") << 0 << "2 3 ← √"
+                                                            << "2f √f 3fr" << none;
     // the chapter's answers
-    QTest::newRow("√33") << 0 << "√ 3 3" << "√fr 3fr 3fr" << none;
-    QTest::newRow("8√2") << 0 << "8 √ 2" << "8f √fr 2fr" << none;
-    QTest::newRow("3√7 over 2") << 0 << "分母 2 分子 3 √ 7" << "2d 3n √nr 7nr" << none;
-    QTest::newRow("2√61") << 0 << "t:2 √ t:61" << "2f √fr 6fr 1fr" << none;
-    QTest::newRow("cn") << 1 << "t:cn" << "cf nf" << none;
-    QTest::newRow("c(m+n)") << 1 << "c ( m + n )" << "cf (f mf +f nf )f" << none;
-    QTest::newRow("c(m+n) typed") << 1 << "t:c(m+n)" << "cf (f mf +f nf )f" << none;
+    QTest::newRow("√33") << 0 << "√ 3 3"
+                         << "√fr 3fr 3fr" << none;
+    QTest::newRow("8√2") << 0 << "8 √ 2"
+                         << "8f √fr 2fr" << none;
+    QTest::newRow("3√7 over 2") << 0 << "分母 2 分子 3 √ 7"
+                                << "2d 3n √nr 7nr" << none;
+    QTest::newRow("2√61") << 0 << "t:2 √ t:61"
+                          << "2f √fr 6fr 1fr" << none;
+    QTest::newRow("cn") << 1 << "t:cn"
+                        << "cf nf" << none;
+    QTest::newRow("c(m+n)") << 1 << "c ( m + n )"
+                            << "cf (f mf +f nf )f" << none;
+    QTest::newRow("c(m+n) typed") << 1 << "t:c(m+n)"
+                                  << "cf (f mf +f nf )f" << none;
     // modifiers and function keys
-    QTest::newRow("ctrl up without fractions") << 1 << "t:2 ctrl k:38 k:40 noctrl t:3" << "2f 3f" << none;
-    QTest::newRow("F6 toggles exponent") << 0 << "t:2 k:117 t:3" << "2f 3f^" << none;
-    QTest::newRow("insert alone does nothing") << 0 << "t:2 k:45 t:3" << "2f 3f" << none;
-    QTest::newRow("ctrl insert toggles exponent") << 0 << "t:2 ctrl k:45 noctrl t:3" << "2f 3f^" << none;
-    QTest::newRow("backspace deletes") << 0 << "t:23 k:8" << "2f" << none;
-    QTest::newRow("capital keys") << 0 << "A blank" << "Af Af" << none;
-    QTest::newRow("blank key before any symbol") << 0 << "blank" << "" << none;
+    QTest::newRow("ctrl up without fractions") << 1 << "t:2 ctrl k:38 k:40 noctrl t:3"
+                                               << "2f 3f" << none;
+    QTest::newRow("F6 toggles exponent") << 0 << "t:2 k:117 t:3"
+                                         << "2f 3f^" << none;
+    QTest::newRow("insert alone does nothing") << 0 << "t:2 k:45 t:3"
+                                               << "2f 3f" << none;
+    QTest::newRow("ctrl insert toggles exponent") << 0 << "t:2 ctrl k:45 noctrl t:3"
+                                                  << "2f 3f^" << none;
+    QTest::newRow("backspace deletes") << 0 << "t:23 k:8"
+                                       << "2f" << none;
+    QTest::newRow("capital keys") << 0 << "A blank"
+                                  << "Af Af" << none;
+    QTest::newRow("blank key before any symbol") << 0 << "blank"
+                                                 << "" << none;
     QTest::newRow("numerator before first cell does nothing")
-        << 0 << "分母 3 分子 1 普通 + ← ← ← ← ← ctrl k:38 noctrl 2" << "2d 3d 1n +f" << none;
-    QTest::newRow("numerator regained after its exponent")
-        << 0 << "分母 3 分子 x 指数 2 分子 y" << "3d xn 2n^ yn" << none;
+            << 0 << "分母 3 分子 1 普通 + ← ← ← ← ← ctrl k:38 noctrl 2"
+            << "2d 3d 1n +f" << none;
+    QTest::newRow("numerator regained after its exponent") << 0 << "分母 3 分子 x 指数 2 分子 y"
+                                                           << "3d xn 2n^ yn" << none;
     QTest::newRow("numerator continued from inside")
-        << 0 << "分母 3 分子 1 普通 + ← ← ctrl k:38 noctrl 2" << "3d 1n 2n +f" << none;
-    QTest::newRow("write key commits nothing else") << 0 << "2 書き込み" << "2f" << none;
+            << 0 << "分母 3 分子 1 普通 + ← ← ctrl k:38 noctrl 2"
+            << "3d 1n 2n +f" << none;
+    QTest::newRow("write key commits nothing else") << 0 << "2 書き込み"
+                                                    << "2f" << none;
 }
 
 void TestEditor::sequences()
@@ -243,33 +282,39 @@ void TestEditor::drawing_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("bars");
     QTest::newRow("one half then plus")
-        << "分母 2 分子 1 普通 +" << QStringList{"2@15,12", "1@15,-57", "+@47,-24/b"}
-        << QStringList{"15,0-39,0", "15,1-39,1", "15,0-39,0", "15,1-39,1"};
+            << "分母 2 分子 1 普通 +" << QStringList{"2@15,12", "1@15,-57", "+@47,-24/b"}
+            << QStringList{"15,0-39,0", "15,1-39,1", "15,0-39,0", "15,1-39,1"};
     QTest::newRow("two-cell numerator centres the denominator")
-        << "分母 3 分子 1 2" << QStringList{"3@27,12", "1@15,-57", "2@39,-57"}
-        << QStringList{"27,0-51,0", "27,1-51,1", "15,0-39,0", "15,1-39,1", "39,0-63,0", "39,1-63,1"};
+            << "分母 3 分子 1 2" << QStringList{"3@27,12", "1@15,-57", "2@39,-57"}
+            << QStringList{"27,0-51,0", "27,1-51,1", "15,0-39,0",
+                           "15,1-39,1", "39,0-63,0", "39,1-63,1"};
     QTest::newRow("one-cell numerator over two-cell denominator")
-        << "分母 1 2 分子 3" << QStringList{"1@15,12", "2@39,12", "3@27,-57"}
-        << QStringList{"15,0-39,0", "15,1-39,1", "39,0-63,0", "39,1-63,1", "27,0-51,0", "27,1-51,1"};
+            << "分母 1 2 分子 3" << QStringList{"1@15,12", "2@39,12", "3@27,-57"}
+            << QStringList{"15,0-39,0", "15,1-39,1", "39,0-63,0",
+                           "39,1-63,1", "27,0-51,0", "27,1-51,1"};
     QTest::newRow("wide symbols shifted, times smaller")
-        << "1 × 2 ÷ { π" << QStringList{"1@15,-24", "×@31,-24/b:14", "2@63,-24", "÷@79,-24/b:14",
-                                        "{@103,-24/b", "π@127,-24/b"}
-        << QStringList{};
+            << "1 × 2 ÷ { π" << QStringList{"1@15,-24",      "×@31,-24/b:14", "2@63,-24",
+                                            "÷@79,-24/b:14", "{@103,-24/b",   "π@127,-24/b"}
+            << QStringList{};
     QTest::newRow("more shifted symbols")
-        << "} ± ≦ ≧ ∠" << QStringList{"}@7,-24/b", "±@31,-24/b", "≦@55,-24/b", "≧@79,-24/b", "∠@103,-24/b"}
-        << QStringList{};
+            << "} ± ≦ ≧ ∠"
+            << QStringList{"}@7,-24/b", "±@31,-24/b", "≦@55,-24/b", "≧@79,-24/b", "∠@103,-24/b"}
+            << QStringList{};
     QTest::newRow("comma drawn unshifted and blue")
-        << "1 comma 2" << QStringList{"1@15,-24", ",@39,-24/b", "2@63,-24"} << QStringList{};
+            << "1 comma 2" << QStringList{"1@15,-24", ",@39,-24/b", "2@63,-24"} << QStringList{};
     QTest::newRow("letters black, others blue")
-        << "a = ( . :" << QStringList{"a@15,-24", "=@39,-24/b", "(@63,-24/b", ".@87,-24/b", ":@111,-24/b"}
-        << QStringList{};
+            << "a = ( . :"
+            << QStringList{"a@15,-24", "=@39,-24/b", "(@63,-24/b", ".@87,-24/b", ":@111,-24/b"}
+            << QStringList{};
     QTest::newRow("exponent raised and small")
-        << "2 指数 3 × 指数 +" << QStringList{"2@15,-24", "3@39,-29:10", "×@47,-29/b:10", "+@71,-24/b"}
-        << QStringList{};
+            << "2 指数 3 × 指数 +"
+            << QStringList{"2@15,-24", "3@39,-29:10", "×@47,-29/b:10", "+@71,-24/b"}
+            << QStringList{};
     QTest::newRow("gap after fraction clears the widest part")
-        << "分母 1 2 3 分子 4 普通 x" << QStringList{"1@15,12", "2@39,12", "3@63,12", "4@39,-57", "x@95,-24"}
-        << QStringList{"15,0-39,0", "15,1-39,1", "39,0-63,0", "39,1-63,1", "63,0-87,0", "63,1-87,1",
-                       "39,0-63,0", "39,1-63,1"};
+            << "分母 1 2 3 分子 4 普通 x"
+            << QStringList{"1@15,12", "2@39,12", "3@63,12", "4@39,-57", "x@95,-24"}
+            << QStringList{"15,0-39,0", "15,1-39,1", "39,0-63,0", "39,1-63,1",
+                           "63,0-87,0", "63,1-87,1", "39,0-63,0", "39,1-63,1"};
 }
 
 void TestEditor::drawing()
@@ -286,16 +331,14 @@ void TestEditor::rootShapes_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QStringList>("blue");
     QTest::newRow("plain root and overbar")
-        << "√ 2"
-        << QStringList{"19,1-23,-4", "23,-4-25.4,31", "26.4,31-29.4,-29", "29.4,-29-39,-29",
-                       "39,-29-63,-29", "63,-24-63,26"};
+            << "√ 2" << QStringList{"19,1-23,-4",      "23,-4-25.4,31", "26.4,31-29.4,-29",
+                                    "29.4,-29-39,-29", "39,-29-63,-29", "63,-24-63,26"};
     QTest::newRow("tall root over a fraction")
-        << "√ 分母 3 分子 2"
-        << QStringList{"19,1-23,-4", "23,-4-25,48.5", "26,48.5-31,-61.75", "31,-61.75-39,-61.75",
-                       "39,-61.75-63,-61.75", "39,-61.75-63,-61.75", "63,-57-63,-7"};
-    QTest::newRow("root in an exponent")
-        << "2 指数 √ 3"
-        << QStringList{"41.67,-13", "DUMMY"};
+            << "√ 分母 3 分子 2"
+            << QStringList{"19,1-23,-4",          "23,-4-25,48.5",       "26,48.5-31,-61.75",
+                           "31,-61.75-39,-61.75", "39,-61.75-63,-61.75", "39,-61.75-63,-61.75",
+                           "63,-57-63,-7"};
+    QTest::newRow("root in an exponent") << "2 指数 √ 3" << QStringList{"41.67,-13", "DUMMY"};
 }
 
 void TestEditor::rootShapes()
@@ -324,29 +367,36 @@ void TestEditor::deletion_data()
     QTest::addColumn<bool>("pending");
     QTest::addColumn<QString>("messages");
     const QList<MsgResult> no;
-    QTest::newRow("base of exponent blanked") << "x 指数 2 ← １字消し" << no << " f 2f^" << true << "";
-    QTest::newRow("blank filled by next symbol") << "x 指数 2 ← １字消し y" << no << "yf 2f^" << false << "";
-    QTest::newRow("arrow refused while blank") << "x 指数 2 ← １字消し →" << no << " f 2f^" << true << kPending;
+    QTest::newRow("base of exponent blanked")
+            << "x 指数 2 ← １字消し" << no << " f 2f^" << true << "";
+    QTest::newRow("blank filled by next symbol")
+            << "x 指数 2 ← １字消し y" << no << "yf 2f^" << false << "";
+    QTest::newRow("arrow refused while blank")
+            << "x 指数 2 ← １字消し →" << no << " f 2f^" << true << kPending;
     QTest::newRow("delete refused while blank")
-        << "x 指数 2 ← １字消し １字消し" << no << " f 2f^" << true << kDeletePending;
+            << "x 指数 2 ← １字消し １字消し" << no << " f 2f^" << true << kDeletePending;
     QTest::newRow("clear ends the blank")
-        << "x 指数 2 ← １字消し 全消し" << QList<MsgResult>{MsgResult::Yes} << "" << false << kAsk;
-    QTest::newRow("one-cell denominator blanked") << "分母 3 分子 1 ← １字消し" << no << " d 1n" << true << "";
+            << "x 指数 2 ← １字消し 全消し" << QList<MsgResult>{MsgResult::Yes} << "" << false
+            << kAsk;
+    QTest::newRow("one-cell denominator blanked")
+            << "分母 3 分子 1 ← １字消し" << no << " d 1n" << true << "";
     QTest::newRow("inner one-cell denominator blanked")
-        << "x 分母 3 分子 1 ← １字消し" << no << "xf  d 1n" << true << "";
+            << "x 分母 3 分子 1 ← １字消し" << no << "xf  d 1n" << true << "";
     QTest::newRow("inner exponent base blanked")
-        << "x 分母 y 指数 2 ← １字消し" << no << "xf  d 2d^" << true << "";
+            << "x 分母 y 指数 2 ← １字消し" << no << "xf  d 2d^" << true << "";
     QTest::newRow("normal-line exponent base inside is deleted")
-        << "x + y 指数 2 ← １字消し" << no << "xf +f 2f^" << false << "";
+            << "x + y 指数 2 ← １字消し" << no << "xf +f 2f^" << false << "";
     QTest::newRow("last cell never blank") << "x 指数 2 １字消し" << no << "xf" << false << "";
     QTest::newRow("root removed from following cells")
-        << "2 √ 3 ← １字消し 4" << no << "2f 4f 3f" << false << "";
+            << "2 √ 3 ← １字消し 4" << no << "2f 4f 3f" << false << "";
     QTest::newRow("one cell cleared without question") << "x １字消し" << no << "" << false << "";
     QTest::newRow("clear one cell without question") << "x 全消し" << no << "" << false << "";
-    QTest::newRow("clear two cells asks, no keeps") << "x y 全消し" << no << "xf yf" << false << kAsk;
+    QTest::newRow("clear two cells asks, no keeps")
+            << "x y 全消し" << no << "xf yf" << false << kAsk;
     QTest::newRow("clear two cells asks, yes clears")
-        << "x y 全消し" << QList<MsgResult>{MsgResult::Yes} << "" << false << kAsk;
-    QTest::newRow("delete before first cell does nothing") << "x y ← ← １字消し" << no << "xf yf" << false << "";
+            << "x y 全消し" << QList<MsgResult>{MsgResult::Yes} << "" << false << kAsk;
+    QTest::newRow("delete before first cell does nothing")
+            << "x y ← ← １字消し" << no << "xf yf" << false << "";
     QTest::newRow("delete inside") << "x y z ← １字消し" << no << "xf zf" << false << "";
 }
 
@@ -379,21 +429,26 @@ void TestEditor::navigation_data()
     QTest::newRow("left within answer") << 2 << "x ←" << 2 << 0 << 15 << -24;
     QTest::newRow("half step at a level change") << 0 << "2 分母 ←" << 0 << 1 << 39 << -24;
     QTest::newRow("second left passes the cell") << 0 << "2 分母 ← ←" << 0 << 0 << 15 << -24;
-    QTest::newRow("right after half step back to the level") << 0 << "2 分母 ← →" << 0 << 1 << 39 << 12;
+    QTest::newRow("right after half step back to the level")
+            << 0 << "2 分母 ← →" << 0 << 1 << 39 << 12;
     QTest::newRow("right after left half step") << 0 << "x 指数 2 ← ← →" << 0 << 1 << 39 << -29;
     QTest::newRow("right onto the next index") << 0 << "x 指数 2 ← ← → →" << 0 << 2 << 55 << -29;
-    QTest::newRow("right half step behind the base") << 0 << "x 指数 2 ← ← ← →" << 0 << 1 << 39 << -24;
-    QTest::newRow("right half step then onto exponent") << 0 << "x 指数 2 ← ← ← → →" << 0 << 1 << 39 << -29;
-    QTest::newRow("down from numerator to denominator") << 0 << "分母 3 分子 1 ↓" << 0 << 0 << 15 << 12;
+    QTest::newRow("right half step behind the base")
+            << 0 << "x 指数 2 ← ← ← →" << 0 << 1 << 39 << -24;
+    QTest::newRow("right half step then onto exponent")
+            << 0 << "x 指数 2 ← ← ← → →" << 0 << 1 << 39 << -29;
+    QTest::newRow("down from numerator to denominator")
+            << 0 << "分母 3 分子 1 ↓" << 0 << 0 << 15 << 12;
     QTest::newRow("up from denominator start") << 0 << "分母 3 分子 1 ↓ ↑" << 0 << 2 << 39 << -57;
     QTest::newRow("up before first cell of first box goes to raised cell")
-        << 0 << "2 指数 3 ← ← ← ↑" << 0 << 1 << 39 << -29;
-    QTest::newRow("up with no raised cell goes to the end") << 0 << "2 3 ← ← ↑" << 0 << 2 << 63 << -24;
+            << 0 << "2 指数 3 ← ← ← ↑" << 0 << 1 << 39 << -29;
+    QTest::newRow("up with no raised cell goes to the end")
+            << 0 << "2 3 ← ← ↑" << 0 << 2 << 63 << -24;
     // the end record stands where the last cell ends, on its level
     QTest::newRow("down at the end on a normal-line exponent in the last box")
-        << 7 << "5 指数 2 ↓" << 7 << 2 << 57 << -24;
+            << 7 << "5 指数 2 ↓" << 7 << 2 << 57 << -24;
     QTest::newRow("down at the end on the exponent of the numerator")
-        << 0 << "分母 3 分子 1 指数 2 ↓" << 0 << 0 << 23 << 12;
+            << 0 << "分母 3 分子 1 指数 2 ↓" << 0 << 0 << 23 << 12;
 }
 
 void TestEditor::navigation()
@@ -425,13 +480,15 @@ void TestEditor::limits_data()
                                << int(MsgIcon::Exclamation);
     QTest::newRow("51st cell by root") << fifty + " √" << 50 << AnswerEditor::tooManyCellsMessage()
                                        << int(MsgIcon::Exclamation);
-    QTest::newRow("51st cell inside") << fifty + " ← ← 2" << 50 << AnswerEditor::tooManyCellsMessage()
-                                      << int(MsgIcon::Exclamation);
+    QTest::newRow("51st cell inside")
+            << fifty + " ← ← 2" << 50 << AnswerEditor::tooManyCellsMessage()
+            << int(MsgIcon::Exclamation);
     QString fractions;
     for (int i = 0; i < 16; ++i)
         fractions += QStringLiteral(" 分母 1 分子 1 普通 +");
-    QTest::newRow("17th fraction") << fractions + " 分母 1" << 48 << AnswerEditor::tooManyFractionsMessage()
-                                   << int(MsgIcon::Exclamation);
+    QTest::newRow("17th fraction")
+            << fractions + " 分母 1" << 48 << AnswerEditor::tooManyFractionsMessage()
+            << int(MsgIcon::Exclamation);
     QString roots;
     for (int i = 0; i < 5; ++i)
         roots += QStringLiteral(" √ 1 √");
@@ -457,8 +514,11 @@ void TestEditor::limits()
 void TestEditor::markTallRoots()
 {
     EditorFixture f;
-    f.ed->restoreCells(1, 0, {{"√", "futuu", false, true}, {"2", "bunbo", false, true},
-                              {"3", "bunsi", false, true}, {"x", "futuu", false, false}});
+    f.ed->restoreCells(1, 0,
+                       {{"√", "futuu", false, true},
+                        {"2", "bunbo", false, true},
+                        {"3", "bunsi", false, true},
+                        {"x", "futuu", false, false}});
     f.ed->markTallRoots(1, 0);
     QCOMPARE(f.cells(true), QStringLiteral("√frt 2drt 3nrt xf"));
     // drawn tall
@@ -487,7 +547,10 @@ void TestEditor::restoreAndRead()
     // untrusted content: unknown positions and 17+ fractions never crash
     QList<StoredCell> garbage;
     for (int i = 0; i < 50; ++i)
-        garbage.append({"1", i % 3 == 0 ? "bunbo" : i % 3 == 1 ? "bunsi" : (i % 2 ? "futuu" : "???"),
+        garbage.append({"1",
+                        i % 3 == 0   ? "bunbo"
+                        : i % 3 == 1 ? "bunsi"
+                                     : (i % 2 ? "futuu" : "???"),
                         i % 4 == 0, i % 5 == 0});
     f.ed->restoreCells(1, 0, garbage);
     f.ed->markTallRoots(1, 0);
@@ -502,8 +565,10 @@ void TestEditor::rootCountAfterRestore_data()
     QTest::addColumn<QList<StoredCell>>("restored");
     QTest::addColumn<int>("rootCount");
     const QList<StoredCell> oneCell{{"x", "futuu", false, false}};
-    const QList<StoredCell> twoRoots{{"√", "futuu", false, true}, {"2", "futuu", false, true},
-                                     {"+", "futuu", false, false}, {"√", "futuu", false, true},
+    const QList<StoredCell> twoRoots{{"√", "futuu", false, true},
+                                     {"2", "futuu", false, true},
+                                     {"+", "futuu", false, false},
+                                     {"√", "futuu", false, true},
                                      {"3", "futuu", false, true}};
     QTest::newRow("restoreCells, one cell") << "restoreCells" << oneCell << 0;
     QTest::newRow("restoreCells, two roots") << "restoreCells" << twoRoots << 2;
@@ -529,7 +594,8 @@ void TestEditor::rootCountAfterRestore()
         std::array<AnswerCell, kCellRecords> table = f.ed->box(1, 0).cells;
         for (int i = 0; i < kCellRecords; ++i) {
             AnswerCell &c = table[i];
-            const StoredCell s = i < restored.size() ? restored[i] : StoredCell{"", "futuu", false, false};
+            const StoredCell s =
+                    i < restored.size() ? restored[i] : StoredCell{"", "futuu", false, false};
             c.symbol = s.symbol;
             c.position = s.position;
             c.exponent = s.exponent;
@@ -560,21 +626,24 @@ void TestEditor::placeholderAndOtherBoxes_data()
     QTest::addColumn<QString>("messages");
     const QList<MsgResult> no;
     const QString blank = QStringLiteral("x 指数 2 ← １字消し");
-    QTest::newRow("click on an empty box, then type")
-        << blank + " sel:2 t:y" << no << "yf 2f^" << "" << 0 << false << kPlaceholderElsewhere;
+    QTest::newRow("click on an empty box, then type") << blank + " sel:2 t:y" << no << "yf 2f^"
+                                                      << "" << 0 << false << kPlaceholderElsewhere;
     QTest::newRow("click on a written box, then type")
-        << "sel:2 a b sel:0 " + blank + " sel:2 t:y" << no << "yf 2f^" << "af bf" << 0 << false
-        << kPlaceholderElsewhere;
-    QTest::newRow("click on a box, then arrow") << blank + " sel:2 →" << no << " f 2f^" << "" << 0 << true
-                                                << kPlaceholderElsewhere + "|" + kPending;
+            << "sel:2 a b sel:0 " + blank + " sel:2 t:y" << no << "yf 2f^"
+            << "af bf" << 0 << false << kPlaceholderElsewhere;
+    QTest::newRow("click on a box, then arrow")
+            << blank + " sel:2 →" << no << " f 2f^"
+            << "" << 0 << true << kPlaceholderElsewhere + "|" + kPending;
     QTest::newRow("click on a box, then clear all")
-        << blank + " sel:3 全消し" << QList<MsgResult>{MsgResult::Ok, MsgResult::Yes} << "" << "" << 0 << false
-        << kPlaceholderElsewhere + "|" + kAsk;
+            << blank + " sel:3 全消し" << QList<MsgResult>{MsgResult::Ok, MsgResult::Yes} << ""
+            << "" << 0 << false << kPlaceholderElsewhere + "|" + kAsk;
     QTest::newRow("after the clear other boxes are free")
-        << blank + " 全消し sel:2 t:y" << QList<MsgResult>{MsgResult::Yes} << "" << "yf" << 2 << false << kAsk;
-    QTest::newRow("click on its own box keeps the blank")
-        << blank + " sel:0 t:y" << no << "yf 2f^" << "" << 0 << false << "";
-    QTest::newRow("filled, then another box") << blank + " t:y sel:2 t:z" << no << "yf 2f^" << "zf" << 2 << false << "";
+            << blank + " 全消し sel:2 t:y" << QList<MsgResult>{MsgResult::Yes} << ""
+            << "yf" << 2 << false << kAsk;
+    QTest::newRow("click on its own box keeps the blank") << blank + " sel:0 t:y" << no << "yf 2f^"
+                                                          << "" << 0 << false << "";
+    QTest::newRow("filled, then another box") << blank + " t:y sel:2 t:z" << no << "yf 2f^"
+                                              << "zf" << 2 << false << "";
 }
 
 void TestEditor::placeholderAndOtherBoxes()
@@ -602,10 +671,14 @@ void TestEditor::placeholderGoneWithItsContent_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("cells");
-    QTest::newRow("stored answer restored") << "restoreCells" << "af yf";
-    QTest::newRow("page's table restored") << "table" << "af yf";
-    QTest::newRow("page load") << "startPage" << " f 2f^ yf^";
-    QTest::newRow("page reset") << "resetBox" << "yf";
+    QTest::newRow("stored answer restored") << "restoreCells"
+                                            << "af yf";
+    QTest::newRow("page's table restored") << "table"
+                                           << "af yf";
+    QTest::newRow("page load") << "startPage"
+                               << " f 2f^ yf^";
+    QTest::newRow("page reset") << "resetBox"
+                                << "yf";
 }
 
 void TestEditor::placeholderGoneWithItsContent()
@@ -657,7 +730,8 @@ void TestEditor::indicators()
     QCOMPARE(f.keypad.pictures.last(), QStringLiteral("/prog/sisuu2.bmp"));
     QCOMPARE(c.value(KeypadKey::Numerator), kColourKeyLit); // -62 is still the numerator
     f.run("指数 4");
-    QCOMPARE(f.keypad.pictures, (QStringList{"/prog/sisuu.bmp", "/prog/sisuu2.bmp", "/prog/sisuu.bmp"}));
+    QCOMPARE(f.keypad.pictures,
+             (QStringList{"/prog/sisuu.bmp", "/prog/sisuu2.bmp", "/prog/sisuu.bmp"}));
     QCOMPARE(c.value(KeypadKey::Root), kColourKeyRest);
     f.run("普通 √");
     QCOMPARE(c.value(KeypadKey::Root), kColourKeyLit);
@@ -724,16 +798,25 @@ void TestEditor::tutorial_data()
     QTest::addColumn<QString>("cells");
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<int>("caretX");
-    QTest::newRow("wider cells") << "1 2" << "1f 2f" << QStringList{"1@15,-24", "2@41,-24"} << 67;
-    QTest::newRow("comma stays comma") << "t:," << ",f" << QStringList{",@15,-24/b"} << 41;
-    QTest::newRow("colon key full width") << ":" << "：f" << QStringList{"：@15,-24/b"} << 41;
-    QTest::newRow("colon typed half width") << "t::" << ":f" << QStringList{":@15,-24/b"} << 41;
-    QTest::newRow("times not shifted") << "2 ×" << "2f ×f" << QStringList{"2@15,-24", "×@41,-24/b:14"} << 67;
-    QTest::newRow("inert keys") << "p q spacer comma √ √off" << "" << QStringList{} << 15;
-    QTest::newRow("fraction bar 26 wide") << "分母 3 分子 1" << "3d 1n" << QStringList{"3@15,12", "1@15,-57"} << 41;
-    QTest::newRow("clear without question") << "1 2 3 全消し" << "" << QStringList{} << 15;
-    QTest::newRow("gap after fraction") << "分母 3 分子 1 普通 +" << "3d 1n +f"
-                                        << QStringList{"3@15,12", "1@15,-57", "+@49,-24/b"} << 75;
+    QTest::newRow("wider cells") << "1 2"
+                                 << "1f 2f" << QStringList{"1@15,-24", "2@41,-24"} << 67;
+    QTest::newRow("comma stays comma") << "t:,"
+                                       << ",f" << QStringList{",@15,-24/b"} << 41;
+    QTest::newRow("colon key full width") << ":"
+                                          << "：f" << QStringList{"：@15,-24/b"} << 41;
+    QTest::newRow("colon typed half width") << "t::"
+                                            << ":f" << QStringList{":@15,-24/b"} << 41;
+    QTest::newRow("times not shifted") << "2 ×"
+                                       << "2f ×f" << QStringList{"2@15,-24", "×@41,-24/b:14"} << 67;
+    QTest::newRow("inert keys") << "p q spacer comma √ √off"
+                                << "" << QStringList{} << 15;
+    QTest::newRow("fraction bar 26 wide") << "分母 3 分子 1"
+                                          << "3d 1n" << QStringList{"3@15,12", "1@15,-57"} << 41;
+    QTest::newRow("clear without question") << "1 2 3 全消し"
+                                            << "" << QStringList{} << 15;
+    QTest::newRow("gap after fraction")
+            << "分母 3 分子 1 普通 +"
+            << "3d 1n +f" << QStringList{"3@15,12", "1@15,-57", "+@49,-24/b"} << 75;
 }
 
 void TestEditor::tutorial()

@@ -3,7 +3,8 @@
 
 #include <QTest>
 
-class TestReading : public QObject {
+class TestReading : public QObject
+{
     Q_OBJECT
 private slots:
     void reading_data()
@@ -12,15 +13,24 @@ private slots:
         // numerator), "^" after a raised cell
         QTest::addColumn<QString>("cells");
         QTest::addColumn<QString>("spoken");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("plain") << "2f xf" << "2x";
-        QTest::newRow("root") << "3f √f 7f" << "3ルート7";
-        QTest::newRow("fraction") << "3b 2s" << "3 分の 2";
-        QTest::newRow("root over a number") << "2b 3s √s 7s" << "2 分の 3ルート7";
-        QTest::newRow("fraction then more") << "3b 2s +f √f 7f" << "3 分の 2 +ルート7";
-        QTest::newRow("exponent") << "xf 2f^ +f 1f" << "xの2乗+1";
-        QTest::newRow("exponent at the end") << "af 2f^" << "aの2乗";
-        QTest::newRow("stored comma") << "2f |f 3f" << "2,3";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("plain") << "2f xf"
+                               << "2x";
+        QTest::newRow("root") << "3f √f 7f"
+                              << "3ルート7";
+        QTest::newRow("fraction") << "3b 2s"
+                                  << "3 分の 2";
+        QTest::newRow("root over a number") << "2b 3s √s 7s"
+                                            << "2 分の 3ルート7";
+        QTest::newRow("fraction then more") << "3b 2s +f √f 7f"
+                                            << "3 分の 2 +ルート7";
+        QTest::newRow("exponent") << "xf 2f^ +f 1f"
+                                  << "xの2乗+1";
+        QTest::newRow("exponent at the end") << "af 2f^"
+                                             << "aの2乗";
+        QTest::newRow("stored comma") << "2f |f 3f"
+                                      << "2,3";
     }
     void reading()
     {

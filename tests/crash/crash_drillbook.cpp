@@ -31,7 +31,8 @@
 
 namespace {
 
-class Driver : public QObject {
+class Driver : public QObject
+{
 public:
     Driver()
         : pupil_(qEnvironmentVariable("ZEL_CRASH_PUPIL")),
@@ -57,7 +58,8 @@ private:
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             QAbstractButton *choice = nullptr;
             for (QAbstractButton *b : box->buttons()) {
-                if (b->text() == QStringLiteral("はい") || (!choice && b->text() == QStringLiteral("OK")))
+                if (b->text() == QStringLiteral("はい") ||
+                    (!choice && b->text() == QStringLiteral("OK")))
                     choice = b;
             }
             if (!choice && !box->buttons().isEmpty())
@@ -158,7 +160,7 @@ private:
 
 void startDriver()
 {
-    new Driver;   // lives as long as the program
+    new Driver; // lives as long as the program
 }
 
 } // namespace

@@ -27,9 +27,10 @@
 
 namespace {
 
-struct Pupil {
+struct Pupil
+{
     QString number;
-    QString digits;   // every answer of this pupil is made of these
+    QString digits; // every answer of this pupil is made of these
 };
 
 const Pupil kPupils[2] = {{QStringLiteral("11"), QStringLiteral("123")},
@@ -38,35 +39,36 @@ const Pupil kPupils[2] = {{QStringLiteral("11"), QStringLiteral("123")},
 // How a run ends.
 enum class Stop { Clean, BeforeReady, DuringCommits, AfterCommits, DuringExit };
 
-struct RunResult {
+struct RunResult
+{
     bool killed = false;
     bool exitedCleanly = false;
-    qint64 exitMs = -1;   // from "EXIT" to the end of a clean run
+    qint64 exitMs = -1; // from "EXIT" to the end of a clean run
     QString output;
 };
 
 } // namespace
 
-class TestCrash : public QObject {
+class TestCrash : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir tmp_;
-    QString prog_;        // the driver, next to links to the installed data
+    QString prog_; // the driver, next to links to the installed data
     QString home_;
     QString dataRoot_;
     QRandomGenerator random_;
-    QHash<QString, QByteArray> stored_;   // "<pupil>/<record name>" -> content
+    QHash<QString, QByteArray> stored_; // "<pupil>/<record name>" -> content
     QStringList faults_;
     int runs_ = 0;
     int kills_ = 0;
-    qint64 exitMs_ = 1500;       // exit with the thousands of records
-    qint64 smallExitMs_ = 300;   // exit with a few records
+    qint64 exitMs_ = 1500;     // exit with the thousands of records
+    qint64 smallExitMs_ = 300; // exit with a few records
 
 public:
     ~TestCrash() override { unmountByTest(home_); }
 
 private:
-
     QProcessEnvironment environment(const Pupil &p, int commits, quint32 seed) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -103,9 +105,10 @@ private:
         qint64 armedAt = stop == Stop::BeforeReady ? 0 : -1;
         qint64 exitAt = -1;
         const QByteArray armLine = stop == Stop::DuringCommits ? "READY"
-            : stop == Stop::AfterCommits                       ? "COMMIT " + QByteArray::number(commits)
-            : stop == Stop::DuringExit                         ? "EXIT"
-                                                               : QByteArray();
+                                   : stop == Stop::AfterCommits
+                                           ? "COMMIT " + QByteArray::number(commits)
+                                   : stop == Stop::DuringExit ? "EXIT"
+                                                              : QByteArray();
         QByteArray pending;
         while (proc.state() != QProcess::NotRunning) {
             if (clock.elapsed() > 120000 + 60 * qint64(commits)) {
@@ -125,7 +128,8 @@ private:
                 if (armedAt < 0 && !armLine.isEmpty() && line == armLine)
                     armedAt = clock.elapsed();
             }
-            if (armedAt >= 0 && clock.elapsed() - armedAt >= delayMs && proc.state() == QProcess::Running) {
+            if (armedAt >= 0 && clock.elapsed() - armedAt >= delayMs &&
+                proc.state() == QProcess::Running) {
                 ::kill(pid_t(proc.processId()), SIGKILL);
                 proc.waitForFinished(10000);
                 r.killed = proc.exitStatus() == QProcess::CrashExit;
@@ -185,8 +189,8 @@ private:
             // Each line one digit: "d,futuu,False,False" CR LF.
             for (qsizetype i = 0; whole && i + 1 < lines.size(); ++i) {
                 const QByteArray &line = lines.at(i);
-                whole = line.size() == 20 && line.at(0) >= '0' && line.at(0) <= '9'
-                    && line.mid(1) == ",futuu,False,False\r";
+                whole = line.size() == 20 && line.at(0) >= '0' && line.at(0) <= '9' &&
+                        line.mid(1) == ",futuu,False,False\r";
             }
             const int owner = ownerOf(content);
             if (!whole || owner < 0) {
@@ -195,8 +199,9 @@ private:
             }
             for (int other = 0; other < 2; ++other) {
                 if (other != owner && path.contains("/d" + kPupils[other].number + "/"))
-                    faults_ << "record of pupil " + kPupils[owner].number + " in the folder of pupil "
-                            + kPupils[other].number + ": " + path;
+                    faults_ << "record of pupil " + kPupils[owner].number +
+                                       " in the folder of pupil " + kPupils[other].number + ": " +
+                                       path;
             }
             const QString key = kPupils[owner].number + '/' + name.toCaseFolded();
             const auto known = stored_.constFind(key);
@@ -218,7 +223,8 @@ private:
         prog_ = progDir + "/drillbook";
         QVERIFY(QFile::copy(driver, prog_));
         QVERIFY(QFile::setPermissions(prog_, QFile::permissions(prog_) | QFile::ExeOwner));
-        for (const QFileInfo &e : QDir(runtime).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        for (const QFileInfo &e :
+             QDir(runtime).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
             if (e.isFile() && e.isExecutable())
                 continue;
             QVERIFY(QFile::link(e.absoluteFilePath(), progDir + '/' + e.fileName()));
@@ -239,11 +245,12 @@ private slots:
     void killedAtRandomMoments()
     {
         const quint32 seed = qEnvironmentVariableIsSet("ZEL_CRASH_SEED")
-            ? quint32(qEnvironmentVariableIntValue("ZEL_CRASH_SEED"))
-            : QRandomGenerator::global()->generate();
+                                     ? quint32(qEnvironmentVariableIntValue("ZEL_CRASH_SEED"))
+                                     : QRandomGenerator::global()->generate();
         const int targetKills = qMax(1, qEnvironmentVariableIntValue("ZEL_CRASH_KILLS") ?: 50);
-        const int bulk = qEnvironmentVariableIsSet("ZEL_CRASH_BULK") ? qEnvironmentVariableIntValue("ZEL_CRASH_BULK")
-                                                                     : 1200;
+        const int bulk = qEnvironmentVariableIsSet("ZEL_CRASH_BULK")
+                                 ? qEnvironmentVariableIntValue("ZEL_CRASH_BULK")
+                                 : 1200;
         qInfo("crash test seed %u (replay with ZEL_CRASH_SEED=%u)", seed, seed);
         random_.seed(seed);
         setUpProgram();
@@ -264,12 +271,14 @@ private slots:
             RunResult r;
             if (!bulkDelivered && which == 0 && kind < 5) {
                 // the exit copy of the thousands of records
-                r = run(p, int(random_.bounded(3)), Stop::DuringExit, int(random_.bounded(quint32(exitMs_ + 1))));
+                r = run(p, int(random_.bounded(3)), Stop::DuringExit,
+                        int(random_.bounded(quint32(exitMs_ + 1))));
             } else if (kind == 0) {
                 r = run(p, 0, Stop::BeforeReady, int(random_.bounded(2500)));
             } else if (kind <= 5) {
                 const int commits = 3 + int(random_.bounded(10));
-                r = run(p, commits, Stop::DuringCommits, int(random_.bounded(quint32(commits * 40))));
+                r = run(p, commits, Stop::DuringCommits,
+                        int(random_.bounded(quint32(commits * 40))));
             } else if (kind <= 8) {
                 r = run(p, 1 + int(random_.bounded(4)), Stop::DuringExit,
                         int(random_.bounded(quint32(smallExitMs_ + 1))));
@@ -293,7 +302,7 @@ private slots:
         }
 
         int losses = 0;
-        QHash<QString, QString> inFolders;   // "<pupil>/<folded name>" -> path
+        QHash<QString, QString> inFolders; // "<pupil>/<folded name>" -> path
         for (const Pupil &p : kPupils) {
             const QString kaitou = dataRoot_ + "/d" + p.number + "/kaitou";
             for (const QString &n : QDir(kaitou).entryList(QDir::Files))
@@ -301,13 +310,15 @@ private slots:
         }
         for (auto s = stored_.cbegin(); s != stored_.cend(); ++s) {
             QFile f(inFolders.value(s.key()));
-            if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly) || f.readAll() != s.value()) {
+            if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly) ||
+                f.readAll() != s.value()) {
                 ++losses;
                 if (losses <= 20)
                     faults_ << "record lost: " + s.key();
             }
         }
-        qInfo("runs %d, kills %d, records %lld, losses %d", runs_, kills_, qint64(stored_.size()), losses);
+        qInfo("runs %d, kills %d, records %lld, losses %d", runs_, kills_, qint64(stored_.size()),
+              losses);
         QVERIFY2(kills_ >= targetKills, qPrintable(QString("only %1 kills").arg(kills_)));
         QVERIFY2(stored_.size() >= bulk, "the answers were not written");
         QVERIFY2(faults_.isEmpty(), qPrintable(faults_.mid(0, 30).join('\n')));

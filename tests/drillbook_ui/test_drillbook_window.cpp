@@ -66,7 +66,8 @@ QString firstAlternative(int box)
 {
     QDir d(runtimeDir() + "/CDROM/data");
     const QString single = QStringLiteral("DA361_1_%1.dat").arg(box + 1);
-    return d.exists(single) ? d.filePath(single) : d.filePath(QStringLiteral("DA361_1_%1_1.dat").arg(box + 1));
+    return d.exists(single) ? d.filePath(single)
+                            : d.filePath(QStringLiteral("DA361_1_%1_1.dat").arg(box + 1));
 }
 
 const QByteArray kWrong = "n,futuu,False,False\r\nn,futuu,False,False\r\n";
@@ -85,7 +86,8 @@ QString cellsText(const AnswerBox &b)
 
 } // namespace
 
-class TestDrillbookWindow : public QObject {
+class TestDrillbookWindow : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> tmp;
@@ -108,7 +110,8 @@ class TestDrillbookWindow : public QObject {
         const QString kaitou = session->paths.userDataDir + "/kaitou";
         for (int b = 0; b < perBox.size(); ++b) {
             for (int n = 1; n <= perBox[b].size(); ++n)
-                QVERIFY(writeAll(QDir(kaitou).filePath(answerRecordFileName(1, b, n)), perBox[b][n - 1]));
+                QVERIFY(writeAll(QDir(kaitou).filePath(answerRecordFileName(1, b, n)),
+                                 perBox[b][n - 1]));
             numbers->answerNumber[1][b] = int(perBox[b].size());
         }
         QVERIFY(writeAll(QDir(kaitou).filePath(answerCounterFileName()),
@@ -216,13 +219,15 @@ private slots:
         }
         QCOMPARE(w->button("Command64")->height(), 29);
         QCOMPARE(w->button("Command5")->text(), QStringLiteral("経過"));
-        QCOMPARE(w->button("Command5")->toolTip(), QStringLiteral("今までの解答の経過を表示します。（Ctrl+K）"));
+        QCOMPARE(w->button("Command5")->toolTip(),
+                 QStringLiteral("今までの解答の経過を表示します。（Ctrl+K）"));
         QCOMPARE(w->button("Command5")->geometry(), QRect(460, 4, 81, 28));
         QCOMPARE(w->button("Command6")->text(), QStringLiteral("終了"));
         // the page button of the shown page is lit, the others rest
         auto colour = [this](const char *n) { return w->button(n)->property("bgr").toUInt(); };
         QCOMPARE(colour("Command1"), 0xC0FFFFu);
-        for (const char *n : {"Command2", "Command3", "Command4", "Command64", "Command65", "Command5", "Command6"})
+        for (const char *n :
+             {"Command2", "Command3", "Command4", "Command64", "Command65", "Command5", "Command6"})
             QCOMPARE(colour(n), 0xC0C0C0u);
         p1->click();
         QCOMPARE(colour("Command1"), 0xC0FFFFu);
@@ -237,15 +242,23 @@ private slots:
         QTest::addColumn<QRect>("twips");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("P1") << "Command1" << "Ｐ１" << QRect(60, 60, 1095, 420) << true << "";
-        QTest::newRow("page 2") << "Command2" << "" << QRect(1200, 60, 1095, 420) << false << "";
-        QTest::newRow("page 3") << "Command3" << "" << QRect(2340, 60, 1095, 420) << false << "";
-        QTest::newRow("page 4") << "Command4" << "" << QRect(3480, 60, 1095, 420) << false << "";
-        QTest::newRow("page 5") << "Command64" << "" << QRect(4620, 60, 1095, 435) << false << "";
-        QTest::newRow("page 6") << "Command65" << "" << QRect(5760, 60, 1095, 435) << false << "";
-        QTest::newRow("progress") << "Command5" << "経過" << QRect(6900, 60, 1215, 420) << true
+        QTest::newRow("P1") << "Command1"
+                            << "Ｐ１" << QRect(60, 60, 1095, 420) << true << "";
+        QTest::newRow("page 2") << "Command2"
+                                << "" << QRect(1200, 60, 1095, 420) << false << "";
+        QTest::newRow("page 3") << "Command3"
+                                << "" << QRect(2340, 60, 1095, 420) << false << "";
+        QTest::newRow("page 4") << "Command4"
+                                << "" << QRect(3480, 60, 1095, 420) << false << "";
+        QTest::newRow("page 5") << "Command64"
+                                << "" << QRect(4620, 60, 1095, 435) << false << "";
+        QTest::newRow("page 6") << "Command65"
+                                << "" << QRect(5760, 60, 1095, 435) << false << "";
+        QTest::newRow("progress") << "Command5"
+                                  << "経過" << QRect(6900, 60, 1215, 420) << true
                                   << "今までの解答の経過を表示します。";
-        QTest::newRow("exit") << "Command6" << "終了" << QRect(8160, 60, 1215, 420) << true << "";
+        QTest::newRow("exit") << "Command6"
+                              << "終了" << QRect(8160, 60, 1215, 420) << true << "";
     }
 
     void mainBarButtons()
@@ -261,7 +274,8 @@ private slots:
         QVERIFY(b);
         QCOMPARE(b->parentWidget(), w->bar(1)->frame());
         QCOMPARE(b->text(), caption);
-        QCOMPARE(b->geometry(), QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+        QCOMPARE(b->geometry(),
+                 QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
         QCOMPARE(b->isEnabled(), enabled);
         QCOMPARE(b->toolTip(), name == "Command5" ? tip + QStringLiteral("（Ctrl+K）") : tip);
         QVERIFY(!b->accessibleName().isEmpty());
@@ -277,8 +291,9 @@ private slots:
         QStringList top;
         for (QAction *a : w->menuBar()->actions())
             top << a->objectName() + ":" + a->text();
-        QCOMPARE(top, (QStringList{"File:目　次(&M)", "space1:", "hyouji0:表示(&V)", "space2:", "pri0:印刷(&P)",
-                                   "space3:", "kensaku1:検索(&S)", "space4:", "ver01:バージョン情報(&H)"}));
+        QCOMPARE(top, (QStringList{"File:目　次(&M)", "space1:", "hyouji0:表示(&V)",
+                                   "space2:", "pri0:印刷(&P)", "space3:", "kensaku1:検索(&S)",
+                                   "space4:", "ver01:バージョン情報(&H)"}));
         auto items = [this](const char *menu) {
             QStringList out;
             for (QAction *a : w->menuBar()->findChild<QMenu *>(menu)->actions())
@@ -286,11 +301,13 @@ private slots:
             return out;
         };
         QCOMPARE(items("File"), (QStringList{"mondai1:Ｐ１(&1)", "—", "keika_1:経過(&K)", "—",
-                                             "kakikomi_1:書き込み(&W)", "—", "syokika:初期化(&R)", "—",
-                                             "owari:終了(&X)", "—"}));
-        QCOMPARE(items("hyouji0"), (QStringList{"—", "aruph3:主ボタン(&M)", "—", "arupha:文字数字ボタン(&L)", "—",
-                                                "graph4:特殊文字類入力(&S)", "—"}));
-        QCOMPARE(items("pri0"), (QStringList{"—", "setPrinter:プリンターの設定(&S)", "—", "pri1:ページ印刷(&P)", "—"}));
+                                             "kakikomi_1:書き込み(&W)", "—", "syokika:初期化(&R)",
+                                             "—", "owari:終了(&X)", "—"}));
+        QCOMPARE(items("hyouji0"),
+                 (QStringList{"—", "aruph3:主ボタン(&M)", "—", "arupha:文字数字ボタン(&L)", "—",
+                              "graph4:特殊文字類入力(&S)", "—"}));
+        QCOMPARE(items("pri0"), (QStringList{"—", "setPrinter:プリンターの設定(&S)", "—",
+                                             "pri1:ページ印刷(&P)", "—"}));
         QCOMPARE(items("kensaku1"), (QStringList{"—", "kensaku2:項目の検索(&F)", "—"}));
         QCOMPARE(items("ver01"), (QStringList{"—", "ver11:バージョン情報(&A)", "—"}));
         for (const char *n : {"aruph3", "arupha", "graph4"})
@@ -339,15 +356,20 @@ private slots:
         QVERIFY(fire(QKeySequence(Qt::CTRL | Qt::Key_Delete)));
         QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("2√7"));
         QVERIFY(w->keypad().button("１字消し")->toolTip().endsWith(QStringLiteral("（Ctrl+Del）")));
-        QVERIFY(w->keypad().button("書き込み")->toolTip().endsWith(QStringLiteral("（Ctrl+Return）")));
-        QVERIFY(w->keypad().button("全消し")->toolTip().endsWith(QStringLiteral("（Ctrl+Shift+Del）")));
+        QVERIFY(w->keypad()
+                        .button("書き込み")
+                        ->toolTip()
+                        .endsWith(QStringLiteral("（Ctrl+Return）")));
+        QVERIFY(w->keypad().button("全消し")->toolTip().endsWith(
+                QStringLiteral("（Ctrl+Shift+Del）")));
         QCOMPARE(w->menuAction("syokika")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
         // every push button of the window has a name, no two keys the same
         QSet<QString> keyNames;
         for (QPushButton *b : w->findChildren<QPushButton *>()) {
-            QVERIFY2(!b->accessibleName().isEmpty() || !b->text().isEmpty(), qPrintable(b->objectName()));
-            if (b->parentWidget() && b->parentWidget()->parentWidget()
-                && w->keypad().button(b->objectName()) == b) {
+            QVERIFY2(!b->accessibleName().isEmpty() || !b->text().isEmpty(),
+                     qPrintable(b->objectName()));
+            if (b->parentWidget() && b->parentWidget()->parentWidget() &&
+                w->keypad().button(b->objectName()) == b) {
                 QVERIFY2(!keyNames.contains(b->accessibleName()), qPrintable(b->accessibleName()));
                 keyNames << b->accessibleName();
             }
@@ -440,7 +462,8 @@ private slots:
         QVERIFY(w->close());
         QVERIFY(!w->isVisible());
         const QString kaitou = session->paths.userDataDir + "/kaitou";
-        QCOMPARE(readAll(kaitou + "/Yk361_1_0_1.dat"), QByteArray("c,futuu,False,False\r\nn,futuu,False,False\r\n"));
+        QCOMPARE(readAll(kaitou + "/Yk361_1_0_1.dat"),
+                 QByteArray("c,futuu,False,False\r\nn,futuu,False,False\r\n"));
         // the counter file names answer 1 of box 0 of page 1
         const QByteArray counter = readAll(kaitou + "/YKNo_361.dat");
         QVERIFY2(counter.startsWith(" 1  0  1 \r\n"), counter.constData());
@@ -481,30 +504,37 @@ private slots:
         QTest::addColumn<int>("wrapWidth"); // twips, 0: one line
         QTest::addColumn<int>("nextTop");   // twips of the text below, 0: none checked
         const QColor black(0, 0, 0), blue(0, 0, 255), red(255, 0, 0);
-        QTest::newRow("heading") << "[１] 次の問いに答えなさい。" << QPoint(240, 300) << blue << 12.0 << 0 << 0;
+        QTest::newRow("heading") << "[１] 次の問いに答えなさい。" << QPoint(240, 300) << blue
+                                 << 12.0 << 0 << 0;
         QTest::newRow("(1)") << "（１）　" << QPoint(300, 780) << black << 12.0 << 0 << 0;
-        QTest::newRow("statement")
-            << "右の図のように、∠Ｃ＝９０゜の直角三角形ＡＢＣの、頂点Ｃから辺ＡＢに垂線を下し、その交点をＨとする。"
-            << QPoint(900, 780) << black << 12.0 << 5175 << 1560;
-        QTest::newRow("task")
-            << "この図を使って、三平方の定理（ピタゴラスの定理）を、次のように証明した。　つぎの空らんをうめなさい。"
-            << QPoint(900, 1560) << black << 12.0 << 5115 << 2340;
-        QTest::newRow("names")
-            << "なお、ＡＢ＝ｃ、ＡＣ＝ｂ、ＢＣ＝ａ、ＡＨ＝ｍ，ＢＨ＝ｎ　として、解答は、ａ，ｂ，ｃ、ｍ、ｎを使いなさい。"
-            << QPoint(900, 2340) << black << 12.0 << 6600 << 3000;
+        QTest::newRow("statement") << "右の図のように、∠Ｃ＝９０゜の直角三角形ＡＢＣの、頂点Ｃから"
+                                      "辺ＡＢに垂線を下し、その交点をＨとする。"
+                                   << QPoint(900, 780) << black << 12.0 << 5175 << 1560;
+        QTest::newRow("task") << "この図を使って、三平方の定理（ピタゴラスの定理）を、次のように証"
+                                 "明した。　つぎの空らんをうめなさい。"
+                              << QPoint(900, 1560) << black << 12.0 << 5115 << 2340;
+        QTest::newRow("names") << "なお、ＡＢ＝ｃ、ＡＣ＝ｂ、ＢＣ＝ａ、ＡＨ＝ｍ，ＢＨ＝ｎ　として、"
+                                  "解答は、ａ，ｂ，ｃ、ｍ、ｎを使いなさい。"
+                               << QPoint(900, 2340) << black << 12.0 << 6600 << 3000;
         QTest::newRow("proof") << "証明" << QPoint(420, 3000) << red << 12.0 << 0 << 0;
         // the two triangles share the angle at B (the right angles are at C and H)
-        QTest::newRow("common angle") << "ΔＡＢＣとΔＣＢＨは直角三角形であり、∠Ｂが共通で等しいので、"
-                                      << QPoint(1080, 3000) << black << 12.0 << 0 << 0;
-        QTest::newRow("similar") << "ΔＡＢＣ∽ΔＣＢＨ" << QPoint(1080, 3360) << black << 12.0 << 0 << 0;
-        QTest::newRow("ratios") << "対応する辺の比は等しいことから、" << QPoint(1080, 3720) << black << 12.0 << 0 << 0;
-        QTest::newRow("likewise") << "同様に、ΔＡＢＣ∽ΔＡＣＨ　であるから、" << QPoint(1080, 4320) << black << 12.0 << 0 << 0;
-        QTest::newRow("therefore") << "したがって、　" << QPoint(1080, 4980) << black << 12.0 << 0 << 0;
+        QTest::newRow("common angle")
+                << "ΔＡＢＣとΔＣＢＨは直角三角形であり、∠Ｂが共通で等しいので、"
+                << QPoint(1080, 3000) << black << 12.0 << 0 << 0;
+        QTest::newRow("similar") << "ΔＡＢＣ∽ΔＣＢＨ" << QPoint(1080, 3360) << black << 12.0 << 0
+                                 << 0;
+        QTest::newRow("ratios") << "対応する辺の比は等しいことから、" << QPoint(1080, 3720) << black
+                                << 12.0 << 0 << 0;
+        QTest::newRow("likewise") << "同様に、ΔＡＢＣ∽ΔＡＣＨ　であるから、" << QPoint(1080, 4320)
+                                  << black << 12.0 << 0 << 0;
+        QTest::newRow("therefore")
+                << "したがって、　" << QPoint(1080, 4980) << black << 12.0 << 0 << 0;
         QTest::newRow("is") << "である。" << QPoint(7020, 4920) << black << 12.0 << 0 << 0;
         QTest::newRow("(2)") << "（２）" << QPoint(300, 5460) << black << 12.0 << 0 << 0;
-        QTest::newRow("find x") << "次の図の ｘ を求めなさい。" << QPoint(960, 5460) << black << 12.0 << 0 << 0;
-        QTest::newRow("rationalise") << "解答が、無理数である場合は、分母を有理化してください。" << QPoint(960, 5760)
-                                     << blue << 11.25 << 0 << 0;
+        QTest::newRow("find x") << "次の図の ｘ を求めなさい。" << QPoint(960, 5460) << black
+                                << 12.0 << 0 << 0;
+        QTest::newRow("rationalise") << "解答が、無理数である場合は、分母を有理化してください。"
+                                     << QPoint(960, 5760) << blue << 11.25 << 0 << 0;
         QTest::newRow("figure 1") << "①" << QPoint(1260, 6180) << black << 12.0 << 0 << 0;
         QTest::newRow("figure 2") << "②" << QPoint(3480, 6180) << black << 12.0 << 0 << 0;
         QTest::newRow("figure 3") << "③" << QPoint(6480, 6420) << black << 12.0 << 0 << 0;
@@ -512,7 +542,8 @@ private slots:
         QTest::newRow("x of 1") << "①　ｘ＝" << QPoint(900, 9240) << black << 12.0 << 0 << 0;
         QTest::newRow("x of 2") << "②　ｘ＝" << QPoint(3480, 9240) << black << 12.0 << 0 << 0;
         QTest::newRow("x of 3") << "③　ｘ＝" << QPoint(6360, 9240) << black << 12.0 << 0 << 0;
-        QTest::newRow("figure 5") << "⑤　平行四辺形ＡＢＣＤ" << QPoint(4920, 10320) << black << 12.0 << 0 << 0;
+        QTest::newRow("figure 5") << "⑤　平行四辺形ＡＢＣＤ" << QPoint(4920, 10320) << black << 12.0
+                                  << 0 << 0;
         QTest::newRow("x of 4") << "④　ｘ＝" << QPoint(960, 12840) << black << 12.0 << 0 << 0;
         QTest::newRow("x of 5") << "⑤　ｘ＝" << QPoint(5220, 12840) << black << 12.0 << 0 << 0;
     }
@@ -547,7 +578,8 @@ private slots:
         QVERIFY(label->alignment() & Qt::AlignTop);
         QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
                  qPrintable(QString::number(label->heightForWidth(label->width()))));
-        QVERIFY2(label->geometry().bottom() < px(nextTop), qPrintable(QString::number(label->geometry().bottom())));
+        QVERIFY2(label->geometry().bottom() < px(nextTop),
+                 qPrintable(QString::number(label->geometry().bottom())));
     }
 
     // the hot spots: their rectangles and the explanation each one asks for
@@ -572,7 +604,8 @@ private slots:
         openWindow();
         auto px = [](int t) { return (t + 7) / 15; };
         HotSpot *h = page()->hotSpot(index);
-        QCOMPARE(h->geometry(), QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+        QCOMPARE(h->geometry(),
+                 QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
         QVERIFY(!h->hasBorder());
         // a press released elsewhere opens nothing; a release over it does
         QTest::mousePress(h, Qt::LeftButton, {}, QPoint(3, 3));
@@ -618,11 +651,13 @@ private slots:
         QTest::addColumn<int>("focus");
         QTest::newRow("nothing stored") << QList<QList<QByteArray>>() << QList<int>() << 0;
         QTest::newRow("0 and 1 right, 2 wrong")
-            << QList<QList<QByteArray>>{{readAll(firstAlternative(0))}, {readAll(firstAlternative(1))}, {kWrong}}
-            << QList<int>{0, 1} << 2;
+                << QList<QList<QByteArray>>{{readAll(firstAlternative(0))},
+                                            {readAll(firstAlternative(1))},
+                                            {kWrong}}
+                << QList<int>{0, 1} << 2;
         QTest::newRow("latest answer counts")
-            << QList<QList<QByteArray>>{{readAll(firstAlternative(0)), kWrong}}
-            << QList<int>() << 0;
+                << QList<QList<QByteArray>>{{readAll(firstAlternative(0)), kWrong}} << QList<int>()
+                << 0;
     }
 
     void fillFromStoredAnswers()
@@ -759,11 +794,12 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<bool>("ended");
         QTest::newRow("content disc missing: exit question, declined")
-            << "YN"
-            << QStringList{"正しい　CD-ROM が入っていますか・？", "「問題」を終了してもよろしいですか？"}
-            << false;
+                << "YN"
+                << QStringList{"正しい　CD-ROM が入っていますか・？",
+                               "「問題」を終了してもよろしいですか？"}
+                << false;
         QTest::newRow("data stick missing: the program ends")
-            << "NY" << QStringList{"正しい　フロッピ-デイスク が入っていますか・？"} << true;
+                << "NY" << QStringList{"正しい　フロッピ-デイスク が入っていますか・？"} << true;
     }
 
     void firstLoadWithoutMedia()
@@ -811,7 +847,8 @@ private slots:
         for (const char *sub : {"/data", "/kaitou"})
             QDir().mkpath(five + sub);
         const QString work = session->paths.sessionRecordDir;
-        QVERIFY(writeAll(work + "/Yk361_1_0_1.dat", "c,futuu,False,False\r\nn,futuu,False,False\r\n"));
+        QVERIFY(writeAll(work + "/Yk361_1_0_1.dat",
+                         "c,futuu,False,False\r\nn,futuu,False,False\r\n"));
         QVERIFY(writeAll(work + "/Yk361_1_1_1.dat", "q,futuu,False,False\r\n"));
         QVERIFY(writeAll(work + "/YKNo_361.dat", " 1  0  1 \r\n 1  1  1 \r\n"));
         const QByteArray fiveStatus = "A1, 0 , 0 , 0 , 1 ,True,True,True\r\n";
@@ -824,7 +861,8 @@ private slots:
         QVERIFY(writeWorkingOwner(work, owner));
 
         platform->documentsFolder = tmp->path();
-        QVERIFY(startDrillbookAs(*session, *platform, "7", [this] { resetAnswerNumbers(*grading); }));
+        QVERIFY(startDrillbookAs(*session, *platform, "7",
+                                 [this] { resetAnswerNumbers(*grading); }));
         readAnswerNumbers(*grading, *session);
 
         w = new DrillbookMainWindow(*session, *platform, *grading, timings);
@@ -858,10 +896,12 @@ private slots:
         QCOMPARE(readAll(five + "/data/DK361_1.dat"), fiveStatus);
         if (path == "P1") {
             const QByteArray second = readAll(kaitou + "/Yk361_1_0_2.dat");
-            QVERIFY2(second.startsWith("z,futuu") && second.contains("c,futuu"), second.constData());
+            QVERIFY2(second.startsWith("z,futuu") && second.contains("c,futuu"),
+                     second.constData());
             QVERIFY(readAll(kaitou + "/YKNo_361.dat").startsWith(" 1  0  2 \r\n"));
         }
-        QCOMPARE(readAll(five + "/kaitou/Yk361_1_0_1.dat"), QByteArray("c,futuu,False,False\r\nn,futuu,False,False\r\n"));
+        QCOMPARE(readAll(five + "/kaitou/Yk361_1_0_1.dat"),
+                 QByteArray("c,futuu,False,False\r\nn,futuu,False,False\r\n"));
         QCOMPARE(readAll(five + "/kaitou/Yk361_1_1_1.dat"), QByteArray("q,futuu,False,False\r\n"));
     }
 
@@ -921,9 +961,10 @@ private slots:
         QTest::newRow("box 2 c(m+n)") << 2 << QStringList{"c", "(", "m", "+", "n", ")"};
         QTest::newRow("box 3 root 33") << 3 << QStringList{"√", "3", "3"};
         QTest::newRow("box 4 8 root 2") << 4 << QStringList{"8", "√", "2"};
-        QTest::newRow("box 5 3 root 7 over 2") << 5 << QStringList{"分母", "2", "分子", "3", "√", "7"};
+        QTest::newRow("box 5 3 root 7 over 2")
+                << 5 << QStringList{"分母", "2", "分子", "3", "√", "7"};
         QTest::newRow("box 5 3 over 2 root 7")
-            << 5 << QStringList{"分母", "2", "分子", "3", "普通", "√", "7"};
+                << 5 << QStringList{"分母", "2", "分子", "3", "普通", "√", "7"};
         QTest::newRow("box 6 2") << 6 << QStringList{"2"};
         QTest::newRow("box 7 2 root 61") << 7 << QStringList{"2", "√", "6", "1"};
     }
@@ -946,10 +987,10 @@ private slots:
 
     void focusedBoxIsScrolledIntoView_data()
     {
-        QTest::addColumn<int>("box");      // box whose write moves the focus on
+        QTest::addColumn<int>("box"); // box whose write moves the focus on
         QTest::addColumn<QStringList>("keys");
         QTest::newRow("box 5 written, box 6 below the view")
-            << 5 << QStringList{"分母", "2", "分子", "3", "√", "7"};
+                << 5 << QStringList{"分母", "2", "分子", "3", "√", "7"};
         QTest::newRow("box 6 written, box 7 below the view") << 6 << QStringList{"2"};
     }
 
@@ -1045,7 +1086,8 @@ private slots:
         QCOMPARE(messages.shown[0].buttons, MsgButtons::YesNo);
         QCOMPARE(messages.shown[0].icon, MsgIcon::Exclamation);
         QCOMPARE(messages.shown[0].text,
-                 QStringLiteral("今までの解答を全て削除して、\r\n最初の状態にしてもよろしいですか？"));
+                 QStringLiteral(
+                         "今までの解答を全て削除して、\r\n最初の状態にしてもよろしいですか？"));
         QCOMPARE(marksShown(), (QList<int>{0, 1}));
         QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("cn"));
 
@@ -1192,7 +1234,8 @@ private slots:
     {
         openWindow();
         QTest::mouseMove(page()->box(3), QPoint(5, 5));
-        QTRY_COMPARE(page()->box(3)->toolTip(), QStringLiteral("この問題を選ぶなら、ここをクリックしてください。"));
+        QTRY_COMPARE(page()->box(3)->toolTip(),
+                     QStringLiteral("この問題を選ぶなら、ここをクリックしてください。"));
         QTest::mouseMove(page()->box(0), QPoint(5, 5));
         QTRY_COMPARE(page()->box(0)->toolTip(), QString());
     }

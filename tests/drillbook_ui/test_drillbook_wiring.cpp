@@ -31,7 +31,8 @@
 
 #include <memory>
 
-class TestDrillbookWiring : public QObject {
+class TestDrillbookWiring : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> tmp;

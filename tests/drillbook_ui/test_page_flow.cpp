@@ -50,7 +50,8 @@ const QByteArray kWrongRecord = "n,futuu,False,False\r\nn,futuu,False,False\r\n"
 
 } // namespace
 
-class TestPageFlow : public QObject {
+class TestPageFlow : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir tmp;
@@ -123,20 +124,20 @@ private slots:
 
         QTest::newRow("nothing stored") << QStringList() << QList<int>() << QList<int>() << 0;
         QTest::newRow("0 and 1 right, 2 wrong")
-            << QStringList{"right", "right", "wrong"} << QList<int>() << QList<int>{0, 1} << 2;
+                << QStringList{"right", "right", "wrong"} << QList<int>() << QList<int>{0, 1} << 2;
         QTest::newRow("first wrong, second right")
-            << QStringList{"wrong", "right"} << QList<int>() << QList<int>{1} << 0;
-        QTest::newRow("every box right")
-            << QStringList{"right", "right", "right", "right", "right", "right", "right", "right"}
-            << QList<int>() << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 0;
+                << QStringList{"wrong", "right"} << QList<int>() << QList<int>{1} << 0;
+        QTest::newRow("every box right") << QStringList{"right", "right", "right", "right",
+                                                        "right", "right", "right", "right"}
+                                         << QList<int>() << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 0;
         QTest::newRow("missing record keeps correct-once mark")
-            << QStringList{"right", "right", "right", "missing"} << QList<int>{3}
-            << QList<int>{0, 1, 2, 3} << 3;
+                << QStringList{"right", "right", "right", "missing"} << QList<int>{3}
+                << QList<int>{0, 1, 2, 3} << 3;
         QTest::newRow("wrong latest answer hides correct-once mark")
-            << QStringList{"right", "wrong"} << QList<int>{1} << QList<int>{0} << 1;
+                << QStringList{"right", "wrong"} << QList<int>{1} << QList<int>{0} << 1;
         QTest::newRow("correct once but nothing stored anywhere")
-            << QStringList{"", "", "", "", "", "", "", "right"} << QList<int>{2}
-            << QList<int>{2, 7} << 0;
+                << QStringList{"", "", "", "", "", "", "", "right"} << QList<int>{2}
+                << QList<int>{2, 7} << 0;
     }
 
     void fill()
@@ -215,7 +216,8 @@ private slots:
         QFile::copy(QDir(contentData()).filePath("DK361_1.dat"),
                     QDir(paths.programDir).filePath("data/DK361_1.dat"));
         paths.contentRoot = tmp.filePath("nowhere");
-        QCOMPARE(preparePageData(*state, paths, messages, 1, *view), PrepareOutcome::NoCorrectAnswers);
+        QCOMPARE(preparePageData(*state, paths, messages, 1, *view),
+                 PrepareOutcome::NoCorrectAnswers);
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY2(messages.texts().first().startsWith(QStringLiteral("ＤＡファイルがありません。")),
                  qPrintable(messages.texts().first()));

@@ -4,7 +4,8 @@
 
 #include <QtTest>
 
-class TestRules : public QObject {
+class TestRules : public QObject
+{
     Q_OBJECT
 private slots:
     void hotSpotTitles_data()
@@ -27,7 +28,8 @@ private slots:
     void boxTips()
     {
         QCOMPARE(boxToolTip(3, 3), QString());
-        QCOMPARE(boxToolTip(2, 3), QStringLiteral("この問題を選ぶなら、ここをクリックしてください。"));
+        QCOMPARE(boxToolTip(2, 3),
+                 QStringLiteral("この問題を選ぶなら、ここをクリックしてください。"));
     }
 
     void pageSize()

@@ -13,7 +13,8 @@
 #include "core/session.h"
 #include "shell/storage.h"
 
-class TestExplainContent : public QObject {
+class TestExplainContent : public QObject
+{
     Q_OBJECT
 private slots:
     void everyTermHasADocument()
@@ -49,7 +50,8 @@ private slots:
             }
             const int n = doc.characterCount();
             for (int p = 0; p < n; ++p) {
-                if (documentColourAt(&doc, p) != kLinkColour || (p > 0 && documentColourAt(&doc, p - 1) == kLinkColour))
+                if (documentColourAt(&doc, p) != kLinkColour ||
+                    (p > 0 && documentColourAt(&doc, p - 1) == kLinkColour))
                     continue;
                 int end = p;
                 while (end < n && documentColourAt(&doc, end) == kLinkColour)
@@ -67,8 +69,8 @@ private slots:
                 const TermScan scan = scanTerm(w, caret, !title.startsWith("F") ? false : true);
                 ++terms;
                 boxes.shown.clear();
-                if (scan.term.isEmpty()
-                    || ResolveExplanationPath(session, scan.term + ".rtf", boxes).isEmpty())
+                if (scan.term.isEmpty() ||
+                    ResolveExplanationPath(session, scan.term + ".rtf", boxes).isEmpty())
                     problems << title + ": term \"" + scan.term + "\" at " + QString::number(p);
             }
         }

@@ -30,7 +30,8 @@ static QString u(const char *s)
     return QString::fromUtf8(s);
 }
 
-class TestExplainIndex : public QObject {
+class TestExplainIndex : public QObject
+{
     Q_OBJECT
     QTemporaryDir tmp;
     Session session;
@@ -55,21 +56,29 @@ private slots:
 
     void resolve_data()
     {
-        QTest::addColumn<QStringList>("files");      // relative to the temp folder
-        QTest::addColumn<QString>("tableFile");      // file name in the table row
-        QTest::addColumn<QString>("expected");       // relative path, "" = notice
-        QTest::newRow("program folder wins") << QStringList{"prog/Zelfile/a.rtf", "cd/ZELFILE/a.rtf"}
-                                             << "a.rtf" << "prog/Zelfile/a.rtf";
-        QTest::newRow("content only") << QStringList{"cd/ZELFILE/a.rtf"} << "a.rtf" << "cd/ZELFILE/a.rtf";
+        QTest::addColumn<QStringList>("files"); // relative to the temp folder
+        QTest::addColumn<QString>("tableFile"); // file name in the table row
+        QTest::addColumn<QString>("expected");  // relative path, "" = notice
+        QTest::newRow("program folder wins")
+                << QStringList{"prog/Zelfile/a.rtf", "cd/ZELFILE/a.rtf"} << "a.rtf"
+                << "prog/Zelfile/a.rtf";
+        QTest::newRow("content only") << QStringList{"cd/ZELFILE/a.rtf"} << "a.rtf"
+                                      << "cd/ZELFILE/a.rtf";
         QTest::newRow("folder names in any case") << QStringList{"prog/ZELFILE/a.rtf"} << "a.rtf"
                                                   << "prog/ZELFILE/a.rtf";
         QTest::newRow("content folder in any case") << QStringList{"cd/Zelfile/a.rtf"} << "a.rtf"
                                                     << "cd/Zelfile/a.rtf";
-        QTest::newRow("file name in any case") << QStringList{"cd/ZELFILE/A.RTF"} << "a.rtf" << "cd/ZELFILE/A.RTF";
-        QTest::newRow("in neither folder") << QStringList{"cd/other/a.rtf"} << "a.rtf" << "";
-        QTest::newRow("name leaving the folder") << QStringList{"prog/a.rtf", "cd/a.rtf"} << "../a.rtf" << "";
-        QTest::newRow("name with a folder") << QStringList{"prog/Zelfile/sub/a.rtf"} << "sub/a.rtf" << "";
-        QTest::newRow("folder of that name") << QStringList{"prog/Zelfile/a.rtf/x"} << "a.rtf" << "";
+        QTest::newRow("file name in any case") << QStringList{"cd/ZELFILE/A.RTF"} << "a.rtf"
+                                               << "cd/ZELFILE/A.RTF";
+        QTest::newRow("in neither folder") << QStringList{"cd/other/a.rtf"} << "a.rtf"
+                                           << "";
+        QTest::newRow("name leaving the folder")
+                << QStringList{"prog/a.rtf", "cd/a.rtf"} << "../a.rtf"
+                << "";
+        QTest::newRow("name with a folder") << QStringList{"prog/Zelfile/sub/a.rtf"} << "sub/a.rtf"
+                                            << "";
+        QTest::newRow("folder of that name") << QStringList{"prog/Zelfile/a.rtf/x"} << "a.rtf"
+                                             << "";
     }
     void resolve()
     {
@@ -89,10 +98,14 @@ private slots:
 
     void tableLookup()
     {
-        setRows(session.explanations, {{"a.rtf", "1.rtf"}, {"b.rtf", "2.rtf"}, {"a.rtf", "3.rtf"},
-                                       {"", "4.rtf"}, {"c.rtf", "5.rtf"}});
+        setRows(session.explanations, {{"a.rtf", "1.rtf"},
+                                       {"b.rtf", "2.rtf"},
+                                       {"a.rtf", "3.rtf"},
+                                       {"", "4.rtf"},
+                                       {"c.rtf", "5.rtf"}});
         QCOMPARE(explanationFileName(session.explanations, "a.rtf"), QString("1.rtf"));
-        QCOMPARE(explanationFileName(session.explanations, "c.rtf"), QString()); // after the empty title
+        QCOMPARE(explanationFileName(session.explanations, "c.rtf"),
+                 QString()); // after the empty title
         const QHash<QString, QString> titles = explanationTitlesByFile(session.explanations);
         QCOMPARE(titles.value("3.rtf"), QString("a.rtf"));
         QCOMPARE(titles.value("5.rtf"), QString("c.rtf"));
@@ -161,16 +174,22 @@ private slots:
                                        {"noext", "t5.rtf"}});
         touch(prog() + "/Zelfile/t1.rtf");
         touch(prog() + "/Zelfile/F361_1_1.rtf");
-        touch(cd() + "/ZELFILE/t1.rtf");   // in both folders: listed once
-        touch(cd() + "/ZELFILE/t2.rtf");   // content only: listed
-        touch(cd() + "/ZELFILE/t3.RTF");   // listed, but the table names "t3.rtf"
-        touch(cd() + "/ZELFILE/t4.rtf");   // excluded
-        touch(cd() + "/ZELFILE/t5.rtf");   // title without ".rtf"
-        touch(cd() + "/ZELFILE/t9.rtf");   // not in the table
+        touch(cd() + "/ZELFILE/t1.rtf"); // in both folders: listed once
+        touch(cd() + "/ZELFILE/t2.rtf"); // content only: listed
+        touch(cd() + "/ZELFILE/t3.RTF"); // listed, but the table names "t3.rtf"
+        touch(cd() + "/ZELFILE/t4.rtf"); // excluded
+        touch(cd() + "/ZELFILE/t5.rtf"); // title without ".rtf"
+        touch(cd() + "/ZELFILE/t9.rtf"); // not in the table
         touch(cd() + "/ZELFILE/t2.txt");
         IndexBuild index;
         int rechecks = 0;
-        QVERIFY(buildExplanationIndex(session, [&] { ++rechecks; return true; }, &index));
+        QVERIFY(buildExplanationIndex(
+                session,
+                [&] {
+                    ++rechecks;
+                    return true;
+                },
+                &index));
         QCOMPARE(rechecks, 1);
         QStringList expected{u("直角三角形"), u("斜辺")};
         sortIndexItems(expected);
@@ -184,7 +203,8 @@ private slots:
         setRows(session.explanations, {{u("斜辺.rtf"), "t1.rtf"}});
         touch(cd() + "/ZELFILE/t1.rtf");
         IndexBuild index;
-        QVERIFY(!buildExplanationIndex(session, [] { return false; }, &index));
+        QVERIFY(!buildExplanationIndex(
+                session, [] { return false; }, &index));
     }
 
     void contentRootReadAfterRecheck()
@@ -193,10 +213,13 @@ private slots:
         touch(tmp.path() + "/disc/ZELFILE/t1.rtf");
         session.paths.contentRoot.clear(); // medium not found yet
         IndexBuild index;
-        QVERIFY(buildExplanationIndex(session, [&] {
-            session.paths.contentRoot = tmp.path() + "/disc";
-            return true;
-        }, &index));
+        QVERIFY(buildExplanationIndex(
+                session,
+                [&] {
+                    session.paths.contentRoot = tmp.path() + "/disc";
+                    return true;
+                },
+                &index));
         QCOMPARE(index.items, QStringList{u("斜辺")});
     }
 
@@ -214,13 +237,18 @@ private slots:
         ExplanationTable &t = session.explanations;
         QStringList local, content;
         for (int i = 0; i < 3001; ++i) {
-            t.rows[size_t(i)] = {QStringLiteral("t%1.rtf").arg(i), QStringLiteral("f%1.rtf").arg(i)};
+            t.rows[size_t(i)] = {QStringLiteral("t%1.rtf").arg(i),
+                                 QStringLiteral("f%1.rtf").arg(i)};
             if (i < 2990)
                 local << QStringLiteral("f%1.rtf").arg(i);
             content << QStringLiteral("f%1.rtf").arg(i);
         }
         t.count = 3001;
-        local << "f0.rtf" << "f1.rtf" << "f2.rtf" << "f3.rtf" << "f4.rtf"; // 2995 accepted
+        local << "f0.rtf"
+              << "f1.rtf"
+              << "f2.rtf"
+              << "f3.rtf"
+              << "f4.rtf"; // 2995 accepted
         IndexBuild index;
         addIndexPass(index, local, t, IndexPass::Local);
         QCOMPARE(index.count, 2995);
@@ -269,21 +297,29 @@ private slots:
         const QString cont = u(kCaptionContinue);
         const QString end = u(kCaptionEnd);
         QTest::newRow("from start finds first") << abc << "an" << true << 3 << 1 << "HC" << cont;
-        QTest::newRow("from start looks at item 0") << abc << "app" << true << 2 << 0 << "HC" << cont;
+        QTest::newRow("from start looks at item 0")
+                << abc << "app" << true << 2 << 0 << "HC" << cont;
         QTest::newRow("continue skips selected") << abc << "app" << false << 0 << 4 << "NE" << end;
-        QTest::newRow("continue after a hit finds next") << abc << "banana" << false << 1 << 3 << "HC" << cont;
-        QTest::newRow("continue after the last hit") << abc << "banana" << false << 3 << 4 << "NE" << end;
+        QTest::newRow("continue after a hit finds next")
+                << abc << "banana" << false << 1 << 3 << "HC" << cont;
+        QTest::newRow("continue after the last hit")
+                << abc << "banana" << false << 3 << 4 << "NE" << end;
         QTest::newRow("match on the last item") << abc << "date" << false << 0 << 4 << "HE" << end;
-        QTest::newRow("match on the last item from start") << abc << "dat" << true << 0 << 4 << "HCE" << end;
-        QTest::newRow("selection already on the last item") << abc << "date" << false << 4 << 4 << "NE" << end;
+        QTest::newRow("match on the last item from start")
+                << abc << "dat" << true << 0 << 4 << "HCE" << end;
+        QTest::newRow("selection already on the last item")
+                << abc << "date" << false << 4 << 4 << "NE" << end;
         QTest::newRow("case-sensitive") << abc << "Apple" << true << 0 << 4 << "NCE" << end;
-        QTest::newRow("full-width differs") << QStringList{u("ＡＢＣ"), "ABC"} << "ABC" << true << 0 << 1
-                                            << "HCE" << end;
-        QTest::newRow("half-width differs") << QStringList{"ABC", u("ＡＢＣ")} << u("ＡＢ") << true << 0 << 1
-                                            << "HCE" << end;
-        QTest::newRow("empty list from start") << QStringList{} << "a" << true << -1 << -1 << "NCE" << end;
-        QTest::newRow("empty list continued") << QStringList{} << "a" << false << -1 << -1 << "NE" << end;
-        QTest::newRow("nothing selected continues from 0") << abc << "apple" << false << -1 << 0 << "HC" << cont;
+        QTest::newRow("full-width differs")
+                << QStringList{u("ＡＢＣ"), "ABC"} << "ABC" << true << 0 << 1 << "HCE" << end;
+        QTest::newRow("half-width differs")
+                << QStringList{"ABC", u("ＡＢＣ")} << u("ＡＢ") << true << 0 << 1 << "HCE" << end;
+        QTest::newRow("empty list from start")
+                << QStringList{} << "a" << true << -1 << -1 << "NCE" << end;
+        QTest::newRow("empty list continued")
+                << QStringList{} << "a" << false << -1 << -1 << "NE" << end;
+        QTest::newRow("nothing selected continues from 0")
+                << abc << "apple" << false << -1 << 0 << "HC" << cont;
     }
     void search()
     {

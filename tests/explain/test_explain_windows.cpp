@@ -64,7 +64,8 @@ static QString pdfText(const QString &pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-class TestExplainWindows : public QObject {
+class TestExplainWindows : public QObject
+{
     Q_OBJECT
     QTemporaryDir tmp;
     Session session;
@@ -90,7 +91,8 @@ class TestExplainWindows : public QObject {
         QTextCursor c(area->document());
         c.setPosition(pos);
         const QRect r = area->cursorRect(c);
-        QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(r.center().x() + 1, r.center().y()));
+        QTest::mouseClick(area->viewport(), Qt::LeftButton, {},
+                          QPoint(r.center().x() + 1, r.center().y()));
     }
     static void termClickAt(Explanations &ex, DocumentArea *area, int pos)
     {
@@ -121,13 +123,16 @@ private slots:
         addRow("hypotenuse.rtf", "t_hyp.rtf");
         addRow("loop.rtf", "t_loop.rtf");
         addRow("right angle.rtf", "t_right.rtf");
-        writeFile(cd() + "/ZELFILE/F361_1_1.rtf", rtfWith("See the [hypotenuse] here. Also [nothing] there."));
-        writeFile(cd() + "/ZELFILE/t_hyp.rtf", rtfWith("The hypotenuse is the long side. Next: [loop]."));
+        writeFile(cd() + "/ZELFILE/F361_1_1.rtf",
+                  rtfWith("See the [hypotenuse] here. Also [nothing] there."));
+        writeFile(cd() + "/ZELFILE/t_hyp.rtf",
+                  rtfWith("The hypotenuse is the long side. Next: [loop]."));
         writeFile(cd() + "/ZELFILE/t_loop.rtf", rtfWith("Loop document [loop] again."));
         writeFile(cd() + "/ZELFILE/t_right.rtf", rtfWith("Right angle text."));
 
         ex = std::make_unique<Explanations>(session, platform, nullptr);
-        connect(ex.get(), &Explanations::explanationWindowClosed, this, [this] { ++focusRestored; });
+        connect(ex.get(), &Explanations::explanationWindowClosed, this,
+                [this] { ++focusRestored; });
         // connected, so that a test's process does not end
         connect(ex.get(), &Explanations::endProcessRequested, this, [] {});
     }
@@ -156,7 +161,8 @@ private slots:
         boxes.script = {MsgResult::No};
         ex->explanationWindow()->document()->clear(); // to see whether it loads again
         ex->openExplanation("F361_1_1.rtf");
-        QCOMPARE(boxes.texts(), QStringList{u("今、この前に表示した説明と同じものです。再度表示しますか？")});
+        QCOMPARE(boxes.texts(),
+                 QStringList{u("今、この前に表示した説明と同じものです。再度表示しますか？")});
         QVERIFY(ex->explanationWindow()->document()->toPlainText().isEmpty());
 
         boxes.script = {MsgResult::Yes};
@@ -239,7 +245,8 @@ private slots:
             QTextCursor c(area->document());
             c.setPosition(pos);
             area->setTextCursor(c);
-            QTest::mouseClick(area->viewport(), Qt::MouseButton(button), {}, area->cursorRect(c).center());
+            QTest::mouseClick(area->viewport(), Qt::MouseButton(button), {},
+                              area->cursorRect(c).center());
         }
         QCOMPARE(bool(ex->firstTermWindow()), opens);
         QVERIFY(boxes.shown.isEmpty());
@@ -254,7 +261,8 @@ private slots:
     {
         // The paragraph end after a term is not part of it, whatever
         // format the reader gave the paragraph (here: of its red start).
-        writeFile(cd() + "/ZELFILE/F361_1_1.rtf", rtfWith("Intro\n[loop] and [hypotenuse]\nNext line."));
+        writeFile(cd() + "/ZELFILE/F361_1_1.rtf",
+                  rtfWith("Intro\n[loop] and [hypotenuse]\nNext line."));
         ex->openExplanation("F361_1_1.rtf");
         DocumentArea *area = ex->explanationWindow()->document();
         termClickAt(*ex, area, area->toPlainText().indexOf("hypotenuse") + 4);
@@ -293,8 +301,9 @@ private slots:
         QCOMPARE(ex->state().termWindowCount, 20);
         QVERIFY(boxes.shown.isEmpty());
         termClickAt(*ex, ex->openTermWindows().last()->document(), 16);
-        QCOMPARE(boxes.texts(),
-                 QStringList{u("２０件表示してます。\r\n\r\nこれ以上は説明資料を表示出来ません。")});
+        QCOMPARE(
+                boxes.texts(),
+                QStringList{u("２０件表示してます。\r\n\r\nこれ以上は説明資料を表示出来ません。")});
         QCOMPARE(boxes.shown.first().buttons, MsgButtons::Ok);
         QCOMPARE(boxes.shown.first().icon, MsgIcon::None);
         QCOMPARE(ex->openTermWindows().size(), 20); // the first + 19 (one went back)
@@ -404,43 +413,96 @@ private slots:
     void windowParts_data()
     {
         QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("part");    // "" = the window itself
-        QTest::addColumn<QString>("text");    // caption or text
+        QTest::addColumn<QString>("part"); // "" = the window itself
+        QTest::addColumn<QString>("text"); // caption or text
         QTest::addColumn<QString>("tip");
-        QTest::addColumn<QSize>("twips");     // 0 = that side not checked
-        QTest::addColumn<qreal>("points");    // 0 = font not checked
-        QTest::addColumn<QColor>("colour");   // invalid = not checked
+        QTest::addColumn<QSize>("twips");   // 0 = that side not checked
+        QTest::addColumn<qreal>("points");  // 0 = font not checked
+        QTest::addColumn<QColor>("colour"); // invalid = not checked
         const QString bar = "Picture1";
         const QColor dark(0x00, 0x40, 0x40);
         const QString none;
-        QTest::newRow("frmRtf1 caption") << "frmRtf1" << none << u(" 説明") << none << QSize() << 0.0 << QColor();
-        QTest::newRow("frmRtf1 bar") << "frmRtf1" << bar << none << none << QSize(0, 615) << 0.0 << dark;
-        QTest::newRow("frmRtf1 print") << "frmRtf1" << "Command1" << u("印刷") << none << QSize(1575, 435) << 14.25 << QColor();
-        QTest::newRow("frmRtf1 close") << "frmRtf1" << "Command2" << u("もどる") << none << QSize(1575, 435) << 14.25 << QColor();
-        QTest::newRow("frmRtf1 swatch") << "frmRtf1" << "RichTextBox2" << none << u("パソコン動作自動設定の窓です。")
-                                        << QSize(615, 435) << 0.0 << QColor(0x80, 0x00, 0x00);
-        QTest::newRow("frmRtf2 caption") << "frmRtf2" << none << u(" 説明") << none << QSize() << 0.0 << QColor();
-        QTest::newRow("frmRtf2 bar") << "frmRtf2" << bar << none << none << QSize(0, 675) << 0.0 << dark;
-        QTest::newRow("frmRtf2 print") << "frmRtf2" << "Command1" << u("印刷") << none << QSize(1455, 495) << 14.25 << QColor();
-        QTest::newRow("frmRtf2 end") << "frmRtf2" << "Command3" << u("表示終了") << none << QSize(1935, 495) << 14.25 << QColor();
-        QTest::newRow("frmRtf2 back") << "frmRtf2" << "Command2" << u("一つもどる") << none << QSize(1935, 495) << 14.25 << QColor();
-        QTest::newRow("KenSa caption") << "KenSa" << none << u("検索") << none << QSize(5985, 7515) << 0.0 << QColor();
-        QTest::newRow("KenSa bar") << "KenSa" << bar << none << none << QSize() << 0.0 << QColor(0x00, 0x40, 0x00);
-        QTest::newRow("KenSa heading") << "KenSa" << "Label1" << u("項目リスト") << none << QSize() << 15.75 << QColor(0x00, 0xff, 0xff);
-        QTest::newRow("KenSa search") << "KenSa" << "Command1_1" << u("検索") << none << QSize() << 0.0 << QColor();
-        QTest::newRow("KenSa print") << "KenSa" << "Command2" << u("印刷") << none << QSize() << 0.0 << QColor();
-        QTest::newRow("KenSa end") << "KenSa" << "Command1_0" << u("リスト終了") << none << QSize() << 0.0 << QColor();
-        QTest::newRow("KenSa list") << "KenSa" << "List1" << none << none << QSize(5985 - 220, 0) << 14.25 << QColor(Qt::white);
-        QTest::newRow("Kensa2 caption") << "Kensa2" << none << u("検索指定") << none << QSize(6750, 2550) << 0.0 << QColor();
-        QTest::newRow("Kensa2 prompt") << "Kensa2" << "Label1" << u("検索文字を入力→") << none << QSize() << 0.0 << QColor();
-        QTest::newRow("Kensa2 input") << "Kensa2" << "Text1" << none << u("ここに、調べたい項目を記入してください。") << QSize() << 0.0 << QColor();
-        QTest::newRow("Kensa2 start") << "Kensa2" << "Command2" << u("検索（開始）") << u("検索を開始、または、続行します") << QSize() << 0.0 << QColor();
-        QTest::newRow("Kensa2 from start") << "Kensa2" << "Command1" << u("最初から検索") << u("最初から検索し直します。") << QSize() << 0.0 << QColor();
-        QTest::newRow("Kensa2 retype") << "Kensa2" << "Command3" << u("再文字入力") << u("新しい項目の検索を始めます。") << QSize() << 0.0 << QColor();
-        QTest::newRow("Kensa2 hit") << "Kensa2" << "Command6_0" << u("ヒット") << u("検索項目に当り（ヒット）しました。") << QSize() << 0.0 << QColor();
-        QTest::newRow("Kensa2 none") << "Kensa2" << "Command6_1" << u("　なし　（終了）") << u("以上、検索項目は有りません。") << QSize() << 0.0 << QColor();
-        QTest::newRow("Kensa2 show") << "Kensa2" << "Command5" << u(" 説　明 表　示") << u("説明を表示します。") << QSize() << 0.0 << QColor();
-        QTest::newRow("Kensa2 end") << "Kensa2" << "Command4" << u("検索終了") << u("終了します。") << QSize() << 0.0 << QColor();
+        QTest::newRow("frmRtf1 caption")
+                << "frmRtf1" << none << u(" 説明") << none << QSize() << 0.0 << QColor();
+        QTest::newRow("frmRtf1 bar")
+                << "frmRtf1" << bar << none << none << QSize(0, 615) << 0.0 << dark;
+        QTest::newRow("frmRtf1 print")
+                << "frmRtf1"
+                << "Command1" << u("印刷") << none << QSize(1575, 435) << 14.25 << QColor();
+        QTest::newRow("frmRtf1 close")
+                << "frmRtf1"
+                << "Command2" << u("もどる") << none << QSize(1575, 435) << 14.25 << QColor();
+        QTest::newRow("frmRtf1 swatch")
+                << "frmRtf1"
+                << "RichTextBox2" << none << u("パソコン動作自動設定の窓です。") << QSize(615, 435)
+                << 0.0 << QColor(0x80, 0x00, 0x00);
+        QTest::newRow("frmRtf2 caption")
+                << "frmRtf2" << none << u(" 説明") << none << QSize() << 0.0 << QColor();
+        QTest::newRow("frmRtf2 bar")
+                << "frmRtf2" << bar << none << none << QSize(0, 675) << 0.0 << dark;
+        QTest::newRow("frmRtf2 print")
+                << "frmRtf2"
+                << "Command1" << u("印刷") << none << QSize(1455, 495) << 14.25 << QColor();
+        QTest::newRow("frmRtf2 end")
+                << "frmRtf2"
+                << "Command3" << u("表示終了") << none << QSize(1935, 495) << 14.25 << QColor();
+        QTest::newRow("frmRtf2 back")
+                << "frmRtf2"
+                << "Command2" << u("一つもどる") << none << QSize(1935, 495) << 14.25 << QColor();
+        QTest::newRow("KenSa caption")
+                << "KenSa" << none << u("検索") << none << QSize(5985, 7515) << 0.0 << QColor();
+        QTest::newRow("KenSa bar")
+                << "KenSa" << bar << none << none << QSize() << 0.0 << QColor(0x00, 0x40, 0x00);
+        QTest::newRow("KenSa heading") << "KenSa"
+                                       << "Label1" << u("項目リスト") << none << QSize() << 15.75
+                                       << QColor(0x00, 0xff, 0xff);
+        QTest::newRow("KenSa search")
+                << "KenSa"
+                << "Command1_1" << u("検索") << none << QSize() << 0.0 << QColor();
+        QTest::newRow("KenSa print")
+                << "KenSa"
+                << "Command2" << u("印刷") << none << QSize() << 0.0 << QColor();
+        QTest::newRow("KenSa end")
+                << "KenSa"
+                << "Command1_0" << u("リスト終了") << none << QSize() << 0.0 << QColor();
+        QTest::newRow("KenSa list")
+                << "KenSa"
+                << "List1" << none << none << QSize(5985 - 220, 0) << 14.25 << QColor(Qt::white);
+        QTest::newRow("Kensa2 caption") << "Kensa2" << none << u("検索指定") << none
+                                        << QSize(6750, 2550) << 0.0 << QColor();
+        QTest::newRow("Kensa2 prompt")
+                << "Kensa2"
+                << "Label1" << u("検索文字を入力→") << none << QSize() << 0.0 << QColor();
+        QTest::newRow("Kensa2 input")
+                << "Kensa2"
+                << "Text1" << none << u("ここに、調べたい項目を記入してください。") << QSize()
+                << 0.0 << QColor();
+        QTest::newRow("Kensa2 start")
+                << "Kensa2"
+                << "Command2" << u("検索（開始）") << u("検索を開始、または、続行します") << QSize()
+                << 0.0 << QColor();
+        QTest::newRow("Kensa2 from start")
+                << "Kensa2"
+                << "Command1" << u("最初から検索") << u("最初から検索し直します。") << QSize()
+                << 0.0 << QColor();
+        QTest::newRow("Kensa2 retype")
+                << "Kensa2"
+                << "Command3" << u("再文字入力") << u("新しい項目の検索を始めます。") << QSize()
+                << 0.0 << QColor();
+        QTest::newRow("Kensa2 hit")
+                << "Kensa2"
+                << "Command6_0" << u("ヒット") << u("検索項目に当り（ヒット）しました。") << QSize()
+                << 0.0 << QColor();
+        QTest::newRow("Kensa2 none")
+                << "Kensa2"
+                << "Command6_1" << u("　なし　（終了）") << u("以上、検索項目は有りません。")
+                << QSize() << 0.0 << QColor();
+        QTest::newRow("Kensa2 show") << "Kensa2"
+                                     << "Command5" << u(" 説　明 表　示") << u("説明を表示します。")
+                                     << QSize() << 0.0 << QColor();
+        QTest::newRow("Kensa2 end")
+                << "Kensa2"
+                << "Command4" << u("検索終了") << u("終了します。") << QSize() << 0.0 << QColor();
     }
     void windowParts()
     {
@@ -570,7 +632,8 @@ private slots:
             // fixed inner size, moved by their frame's corner, and moved in
             // where the frame would stand off the screen
             QCOMPARE(inner.size(), expected.size());
-            QCOMPARE(frame.topLeft(), frameInsideScreen(QRect(expected.topLeft(), frame.size()), avail).topLeft());
+            QCOMPARE(frame.topLeft(),
+                     frameInsideScreen(QRect(expected.topLeft(), frame.size()), avail).topLeft());
         }
         QVERIFY(avail.contains(frame));
     }
@@ -580,25 +643,27 @@ private slots:
     // larger than a small screen.
     void framesStayOnTheScreen_data()
     {
-        QTest::addColumn<QSize>("screen");  // free area, pixels
+        QTest::addColumn<QSize>("screen"); // free area, pixels
         QTest::addColumn<QRect>("wanted");
         QTest::addColumn<QRect>("frame");
         for (const QSize size : {QSize(1280, 1024), QSize(1024, 768), QSize(800, 600)}) {
             const TwipsRect t = explanationWindowPlacement(size.width() * 15, size.height() * 15);
             const QRect r(px(t.left), px(t.top), px(t.width), px(t.height));
-            QTest::newRow(qPrintable(QStringLiteral("explanation window, %1x%2").arg(size.width()).arg(size.height())))
-                << size << r << r;
+            QTest::newRow(qPrintable(QStringLiteral("explanation window, %1x%2")
+                                             .arg(size.width())
+                                             .arg(size.height())))
+                    << size << r << r;
         }
-        QTest::newRow("main window taller than the screen") << QSize(1024, 768)
-            << QRect(208, 0, 640, 760) << QRect(208, 0, 640, 760);
-        QTest::newRow("off the right edge") << QSize(800, 600) << QRect(350, 100, 454, 174)
-                                            << QRect(346, 100, 454, 174);
-        QTest::newRow("above and left of the screen") << QSize(800, 600) << QRect(-20, -13, 600, 400)
-                                                      << QRect(0, 0, 600, 400);
-        QTest::newRow("wider and taller than a small screen") << QSize(640, 480) << QRect(30, 13, 600, 500)
-                                                              << QRect(30, 0, 600, 480);
-        QTest::newRow("wider than the screen") << QSize(500, 480) << QRect(-100, 13, 600, 300)
-                                               << QRect(0, 13, 500, 300);
+        QTest::newRow("main window taller than the screen")
+                << QSize(1024, 768) << QRect(208, 0, 640, 760) << QRect(208, 0, 640, 760);
+        QTest::newRow("off the right edge")
+                << QSize(800, 600) << QRect(350, 100, 454, 174) << QRect(346, 100, 454, 174);
+        QTest::newRow("above and left of the screen")
+                << QSize(800, 600) << QRect(-20, -13, 600, 400) << QRect(0, 0, 600, 400);
+        QTest::newRow("wider and taller than a small screen")
+                << QSize(640, 480) << QRect(30, 13, 600, 500) << QRect(30, 0, 600, 480);
+        QTest::newRow("wider than the screen")
+                << QSize(500, 480) << QRect(-100, 13, 600, 300) << QRect(0, 13, 500, 300);
     }
     void framesStayOnTheScreen()
     {
@@ -635,8 +700,10 @@ private slots:
         QTest::addColumn<int>("selTo");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
-        QTest::newRow("whole document") << -1 << -1 << QStringList{"See the", "there"} << QStringList{};
-        QTest::newRow("selection only") << 8 << 18 << QStringList{"hypotenuse"} << QStringList{"See", "there"};
+        QTest::newRow("whole document")
+                << -1 << -1 << QStringList{"See the", "there"} << QStringList{};
+        QTest::newRow("selection only")
+                << 8 << 18 << QStringList{"hypotenuse"} << QStringList{"See", "there"};
     }
     void printing()
     {
@@ -656,7 +723,8 @@ private slots:
             w->document()->setTextCursor(c);
         }
         w->pressPrint();
-        QCOMPARE(boxes.texts(), QStringList{u("印刷した内容をPDFファイルに保存しました。\n保存先: ") + pdf});
+        QCOMPARE(boxes.texts(),
+                 QStringList{u("印刷した内容をPDFファイルに保存しました。\n保存先: ") + pdf});
         QVERIFY(!isButtonLit(w->printButton()));
         const QString text = pdfText(pdf);
         for (const QString &s : present)
@@ -670,8 +738,8 @@ private slots:
         QTest::addColumn<QString>("pdf");
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("cancelled file choice") << QString() << QStringList{};
-        QTest::newRow("folder not writable") << "/nonexistent-folder/x.pdf"
-                                             << QStringList{u("印刷失敗です。Err no=75")};
+        QTest::newRow("folder not writable")
+                << "/nonexistent-folder/x.pdf" << QStringList{u("印刷失敗です。Err no=75")};
     }
     void printFailures()
     {
@@ -719,7 +787,8 @@ private slots:
         QCOMPARE(w->list()->currentRow(), 0);
         emit w->list()->fileLoad();
         QVERIFY(ex->explanationWindow());
-        QVERIFY(ex->explanationWindow()->document()->toPlainText().contains("Installed hypotenuse."));
+        QVERIFY(ex->explanationWindow()->document()->toPlainText().contains(
+                "Installed hypotenuse."));
         // The list is built once.
         w->pressEnd();
         QVERIFY(!w->isVisible());
@@ -780,12 +849,12 @@ private slots:
         SearchWindow *s = w->searchWindow();
         QVERIFY(s->isVisible());
         s->input()->setText("o");
-        s->pressContinue(); // starts after the selected first item
-        QCOMPARE(w->list()->currentRow(), 1);   // "loop"
+        s->pressContinue();                   // starts after the selected first item
+        QCOMPARE(w->list()->currentRow(), 1); // "loop"
         QVERIFY(isButtonLit(s->hitLight()));
         QVERIFY(!isButtonLit(s->endButton()));
         QCOMPARE(s->continueButton()->text(), u(kCaptionContinue));
-        s->pressContinue();                     // "right angle" has no o
+        s->pressContinue(); // "right angle" has no o
         QCOMPARE(w->list()->currentRow(), 2);
         QVERIFY(isButtonLit(s->noneLight()));
         QVERIFY(isButtonLit(s->endButton()));
@@ -793,10 +862,10 @@ private slots:
         QCOMPARE(s->continueButton()->text(), u(kCaptionEnd));
         s->input()->setText("e");
         s->pressFromStart();
-        QCOMPARE(w->list()->currentRow(), 0);   // "hypotenuse"
+        QCOMPARE(w->list()->currentRow(), 0); // "hypotenuse"
         QVERIFY(isButtonLit(s->hitLight()));
         s->pressContinue();
-        QCOMPARE(w->list()->currentRow(), 2);   // the last item matches too
+        QCOMPARE(w->list()->currentRow(), 2); // the last item matches too
         QVERIFY(isButtonLit(s->hitLight()));
         QVERIFY(isButtonLit(s->endButton()));
         QCOMPARE(s->continueButton()->text(), u(kCaptionEnd));
@@ -882,8 +951,9 @@ private slots:
         ex->openIndex();
         ex->indexWindow()->pressPrint();
         const QString text = pdfText(pdf);
-        QVERIFY2(text.indexOf("hypotenuse") >= 0 && text.indexOf("hypotenuse") < text.indexOf("loop")
-                     && text.indexOf("loop") < text.indexOf("right angle"),
+        QVERIFY2(text.indexOf("hypotenuse") >= 0 &&
+                         text.indexOf("hypotenuse") < text.indexOf("loop") &&
+                         text.indexOf("loop") < text.indexOf("right angle"),
                  qPrintable(text));
     }
 };

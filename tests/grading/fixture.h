@@ -20,9 +20,9 @@ inline AnswerCell cell(const QString &symbol, const QString &flags = QString())
 {
     AnswerCell c;
     c.symbol = symbol;
-    c.position = flags.contains(QLatin1Char('b')) ? QStringLiteral("bunbo")
-        : flags.contains(QLatin1Char('s'))        ? QStringLiteral("bunsi")
-                                                  : QStringLiteral("futuu");
+    c.position = flags.contains(QLatin1Char('b'))   ? QStringLiteral("bunbo")
+                 : flags.contains(QLatin1Char('s')) ? QStringLiteral("bunsi")
+                                                    : QStringLiteral("futuu");
     c.exponent = flags.contains(QLatin1Char('e'));
     c.inRoot = flags.contains(QLatin1Char('r'));
     return c;
@@ -42,8 +42,14 @@ inline QByteArray recordBytes(const QList<AnswerCell> &cells)
 {
     PrintWriter w;
     for (const AnswerCell &c : cells)
-        w.text(c.symbol).text(QStringLiteral(",")).text(c.position).text(QStringLiteral(","))
-            .boolean(c.exponent).text(QStringLiteral(",")).boolean(c.inRoot).newline();
+        w.text(c.symbol)
+                .text(QStringLiteral(","))
+                .text(c.position)
+                .text(QStringLiteral(","))
+                .boolean(c.exponent)
+                .text(QStringLiteral(","))
+                .boolean(c.inRoot)
+                .newline();
     return w.bytes();
 }
 
@@ -63,7 +69,8 @@ inline QByteArray readBytes(const QString &path)
     return f.readAll();
 }
 
-struct GradingFixture {
+struct GradingFixture
+{
     QTemporaryDir tmp;
     Session session;
     std::unique_ptr<GradingState> state = std::make_unique<GradingState>();
@@ -81,23 +88,43 @@ struct GradingFixture {
         p.dataMediumMark = QStringLiteral("ZEL");
         p.tempDir = p.dataRoot + QStringLiteral("/ZELTemp");
         p.sessionRecordDir = p.dataRoot + QStringLiteral("/kaitou");
-        for (const QString &d : {p.programDir + QStringLiteral("/data"), p.contentRoot + QStringLiteral("/data"),
-                                 p.userDataDir + QStringLiteral("/data"), p.userDataDir + QStringLiteral("/kaitou")})
+        for (const QString &d :
+             {p.programDir + QStringLiteral("/data"), p.contentRoot + QStringLiteral("/data"),
+              p.userDataDir + QStringLiteral("/data"), p.userDataDir + QStringLiteral("/kaitou")})
             QDir().mkpath(d);
         state->lastBox[1] = 7;
     }
     const SessionPaths &paths() const { return session.paths; }
-    QString temp(const QString &name) const { return session.paths.tempDir + QLatin1Char('/') + name; }
-    QString records(const QString &name) const { return session.paths.sessionRecordDir + QLatin1Char('/') + name; }
-    QString userKaitou(const QString &name) const { return session.paths.userDataDir + QStringLiteral("/kaitou/") + name; }
-    QString userData(const QString &name) const { return session.paths.userDataDir + QStringLiteral("/data/") + name; }
-    QString content(const QString &name) const { return session.paths.contentRoot + QStringLiteral("/data/") + name; }
-    QString program(const QString &name) const { return session.paths.programDir + QStringLiteral("/data/") + name; }
+    QString temp(const QString &name) const
+    {
+        return session.paths.tempDir + QLatin1Char('/') + name;
+    }
+    QString records(const QString &name) const
+    {
+        return session.paths.sessionRecordDir + QLatin1Char('/') + name;
+    }
+    QString userKaitou(const QString &name) const
+    {
+        return session.paths.userDataDir + QStringLiteral("/kaitou/") + name;
+    }
+    QString userData(const QString &name) const
+    {
+        return session.paths.userDataDir + QStringLiteral("/data/") + name;
+    }
+    QString content(const QString &name) const
+    {
+        return session.paths.contentRoot + QStringLiteral("/data/") + name;
+    }
+    QString program(const QString &name) const
+    {
+        return session.paths.programDir + QStringLiteral("/data/") + name;
+    }
 };
 
 // A page of eight boxes (lastBox 7) whose cells are plain tables, recording
 // what the grading code asked of the screen.
-class FakePage : public GradingPage {
+class FakePage : public GradingPage
+{
 public:
     static constexpr int kBoxes = 8;
     std::array<std::array<AnswerCell, kAnswerCells>, kBoxes> cells{};

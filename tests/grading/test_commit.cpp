@@ -10,7 +10,8 @@
 namespace {
 
 // Box b of page 1 accepts the given rows; written as content files and loaded.
-struct Page1 : GradingFixture {
+struct Page1 : GradingFixture
+{
     FakePage page;
     ScriptedMessageBoxes msgs;
 
@@ -32,7 +33,8 @@ struct Page1 : GradingFixture {
 
 } // namespace
 
-class TestCommit : public QObject {
+class TestCommit : public QObject
+{
     Q_OBJECT
 private slots:
     void fileNames_data();
@@ -92,9 +94,12 @@ void TestCommit::check_data()
     QTest::newRow("case differs") << plain("Cn") << false;
     QTest::newRow("empty") << QList<AnswerCell>() << false;
     QTest::newRow("fraction") << frac << true;
-    QTest::newRow("numerator as normal line") << QList<AnswerCell>{cell("2", "b"), cell("1")} << false;
-    QTest::newRow("exponent differs") << QList<AnswerCell>{cell("2", "b"), cell("1", "se")} << false;
-    QTest::newRow("root flag differs") << QList<AnswerCell>{cell("2", "br"), cell("1", "s")} << false;
+    QTest::newRow("numerator as normal line")
+            << QList<AnswerCell>{cell("2", "b"), cell("1")} << false;
+    QTest::newRow("exponent differs")
+            << QList<AnswerCell>{cell("2", "b"), cell("1", "se")} << false;
+    QTest::newRow("root flag differs")
+            << QList<AnswerCell>{cell("2", "br"), cell("1", "s")} << false;
     QList<AnswerCell> tall = frac;
     tall[0].tallRoot = true;
     tall[1].x = 99;
@@ -108,10 +113,12 @@ void TestCommit::check()
     Page1 p;
     p.accept(0, {plain("cn"), plain("nc"), {cell("2", "b"), cell("1", "s")}});
     p.load();
-    QCOMPARE(checkAnswer(*p.state, 1, 0, std::span<const AnswerCell>(answer.data(), size_t(answer.size()))),
+    QCOMPARE(checkAnswer(*p.state, 1, 0,
+                         std::span<const AnswerCell>(answer.data(), size_t(answer.size()))),
              correct);
     // a box without alternatives never accepts anything
-    QVERIFY(!checkAnswer(*p.state, 1, 1, std::span<const AnswerCell>(answer.data(), size_t(answer.size()))));
+    QVERIFY(!checkAnswer(*p.state, 1, 1,
+                         std::span<const AnswerCell>(answer.data(), size_t(answer.size()))));
 }
 
 void TestCommit::missingAnswerFile()
@@ -122,10 +129,12 @@ void TestCommit::missingAnswerFile()
     p.accept(2, {plain("c")});
     QVERIFY(!loadCorrectAnswers(*p.state, p.paths(), p.msgs, 1, 7));
     QCOMPARE(p.msgs.texts(),
-             QStringList{QStringLiteral("ＤＡファイルがありません。ＣＤ－ＲＯＭは正しいものが入っていますか？DA361_1_2_1.dat")});
+             QStringList{QStringLiteral("ＤＡファイルがありません。ＣＤ－ＲＯＭは正しいものが入って"
+                                        "いますか？DA361_1_2_1.dat")});
     const QList<AnswerCell> a = plain("a"), c = plain("c");
     QVERIFY(checkAnswer(*p.state, 1, 0, std::span<const AnswerCell>(a.data(), 1)));
-    QVERIFY(!checkAnswer(*p.state, 1, 2, std::span<const AnswerCell>(c.data(), 1))); // after the stop
+    QVERIFY(!checkAnswer(*p.state, 1, 2,
+                         std::span<const AnswerCell>(c.data(), 1))); // after the stop
 }
 
 void TestCommit::installedAnswersPreferred()
@@ -187,7 +196,8 @@ void TestCommit::commitNumbersPerBox()
     QCOMPARE(readBytes(p.records("Yk361_1_2_3.dat")), QByteArray("x,futuu,False,False\r\n"));
     QCOMPARE(readBytes(p.records("Yk361_1_5_1.dat")), QByteArray("q,futuu,False,False\r\n"));
     const QByteArray counter = readBytes(p.records("YKNo_361.dat"));
-    QVERIFY(counter.startsWith(" 1  0  0 \r\n 1  1  0 \r\n 1  2  3 \r\n 1  3  0 \r\n 1  4  0 \r\n 1  5  1 \r\n"));
+    QVERIFY(counter.startsWith(
+            " 1  0  0 \r\n 1  1  0 \r\n 1  2  3 \r\n 1  3  0 \r\n 1  4  0 \r\n 1  5  1 \r\n"));
     const QByteArray status = readBytes(p.temp("DK361_1.dat"));
     QCOMPARE(status.split('\n').at(2), QByteArray(", 0 , 0 , 0 , 1 ,True,True,False\r"));
     QCOMPARE(fileAttributes(p.temp("DK361_1.dat")), 32);
@@ -256,7 +266,9 @@ void TestCommit::placeholderRefusesCommit()
     p.page.pending = true;
     const CommitResult r = p.commit(2, plain("x"));
     QCOMPARE(r.outcome, CommitOutcome::PlaceholderWaits);
-    QCOMPARE(p.msgs.texts(), QStringList{QStringLiteral("いま消した部分に、何か数・文字などを、先に入力してください。")});
+    QCOMPARE(p.msgs.texts(),
+             QStringList{QStringLiteral(
+                     "いま消した部分に、何か数・文字などを、先に入力してください。")});
     QCOMPARE(p.state->answerNumber[1][2], 0);
     QVERIFY(!QFile::exists(p.records("Yk361_1_2_1.dat")));
     QCOMPARE(p.page.current, 2);
@@ -373,7 +385,8 @@ void TestCommit::resetDeclined()
     const QByteArray before = readBytes(p.temp("DK361_1.dat"));
     p.msgs.script = {MsgResult::No};
     QCOMPARE(resetPage(*p.state, p.paths(), p.msgs, 1, p.page), ResetOutcome::Declined);
-    QCOMPARE(p.msgs.shown.last().text, QStringLiteral("今までの解答を全て削除して、\r\n最初の状態にしてもよろしいですか？"));
+    QCOMPARE(p.msgs.shown.last().text,
+             QStringLiteral("今までの解答を全て削除して、\r\n最初の状態にしてもよろしいですか？"));
     QCOMPARE(p.msgs.shown.last().buttons, MsgButtons::YesNo);
     QCOMPARE(p.msgs.shown.last().icon, MsgIcon::Exclamation);
     QCOMPARE(p.state->answerNumber[1][0], 1);

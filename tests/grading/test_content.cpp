@@ -12,8 +12,14 @@
 namespace {
 
 // Box sizes of the problem page, in twips.
-constexpr std::array<std::array<int, 2>, 8> kBoxSizes{{{2175, 555}, {2175, 555}, {2175, 555}, {1455, 855},
-                                                        {1635, 855}, {1755, 855}, {2895, 855}, {2415, 855}}};
+constexpr std::array<std::array<int, 2>, 8> kBoxSizes{{{2175, 555},
+                                                       {2175, 555},
+                                                       {2175, 555},
+                                                       {1455, 855},
+                                                       {1635, 855},
+                                                       {1755, 855},
+                                                       {2895, 855},
+                                                       {2415, 855}}};
 
 // Key names of the keypad are written in brackets, everything else is typed:
 // "[分母]2[分子]3[√]7".
@@ -33,7 +39,8 @@ void typeKeys(AnswerEditor &ed, const QString &keys)
     }
 }
 
-struct Chapter {
+struct Chapter
+{
     GradingFixture fx;
     ScriptedMessageBoxes msgs;
     AnswerEditor ed{EditorVariant::drillbook(), msgs};
@@ -52,8 +59,8 @@ struct Chapter {
     }
     bool load()
     {
-        return loadBoxStatus(*fx.state, fx.paths(), 1)
-            && loadCorrectAnswers(*fx.state, fx.paths(), msgs, 1, 7);
+        return loadBoxStatus(*fx.state, fx.paths(), 1) &&
+               loadCorrectAnswers(*fx.state, fx.paths(), msgs, 1, 7);
     }
     void write(int box, const QString &keys)
     {
@@ -65,7 +72,8 @@ struct Chapter {
 
 } // namespace
 
-class TestContent : public QObject {
+class TestContent : public QObject
+{
     Q_OBJECT
 private slots:
     void statusTemplate();
@@ -90,13 +98,15 @@ void TestContent::statusTemplate()
     QCOMPARE(c.fx.state->boxStatus[1][8].tag, QString()); // eight lines only
     QByteArray dk;
     for (int b = 0; b < 8; ++b)
-        dk += "A" + QByteArray::number(b + 1) + ", 0 , 0 , 0 , " + QByteArray::number(alternatives[b])
-            + " ,False,False,False\r\n";
+        dk += "A" + QByteArray::number(b + 1) + ", 0 , 0 , 0 , " +
+              QByteArray::number(alternatives[b]) + " ,False,False,False\r\n";
     QCOMPARE(readBytes(c.fx.paths().contentRoot + "/data/DK361_1.dat"), dk);
     // installed as code page 932 with CR LF
     const QByteArray bytes = readBytes(c.fx.paths().contentRoot + "/data/DA361_1_6_1.dat");
-    QCOMPARE(bytes, QByteArray("2,bunbo,False,False\r\n3,bunsi,False,False\r\n\x81\xe3,bunsi,False,True\r\n"
-                               "7,bunsi,False,True\r\n"));
+    QCOMPARE(
+            bytes,
+            QByteArray("2,bunbo,False,False\r\n3,bunsi,False,False\r\n\x81\xe3,bunsi,False,True\r\n"
+                       "7,bunsi,False,True\r\n"));
 }
 
 // Each installed accepted-answer file holds, cell for cell, what the editor
@@ -106,20 +116,32 @@ void TestContent::answerFilesAsTyped_data()
     QTest::addColumn<int>("box");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("keys");
-    QTest::newRow("a² = cn") << 0 << "DA361_1_1_1.dat" << "cn";
-    QTest::newRow("a² = nc") << 0 << "DA361_1_1_2.dat" << "nc";
-    QTest::newRow("b² = cm") << 1 << "DA361_1_2_1.dat" << "cm";
-    QTest::newRow("b² = mc") << 1 << "DA361_1_2_2.dat" << "mc";
-    const char *sums[] = {"cn+cm", "cm+cn", "nc+mc", "mc+nc", "c(m+n)", "c(n+m)", "(m+n)c", "(n+m)c"};
+    QTest::newRow("a² = cn") << 0 << "DA361_1_1_1.dat"
+                             << "cn";
+    QTest::newRow("a² = nc") << 0 << "DA361_1_1_2.dat"
+                             << "nc";
+    QTest::newRow("b² = cm") << 1 << "DA361_1_2_1.dat"
+                             << "cm";
+    QTest::newRow("b² = mc") << 1 << "DA361_1_2_2.dat"
+                             << "mc";
+    const char *sums[] = {"cn+cm",  "cm+cn",  "nc+mc",  "mc+nc",
+                          "c(m+n)", "c(n+m)", "(m+n)c", "(n+m)c"};
     for (int j = 0; j < 8; ++j)
         QTest::newRow(qPrintable(QStringLiteral("a²+b² = ") + QLatin1String(sums[j])))
-            << 2 << QStringLiteral("DA361_1_3_%1.dat").arg(j + 1) << QString::fromLatin1(sums[j]);
-    QTest::newRow("① √33") << 3 << "DA361_1_4.dat" << "[√]33";
-    QTest::newRow("② 8√2") << 4 << "DA361_1_5.dat" << "8[√]2";
-    QTest::newRow("③ 3√7 over 2") << 5 << "DA361_1_6_1.dat" << "[分母]2[分子]3[√]7";
-    QTest::newRow("③ 3 over 2 then √7") << 5 << "DA361_1_6_2.dat" << "[分母]2[分子]3[普通][√]7";
-    QTest::newRow("④ 2") << 6 << "DA361_1_7.dat" << "2";
-    QTest::newRow("⑤ 2√61") << 7 << "DA361_1_8.dat" << "2[√]61";
+                << 2 << QStringLiteral("DA361_1_3_%1.dat").arg(j + 1)
+                << QString::fromLatin1(sums[j]);
+    QTest::newRow("① √33") << 3 << "DA361_1_4.dat"
+                           << "[√]33";
+    QTest::newRow("② 8√2") << 4 << "DA361_1_5.dat"
+                           << "8[√]2";
+    QTest::newRow("③ 3√7 over 2") << 5 << "DA361_1_6_1.dat"
+                                  << "[分母]2[分子]3[√]7";
+    QTest::newRow("③ 3 over 2 then √7") << 5 << "DA361_1_6_2.dat"
+                                        << "[分母]2[分子]3[普通][√]7";
+    QTest::newRow("④ 2") << 6 << "DA361_1_7.dat"
+                         << "2";
+    QTest::newRow("⑤ 2√61") << 7 << "DA361_1_8.dat"
+                            << "2[√]61";
 }
 
 void TestContent::answerFilesAsTyped()
@@ -157,7 +179,8 @@ void TestContent::typedAnswers_data()
     QTest::newRow("1 cm") << 1 << "cm" << true;
     QTest::newRow("1 mc") << 1 << "mc" << true;
     QTest::newRow("1 cn") << 1 << "cn" << false;
-    for (const char *s : {"cn+cm", "cm+cn", "nc+mc", "mc+nc", "c(m+n)", "c(n+m)", "(m+n)c", "(n+m)c"})
+    for (const char *s :
+         {"cn+cm", "cm+cn", "nc+mc", "mc+nc", "c(m+n)", "c(n+m)", "(m+n)c", "(n+m)c"})
         QTest::newRow(qPrintable(QStringLiteral("2 ") + s)) << 2 << QString::fromLatin1(s) << true;
     QTest::newRow("2 c*(m+n)") << 2 << "c*(m+n)" << false;
     QTest::newRow("2 cm+cn+") << 2 << "cm+cn+" << false;
@@ -193,7 +216,8 @@ void TestContent::storedAnswerJudgedAgain()
     Chapter c;
     QVERIFY(c.load());
     c.write(5, "[分母]2[分子]3[√]7");
-    QCOMPARE(commitAnswer(*c.fx.state, c.fx.paths(), c.msgs, 1, c.page).outcome, CommitOutcome::Stored);
+    QCOMPARE(commitAnswer(*c.fx.state, c.fx.paths(), c.msgs, 1, c.page).outcome,
+             CommitOutcome::Stored);
     QVERIFY(c.page.marks[5]);
     QCOMPARE(c.page.currentBox(), 6);
     // a later run restores the record into the box and judges it again
@@ -212,7 +236,8 @@ void TestContent::allEightCorrectShowNotice()
     QVERIFY(c.load());
     int notices = 0;
     c.page.allCorrectNotice = [&] { ++notices; };
-    const QStringList answers{"cn", "mc", "c(m+n)", "[√]33", "8[√]2", "[分母]2[分子]3[普通][√]7", "2", "2[√]61"};
+    const QStringList answers{"cn", "mc",    "c(m+n)", "[√]33", "8[√]2", "[分母]2[分子]3[普通][√]7",
+                              "2",  "2[√]61"};
     for (int b = 0; b < 8; ++b) {
         c.write(b, answers[b]);
         QCOMPARE(notices, 0);

@@ -11,7 +11,8 @@
 
 #include <QDirIterator>
 
-class TestFullDisk : public QObject {
+class TestFullDisk : public QObject
+{
     Q_OBJECT
 private slots:
     void smallCommitsOnFillingDisk_data();
@@ -32,7 +33,8 @@ void TestFullDisk::smallCommitsOnFillingDisk()
     const QString root = f.session.paths.dataRoot;
     if (!mountSmallFileSystem(root, diskBytes))
         QSKIP("no private mount available for a small file system");
-    struct Unmount {
+    struct Unmount
+    {
         QString dir;
         ~Unmount() { unmountByTest(dir); }
     } unmount{root};
@@ -41,7 +43,7 @@ void TestFullDisk::smallCommitsOnFillingDisk()
     for (int box = 0; box < FakePage::kBoxes; ++box)
         f.state->boxStatus[1][box].alternatives = 0;
 
-    QMap<QPair<int, int>, QByteArray> stored;   // (box, number) -> record bytes
+    QMap<QPair<int, int>, QByteArray> stored; // (box, number) -> record bytes
     int refused = 0;
     for (int i = 0; i < 40; ++i) {
         const int box = i % FakePage::kBoxes;
@@ -54,7 +56,8 @@ void TestFullDisk::smallCommitsOnFillingDisk()
         if (r.outcome == CommitOutcome::Stored) {
             QCOMPARE(r.number, before + 1);
             stored[{box, r.number}] = recordBytes(answer);
-            QCOMPARE(readBytes(f.records(answerRecordFileName(1, box, r.number))), recordBytes(answer));
+            QCOMPARE(readBytes(f.records(answerRecordFileName(1, box, r.number))),
+                     recordBytes(answer));
         } else {
             ++refused;
             QCOMPARE(f.state->answerNumber[1][box], before);
@@ -71,7 +74,8 @@ void TestFullDisk::smallCommitsOnFillingDisk()
         QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
     }
     for (auto s = stored.cbegin(); s != stored.cend(); ++s)
-        QCOMPARE(readBytes(f.records(answerRecordFileName(1, s.key().first, s.key().second))), s.value());
+        QCOMPARE(readBytes(f.records(answerRecordFileName(1, s.key().first, s.key().second))),
+                 s.value());
     // A counter on the disk never claims an answer that is not there.
     const QString counter = f.records(answerCounterFileName());
     if (fileExists(counter)) {
@@ -81,7 +85,8 @@ void TestFullDisk::smallCommitsOnFillingDisk()
             const qint64 b = in.readNumber();
             const qint64 n = in.readNumber();
             if (p == 1 && n > 0)
-                QVERIFY2(stored.contains({int(b), qint32(n)}), qPrintable(QStringLiteral("box %1 answer %2").arg(b).arg(n)));
+                QVERIFY2(stored.contains({int(b), qint32(n)}),
+                         qPrintable(QStringLiteral("box %1 answer %2").arg(b).arg(n)));
         }
     }
 }

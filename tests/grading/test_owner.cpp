@@ -10,7 +10,8 @@
 
 namespace {
 
-struct LeftBehind : GradingFixture {
+struct LeftBehind : GradingFixture
+{
     // Files of a run of `owner` that ended without its shutdown.
     void leave(const QString &owner, const QString &ownerDataDir)
     {
@@ -25,7 +26,8 @@ struct LeftBehind : GradingFixture {
     }
     int workingDatCount() const
     {
-        return int(listMatching(paths().tempDir, "*.dat").size() + listMatching(paths().sessionRecordDir, "*.dat").size());
+        return int(listMatching(paths().tempDir, "*.dat").size() +
+                   listMatching(paths().sessionRecordDir, "*.dat").size());
     }
     QStringList filesUnder(const QString &dir) const
     {
@@ -40,7 +42,8 @@ struct LeftBehind : GradingFixture {
 
 } // namespace
 
-class TestOwner : public QObject {
+class TestOwner : public QObject
+{
     Q_OBJECT
 private slots:
     void samePupilPicksThemUp();
@@ -82,12 +85,18 @@ void TestOwner::ownNumberExactlyAsTyped_data()
 {
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("twin"); // another pupil whose number looks alike
-    QTest::newRow("trailing blank") << "12 " << "12";
-    QTest::newRow("leading blank") << " 12" << "12";
-    QTest::newRow("leading zero") << "012" << "12";
-    QTest::newRow("letters") << "taro" << "Taro";
-    QTest::newRow("percent sign") << "%31" << "1";
-    QTest::newRow("line end inside") << "1\n2" << "1";
+    QTest::newRow("trailing blank") << "12 "
+                                    << "12";
+    QTest::newRow("leading blank") << " 12"
+                                   << "12";
+    QTest::newRow("leading zero") << "012"
+                                  << "12";
+    QTest::newRow("letters") << "taro"
+                             << "Taro";
+    QTest::newRow("percent sign") << "%31"
+                                  << "1";
+    QTest::newRow("line end inside") << "1\n2"
+                                     << "1";
     QTest::newRow("japanese") << QStringLiteral("三年一組５番") << QStringLiteral("三年一組");
 }
 
@@ -121,19 +130,31 @@ void TestOwner::otherPupil_data()
     QTest::addColumn<QString>("owner");        // null: no owner file
     QTest::addColumn<QString>("ownerDataDir"); // relative to DataRoot, or absolute
     QTest::addColumn<bool>("ownerFolderExists");
-    QTest::addColumn<QString>("parkedUnder");  // "" when delivered
-    QTest::newRow("hard-disk folder: delivered") << "5" << "d5" << true << "";
-    QTest::newRow("hard-disk folder gone: parked") << "5" << "d5" << false << "d5";
-    QTest::newRow("data stick: parked") << "5" << "/media/ZEL" << true << "d5";
-    QTest::newRow("name as number: delivered") << "taro" << "dtaro" << true << "";
-    QTest::newRow("name as number on a stick: parked") << "taro" << "/media/ZEL" << true << "dtaro";
-    QTest::newRow("long number: delivered") << "2024031512345" << "d2024031512345" << true << "";
-    QTest::newRow("dots: parked in their own folder") << ".." << "/media/ZEL" << true << "d..";
-    QTest::newRow("number 'unknown' is not the unknown owner") << "unknown" << "/media/ZEL" << true << "dunknown";
+    QTest::addColumn<QString>("parkedUnder"); // "" when delivered
+    QTest::newRow("hard-disk folder: delivered") << "5"
+                                                 << "d5" << true << "";
+    QTest::newRow("hard-disk folder gone: parked") << "5"
+                                                   << "d5" << false << "d5";
+    QTest::newRow("data stick: parked") << "5"
+                                        << "/media/ZEL" << true << "d5";
+    QTest::newRow("name as number: delivered") << "taro"
+                                               << "dtaro" << true << "";
+    QTest::newRow("name as number on a stick: parked") << "taro"
+                                                       << "/media/ZEL" << true << "dtaro";
+    QTest::newRow("long number: delivered") << "2024031512345"
+                                            << "d2024031512345" << true << "";
+    QTest::newRow("dots: parked in their own folder") << ".."
+                                                      << "/media/ZEL" << true << "d..";
+    QTest::newRow("number 'unknown' is not the unknown owner")
+            << "unknown"
+            << "/media/ZEL" << true << "dunknown";
     QTest::newRow("no owner file: parked") << QString() << "" << false << "unknown";
-    QTest::newRow("empty owner number: parked") << "" << "d" << true << "unknown";
-    QTest::newRow("unsafe owner number: parked") << "../../x" << "d../../x" << true << "unknown";
-    QTest::newRow("unsafe owner number, only a slash") << "a/b" << "da/b" << true << "unknown";
+    QTest::newRow("empty owner number: parked") << ""
+                                                << "d" << true << "unknown";
+    QTest::newRow("unsafe owner number: parked") << "../../x"
+                                                 << "d../../x" << true << "unknown";
+    QTest::newRow("unsafe owner number, only a slash") << "a/b"
+                                                       << "da/b" << true << "unknown";
 }
 
 void TestOwner::otherPupil()
@@ -144,7 +165,8 @@ void TestOwner::otherPupil()
     QFETCH(QString, parkedUnder);
     LeftBehind fx;
     const QString dataRoot = fx.paths().dataRoot;
-    const QString ownerDir = ownerDataDir.startsWith('/') ? ownerDataDir : dataRoot + "/" + ownerDataDir;
+    const QString ownerDir =
+            ownerDataDir.startsWith('/') ? ownerDataDir : dataRoot + "/" + ownerDataDir;
     fx.leave(owner, ownerDir);
     if (ownerFolderExists && !ownerDataDir.startsWith('/'))
         QDir().mkpath(ownerDir);
@@ -164,10 +186,12 @@ void TestOwner::otherPupil()
     QVERIFY(loadBoxStatus(*fx.state, fx.paths(), 1) == false);
 
     if (parkedUnder.isEmpty()) {
-        QCOMPARE(readBytes(ownerDir + "/data/DK361_1.dat"), QByteArray("A1, 0 , 0 , 0 , 2 ,True,True,False\r\n"));
+        QCOMPARE(readBytes(ownerDir + "/data/DK361_1.dat"),
+                 QByteArray("A1, 0 , 0 , 0 , 2 ,True,True,False\r\n"));
         QCOMPARE(fileAttributes(ownerDir + "/data/DK361_1.dat"), 32);
         QVERIFY(!QFile::exists(ownerDir + "/data/DK361_2.dat"));
-        QCOMPARE(readBytes(ownerDir + "/kaitou/Yk361_1_0_4.dat"), QByteArray("c,futuu,False,False\r\n"));
+        QCOMPARE(readBytes(ownerDir + "/kaitou/Yk361_1_0_4.dat"),
+                 QByteArray("c,futuu,False,False\r\n"));
         QCOMPARE(readBytes(ownerDir + "/kaitou/YKNo_361.dat"), QByteArray(" 1  0  4 \r\n"));
         QVERIFY(r.parked.isEmpty());
     } else {
@@ -175,7 +199,8 @@ void TestOwner::otherPupil()
         const QStringList parked = fx.filesUnder(dataRoot + "/ZELPark/" + parkedUnder);
         QCOMPARE(parked.size(), 4);
         QVERIFY(parked.filter(QRegularExpression("^[0-9-]+/ZELTemp/DK361_1\\.dat$")).size() == 1);
-        QVERIFY(parked.filter(QRegularExpression("^[0-9-]+/kaitou/Yk361_1_0_4\\.dat$")).size() == 1);
+        QVERIFY(parked.filter(QRegularExpression("^[0-9-]+/kaitou/Yk361_1_0_4\\.dat$")).size() ==
+                1);
     }
     // nothing was written outside the data root's own folders
     for (const QString &f : fx.filesUnder(fx.tmp.path() + "/docs"))
@@ -207,7 +232,8 @@ void TestOwner::anyDialogNumberGetsItsFilesHome()
     Session owner = fx.session;
     owner.userNumber = accepted;
     owner.paths.userDataDir = UserFolderPath(owner);
-    QCOMPARE(QFileInfo(owner.paths.userDataDir).dir().absolutePath(), QDir(fx.paths().dataRoot).absolutePath());
+    QCOMPARE(QFileInfo(owner.paths.userDataDir).dir().absolutePath(),
+             QDir(fx.paths().dataRoot).absolutePath());
     QVERIFY(QDir().mkpath(owner.paths.userDataDir));
     fx.leave(QString(), QString());
     QVERIFY(writeWorkingOwner(fx.paths().tempDir, owner));
@@ -216,7 +242,8 @@ void TestOwner::anyDialogNumberGetsItsFilesHome()
     const ClaimReport r = claimWorkingFolders(fx.session); // pupil 7 starts
     QVERIFY(r.parked.isEmpty() && r.failed.isEmpty());
     QCOMPARE(r.delivered.size(), 4);
-    QCOMPARE(readBytes(owner.paths.userDataDir + "/kaitou/Yk361_1_0_4.dat"), QByteArray("c,futuu,False,False\r\n"));
+    QCOMPARE(readBytes(owner.paths.userDataDir + "/kaitou/Yk361_1_0_4.dat"),
+             QByteArray("c,futuu,False,False\r\n"));
     QCOMPARE(fileAttributes(owner.paths.userDataDir + "/data/DK361_1.dat"), 32);
 }
 
@@ -241,12 +268,14 @@ void TestOwner::parkedFilesComeBackToTheirOwner()
     fx.leave(QString(), QString());
     QVERIFY(writeWorkingOwner(fx.paths().tempDir, five));
     QVERIFY(writeWorkingOwner(fx.paths().sessionRecordDir, five));
-    QCOMPARE(claimWorkingFolders(fx.session).parked.size(), 4); // pupil 7 parks the other pupil's files
-    writeBytes(fx.records("Yk361_1_0_1.dat"), "m,futuu,False,False\r\n"); // pupil 7's run ends without shutdown too
+    QCOMPARE(claimWorkingFolders(fx.session).parked.size(),
+             4); // pupil 7 parks the other pupil's files
+    writeBytes(fx.records("Yk361_1_0_1.dat"),
+               "m,futuu,False,False\r\n"); // pupil 7's run ends without shutdown too
 
     const ClaimReport r = claimWorkingFolders(five);
     QCOMPARE(r.delivered, QStringList{fx.records("Yk361_1_0_1.dat")}); // pupil 7's record goes home
-    QCOMPARE(r.restored.size(), 4); // pupil 5's files come back
+    QCOMPARE(r.restored.size(), 4);                                    // pupil 5's files come back
     QCOMPARE(readWorkingOwner(five.paths.tempDir).userNumber, number);
     auto st = std::make_unique<GradingState>();
     readAnswerNumbers(*st, five);
@@ -301,7 +330,7 @@ void TestOwner::filesThatCannotMoveKeepTheirOwner()
 // full disk while it was written) takes the owner of the other.
 void TestOwner::emptyOwnerFileTakesTheOtherFoldersOwner_data()
 {
-    QTest::addColumn<QString>("other"); // owner named by the other folder's owner file
+    QTest::addColumn<QString>("other");          // owner named by the other folder's owner file
     QTest::addColumn<bool>("emptyRecordsOwner"); // which of the two is empty
     QTest::newRow("records' owner empty, this pupil") << "7" << true;
     QTest::newRow("status owner empty, this pupil") << "7" << false;
@@ -316,7 +345,9 @@ void TestOwner::emptyOwnerFileTakesTheOtherFoldersOwner()
     const QString otherDir = fx.paths().dataRoot + "/d" + other;
     QDir().mkpath(otherDir + "/kaitou");
     fx.leave(other, otherDir);
-    writeBytes((emptyRecordsOwner ? fx.paths().sessionRecordDir : fx.paths().tempDir) + "/ZelOwner.txt", "");
+    writeBytes((emptyRecordsOwner ? fx.paths().sessionRecordDir : fx.paths().tempDir) +
+                       "/ZelOwner.txt",
+               "");
 
     const ClaimReport r = claimWorkingFolders(fx.session);
 
@@ -327,8 +358,10 @@ void TestOwner::emptyOwnerFileTakesTheOtherFoldersOwner()
         QCOMPARE(fx.state->answerNumber[1][0], 4);
     } else {
         QCOMPARE(fx.workingDatCount(), 0);
-        QCOMPARE(readBytes(otherDir + "/kaitou/Yk361_1_0_4.dat"), QByteArray("c,futuu,False,False\r\n"));
-        QCOMPARE(readBytes(otherDir + "/data/DK361_1.dat"), QByteArray("A1, 0 , 0 , 0 , 2 ,True,True,False\r\n"));
+        QCOMPARE(readBytes(otherDir + "/kaitou/Yk361_1_0_4.dat"),
+                 QByteArray("c,futuu,False,False\r\n"));
+        QCOMPARE(readBytes(otherDir + "/data/DK361_1.dat"),
+                 QByteArray("A1, 0 , 0 , 0 , 2 ,True,True,False\r\n"));
     }
 }
 
@@ -337,8 +370,8 @@ void TestOwner::emptyOwnerFileTakesTheOtherFoldersOwner()
 // Files of another pupil are parked under "unknown" until their pupil starts.
 void TestOwner::lostOwnerFoundByTheCounterTheyContinue_data()
 {
-    QTest::addColumn<QString>("writer");   // whose run left the files
-    QTest::addColumn<bool>("twins");       // pupil 5's counter equals pupil 7's
+    QTest::addColumn<QString>("writer"); // whose run left the files
+    QTest::addColumn<bool>("twins");     // pupil 5's counter equals pupil 7's
     QTest::newRow("this pupil's own: kept") << "7" << false;
     QTest::newRow("another pupil's: parked, back at that pupil's start") << "5" << false;
     QTest::newRow("two pupils fit: parked for good") << "7" << true;
@@ -358,7 +391,8 @@ void TestOwner::lostOwnerFoundByTheCounterTheyContinue()
     const Session &owner = writer == "7" ? seven : five;
     const Session &other = writer == "7" ? five : seven;
     const QByteArray ownersCounter = " 1  0  2 \r\n 1  1  1 \r\n 1  2  0 \r\n";
-    const QByteArray othersCounter = twins ? ownersCounter : QByteArray(" 1  0  2 \r\n 1  1  2 \r\n 1  2  0 \r\n");
+    const QByteArray othersCounter =
+            twins ? ownersCounter : QByteArray(" 1  0  2 \r\n 1  1  2 \r\n 1  2  0 \r\n");
     writeBytes(owner.paths.userDataDir + "/kaitou/YKNo_361.dat", ownersCounter);
     writeBytes(other.paths.userDataDir + "/kaitou/YKNo_361.dat", othersCounter);
     for (const Session *s : {&seven, &five}) {
@@ -382,7 +416,7 @@ void TestOwner::lostOwnerFoundByTheCounterTheyContinue()
     if (writer == "5") {
         auto st = std::make_unique<GradingState>();
         readAnswerNumbers(*st, seven);
-        QCOMPARE(st->answerNumber[1][0], 2);   // nothing of pupil 5's run
+        QCOMPARE(st->answerNumber[1][0], 2); // nothing of pupil 5's run
         QCOMPARE(findAnswerRecord(seven.paths, 1, 0, 3), QString());
         r = claimWorkingFolders(five);
         QCOMPARE(int(r.restored.size()), kFiles);

@@ -5,7 +5,8 @@
 #include "platform/files.h"
 #include "platform/messagebox.h"
 
-class TestRecords : public QObject {
+class TestRecords : public QObject
+{
     Q_OBJECT
 private slots:
     void statusLineBytes_data();
@@ -96,7 +97,8 @@ void TestRecords::counterFileBytes()
     QCOMPARE(formatAnswerCounterFile(*st), expected);
     // a page whose boxes were never laid out still keeps a box that holds answers
     st->answerNumber[2][2] = 9;
-    QVERIFY(formatAnswerCounterFile(*st).contains(" 2  0  0 \r\n 2  1  0 \r\n 2  2  9 \r\n 3  0  0 \r\n"));
+    QVERIFY(formatAnswerCounterFile(*st).contains(
+            " 2  0  0 \r\n 2  1  0 \r\n 2  2  9 \r\n 3  0  0 \r\n"));
 }
 
 void TestRecords::recordFormat_data()
@@ -105,9 +107,10 @@ void TestRecords::recordFormat_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("empty answer is an empty file") << QList<AnswerCell>() << QByteArray();
     QTest::newRow("x") << plain("x") << QByteArray("x,futuu,False,False\r\n");
-    QTest::newRow("denominator under root") << QList<AnswerCell>{cell("2", "br")}
-                                            << QByteArray("2,bunbo,False,True\r\n");
-    QTest::newRow("comma as bar") << QList<AnswerCell>{cell("|")} << QByteArray("|,futuu,False,False\r\n");
+    QTest::newRow("denominator under root")
+            << QList<AnswerCell>{cell("2", "br")} << QByteArray("2,bunbo,False,True\r\n");
+    QTest::newRow("comma as bar") << QList<AnswerCell>{cell("|")}
+                                  << QByteArray("|,futuu,False,False\r\n");
     QTest::newRow("root sign in cp932") << QList<AnswerCell>{cell(QStringLiteral("√"), "r")}
                                         << QByteArray("\x81\xe3,futuu,False,True\r\n");
     QTest::newRow("exponent") << QList<AnswerCell>{cell("a"), cell("2", "e")}
@@ -118,7 +121,8 @@ void TestRecords::recordFormat()
 {
     QFETCH(QList<AnswerCell>, cells);
     QFETCH(QByteArray, expected);
-    QCOMPARE(formatAnswerRecord(std::span<const AnswerCell>(cells.data(), size_t(cells.size()))), expected);
+    QCOMPARE(formatAnswerRecord(std::span<const AnswerCell>(cells.data(), size_t(cells.size()))),
+             expected);
 }
 
 void TestRecords::recordRoundTrip_data()
@@ -126,11 +130,12 @@ void TestRecords::recordRoundTrip_data()
     QTest::addColumn<QList<AnswerCell>>("cells");
     QTest::newRow("stored comma") << QList<AnswerCell>{cell("1"), cell("|"), cell("2")};
     QTest::newRow("double quote symbol") << QList<AnswerCell>{cell("\""), cell("x", "e")};
-    QTest::newRow("double quote in the middle") << QList<AnswerCell>{cell("a"), cell("\"", "sr"), cell("b")};
-    QTest::newRow("fraction with root") << QList<AnswerCell>{cell("2", "b"), cell("3", "s"),
-                                                            cell(QStringLiteral("√"), "sr"), cell("7", "sr")};
-    QTest::newRow("kana and symbols") << QList<AnswerCell>{cell(QStringLiteral("≦")), cell(QStringLiteral("π")),
-                                                          cell(QStringLiteral("∠"))};
+    QTest::newRow("double quote in the middle")
+            << QList<AnswerCell>{cell("a"), cell("\"", "sr"), cell("b")};
+    QTest::newRow("fraction with root") << QList<AnswerCell>{
+            cell("2", "b"), cell("3", "s"), cell(QStringLiteral("√"), "sr"), cell("7", "sr")};
+    QTest::newRow("kana and symbols") << QList<AnswerCell>{
+            cell(QStringLiteral("≦")), cell(QStringLiteral("π")), cell(QStringLiteral("∠"))};
     // every symbol the keyboard and the keypads can put into a cell
     QList<AnswerCell> typed;
     for (char16_t ch = 33; ch < 127; ++ch) {
@@ -140,9 +145,10 @@ void TestRecords::recordRoundTrip_data()
     QTest::newRow("keyboard symbols, first half") << typed.mid(0, kAnswerMaxLength);
     QTest::newRow("keyboard symbols, second half") << typed.mid(kAnswerMaxLength);
     QList<AnswerCell> keypad;
-    for (const QString &sym : {QStringLiteral("A"), QStringLiteral("Z"), QStringLiteral("×"), QStringLiteral("÷"),
-                               QStringLiteral("≦"), QStringLiteral("≧"), QStringLiteral("±"), QStringLiteral("|"),
-                               QStringLiteral("√"), QStringLiteral("：")})
+    for (const QString &sym :
+         {QStringLiteral("A"), QStringLiteral("Z"), QStringLiteral("×"), QStringLiteral("÷"),
+          QStringLiteral("≦"), QStringLiteral("≧"), QStringLiteral("±"), QStringLiteral("|"),
+          QStringLiteral("√"), QStringLiteral("：")})
         keypad.append(cell(sym));
     QTest::newRow("keypad symbols") << keypad;
     QList<AnswerCell> full;
@@ -189,12 +195,16 @@ void TestRecords::damagedRecord_data()
     QByteArray sixty;
     for (int i = 0; i < 60; ++i)
         sixty += "x,futuu,False,False\r\n";
-    QTest::newRow("more lines than the table") << sixty << kAnswerMaxLength << "x" << "futuu";
-    QTest::newRow("short line") << QByteArray("x\r\ny,bunbo,False,False\r\n") << 2 << "x" << "";
-    QTest::newRow("LF only") << QByteArray("x,futuu,False,False\ny,futuu,False,False\n") << 2 << "x" << "futuu";
-    QTest::newRow("no final line end") << QByteArray("x,bunsi,True,True") << 1 << "x" << "bunsi";
-    QTest::newRow("invalid cp932") << QByteArray("\x81\x20,futuu,False,False\r\n") << 1 << QString(QChar(0xFFFD))
-                                   << "futuu";
+    QTest::newRow("more lines than the table") << sixty << kAnswerMaxLength << "x"
+                                               << "futuu";
+    QTest::newRow("short line") << QByteArray("x\r\ny,bunbo,False,False\r\n") << 2 << "x"
+                                << "";
+    QTest::newRow("LF only") << QByteArray("x,futuu,False,False\ny,futuu,False,False\n") << 2 << "x"
+                             << "futuu";
+    QTest::newRow("no final line end") << QByteArray("x,bunsi,True,True") << 1 << "x"
+                                       << "bunsi";
+    QTest::newRow("invalid cp932") << QByteArray("\x81\x20,futuu,False,False\r\n") << 1
+                                   << QString(QChar(0xFFFD)) << "futuu";
     QTest::newRow("binary garbage") << QByteArray("\0\xff\xfe\"\"\",,,\r\r\r", 13) << 4
                                     << QString(QChar(0)) + QChar(0xFFFD) + QChar(0xFFFD) << "";
 }
@@ -229,8 +239,9 @@ void TestRecords::damagedStatusFile_data()
         forty += "A, 0 , 0 , 0 , 3 ,True,False,False\r\n";
     QTest::newRow("more lines than boxes") << forty << kPageBoxes << 3;
     QTest::newRow("missing fields") << QByteArray("A1\r\nA2, 0\r\n") << 2 << 0;
-    QTest::newRow("huge numbers") << QByteArray("A, 0 , 0 , 0 , 1 \r\nB,1,2,3,99999999999999,True\r\n") << 2
-                                  << int(INT32_MAX);
+    QTest::newRow("huge numbers") << QByteArray(
+                                             "A, 0 , 0 , 0 , 1 \r\nB,1,2,3,99999999999999,True\r\n")
+                                  << 2 << int(INT32_MAX);
     QTest::newRow("empty file") << QByteArray() << 0 << 0;
 }
 
@@ -301,7 +312,8 @@ void TestRecords::mergeCopiesFlagsOnly()
 {
     GradingFixture fx;
     for (int b = 0; b < 8; ++b)
-        fx.state->boxStatus[1][b] = {QStringLiteral("A%1").arg(b + 1), 0, 0, 0, 2, false, false, false};
+        fx.state->boxStatus[1][b] = {
+                QStringLiteral("A%1").arg(b + 1), 0, 0, 0, 2, false, false, false};
     writeBytes(fx.userData("DK361_1.dat"),
                "X, 5 , 5 , 5 , 9 ,True,True,True\r\nY, 0 , 0 , 0 , 9 ,False,True,False\r\n");
     ScriptedMessageBoxes msgs;
@@ -317,7 +329,8 @@ void TestRecords::mergeCopiesFlagsOnly()
     QVERIFY(!fx.state->boxStatus[1][2].attempted);
     // working copy written with every box and no archive attribute
     const QByteArray working = readBytes(fx.temp("DK361_1.dat"));
-    QVERIFY(working.startsWith("A1, 0 , 0 , 0 , 2 ,True,True,True\r\nA2, 0 , 0 , 0 , 2 ,False,True,False\r\n"));
+    QVERIFY(working.startsWith(
+            "A1, 0 , 0 , 0 , 2 ,True,True,True\r\nA2, 0 , 0 , 0 , 2 ,False,True,False\r\n"));
     QCOMPARE(working.count("\r\n"), 8);
     QCOMPARE(fileAttributes(fx.temp("DK361_1.dat")), 0);
     QVERIFY(!QFile::exists(fx.temp("DK361_2.dat"))); // pages without a saved file are left alone
@@ -334,7 +347,8 @@ void TestRecords::mergeKeepsChangedWorkingCopy()
     {
         QFile saved(fx.userData("DK361_1.dat"));
         QVERIFY(saved.open(QIODevice::ReadWrite));
-        QVERIFY(saved.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        QVERIFY(saved.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                  QFileDevice::FileModificationTime));
     }
     QVERIFY(loadBoxStatus(*fx.state, fx.paths(), 1));
     ScriptedMessageBoxes msgs;
@@ -352,10 +366,13 @@ void TestRecords::mergeMediumQuestion_data()
     const QString q = QStringLiteral("正しい　フロッピ-デイスク が入っていますか・？");
     const QString cannot = QStringLiteral("あなたの答のデータの書き込みなどができません。");
     QTest::newRow("found at once") << QList<MsgResult>{} << 1 << true << QStringList{};
-    QTest::newRow("cancel") << QList<MsgResult>{MsgResult::Cancel} << 0 << false << QStringList{q, cannot};
-    QTest::newRow("retry then found") << QList<MsgResult>{MsgResult::Retry} << 2 << true << QStringList{q};
+    QTest::newRow("cancel") << QList<MsgResult>{MsgResult::Cancel} << 0 << false
+                            << QStringList{q, cannot};
+    QTest::newRow("retry then found")
+            << QList<MsgResult>{MsgResult::Retry} << 2 << true << QStringList{q};
     QTest::newRow("three failed tries merge anyway")
-        << QList<MsgResult>{MsgResult::Retry, MsgResult::Retry, MsgResult::Retry} << 0 << true << QStringList{q, q, q};
+            << QList<MsgResult>{MsgResult::Retry, MsgResult::Retry, MsgResult::Retry} << 0 << true
+            << QStringList{q, q, q};
 }
 
 void TestRecords::mergeMediumQuestion()
@@ -372,7 +389,8 @@ void TestRecords::mergeMediumQuestion()
     const QString dataDir = fx.paths().userDataDir;
     auto recheck = [&] {
         ++tries;
-        fx.session.paths.dataMediumMark = (tries == foundOnTry) ? QStringLiteral("ZEL") : QStringLiteral("OTHER");
+        fx.session.paths.dataMediumMark =
+                (tries == foundOnTry) ? QStringLiteral("ZEL") : QStringLiteral("OTHER");
     };
     QCOMPARE(mergeSavedStatus(*fx.state, fx.session, msgs, recheck), merged);
     QCOMPARE(msgs.texts(), texts);
@@ -418,11 +436,13 @@ void TestRecords::counterReading_data()
     QTest::addColumn<int>("box0");
     QTest::addColumn<int>("box5");
     QTest::newRow("plain") << QByteArray(" 1  0  3 \r\n 1  5  1 \r\n") << 3 << 1;
-    QTest::newRow("entries not in the file keep their value") << QByteArray(" 1  5  2 \r\n") << 42 << 2;
+    QTest::newRow("entries not in the file keep their value")
+            << QByteArray(" 1  5  2 \r\n") << 42 << 2;
     QTest::newRow("outside the tables skipped")
-        << QByteArray(" 11  0  9 \r\n 1  31  9 \r\n-1  0  9 \r\n 1  0  4 \r\n") << 4 << 42;
+            << QByteArray(" 11  0  9 \r\n 1  31  9 \r\n-1  0  9 \r\n 1  0  4 \r\n") << 4 << 42;
     QTest::newRow("negative number becomes 0") << QByteArray(" 1  0 -5 \r\n") << 0 << 42;
-    QTest::newRow("huge number limited") << QByteArray(" 1  0  99999999999 \r\n") << int(kMaxAnswerNumber) << 42;
+    QTest::newRow("huge number limited")
+            << QByteArray(" 1  0  99999999999 \r\n") << int(kMaxAnswerNumber) << 42;
     QTest::newRow("incomplete last triple") << QByteArray(" 1  0  2 \r\n 1  5 ") << 2 << 42;
     QTest::newRow("garbage") << QByteArray("\xff\xfe,,\"\r\n\0", 8) << 42 << 42;
 }
@@ -481,7 +501,8 @@ void TestRecords::storeFailureReported()
     QVERIFY(storeAnswerRecord(fx.paths(), 1, 0, 2, s));
     SessionPaths blocked = fx.paths();
     writeBytes(fx.session.paths.dataRoot + "/file", "x");
-    blocked.sessionRecordDir = fx.session.paths.dataRoot + "/file"; // a file where the folder should be
+    blocked.sessionRecordDir =
+            fx.session.paths.dataRoot + "/file"; // a file where the folder should be
     QVERIFY(!storeAnswerRecord(blocked, 1, 0, 1, s));
     QVERIFY(!saveAnswerNumbers(*fx.state, blocked, CounterFolder::SessionRecords));
 }

@@ -19,9 +19,9 @@ inline AnswerCell mkCell(const QString &symbol, const QString &flags = QString()
 {
     AnswerCell c;
     c.symbol = symbol;
-    c.position = flags.contains(QLatin1Char('b')) ? QStringLiteral("bunbo")
-        : flags.contains(QLatin1Char('s'))        ? QStringLiteral("bunsi")
-                                                  : QStringLiteral("futuu");
+    c.position = flags.contains(QLatin1Char('b'))   ? QStringLiteral("bunbo")
+                 : flags.contains(QLatin1Char('s')) ? QStringLiteral("bunsi")
+                                                    : QStringLiteral("futuu");
     c.exponent = flags.contains(QLatin1Char('e'));
     c.inRoot = flags.contains(QLatin1Char('r'));
     return c;
@@ -45,8 +45,14 @@ inline QByteArray recordOf(const QList<AnswerCell> &cells)
 {
     PrintWriter w;
     for (const AnswerCell &c : cells)
-        w.text(c.symbol).text(QStringLiteral(",")).text(c.position).text(QStringLiteral(","))
-            .boolean(c.exponent).text(QStringLiteral(",")).boolean(c.inRoot).newline();
+        w.text(c.symbol)
+                .text(QStringLiteral(","))
+                .text(c.position)
+                .text(QStringLiteral(","))
+                .boolean(c.exponent)
+                .text(QStringLiteral(","))
+                .boolean(c.inRoot)
+                .newline();
     return w.bytes();
 }
 
@@ -70,49 +76,77 @@ inline QByteArray statusOf(const QList<bool> &correctOnce)
 {
     PrintWriter w;
     for (int b = 0; b < correctOnce.size(); ++b)
-        w.text(QStringLiteral("A%1,").arg(b + 1)).number(0).text(QStringLiteral(",")).number(0)
-            .text(QStringLiteral(",")).number(0).text(QStringLiteral(",")).number(1).text(QStringLiteral(","))
-            .boolean(correctOnce[b]).text(QStringLiteral(",")).boolean(true).text(QStringLiteral(","))
-            .boolean(false).newline();
+        w.text(QStringLiteral("A%1,").arg(b + 1))
+                .number(0)
+                .text(QStringLiteral(","))
+                .number(0)
+                .text(QStringLiteral(","))
+                .number(0)
+                .text(QStringLiteral(","))
+                .number(1)
+                .text(QStringLiteral(","))
+                .boolean(correctOnce[b])
+                .text(QStringLiteral(","))
+                .boolean(true)
+                .text(QStringLiteral(","))
+                .boolean(false)
+                .newline();
     return w.bytes();
 }
 
 // A pupil's folder: counter, status and records of page 1.
-struct PupilFiles {
+struct PupilFiles
+{
     QString folder;
     void counter(const QList<std::pair<int, int>> &boxNumbers) const
     {
         putFile(folder + "/kaitou/YKNo_361.dat", counterOf(boxNumbers));
     }
-    void status(const QList<bool> &correctOnce) const { putFile(folder + "/data/DK361_1.dat", statusOf(correctOnce)); }
+    void status(const QList<bool> &correctOnce) const
+    {
+        putFile(folder + "/data/DK361_1.dat", statusOf(correctOnce));
+    }
     void record(int box, int n, const QString &cells) const
     {
-        putFile(folder + QStringLiteral("/kaitou/Yk361_1_%1_%2.dat").arg(box).arg(n), recordOf(mkCells(cells)));
+        putFile(folder + QStringLiteral("/kaitou/Yk361_1_%1_%2.dat").arg(box).arg(n),
+                recordOf(mkCells(cells)));
     }
-    QString recordPath(int box, int n) const { return folder + QStringLiteral("/kaitou/Yk361_1_%1_%2.dat").arg(box).arg(n); }
+    QString recordPath(int box, int n) const
+    {
+        return folder + QStringLiteral("/kaitou/Yk361_1_%1_%2.dat").arg(box).arg(n);
+    }
 };
 
 // An installation with a page of three boxes:
 //   box 0: "cn" or "nc";  box 1: "(3√7)/2";  box 2: "x^2";
 // and a tutorial practice whose question q (from 0) accepts the number q + 1.
-struct ContentFixture {
+struct ContentFixture
+{
     QTemporaryDir dir;
     QString programDir() const { return dir.path() + "/bin"; }
     ContentFixture()
     {
         const QString data = programDir() + "/CDROM/data/";
-        putFile(data + "DK361_1.dat", toCp932(QStringLiteral("A1, 0 , 0 , 0 , 2 ,False,False,False\r\n"
-                                                             "A2, 0 , 0 , 0 , 1 ,False,False,False\r\n"
-                                                             "A3, 0 , 0 , 0 , 1 ,False,False,False\r\n")));
+        putFile(data + "DK361_1.dat",
+                toCp932(QStringLiteral("A1, 0 , 0 , 0 , 2 ,False,False,False\r\n"
+                                       "A2, 0 , 0 , 0 , 1 ,False,False,False\r\n"
+                                       "A3, 0 , 0 , 0 , 1 ,False,False,False\r\n")));
         putFile(data + "DA361_1_1_1.dat", recordOf(mkCells("c n")));
         putFile(data + "DA361_1_1_2.dat", recordOf(mkCells("n c")));
         putFile(data + "DA361_1_2.dat", recordOf(mkCells("2:b 3:s √:sr 7:sr")));
         putFile(data + "DA361_1_3.dat", recordOf(mkCells("x 2:e")));
         PrintWriter practice;
         for (int q = 0; q < 20; ++q) {
-            practice.text(QStringLiteral("Q%1,").arg(q + 1)).number(0).text(QStringLiteral(",")).number(0)
-                .text(QStringLiteral(",")).number(0).text(QStringLiteral(",")).number(1)
-                .text(QStringLiteral(",False,False,False")).newline();
+            practice.text(QStringLiteral("Q%1,").arg(q + 1))
+                    .number(0)
+                    .text(QStringLiteral(","))
+                    .number(0)
+                    .text(QStringLiteral(","))
+                    .number(0)
+                    .text(QStringLiteral(","))
+                    .number(1)
+                    .text(QStringLiteral(",False,False,False"))
+                    .newline();
             putFile(programDir() + QStringLiteral("/data/DA00_4_%1.dat").arg(q + 1),
                     toCp932(QStringLiteral("%1,futuu,False\r\n").arg(q + 1)));
         }
@@ -124,28 +158,35 @@ struct ContentFixture {
 // modes and time stamps (any write changes a modification or change time).
 // Folders are listed to walk the tree, which may set their access time, so
 // only the access times of files are compared.
-struct TreeState {
+struct TreeState
+{
     QStringList lines;
     static QString stamp(const struct timespec &t)
     {
-        return QString::number(qint64(t.tv_sec)) + QLatin1Char('.') + QString::number(qint64(t.tv_nsec));
+        return QString::number(qint64(t.tv_sec)) + QLatin1Char('.') +
+               QString::number(qint64(t.tv_nsec));
     }
     static TreeState of(const QString &root)
     {
         TreeState s;
         QStringList paths{root};
         for (int i = 0; i < paths.size(); ++i) {
-            struct stat st {};
+            struct stat st
+            { };
             const QByteArray native = QFile::encodeName(paths[i]);
             if (::lstat(native.constData(), &st) != 0)
                 continue;
-            s.lines.append(QStringLiteral("%1 mode=%2 size=%3 m=%4 c=%5 a=%6")
-                               .arg(paths[i]).arg(st.st_mode).arg(qint64(st.st_size))
-                               .arg(stamp(st.st_mtim), stamp(st.st_ctim),
-                                    S_ISDIR(st.st_mode) ? QStringLiteral("-") : stamp(st.st_atim)));
+            s.lines.append(
+                    QStringLiteral("%1 mode=%2 size=%3 m=%4 c=%5 a=%6")
+                            .arg(paths[i])
+                            .arg(st.st_mode)
+                            .arg(qint64(st.st_size))
+                            .arg(stamp(st.st_mtim), stamp(st.st_ctim),
+                                 S_ISDIR(st.st_mode) ? QStringLiteral("-") : stamp(st.st_atim)));
             if (S_ISDIR(st.st_mode)) {
-                const QStringList names = QDir(paths[i]).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                                   | QDir::NoDotAndDotDot, QDir::Name);
+                const QStringList names = QDir(paths[i]).entryList(
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDir::Name);
                 for (const QString &n : names)
                     paths.append(paths[i] + QLatin1Char('/') + n);
             }

@@ -11,7 +11,8 @@
 
 #include <unistd.h>
 
-class TestMarkbook : public QObject {
+class TestMarkbook : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<ContentFixture> content_;
@@ -37,31 +38,50 @@ private slots:
     {
         QTest::addColumn<QString>("cells");
         QTest::addColumn<QString>("linear");
-        QTest::newRow("letters") << "c n" << "cn";
-        QTest::newRow("brackets") << "c ( m + n )" << "c(m+n)";
-        QTest::newRow("root of a number") << "√:r 3:r 3:r" << "√33";
-        QTest::newRow("number times root") << "8 √:r 2:r" << "8√2";
-        QTest::newRow("root in the numerator") << "2:b 3:s √:sr 7:sr" << "(3√7)/2";
-        QTest::newRow("fraction then root") << "2:b 3:s √:r 7:r" << "3/2√7";
-        QTest::newRow("exponent") << "x 2:e" << "x^2";
-        QTest::newRow("one number") << "2" << "2";
-        QTest::newRow("exponent of two digits") << "x 1:e 2:e" << "x^12";
-        QTest::newRow("exponent of a term") << "x 2:e n:e" << "x^(2n)";
-        QTest::newRow("parts of more than one") << "2:b x:b 1:s +:s y:s" << "(1+y)/(2x)";
-        QTest::newRow("root over a fraction") << "√:r 2:br 3:sr" << "√(3/2)";
-        QTest::newRow("root of a sum") << "√:r x:r +:r 1:r" << "√(x+1)";
-        QTest::newRow("two roots") << "√:r 2:r √:r 3:r" << "√2√3";
-        QTest::newRow("stored comma") << "a | b" << "a,b";
-        QTest::newRow("exponent in a numerator") << "3:b x:s 2:se" << "(x^2)/3";
-        QTest::newRow("decimal") << "2:b 1:s .:s 5:s" << "1.5/2";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letters") << "c n"
+                                 << "cn";
+        QTest::newRow("brackets") << "c ( m + n )"
+                                  << "c(m+n)";
+        QTest::newRow("root of a number") << "√:r 3:r 3:r"
+                                          << "√33";
+        QTest::newRow("number times root") << "8 √:r 2:r"
+                                           << "8√2";
+        QTest::newRow("root in the numerator") << "2:b 3:s √:sr 7:sr"
+                                               << "(3√7)/2";
+        QTest::newRow("fraction then root") << "2:b 3:s √:r 7:r"
+                                            << "3/2√7";
+        QTest::newRow("exponent") << "x 2:e"
+                                  << "x^2";
+        QTest::newRow("one number") << "2"
+                                    << "2";
+        QTest::newRow("exponent of two digits") << "x 1:e 2:e"
+                                                << "x^12";
+        QTest::newRow("exponent of a term") << "x 2:e n:e"
+                                            << "x^(2n)";
+        QTest::newRow("parts of more than one") << "2:b x:b 1:s +:s y:s"
+                                                << "(1+y)/(2x)";
+        QTest::newRow("root over a fraction") << "√:r 2:br 3:sr"
+                                              << "√(3/2)";
+        QTest::newRow("root of a sum") << "√:r x:r +:r 1:r"
+                                       << "√(x+1)";
+        QTest::newRow("two roots") << "√:r 2:r √:r 3:r"
+                                   << "√2√3";
+        QTest::newRow("stored comma") << "a | b"
+                                      << "a,b";
+        QTest::newRow("exponent in a numerator") << "3:b x:s 2:se"
+                                                 << "(x^2)/3";
+        QTest::newRow("decimal") << "2:b 1:s .:s 5:s"
+                                 << "1.5/2";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void linearText()
     {
         QFETCH(QString, cells);
         QFETCH(QString, linear);
         const QList<AnswerCell> c = mkCells(cells);
-        QCOMPARE(::linearText(std::span<const AnswerCell>(c.constData(), size_t(c.size()))), linear);
+        QCOMPARE(::linearText(std::span<const AnswerCell>(c.constData(), size_t(c.size()))),
+                 linear);
     }
 
     // Old answers are judged again against the installed accepted answers,
@@ -210,11 +230,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
-        QTest::newRow("plain") << "x^2" << "x^2";
-        QTest::newRow("comma") << "a,b" << "\"a,b\"";
-        QTest::newRow("quote") << "a\"b" << "\"a\"\"b\"";
-        QTest::newRow("line break") << "a\nb" << "\"a\nb\"";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "x^2"
+                               << "x^2";
+        QTest::newRow("comma") << "a,b"
+                               << "\"a,b\"";
+        QTest::newRow("quote") << "a\"b"
+                               << "\"a\"\"b\"";
+        QTest::newRow("line break") << "a\nb"
+                                    << "\"a\nb\"";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void csvField()
     {
@@ -231,21 +256,35 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("lastBox0"); // what box 0 shows afterwards ("*": not checked)
-        QTest::newRow("not shift-jis") << "kaitou/Yk361_1_0_1.dat" << QByteArray("c,futuu,False,False\r\n\xff\xfe,futuu,False,False\r\n")
-                                       << "文字化け" << "*";
-        QTest::newRow("truncated") << "kaitou/Yk361_1_0_1.dat" << QByteArray("c,futuu,False,False\r\nn,futuu,Fal")
-                                   << "途中で切れて" << "cn";
-        QTest::newRow("NUL bytes") << "kaitou/Yk361_1_0_1.dat" << QByteArray("c,futuu,False,False\r\n\0\0\0\0", 25)
-                                   << "文字化け" << "*";
-        QTest::newRow("bad position") << "kaitou/Yk361_1_0_1.dat" << QByteArray("c,futuu,False,False\r\nn,oben,False,False\r\n")
-                                      << "2 行目" << "cn";
-        QTest::newRow("too many cells") << "kaitou/Yk361_1_0_1.dat" << QByteArray("c,futuu,False,False\r\n").repeated(60)
-                                        << "セルが多すぎます" << QString("c").repeated(50);
-        QTest::newRow("huge") << "kaitou/Yk361_1_0_1.dat" << QByteArray(2 * 1024 * 1024, 'x') << "大きすぎます" << "";
-        QTest::newRow("garbled counter") << "kaitou/YKNo_361.dat" << QByteArray(" 1  0  1 \r\n 1  2  1 \r\nxyz\r\n")
-                                         << "3 行目" << "cn";
-        QTest::newRow("truncated status") << "data/DK361_1.dat" << QByteArray("A1, 0 , 0 , 0 , 2 ,True,Tr")
-                                          << "途中で切れて" << "cn";
+        QTest::newRow("not shift-jis")
+                << "kaitou/Yk361_1_0_1.dat"
+                << QByteArray("c,futuu,False,False\r\n\xff\xfe,futuu,False,False\r\n") << "文字化け"
+                << "*";
+        QTest::newRow("truncated")
+                << "kaitou/Yk361_1_0_1.dat" << QByteArray("c,futuu,False,False\r\nn,futuu,Fal")
+                << "途中で切れて"
+                << "cn";
+        QTest::newRow("NUL bytes")
+                << "kaitou/Yk361_1_0_1.dat" << QByteArray("c,futuu,False,False\r\n\0\0\0\0", 25)
+                << "文字化け"
+                << "*";
+        QTest::newRow("bad position")
+                << "kaitou/Yk361_1_0_1.dat"
+                << QByteArray("c,futuu,False,False\r\nn,oben,False,False\r\n") << "2 行目"
+                << "cn";
+        QTest::newRow("too many cells")
+                << "kaitou/Yk361_1_0_1.dat" << QByteArray("c,futuu,False,False\r\n").repeated(60)
+                << "セルが多すぎます" << QString("c").repeated(50);
+        QTest::newRow("huge") << "kaitou/Yk361_1_0_1.dat" << QByteArray(2 * 1024 * 1024, 'x')
+                              << "大きすぎます"
+                              << "";
+        QTest::newRow("garbled counter")
+                << "kaitou/YKNo_361.dat" << QByteArray(" 1  0  1 \r\n 1  2  1 \r\nxyz\r\n")
+                << "3 行目"
+                << "cn";
+        QTest::newRow("truncated status")
+                << "data/DK361_1.dat" << QByteArray("A1, 0 , 0 , 0 , 2 ,True,Tr") << "途中で切れて"
+                << "cn";
     }
     void garbledFiles()
     {
@@ -304,7 +343,8 @@ private slots:
         // one pupil's folder, one stick root
         PupilFiles{r + "/d40"}.counter({{0, 1}});
         PupilFiles{r + "/ZEL"}.status({true});
-        const FolderScan scan = scanFolders({r + "/share/pc1", r + "/sticks", r + "/d40", r + "/ZEL", r + "/none"});
+        const FolderScan scan =
+                scanFolders({r + "/share/pc1", r + "/sticks", r + "/d40", r + "/ZEL", r + "/none"});
         QStringList pupils;
         for (const PupilSource &s : scan.sources)
             pupils << s.pupil;
@@ -334,12 +374,14 @@ private slots:
         newer.record(0, 3, "c n");
         // ages: the second folder's files are newer
         const QDateTime past = QDateTime::currentDateTime().addDays(-2);
-        for (const QString &f : {older.folder + "/kaitou/YKNo_361.dat", older.recordPath(0, 1), older.recordPath(0, 2)}) {
+        for (const QString &f : {older.folder + "/kaitou/YKNo_361.dat", older.recordPath(0, 1),
+                                 older.recordPath(0, 2)}) {
             QFile file(f);
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(past, QFileDevice::FileModificationTime));
         }
-        const ClassData data = readClass(QStringList{t.path() + "/pc1", t.path() + "/pc2"}, loaded_);
+        const ClassData data =
+                readClass(QStringList{t.path() + "/pc1", t.path() + "/pc2"}, loaded_);
         QCOMPARE(int(data.pupils.size()), 1);
         const PupilRow &row = data.pupils[0];
         QCOMPARE(row.folder, newer.folder);
@@ -348,7 +390,7 @@ private slots:
         QCOMPARE(b.attempts, 3);
         QCOMPARE(int(b.answers.size()), 3);
         QCOMPARE(b.answers[0].linear, QStringLiteral("c"));
-        QCOMPARE(b.answers[1].linear, QStringLiteral("nc"));  // the newer record 2
+        QCOMPARE(b.answers[1].linear, QStringLiteral("nc")); // the newer record 2
         QCOMPARE(b.answers[2].linear, QStringLiteral("cn"));
     }
 
@@ -383,7 +425,8 @@ private slots:
         PupilFiles{t.path() + "/copy/d1"}.record(0, 1, "n c");
         const TreeState before = TreeState::of(t.path());
         QTest::qWait(20); // a changed time stamp would differ
-        const ClassData data = readClass(QStringList{t.path() + "/root", t.path() + "/copy"}, loaded_);
+        const ClassData data =
+                readClass(QStringList{t.path() + "/root", t.path() + "/copy"}, loaded_);
         summaryCsv(data);
         pupilCsv(data);
         QCOMPARE(int(data.pupils.size()), 2);
@@ -411,10 +454,14 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QStringList>("folders");
         QTest::newRow("window") << QStringList{} << int(MarkbookMode::Window) << QStringList{};
-        QTest::newRow("csv") << QStringList{"--csv", "a", "b"} << int(MarkbookMode::Csv) << QStringList{"a", "b"};
-        QTest::newRow("summary") << QStringList{"--summary-csv", "a"} << int(MarkbookMode::SummaryCsv) << QStringList{"a"};
-        QTest::newRow("unknown") << QStringList{"--cvs", "a"} << int(MarkbookMode::Usage) << QStringList{};
-        QTest::newRow("folder after --") << QStringList{"--csv", "--", "-x"} << int(MarkbookMode::Csv) << QStringList{"-x"};
+        QTest::newRow("csv") << QStringList{"--csv", "a", "b"} << int(MarkbookMode::Csv)
+                             << QStringList{"a", "b"};
+        QTest::newRow("summary") << QStringList{"--summary-csv", "a"}
+                                 << int(MarkbookMode::SummaryCsv) << QStringList{"a"};
+        QTest::newRow("unknown") << QStringList{"--cvs", "a"} << int(MarkbookMode::Usage)
+                                 << QStringList{};
+        QTest::newRow("folder after --")
+                << QStringList{"--csv", "--", "-x"} << int(MarkbookMode::Csv) << QStringList{"-x"};
     }
     void arguments()
     {

@@ -5,13 +5,15 @@
 
 #include <QProcess>
 
-class TestMarkbookCli : public QObject {
+class TestMarkbookCli : public QObject
+{
     Q_OBJECT
 
     QString program_;
     QTemporaryDir tree_;
 
-    struct Run {
+    struct Run
+    {
         int exitCode = -1;
         QByteArray out;
         QByteArray err;
@@ -57,12 +59,13 @@ private slots:
     {
         const Run r = run({"--csv", tree_.path() + "/root"});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(QString::fromUtf8(r.out),
-                 QStringLiteral("pupil,page,box,attempts,correct_once,last_correct,last_answer\n"
-                                "2,1,0,2,1,0,cm\n2,1,1,0,0,0,\n2,1,2,0,0,0,\n2,1,3,0,0,0,\n"
-                                "2,1,4,0,0,0,\n2,1,5,1,0,1,(3√7)/2\n2,1,6,0,0,0,\n2,1,7,0,0,0,\n"
-                                "10,1,0,1,0,0,\"c,m\"\n10,1,1,0,0,0,\n10,1,2,0,0,0,\n10,1,3,0,0,0,\n"
-                                "10,1,4,0,0,0,\n10,1,5,0,0,0,\n10,1,6,0,0,0,\n10,1,7,0,0,0,\n"));
+        QCOMPARE(
+                QString::fromUtf8(r.out),
+                QStringLiteral("pupil,page,box,attempts,correct_once,last_correct,last_answer\n"
+                               "2,1,0,2,1,0,cm\n2,1,1,0,0,0,\n2,1,2,0,0,0,\n2,1,3,0,0,0,\n"
+                               "2,1,4,0,0,0,\n2,1,5,1,0,1,(3√7)/2\n2,1,6,0,0,0,\n2,1,7,0,0,0,\n"
+                               "10,1,0,1,0,0,\"c,m\"\n10,1,1,0,0,0,\n10,1,2,0,0,0,\n10,1,3,0,0,0,\n"
+                               "10,1,4,0,0,0,\n10,1,5,0,0,0,\n10,1,6,0,0,0,\n10,1,7,0,0,0,\n"));
         QVERIFY(r.err.isEmpty());
     }
 
@@ -71,7 +74,8 @@ private slots:
         const Run r = run({"--summary-csv", tree_.path() + "/root"});
         QCOMPARE(r.exitCode, 0);
         const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'));
-        QCOMPARE(lines.value(0), QStringLiteral("page,box,pupils,correct_once,mean_attempts,common_wrong"));
+        QCOMPARE(lines.value(0),
+                 QStringLiteral("page,box,pupils,correct_once,mean_attempts,common_wrong"));
         QCOMPARE(lines.value(1), QStringLiteral("1,0,2,1,1.5,\"c,m (1); cm (1)\""));
         QCOMPARE(lines.value(6), QStringLiteral("1,5,1,0,1.0,"));
         QCOMPARE(lines.size(), 10); // header, 8 boxes, the empty piece after the last line end
@@ -93,12 +97,14 @@ private slots:
     void unreadableFileIsNamedAndTheRunSucceeds()
     {
         putFile(tree_.path() + "/garbled/d3/kaitou/YKNo_361.dat", " 1  0  1 \r\n");
-        putFile(tree_.path() + "/garbled/d3/kaitou/Yk361_1_0_1.dat", "c,futuu,False,False\r\n\xff\xff,futuu");
+        putFile(tree_.path() + "/garbled/d3/kaitou/Yk361_1_0_1.dat",
+                "c,futuu,False,False\r\n\xff\xff,futuu");
         const Run r = run({"--csv", tree_.path() + "/garbled"});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.startsWith("pupil,page,box"));
         QVERIFY(QString::fromUtf8(r.out).contains(QStringLiteral("\n3,1,0,1,0,0,")));
-        QVERIFY2(QString::fromLocal8Bit(r.err).contains(QStringLiteral("Yk361_1_0_1.dat")), r.err.constData());
+        QVERIFY2(QString::fromLocal8Bit(r.err).contains(QStringLiteral("Yk361_1_0_1.dat")),
+                 r.err.constData());
     }
 
     void unknownOption()
@@ -114,7 +120,8 @@ private slots:
         const TreeState before = TreeState::of(tree_.path());
         QTest::qWait(20);
         QCOMPARE(run({"--csv", tree_.path() + "/root"}).exitCode, 0);
-        QCOMPARE(run({"--summary-csv", tree_.path() + "/root", tree_.path() + "/root/d2"}).exitCode, 0);
+        QCOMPARE(run({"--summary-csv", tree_.path() + "/root", tree_.path() + "/root/d2"}).exitCode,
+                 0);
         QCOMPARE(TreeState::of(tree_.path()).lines, before.lines);
     }
 };

@@ -18,7 +18,8 @@
 #include <QTableView>
 #include <QTimer>
 
-class TestMarkbookWindow : public QObject {
+class TestMarkbookWindow : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<ContentFixture> content_;
@@ -60,11 +61,17 @@ private slots:
         ClassTableModel *m = w.model();
         QCOMPARE(m->rowCount(), 4);
         QCOMPARE(m->columnCount(), ClassTableModel::kFirstBoxColumn + 3 + 1);
-        QCOMPARE(m->index(0, ClassTableModel::kPupilColumn).data().toString(), QStringLiteral("まとめ"));
-        QCOMPARE(m->index(0, ClassTableModel::kFirstBoxColumn).data().toString(), QStringLiteral("○ 1/2人 平均 1.5回\n誤: c (2)"));
-        QVERIFY(m->index(0, ClassTableModel::kFirstBoxColumn).data(Qt::ToolTipRole).toString().contains(QStringLiteral("c (2)")));
+        QCOMPARE(m->index(0, ClassTableModel::kPupilColumn).data().toString(),
+                 QStringLiteral("まとめ"));
+        QCOMPARE(m->index(0, ClassTableModel::kFirstBoxColumn).data().toString(),
+                 QStringLiteral("○ 1/2人 平均 1.5回\n誤: c (2)"));
+        QVERIFY(m->index(0, ClassTableModel::kFirstBoxColumn)
+                        .data(Qt::ToolTipRole)
+                        .toString()
+                        .contains(QStringLiteral("c (2)")));
         QCOMPARE(m->index(1, ClassTableModel::kPupilColumn).data().toString(), QStringLiteral("1"));
-        QCOMPARE(m->index(1, ClassTableModel::kFirstBoxColumn).data().toString(), QStringLiteral("○ 2回"));
+        QCOMPARE(m->index(1, ClassTableModel::kFirstBoxColumn).data().toString(),
+                 QStringLiteral("○ 2回"));
         QCOMPARE(m->index(1, ClassTableModel::kFolderColumn).data().toString(), root() + "/d1");
         QCOMPARE(w.problemList()->count(), 1);
         QVERIFY(w.problemList()->item(0)->text().contains(QStringLiteral("YKNo_361.dat")));

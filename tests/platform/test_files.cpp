@@ -21,7 +21,8 @@ static void touch(const QString &path, const QByteArray &content = QByteArray())
     f.write(content);
 }
 
-class TestFiles : public QObject {
+class TestFiles : public QObject
+{
     Q_OBJECT
 private slots:
     void findEntry_data();
@@ -51,19 +52,29 @@ void TestFiles::findEntry_data()
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected"); // name found, "" for none
-    QTest::newRow("exact") << QStringList{"CDFD.dat"} << "CDFD.dat" << "CDFD.dat";
-    QTest::newRow("other case") << QStringList{"cdfd.DAT"} << "CDFD.dat" << "cdfd.DAT";
-    QTest::newRow("exact wins over case match")
-        << QStringList{"ZELFILE", "Zelfile"} << "Zelfile" << "Zelfile";
+    QTest::newRow("exact") << QStringList{"CDFD.dat"} << "CDFD.dat"
+                           << "CDFD.dat";
+    QTest::newRow("other case") << QStringList{"cdfd.DAT"} << "CDFD.dat"
+                                << "cdfd.DAT";
+    QTest::newRow("exact wins over case match") << QStringList{"ZELFILE", "Zelfile"} << "Zelfile"
+                                                << "Zelfile";
     QTest::newRow("first case match in sorted order")
-        << QStringList{"zelfile", "ZELFILE"} << "Zelfile" << "ZELFILE";
-    QTest::newRow("hidden file found") << QStringList{".ZelData3.dat"} << ".zeldata3.dat" << ".ZelData3.dat";
-    QTest::newRow("missing") << QStringList{"a.dat"} << "b.dat" << "";
-    QTest::newRow("dot dot refused") << QStringList{} << ".." << "";
-    QTest::newRow("dot refused") << QStringList{} << "." << "";
-    QTest::newRow("separator refused") << QStringList{} << "sub/x" << "";
-    QTest::newRow("NUL refused") << QStringList{"a"} << QString(QStringLiteral("a") + QChar(0)) << "";
-    QTest::newRow("empty refused") << QStringList{"a"} << "" << "";
+            << QStringList{"zelfile", "ZELFILE"} << "Zelfile"
+            << "ZELFILE";
+    QTest::newRow("hidden file found") << QStringList{".ZelData3.dat"} << ".zeldata3.dat"
+                                       << ".ZelData3.dat";
+    QTest::newRow("missing") << QStringList{"a.dat"} << "b.dat"
+                             << "";
+    QTest::newRow("dot dot refused") << QStringList{} << ".."
+                                     << "";
+    QTest::newRow("dot refused") << QStringList{} << "."
+                                 << "";
+    QTest::newRow("separator refused") << QStringList{} << "sub/x"
+                                       << "";
+    QTest::newRow("NUL refused") << QStringList{"a"} << QString(QStringLiteral("a") + QChar(0))
+                                 << "";
+    QTest::newRow("empty refused") << QStringList{"a"} << ""
+                                   << "";
 }
 
 void TestFiles::findEntry()
@@ -84,12 +95,18 @@ void TestFiles::resolvePath_data()
 {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<QString>("expected"); // relative to the fixture, "" for refused
-    QTest::newRow("existing in other case") << "DATA/cdfd.dat" << "data/CDFD.dat";
-    QTest::newRow("missing leaf keeps spelling") << "data/New.dat" << "data/New.dat";
-    QTest::newRow("missing folder keeps spelling") << "Kaitou/YKNo_361.dat" << "Kaitou/YKNo_361.dat";
-    QTest::newRow("dot dot refused") << "data/../x" << "";
-    QTest::newRow("empty component refused") << "data//CDFD.dat" << "";
-    QTest::newRow("absolute refused") << "/etc/passwd" << "";
+    QTest::newRow("existing in other case") << "DATA/cdfd.dat"
+                                            << "data/CDFD.dat";
+    QTest::newRow("missing leaf keeps spelling") << "data/New.dat"
+                                                 << "data/New.dat";
+    QTest::newRow("missing folder keeps spelling") << "Kaitou/YKNo_361.dat"
+                                                   << "Kaitou/YKNo_361.dat";
+    QTest::newRow("dot dot refused") << "data/../x"
+                                     << "";
+    QTest::newRow("empty component refused") << "data//CDFD.dat"
+                                             << "";
+    QTest::newRow("absolute refused") << "/etc/passwd"
+                                      << "";
 }
 
 void TestFiles::resolvePath()
@@ -118,7 +135,8 @@ void TestFiles::archiveBit()
 }
 
 // A folder whose file system cannot keep the owner-execute bit.
-struct BitLosingFolder {
+struct BitLosingFolder
+{
     QTemporaryDir tmp;
     QString dir;
     QString skip;
@@ -144,14 +162,17 @@ struct BitLosingFolder {
             return;
         }
         img.close();
-        if (QProcess::execute(QStringLiteral("mkfs.vfat"), {QStringLiteral("-n"), QStringLiteral("ZEL"), image}) != 0) {
+        if (QProcess::execute(QStringLiteral("mkfs.vfat"),
+                              {QStringLiteral("-n"), QStringLiteral("ZEL"), image}) != 0) {
             skip = QStringLiteral("mkfs.vfat not available");
             return;
         }
-        const QString options = kind == QLatin1String("FAT, showexec") ? QStringLiteral("loop,showexec")
-                                                                       : QStringLiteral("loop,fmask=0022");
-        if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("vfat"),
-                                                        QStringLiteral("-o"), options, image, dir}) != 0) {
+        const QString options = kind == QLatin1String("FAT, showexec")
+                                        ? QStringLiteral("loop,showexec")
+                                        : QStringLiteral("loop,fmask=0022");
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("vfat"), QStringLiteral("-o"),
+                               options, image, dir}) != 0) {
             skip = QStringLiteral("this system cannot mount a FAT image");
             return;
         }
@@ -193,7 +214,8 @@ void TestFiles::archiveBitThatDoesNotStick()
     touch(changed, "changed again");
     QCOMPARE(fileAttributes(changed), 32);
     // What keeps the marks is never taken for a status or record.
-    QCOMPARE(::listMatching(f.dir, QStringLiteral("*.dat")), (QStringList{"DK361_1.dat", "DK361_2.dat"}));
+    QCOMPARE(::listMatching(f.dir, QStringLiteral("*.dat")),
+             (QStringList{"DK361_1.dat", "DK361_2.dat"}));
 
     // Copies carry the mark out of and into such a folder.
     QTemporaryDir plain;
@@ -217,18 +239,23 @@ void TestFiles::archiveBitThatDoesNotStick()
     // With its last file the folder is empty again.
     for (const QString &path : {changed, merged, back})
         QVERIFY(removeFile(path));
-    QCOMPARE(QDir(f.dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(f.dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestFiles::listMatching_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("prefix any case") << "yk361_*" << QStringList{"Yk361_1_0_1.dat", "YK361_1_0_2.dat", "Yk361_1_1_1.dat"};
-    QTest::newRow("extension") << "*.DAT" << QStringList{"DK361_1.dat", "Yk361_1_0_1.dat", "YK361_1_0_2.dat", "Yk361_1_1_1.dat"};
+    QTest::newRow("prefix any case")
+            << "yk361_*" << QStringList{"Yk361_1_0_1.dat", "YK361_1_0_2.dat", "Yk361_1_1_1.dat"};
+    QTest::newRow("extension") << "*.DAT"
+                               << QStringList{"DK361_1.dat", "Yk361_1_0_1.dat", "YK361_1_0_2.dat",
+                                              "Yk361_1_1_1.dat"};
     QTest::newRow("question mark") << "DK361_?.dat" << QStringList{"DK361_1.dat"};
-    QTest::newRow("star dot star takes names without dot") << "*.*"
-        << QStringList{"DK361_1.dat", "noext", "readme.txt", "Yk361_1_0_1.dat", "YK361_1_0_2.dat", "Yk361_1_1_1.dat"};
+    QTest::newRow("star dot star takes names without dot")
+            << "*.*" << QStringList{"DK361_1.dat",     "noext",           "readme.txt",
+                                    "Yk361_1_0_1.dat", "YK361_1_0_2.dat", "Yk361_1_1_1.dat"};
     QTest::newRow("no match") << "DA361_*" << QStringList{};
     QTest::newRow("separator refused") << "../*" << QStringList{};
 }
@@ -238,7 +265,8 @@ void TestFiles::listMatching()
     QFETCH(QString, pattern);
     QFETCH(QStringList, expected);
     QTemporaryDir dir;
-    for (const char *n : {"Yk361_1_1_1.dat", "YK361_1_0_2.dat", "Yk361_1_0_1.dat", "DK361_1.dat", "noext", "readme.txt"})
+    for (const char *n : {"Yk361_1_1_1.dat", "YK361_1_0_2.dat", "Yk361_1_0_1.dat", "DK361_1.dat",
+                          "noext", "readme.txt"})
         touch(dir.filePath(QString::fromLatin1(n)));
     QDir(dir.path()).mkdir(QStringLiteral("Yk361_folder.dat")); // folders are not listed
     QCOMPARE(::listMatching(dir.path(), pattern), expected);
@@ -258,7 +286,10 @@ void TestFiles::copyKeepsArchiveBitAndReplaces()
     QVERIFY(copyFileAtomic(src, dst));
     QCOMPARE(fileAttributes(dst), 0);
     // No temporary file is left behind.
-    QCOMPARE(QDir(tmp_.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("zelcopy")), QStringList());
+    QCOMPARE(QDir(tmp_.path())
+                     .entryList(QDir::Files | QDir::Hidden)
+                     .filter(QStringLiteral("zelcopy")),
+             QStringList());
 }
 
 void TestFiles::copyFailureLeavesDestination()
@@ -281,7 +312,7 @@ static QByteArray contentOf(const QString &path)
 
 void TestFiles::batchCopy_data()
 {
-    QTest::addColumn<QString>("fault");   // what goes wrong with the copy of b.dat
+    QTest::addColumn<QString>("fault"); // what goes wrong with the copy of b.dat
     QTest::addColumn<bool>("bArrives");
     QTest::newRow("none") << "" << true;
     QTest::newRow("write fails") << "write" << false;
@@ -295,7 +326,8 @@ void TestFiles::batchCopy()
     QFETCH(QString, fault);
     QFETCH(bool, bArrives);
     QTemporaryDir dir;
-    const QString from = dir.filePath("from"), to = dir.filePath("to"), other = dir.filePath("other");
+    const QString from = dir.filePath("from"), to = dir.filePath("to"),
+                  other = dir.filePath("other");
     QVERIFY(QDir().mkpath(from) && QDir().mkpath(to) && QDir().mkpath(other));
     touch(from + "/a.dat", "new a");
     touch(from + "/b.dat", QByteArray(100000, 'b'));
@@ -342,17 +374,24 @@ void TestFiles::batchCopy()
 
 void TestFiles::staleCopyTemps_data()
 {
-    QTest::addColumn<QString>("name");     // "%1" stands for the process id
-    QTest::addColumn<QString>("owner");    // self, dead, live
-    QTest::addColumn<bool>("oldFile");     // last written two days ago
+    QTest::addColumn<QString>("name");  // "%1" stands for the process id
+    QTest::addColumn<QString>("owner"); // self, dead, live
+    QTest::addColumn<bool>("oldFile");  // last written two days ago
     QTest::addColumn<bool>("removed");
-    QTest::newRow("left by this process") << ".zelcopy.%1.3.tmp" << "self" << false << true;
-    QTest::newRow("left by a process that ended") << ".zelcopy.%1.7.tmp" << "dead" << false << true;
-    QTest::newRow("copy under way elsewhere") << ".zelcopy.%1.2.tmp" << "live" << false << false;
-    QTest::newRow("long forgotten, id reused") << ".zelcopy.%1.2.tmp" << "live" << true << true;
-    QTest::newRow("without a process id") << ".zelcopy.AbC123" << "self" << false << true;
-    QTest::newRow("another hidden file") << ".other.%1.tmp" << "dead" << true << false;
-    QTest::newRow("a record") << "Yk361_1_0_%1.dat" << "dead" << true << false;
+    QTest::newRow("left by this process") << ".zelcopy.%1.3.tmp"
+                                          << "self" << false << true;
+    QTest::newRow("left by a process that ended") << ".zelcopy.%1.7.tmp"
+                                                  << "dead" << false << true;
+    QTest::newRow("copy under way elsewhere") << ".zelcopy.%1.2.tmp"
+                                              << "live" << false << false;
+    QTest::newRow("long forgotten, id reused") << ".zelcopy.%1.2.tmp"
+                                               << "live" << true << true;
+    QTest::newRow("without a process id") << ".zelcopy.AbC123"
+                                          << "self" << false << true;
+    QTest::newRow("another hidden file") << ".other.%1.tmp"
+                                         << "dead" << true << false;
+    QTest::newRow("a record") << "Yk361_1_0_%1.dat"
+                              << "dead" << true << false;
 }
 
 void TestFiles::staleCopyTemps()
@@ -363,7 +402,7 @@ void TestFiles::staleCopyTemps()
     QFETCH(bool, removed);
     qint64 pid = ::getpid();
     if (owner == "live") {
-        pid = 1;   // always running
+        pid = 1; // always running
     } else if (owner == "dead") {
         const pid_t child = ::fork();
         if (child == 0)
@@ -407,7 +446,8 @@ void TestFiles::sameContent()
     QFETCH(QByteArray, a);
     QFETCH(QByteArray, b);
     QFETCH(bool, same);
-    const QString pa = tmp_.filePath(QStringLiteral("a.bin")), pb = tmp_.filePath(QStringLiteral("b.bin"));
+    const QString pa = tmp_.filePath(QStringLiteral("a.bin")),
+                  pb = tmp_.filePath(QStringLiteral("b.bin"));
     touch(pa, a);
     touch(pb, b);
     QCOMPARE(sameFileContent(pa, pb), same);

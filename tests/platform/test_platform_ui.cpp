@@ -14,7 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
-class TestPlatformUi : public QObject {
+class TestPlatformUi : public QObject
+{
     Q_OBJECT
 private slots:
     void messageBoxButtons_data();
@@ -31,7 +32,8 @@ private slots:
 
 // Presses the button with `label` on the next message box that opens and
 // records the caption and the button texts it saw.
-struct BoxPresser {
+struct BoxPresser
+{
     QString caption;
     QStringList labels;
     QString icon;
@@ -59,11 +61,16 @@ void TestPlatformUi::messageBoxButtons_data()
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<int>("result");
     QTest::newRow("ok") << int(MsgButtons::Ok) << "OK" << QStringList{"OK"} << int(MsgResult::Ok);
-    QTest::newRow("yes") << int(MsgButtons::YesNo) << "はい" << QStringList{"はい", "いいえ"} << int(MsgResult::Yes);
-    QTest::newRow("no") << int(MsgButtons::YesNo) << "いいえ" << QStringList{"はい", "いいえ"} << int(MsgResult::No);
-    QTest::newRow("retry") << int(MsgButtons::RetryCancel) << "再試行" << QStringList{"再試行", "キャンセル"} << int(MsgResult::Retry);
-    QTest::newRow("cancel") << int(MsgButtons::RetryCancel) << "キャンセル" << QStringList{"再試行", "キャンセル"} << int(MsgResult::Cancel);
-    QTest::newRow("ok of ok/cancel") << int(MsgButtons::OkCancel) << "OK" << QStringList{"OK", "キャンセル"} << int(MsgResult::Ok);
+    QTest::newRow("yes") << int(MsgButtons::YesNo) << "はい" << QStringList{"はい", "いいえ"}
+                         << int(MsgResult::Yes);
+    QTest::newRow("no") << int(MsgButtons::YesNo) << "いいえ" << QStringList{"はい", "いいえ"}
+                        << int(MsgResult::No);
+    QTest::newRow("retry") << int(MsgButtons::RetryCancel) << "再試行"
+                           << QStringList{"再試行", "キャンセル"} << int(MsgResult::Retry);
+    QTest::newRow("cancel") << int(MsgButtons::RetryCancel) << "キャンセル"
+                            << QStringList{"再試行", "キャンセル"} << int(MsgResult::Cancel);
+    QTest::newRow("ok of ok/cancel") << int(MsgButtons::OkCancel) << "OK"
+                                     << QStringList{"OK", "キャンセル"} << int(MsgResult::Ok);
 }
 
 void TestPlatformUi::messageBoxButtons()
@@ -75,7 +82,8 @@ void TestPlatformUi::messageBoxButtons()
     QtMessageBoxes boxes(QStringLiteral("三平方の定理"));
     BoxPresser p;
     p.pressLater(press);
-    const MsgResult r = boxes.ask(QStringLiteral("テスト"), MsgButtons(buttons), MsgIcon::Exclamation);
+    const MsgResult r =
+            boxes.ask(QStringLiteral("テスト"), MsgButtons(buttons), MsgIcon::Exclamation);
     QCOMPARE(int(r), result);
     QCOMPARE(p.caption, QStringLiteral("三平方の定理"));
     QStringList sortedGot = p.labels, sortedWant = labels;
@@ -151,7 +159,8 @@ void TestPlatformUi::pointerFallsBackToHand()
     junk.write("not a cursor");
     junk.close();
     QCOMPARE(loadPointerCursor(dir.path()).shape(), Qt::PointingHandCursor);
-    QCOMPARE(loadPointerCursor(dir.filePath(QStringLiteral("none"))).shape(), Qt::PointingHandCursor);
+    QCOMPARE(loadPointerCursor(dir.filePath(QStringLiteral("none"))).shape(),
+             Qt::PointingHandCursor);
 }
 
 void TestPlatformUi::pointerFromProgramDir()
@@ -190,9 +199,12 @@ void TestPlatformUi::pointerReadOncePerRun()
 void TestPlatformUi::fontSubstitutions()
 {
     installFontSubstitutions();
-    QCOMPARE(QFont::substitute(QStringLiteral("ＭＳ 明朝")).toLower(), QStringLiteral("IPAMincho").toLower());
-    QCOMPARE(QFont::substitute(QStringLiteral("ＭＳ Ｐ明朝")).toLower(), QStringLiteral("IPAPMincho").toLower());
-    QCOMPARE(QFont::substitute(QStringLiteral("ＭＳ Ｐゴシック")).toLower(), QStringLiteral("IPAPGothic").toLower());
+    QCOMPARE(QFont::substitute(QStringLiteral("ＭＳ 明朝")).toLower(),
+             QStringLiteral("IPAMincho").toLower());
+    QCOMPARE(QFont::substitute(QStringLiteral("ＭＳ Ｐ明朝")).toLower(),
+             QStringLiteral("IPAPMincho").toLower());
+    QCOMPARE(QFont::substitute(QStringLiteral("ＭＳ Ｐゴシック")).toLower(),
+             QStringLiteral("IPAPGothic").toLower());
 }
 
 void TestPlatformUi::secondInstanceRefused()
@@ -203,7 +215,8 @@ void TestPlatformUi::secondInstanceRefused()
     QVERIFY(!second.acquire(QStringLiteral("drillbook"), dir.path()));
     QVERIFY(other.acquire(QStringLiteral("guidebook"), dir.path()));
     SingleInstance third;
-    QVERIFY(!third.acquire(QStringLiteral("drillbook"), dir.path())); // the first one still holds it
+    QVERIFY(!third.acquire(QStringLiteral("drillbook"),
+                           dir.path())); // the first one still holds it
 }
 
 QTEST_MAIN(TestPlatformUi)

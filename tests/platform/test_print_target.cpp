@@ -12,7 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
-class TestPrintTarget : public QObject {
+class TestPrintTarget : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -39,12 +40,16 @@ void TestPrintTarget::printerIsMadeOnFirstUse()
 
 void TestPrintTarget::pdfFileForTheJob_data()
 {
-    QTest::addColumn<QString>("chosen");   // what the chooser answers
-    QTest::addColumn<QString>("written");  // the job's file ("" = no job)
-    QTest::newRow("pdf name") << "/tmp/x/page.pdf" << "/tmp/x/page.pdf";
-    QTest::newRow("upper-case suffix kept") << "/tmp/x/PAGE.PDF" << "/tmp/x/PAGE.PDF";
-    QTest::newRow("name without suffix") << "/tmp/x/page" << "/tmp/x/page.pdf";
-    QTest::newRow("cancelled") << "" << "";
+    QTest::addColumn<QString>("chosen");  // what the chooser answers
+    QTest::addColumn<QString>("written"); // the job's file ("" = no job)
+    QTest::newRow("pdf name") << "/tmp/x/page.pdf"
+                              << "/tmp/x/page.pdf";
+    QTest::newRow("upper-case suffix kept") << "/tmp/x/PAGE.PDF"
+                                            << "/tmp/x/PAGE.PDF";
+    QTest::newRow("name without suffix") << "/tmp/x/page"
+                                         << "/tmp/x/page.pdf";
+    QTest::newRow("cancelled") << ""
+                               << "";
 }
 
 void TestPrintTarget::pdfFileForTheJob()
@@ -74,7 +79,8 @@ void TestPrintTarget::dialogStartsAtTheLastFileOrTheSuggestedName_data()
     QTest::addColumn<QString>("offered"); // the file the dialog starts at
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QTest::newRow("first job") << QString() << docs + "/説明.pdf";
-    QTest::newRow("after a job") << "/tmp/earlier.pdf" << "/tmp/earlier.pdf";
+    QTest::newRow("after a job") << "/tmp/earlier.pdf"
+                                 << "/tmp/earlier.pdf";
 }
 
 void TestPrintTarget::dialogStartsAtTheLastFileOrTheSuggestedName()

@@ -8,7 +8,8 @@
 
 #include "../shutdown/private_mounts.h"
 
-class TestTextFile : public QObject {
+class TestTextFile : public QObject
+{
     Q_OBJECT
 private slots:
     void writerItems_data();
@@ -46,16 +47,39 @@ void TestTextFile::writerItems()
     PrintWriter w;
     const QString comma = QStringLiteral(",");
     switch (which) {
-    case 0: w.number(1).number(0).number(3).newline(); break;
-    case 1:
-        w.text(QStringLiteral("A1")).text(comma).number(0).text(comma).number(0).text(comma)
-            .number(0).text(comma).number(2).text(comma).boolean(true).text(comma).boolean(true)
-            .text(comma).boolean(false).newline();
+    case 0:
+        w.number(1).number(0).number(3).newline();
         break;
-    case 2: w.number(-7).text(comma).text(QStringLiteral("x")).newline(); break;
+    case 1:
+        w.text(QStringLiteral("A1"))
+                .text(comma)
+                .number(0)
+                .text(comma)
+                .number(0)
+                .text(comma)
+                .number(0)
+                .text(comma)
+                .number(2)
+                .text(comma)
+                .boolean(true)
+                .text(comma)
+                .boolean(true)
+                .text(comma)
+                .boolean(false)
+                .newline();
+        break;
+    case 2:
+        w.number(-7).text(comma).text(QStringLiteral("x")).newline();
+        break;
     case 3:
-        w.text(QStringLiteral("x")).text(comma).text(QStringLiteral("futuu")).text(comma)
-            .boolean(false).text(comma).boolean(false).newline();
+        w.text(QStringLiteral("x"))
+                .text(comma)
+                .text(QStringLiteral("futuu"))
+                .text(comma)
+                .boolean(false)
+                .text(comma)
+                .boolean(false)
+                .newline();
         break;
     }
     QCOMPARE(w.content(), expected);
@@ -76,21 +100,25 @@ void TestTextFile::readerValues_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QStringList>("values");
     QTest::newRow("two values") << QStringLiteral("No,No\r\n") << QStringList{"No", "No"};
-    QTest::newRow("spaces trimmed") << QStringLiteral("  Yes  ,\tNo \r\n") << QStringList{"Yes", "No"};
+    QTest::newRow("spaces trimmed")
+            << QStringLiteral("  Yes  ,\tNo \r\n") << QStringList{"Yes", "No"};
     QTest::newRow("quoted keeps spaces and commas")
-        << QStringLiteral("\" a, b \",c\r\n") << QStringList{" a, b ", "c"};
+            << QStringLiteral("\" a, b \",c\r\n") << QStringList{" a, b ", "c"};
     QTest::newRow("text after closing quote dropped")
-        << QStringLiteral("\"ab\"cd,e\r\n") << QStringList{"ab", "e"};
-    QTest::newRow("LF line ends") << QStringLiteral("a,b\nc,d\n") << QStringList{"a", "b", "c", "d"};
-    QTest::newRow("CR line ends") << QStringLiteral("a,b\rc,d\r") << QStringList{"a", "b", "c", "d"};
+            << QStringLiteral("\"ab\"cd,e\r\n") << QStringList{"ab", "e"};
+    QTest::newRow("LF line ends") << QStringLiteral("a,b\nc,d\n")
+                                  << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("CR line ends") << QStringLiteral("a,b\rc,d\r")
+                                  << QStringList{"a", "b", "c", "d"};
     QTest::newRow("no final line end") << QStringLiteral("a,b") << QStringList{"a", "b"};
-    QTest::newRow("empty value between commas") << QStringLiteral("a,,b\r\n") << QStringList{"a", "", "b"};
+    QTest::newRow("empty value between commas")
+            << QStringLiteral("a,,b\r\n") << QStringList{"a", "", "b"};
     QTest::newRow("unbalanced quote stays on its line")
-        << QStringLiteral("\"abc,def\r\nx,y\r\n") << QStringList{"abc,def", "x", "y"};
+            << QStringLiteral("\"abc,def\r\nx,y\r\n") << QStringList{"abc,def", "x", "y"};
     QTest::newRow("quoted value over a line end")
-        << QStringLiteral("\"a\r\nb\",c\r\n") << QStringList{"a\r\nb", "c"};
-    QTest::newRow("japanese title")
-        << QStringLiteral("三平方の定理.rtf,zel001.rtf\r\n") << QStringList{"三平方の定理.rtf", "zel001.rtf"};
+            << QStringLiteral("\"a\r\nb\",c\r\n") << QStringList{"a\r\nb", "c"};
+    QTest::newRow("japanese title") << QStringLiteral("三平方の定理.rtf,zel001.rtf\r\n")
+                                    << QStringList{"三平方の定理.rtf", "zel001.rtf"};
 }
 
 void TestTextFile::readerValues()
@@ -110,16 +138,18 @@ void TestTextFile::readerNumbers_data()
     QTest::addColumn<QList<qint64>>("numbers");
     QTest::addColumn<QList<bool>>("oks");
     QTest::newRow("counter line") << QStringLiteral(" 1  0  3 \r\n 2  0  0 \r\n")
-                                  << QList<qint64>{1, 0, 3, 2, 0, 0} << QList<bool>{true, true, true, true, true, true};
-    QTest::newRow("comma separated with spaces") << QStringLiteral(" 0 , 12 ,-4 \r\n")
-                                                 << QList<qint64>{0, 12, -4} << QList<bool>{true, true, true};
-    QTest::newRow("leading digits only") << QStringLiteral("12abc,x\r\n")
-                                         << QList<qint64>{12, 0} << QList<bool>{true, false};
+                                  << QList<qint64>{1, 0, 3, 2, 0, 0}
+                                  << QList<bool>{true, true, true, true, true, true};
+    QTest::newRow("comma separated with spaces")
+            << QStringLiteral(" 0 , 12 ,-4 \r\n") << QList<qint64>{0, 12, -4}
+            << QList<bool>{true, true, true};
+    QTest::newRow("leading digits only")
+            << QStringLiteral("12abc,x\r\n") << QList<qint64>{12, 0} << QList<bool>{true, false};
     QTest::newRow("huge number saturates")
-        << QStringLiteral("99999999999999999999999999,1\r\n")
-        << QList<qint64>{Q_INT64_C(999999999999999999), 1} << QList<bool>{true, true};
-    QTest::newRow("quoted number") << QStringLiteral("\"42\",7\r\n") << QList<qint64>{42, 7}
-                                   << QList<bool>{true, true};
+            << QStringLiteral("99999999999999999999999999,1\r\n")
+            << QList<qint64>{Q_INT64_C(999999999999999999), 1} << QList<bool>{true, true};
+    QTest::newRow("quoted number")
+            << QStringLiteral("\"42\",7\r\n") << QList<qint64>{42, 7} << QList<bool>{true, true};
 }
 
 void TestTextFile::readerNumbers()
@@ -248,7 +278,8 @@ void TestTextFile::atomicWriteOnFullDisk()
     QVERIFY(dir.isValid());
     if (!mountSmallFileSystem(dir.path(), 64 * 1024))
         QSKIP("no private mount available for a small file system");
-    struct Unmount {
+    struct Unmount
+    {
         QString dir;
         ~Unmount() { unmountByTest(dir); }
     } unmount{dir.path()};

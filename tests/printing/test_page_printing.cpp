@@ -20,7 +20,8 @@ namespace {
 
 // A problem page as the pupil sees it: a title, a text, and an answer box
 // that draws its answer (a fraction) and has a border unless printing.
-class AnswerBoxStub : public QWidget {
+class AnswerBoxStub : public QWidget
+{
 public:
     bool border = true;
     using QWidget::QWidget;
@@ -36,13 +37,14 @@ public:
     }
 };
 
-struct PageStub {
+struct PageStub
+{
     QWidget page;
     AnswerBoxStub *box;
     QLabel *bottom;
     PageStub()
     {
-        page.resize(640, 1200);  // taller than the printable area of a sheet
+        page.resize(640, 1200); // taller than the printable area of a sheet
         page.setAutoFillBackground(true);
         auto *title = new QLabel("ドリルブック   1", &page);
         title->setGeometry(10, 10, 300, 30);
@@ -79,7 +81,8 @@ int pdfPages(const QString &pdf)
 
 } // namespace
 
-class TestPagePrinting : public QObject {
+class TestPagePrinting : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -109,7 +112,8 @@ void TestPagePrinting::printsThePageAsShownOnOnePage()
         stub.box->border = !printing;
     };
     // The box is drawn while printing: record what its border was then.
-    struct Spy : QObject {
+    struct Spy : QObject
+    {
         AnswerBoxStub *box;
         QList<bool> *seen;
         bool eventFilter(QObject *, QEvent *e) override
@@ -166,8 +170,8 @@ void TestPagePrinting::printFailureIsReportedAndBordersComeBack()
 
 void TestPagePrinting::printsAtScreenSizeShrinkingOnlyWhatDoesNotFit_data()
 {
-    QTest::addColumn<QSize>("size");        // the page on the screen, in pixels
-    QTest::addColumn<bool>("shrunk");       // made smaller to fit the paper
+    QTest::addColumn<QSize>("size");  // the page on the screen, in pixels
+    QTest::addColumn<bool>("shrunk"); // made smaller to fit the paper
     QTest::newRow("small page, screen size") << QSize(300, 200) << false;
     QTest::newRow("page of the program, screen size") << QSize(650, 900) << false;
     QTest::newRow("too wide, shrunk") << QSize(2000, 200) << true;
@@ -206,8 +210,8 @@ void TestPagePrinting::printsAtScreenSizeShrinkingOnlyWhatDoesNotFit()
             if (qGray(sheet.pixel(x, y)) < 64)
                 black |= QRect(x, y, 1, 1);
     const QSizeF area = printer.pageLayout().paintRect(QPageLayout::Inch).size() * 96;
-    const qreal scale = shrunk ? qMin(area.width() / size.width(), area.height() / size.height())
-                               : 1.0;
+    const qreal scale =
+            shrunk ? qMin(area.width() / size.width(), area.height() / size.height()) : 1.0;
     QVERIFY(shrunk != (size.width() <= area.width() && size.height() <= area.height()));
     QVERIFY2(qAbs(black.width() - size.width() * scale) <= 2,
              qPrintable(QString("printed %1 x %2").arg(black.width()).arg(black.height())));
@@ -218,11 +222,14 @@ void TestPagePrinting::printsAtScreenSizeShrinkingOnlyWhatDoesNotFit()
 
 void TestPagePrinting::menuPrintsIntoPdfWithoutPrinter_data()
 {
-    QTest::addColumn<QString>("chosen");   // file name given in the dialog
-    QTest::addColumn<QString>("written");  // file that must hold the page
-    QTest::newRow("pdf name") << "page.pdf" << "page.pdf";
-    QTest::newRow("name without extension") << "page" << "page.pdf";
-    QTest::newRow("cancelled") << "" << "";
+    QTest::addColumn<QString>("chosen");  // file name given in the dialog
+    QTest::addColumn<QString>("written"); // file that must hold the page
+    QTest::newRow("pdf name") << "page.pdf"
+                              << "page.pdf";
+    QTest::newRow("name without extension") << "page"
+                                            << "page.pdf";
+    QTest::newRow("cancelled") << ""
+                               << "";
 }
 
 void TestPagePrinting::menuPrintsIntoPdfWithoutPrinter()
@@ -248,13 +255,15 @@ void TestPagePrinting::menuPrintsIntoPdfWithoutPrinter()
     if (!written.isEmpty()) {
         QVERIFY(messages.shown[0].text.endsWith(dir.path() + "/" + written));
         QVERIFY(pdfText(dir.path() + "/" + written).contains("ANSWERTOP"));
-    }
-    else
+    } else
         QVERIFY(QDir(dir.path()).isEmpty());
 
     // A hidden page prints nothing and asks nothing.
     stub.page.hide();
-    target.choosePdfFile = [&] { ++asked; return QString(); };
+    target.choosePdfFile = [&] {
+        ++asked;
+        return QString();
+    };
     QVERIFY(!printPageFromMenu(nullptr, &stub.page, target, messages));
     QCOMPARE(asked, 1);
 }

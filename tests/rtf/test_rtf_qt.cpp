@@ -11,7 +11,8 @@
 
 namespace {
 
-const QByteArray kHead = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;}}"
+const QByteArray kHead = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fcharset128 "
+                         "\\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;}}"
                          "{\\colortbl ;\\red128\\green0\\blue0;\\red0\\green0\\blue255;}";
 
 QByteArray pngHex(int w, int h, QColor colour)
@@ -66,16 +67,21 @@ void TestRtfQt::charFormats_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("probe");
-    QTest::addColumn<QColor>("colour");     // invalid = no colour set
+    QTest::addColumn<QColor>("colour"); // invalid = no colour set
     QTest::addColumn<bool>("underline");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<double>("points");
 
-    QTest::newRow("link term") << QByteArray("a{\\cf1\\ul term}b") << "term" << QColor(128, 0, 0) << true << false << 12.0;
-    QTest::newRow("after the link") << QByteArray("a{\\cf1\\ul term}bb") << "bb" << QColor() << false << false << 12.0;
-    QTest::newRow("blue bold large") << QByteArray("{\\cf2\\b\\fs32 big}") << "big" << QColor(0, 0, 255) << false << true << 16.0;
-    QTest::newRow("half point size") << QByteArray("{\\fs21 x}") << "x" << QColor() << false << false << 10.5;
-    QTest::newRow("japanese link") << QByteArray("{\\cf1\\ul \\'8e\\'4f\\'95\\'bd\\'95\\'fb}") << "三平方" << QColor(128, 0, 0) << true << false << 12.0;
+    QTest::newRow("link term") << QByteArray("a{\\cf1\\ul term}b") << "term" << QColor(128, 0, 0)
+                               << true << false << 12.0;
+    QTest::newRow("after the link")
+            << QByteArray("a{\\cf1\\ul term}bb") << "bb" << QColor() << false << false << 12.0;
+    QTest::newRow("blue bold large") << QByteArray("{\\cf2\\b\\fs32 big}") << "big"
+                                     << QColor(0, 0, 255) << false << true << 16.0;
+    QTest::newRow("half point size")
+            << QByteArray("{\\fs21 x}") << "x" << QColor() << false << false << 10.5;
+    QTest::newRow("japanese link") << QByteArray("{\\cf1\\ul \\'8e\\'4f\\'95\\'bd\\'95\\'fb}")
+                                   << "三平方" << QColor(128, 0, 0) << true << false << 12.0;
 }
 
 void TestRtfQt::charFormats()
@@ -105,14 +111,17 @@ void TestRtfQt::charFormats()
 void TestRtfQt::blockFormats()
 {
     QTextDocument doc;
-    QVERIFY(loadRtfDocument(kHead + "\\pard\\qc\\li300\\fi-150\\sb150 one\\par\\pard\\qr two\\par\\pard three}", &doc));
+    QVERIFY(loadRtfDocument(
+            kHead + "\\pard\\qc\\li300\\fi-150\\sb150 one\\par\\pard\\qr two\\par\\pard three}",
+            &doc));
     QCOMPARE(doc.blockCount(), 3);
     const QTextBlockFormat one = doc.begin().blockFormat();
     QCOMPARE(one.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     QCOMPARE(one.leftMargin(), 20.0);
     QCOMPARE(one.textIndent(), -10.0);
     QCOMPARE(one.topMargin(), 10.0);
-    QCOMPARE(doc.begin().next().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(doc.begin().next().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignRight);
     QCOMPARE(doc.begin().next().text(), QStringLiteral("two"));
     QCOMPARE(doc.lastBlock().text(), QStringLiteral("three"));
 }
@@ -135,8 +144,8 @@ void TestRtfQt::linkColourReachesPixels()
 void TestRtfQt::pictureShownAtGoalSize()
 {
     QTextDocument doc;
-    const QByteArray rtf = kHead + "a{\\pict\\pngblip\\picw4\\pich2\\picwgoal600\\pichgoal300 " + pngHex(4, 2, Qt::green)
-                           + "}b{\\pict\\jpegblip 00}c}";
+    const QByteArray rtf = kHead + "a{\\pict\\pngblip\\picw4\\pich2\\picwgoal600\\pichgoal300 " +
+                           pngHex(4, 2, Qt::green) + "}b{\\pict\\jpegblip 00}c}";
     QVERIFY(loadRtfDocument(rtf, &doc));
     QCOMPARE(doc.toPlainText().remove(QChar::ObjectReplacementCharacter), QStringLiteral("abc"));
     QTextCursor c(&doc);

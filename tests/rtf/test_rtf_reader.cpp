@@ -5,7 +5,8 @@
 
 namespace {
 
-const QByteArray kHead = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fcharset128 Mincho;}{\\f1\\fcharset0 Arial;}}"
+const QByteArray kHead = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fcharset128 "
+                         "Mincho;}{\\f1\\fcharset0 Arial;}}"
                          "{\\colortbl ;\\red128\\green0\\blue0;\\red255\\green0\\blue0;}";
 
 // The run whose text contains probe (nullptr when none).
@@ -18,7 +19,10 @@ const RtfRun *runWith(const RtfDocument &doc, const QString &probe)
     return nullptr;
 }
 
-int packed(const RtfColour &c) { return c.automatic ? -1 : int(c.rgb()); }
+int packed(const RtfColour &c)
+{
+    return c.automatic ? -1 : int(c.rgb());
+}
 
 } // namespace
 
@@ -46,49 +50,105 @@ void TestRtfReader::runs_data()
     QTest::addColumn<bool>("underline");
     QTest::addColumn<bool>("bold");
 
-    QTest::newRow("plain") << QByteArray("abc") << "abc" << "abc" << -1 << false << false;
-    QTest::newRow("escaped pair") << QByteArray("\\'95\\'5c") << "表" << "表" << -1 << false << false;
-    QTest::newRow("escaped lead takes raw backslash") << QByteArray("\\'95\\x") << "表x" << "" << -1 << false << false;
-    QTest::newRow("escaped lead takes raw brace") << QByteArray("{\\'8b}x}y") << "急xy" << "" << -1 << false << false;
-    QTest::newRow("raw lead takes backslash") << QByteArray("\x95\\z") << "表z" << "" << -1 << false << false;
-    QTest::newRow("raw lead takes brace") << QByteArray("{\x8b}a}b") << "急ab" << "" << -1 << false << false;
-    QTest::newRow("raw lead then escaped trail") << QByteArray("\x82\\'a0") << "あ" << "" << -1 << false << false;
-    QTest::newRow("font charset 0 decodes 1252") << QByteArray("\\f1\\'e9\\f0\\'82\\'a0") << "éあ" << "" << -1 << false << false;
-    QTest::newRow("lead byte in a latin font is single") << QByteArray("\\f1\\'95\\'5c") << "•\\" << "" << -1 << false << false;
-    QTest::newRow("u with uc1 skips one") << QByteArray("\\uc1\\u8730?x") << "√x" << "" << -1 << false << false;
-    QTest::newRow("u skip counts characters not tokens") << QByteArray("\\uc2\\u8730 ab c") << "√ c" << "" << -1 << false << false;
-    QTest::newRow("uc2 fallback is two escaped bytes") << QByteArray("\\uc2\\u12354\\'82\\'a0YZ") << "あYZ" << "" << -1 << false << false;
-    QTest::newRow("uc2 fallbacks one after another") << QByteArray("\\uc2\\u12354\\'82\\'a0\\u12356\\'82\\'a2YZ") << "あいYZ" << "" << -1 << false << false;
-    QTest::newRow("uc1 fallback is one escaped byte") << QByteArray("\\uc1\\u34920\\'95\\'5cX") << "表\\X" << "" << -1 << false << false;
-    QTest::newRow("uc2 fallback raw pair with backslash trail") << QByteArray("\\uc2\\u34920\x95\\z") << "表z" << "" << -1 << false << false;
-    QTest::newRow("uc3 fallback: escaped pair then a letter") << QByteArray("\\uc3\\u12354\\'82\\'a0aYZ") << "あYZ" << "" << -1 << false << false;
-    QTest::newRow("u skip ends at a brace") << QByteArray("{\\uc3\\u8730 a}b") << "√b" << "" << -1 << false << false;
-    QTest::newRow("u skip takes an escaped byte") << QByteArray("\\uc1\\u8730\\'3fz") << "√z" << "" << -1 << false << false;
-    QTest::newRow("u negative") << QByteArray("\\u-30616?") << "表" << "" << -1 << false << false;
-    QTest::newRow("uc0 skips nothing") << QByteArray("\\uc0\\u8730 x") << "√x" << "" << -1 << false << false;
-    QTest::newRow("uc is group state") << QByteArray("{\\uc2 a}\\u8730 xy") << "a√y" << "" << -1 << false << false;
-    QTest::newRow("star skips unknown destination") << QByteArray("{\\*\\unknown hidden {nested}}shown") << "shown" << "" << -1 << false << false;
-    QTest::newRow("skipped destinations") << QByteArray("{\\info{\\title t}}{\\stylesheet{s}}{\\header h}x") << "x" << "" << -1 << false << false;
-    QTest::newRow("field result as plain text") << QByteArray("{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt link}}") << "link" << "" << -1 << false << false;
-    QTest::newRow("include field never read") << QByteArray("{\\field{\\*\\fldinst INCLUDETEXT \"/etc/passwd\"}{\\fldrslt old}}") << "old" << "" << -1 << false << false;
-    QTest::newRow("object result shown, data skipped") << QByteArray("{\\object{\\*\\objdata 0102}{\\result r}}") << "r" << "" << -1 << false << false;
-    QTest::newRow("backslash newline is par") << QByteArray("a\\\nb\\\r\nc") << "a\nb\nc" << "" << -1 << false << false;
-    QTest::newRow("raw line ends ignored") << QByteArray("a\r\nb") << "ab" << "" << -1 << false << false;
-    QTest::newRow("tab and line") << QByteArray("a\\tab b\\line c") << QString("a\tb") + QChar(0x2028) + "c" << "" << -1 << false << false;
-    QTest::newRow("escaped specials") << QByteArray("\\\\\\{\\}") << "\\{}" << "" << -1 << false << false;
-    QTest::newRow("link colour and underline") << QByteArray("x{\\cf1\\ul term}y") << "xtermy" << "term" << 0x800000 << true << false;
-    QTest::newRow("colour ends with group") << QByteArray("{\\cf1\\ul term}after") << "termafter" << "after" << -1 << false << false;
-    QTest::newRow("cf0 is automatic") << QByteArray("\\cf1 a\\cf0 b") << "ab" << "b" << -1 << false << false;
-    QTest::newRow("cf out of range is automatic") << QByteArray("\\cf99 b") << "b" << "b" << -1 << false << false;
-    QTest::newRow("ulnone") << QByteArray("\\ul a\\ulnone b") << "ab" << "b" << -1 << false << false;
-    QTest::newRow("ul0") << QByteArray("\\ul a\\ul0 b") << "ab" << "b" << -1 << false << false;
-    QTest::newRow("bold") << QByteArray("\\b a") << "a" << "a" << -1 << false << true;
-    QTest::newRow("b0") << QByteArray("\\b a\\b0 b") << "ab" << "b" << -1 << false << false;
-    QTest::newRow("nested group restores") << QByteArray("{\\b a{\\b0 b}c}") << "abc" << "c" << -1 << false << true;
-    QTest::newRow("plain resets") << QByteArray("\\b\\ul\\cf2 a\\plain b") << "ab" << "b" << -1 << false << false;
-    QTest::newRow("highlight is not the text colour") << QByteArray("\\highlight1 h") << "h" << "h" << -1 << false << false;
-    QTest::newRow("bin bytes are not text") << QByteArray("a\\bin3 {}}b") << "ab" << "" << -1 << false << false;
-    QTest::newRow("broken hex escape") << QByteArray("a\\'zb") << "azb" << "" << -1 << false << false;
+    QTest::newRow("plain") << QByteArray("abc") << "abc"
+                           << "abc" << -1 << false << false;
+    QTest::newRow("escaped pair") << QByteArray("\\'95\\'5c") << "表"
+                                  << "表" << -1 << false << false;
+    QTest::newRow("escaped lead takes raw backslash") << QByteArray("\\'95\\x") << "表x"
+                                                      << "" << -1 << false << false;
+    QTest::newRow("escaped lead takes raw brace") << QByteArray("{\\'8b}x}y") << "急xy"
+                                                  << "" << -1 << false << false;
+    QTest::newRow("raw lead takes backslash") << QByteArray("\x95\\z") << "表z"
+                                              << "" << -1 << false << false;
+    QTest::newRow("raw lead takes brace") << QByteArray("{\x8b}a}b") << "急ab"
+                                          << "" << -1 << false << false;
+    QTest::newRow("raw lead then escaped trail") << QByteArray("\x82\\'a0") << "あ"
+                                                 << "" << -1 << false << false;
+    QTest::newRow("font charset 0 decodes 1252") << QByteArray("\\f1\\'e9\\f0\\'82\\'a0") << "éあ"
+                                                 << "" << -1 << false << false;
+    QTest::newRow("lead byte in a latin font is single") << QByteArray("\\f1\\'95\\'5c") << "•\\"
+                                                         << "" << -1 << false << false;
+    QTest::newRow("u with uc1 skips one") << QByteArray("\\uc1\\u8730?x") << "√x"
+                                          << "" << -1 << false << false;
+    QTest::newRow("u skip counts characters not tokens") << QByteArray("\\uc2\\u8730 ab c") << "√ c"
+                                                         << "" << -1 << false << false;
+    QTest::newRow("uc2 fallback is two escaped bytes")
+            << QByteArray("\\uc2\\u12354\\'82\\'a0YZ") << "あYZ"
+            << "" << -1 << false << false;
+    QTest::newRow("uc2 fallbacks one after another")
+            << QByteArray("\\uc2\\u12354\\'82\\'a0\\u12356\\'82\\'a2YZ") << "あいYZ"
+            << "" << -1 << false << false;
+    QTest::newRow("uc1 fallback is one escaped byte")
+            << QByteArray("\\uc1\\u34920\\'95\\'5cX") << "表\\X"
+            << "" << -1 << false << false;
+    QTest::newRow("uc2 fallback raw pair with backslash trail")
+            << QByteArray("\\uc2\\u34920\x95\\z") << "表z"
+            << "" << -1 << false << false;
+    QTest::newRow("uc3 fallback: escaped pair then a letter")
+            << QByteArray("\\uc3\\u12354\\'82\\'a0aYZ") << "あYZ"
+            << "" << -1 << false << false;
+    QTest::newRow("u skip ends at a brace") << QByteArray("{\\uc3\\u8730 a}b") << "√b"
+                                            << "" << -1 << false << false;
+    QTest::newRow("u skip takes an escaped byte") << QByteArray("\\uc1\\u8730\\'3fz") << "√z"
+                                                  << "" << -1 << false << false;
+    QTest::newRow("u negative") << QByteArray("\\u-30616?") << "表"
+                                << "" << -1 << false << false;
+    QTest::newRow("uc0 skips nothing") << QByteArray("\\uc0\\u8730 x") << "√x"
+                                       << "" << -1 << false << false;
+    QTest::newRow("uc is group state") << QByteArray("{\\uc2 a}\\u8730 xy") << "a√y"
+                                       << "" << -1 << false << false;
+    QTest::newRow("star skips unknown destination")
+            << QByteArray("{\\*\\unknown hidden {nested}}shown") << "shown"
+            << "" << -1 << false << false;
+    QTest::newRow("skipped destinations")
+            << QByteArray("{\\info{\\title t}}{\\stylesheet{s}}{\\header h}x") << "x"
+            << "" << -1 << false << false;
+    QTest::newRow("field result as plain text")
+            << QByteArray("{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt link}}")
+            << "link"
+            << "" << -1 << false << false;
+    QTest::newRow("include field never read")
+            << QByteArray("{\\field{\\*\\fldinst INCLUDETEXT \"/etc/passwd\"}{\\fldrslt old}}")
+            << "old"
+            << "" << -1 << false << false;
+    QTest::newRow("object result shown, data skipped")
+            << QByteArray("{\\object{\\*\\objdata 0102}{\\result r}}") << "r"
+            << "" << -1 << false << false;
+    QTest::newRow("backslash newline is par") << QByteArray("a\\\nb\\\r\nc") << "a\nb\nc"
+                                              << "" << -1 << false << false;
+    QTest::newRow("raw line ends ignored") << QByteArray("a\r\nb") << "ab"
+                                           << "" << -1 << false << false;
+    QTest::newRow("tab and line") << QByteArray("a\\tab b\\line c")
+                                  << QString("a\tb") + QChar(0x2028) + "c"
+                                  << "" << -1 << false << false;
+    QTest::newRow("escaped specials") << QByteArray("\\\\\\{\\}") << "\\{}"
+                                      << "" << -1 << false << false;
+    QTest::newRow("link colour and underline") << QByteArray("x{\\cf1\\ul term}y") << "xtermy"
+                                               << "term" << 0x800000 << true << false;
+    QTest::newRow("colour ends with group") << QByteArray("{\\cf1\\ul term}after") << "termafter"
+                                            << "after" << -1 << false << false;
+    QTest::newRow("cf0 is automatic") << QByteArray("\\cf1 a\\cf0 b") << "ab"
+                                      << "b" << -1 << false << false;
+    QTest::newRow("cf out of range is automatic") << QByteArray("\\cf99 b") << "b"
+                                                  << "b" << -1 << false << false;
+    QTest::newRow("ulnone") << QByteArray("\\ul a\\ulnone b") << "ab"
+                            << "b" << -1 << false << false;
+    QTest::newRow("ul0") << QByteArray("\\ul a\\ul0 b") << "ab"
+                         << "b" << -1 << false << false;
+    QTest::newRow("bold") << QByteArray("\\b a") << "a"
+                          << "a" << -1 << false << true;
+    QTest::newRow("b0") << QByteArray("\\b a\\b0 b") << "ab"
+                        << "b" << -1 << false << false;
+    QTest::newRow("nested group restores") << QByteArray("{\\b a{\\b0 b}c}") << "abc"
+                                           << "c" << -1 << false << true;
+    QTest::newRow("plain resets") << QByteArray("\\b\\ul\\cf2 a\\plain b") << "ab"
+                                  << "b" << -1 << false << false;
+    QTest::newRow("highlight is not the text colour") << QByteArray("\\highlight1 h") << "h"
+                                                      << "h" << -1 << false << false;
+    QTest::newRow("bin bytes are not text") << QByteArray("a\\bin3 {}}b") << "ab"
+                                            << "" << -1 << false << false;
+    QTest::newRow("broken hex escape") << QByteArray("a\\'zb") << "azb"
+                                       << "" << -1 << false << false;
 }
 
 void TestRtfReader::runs()
@@ -117,20 +177,31 @@ void TestRtfReader::paragraphs_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("align");
-    QTest::addColumn<QList<int>>("indents");   // li ri fi sb sa
+    QTest::addColumn<QList<int>>("indents"); // li ri fi sb sa
     QTest::addColumn<int>("halfPoints");
 
-    QTest::newRow("centre and indents") << QByteArray("\\pard\\qc\\li200\\ri100\\fi-50\\sb10\\sa20\\fs32 x\\par")
-                                        << 0 << int(RtfAlign::Centre) << QList<int>{200, 100, -50, 10, 20} << 32;
-    QTest::newRow("pard resets") << QByteArray("\\qr\\li200 a\\par\\pard b\\par") << 1 << int(RtfAlign::Left)
-                                 << QList<int>{0, 0, 0, 0, 0} << 24;
-    QTest::newRow("right") << QByteArray("\\qr a\\par") << 0 << int(RtfAlign::Right) << QList<int>{0, 0, 0, 0, 0} << 24;
-    QTest::newRow("justify") << QByteArray("\\qj a\\par") << 0 << int(RtfAlign::Justify) << QList<int>{0, 0, 0, 0, 0} << 24;
-    QTest::newRow("properties at par count") << QByteArray("a\\qc\\par") << 0 << int(RtfAlign::Centre) << QList<int>{0, 0, 0, 0, 0} << 24;
-    QTest::newRow("group ends paragraph properties") << QByteArray("{\\qc a\\par}b\\par") << 1 << int(RtfAlign::Left) << QList<int>{0, 0, 0, 0, 0} << 24;
-    QTest::newRow("indents clamped") << QByteArray("\\li99999999999 a\\par") << 0 << int(RtfAlign::Left) << QList<int>{31680, 0, 0, 0, 0} << 24;
-    QTest::newRow("size clamped") << QByteArray("\\fs0 a\\par") << 0 << int(RtfAlign::Left) << QList<int>{0, 0, 0, 0, 0} << 2;
-    QTest::newRow("last paragraph without par") << QByteArray("a\\par\\qc b") << 1 << int(RtfAlign::Centre) << QList<int>{0, 0, 0, 0, 0} << 24;
+    QTest::newRow("centre and indents")
+            << QByteArray("\\pard\\qc\\li200\\ri100\\fi-50\\sb10\\sa20\\fs32 x\\par") << 0
+            << int(RtfAlign::Centre) << QList<int>{200, 100, -50, 10, 20} << 32;
+    QTest::newRow("pard resets") << QByteArray("\\qr\\li200 a\\par\\pard b\\par") << 1
+                                 << int(RtfAlign::Left) << QList<int>{0, 0, 0, 0, 0} << 24;
+    QTest::newRow("right") << QByteArray("\\qr a\\par") << 0 << int(RtfAlign::Right)
+                           << QList<int>{0, 0, 0, 0, 0} << 24;
+    QTest::newRow("justify") << QByteArray("\\qj a\\par") << 0 << int(RtfAlign::Justify)
+                             << QList<int>{0, 0, 0, 0, 0} << 24;
+    QTest::newRow("properties at par count")
+            << QByteArray("a\\qc\\par") << 0 << int(RtfAlign::Centre) << QList<int>{0, 0, 0, 0, 0}
+            << 24;
+    QTest::newRow("group ends paragraph properties")
+            << QByteArray("{\\qc a\\par}b\\par") << 1 << int(RtfAlign::Left)
+            << QList<int>{0, 0, 0, 0, 0} << 24;
+    QTest::newRow("indents clamped") << QByteArray("\\li99999999999 a\\par") << 0
+                                     << int(RtfAlign::Left) << QList<int>{31680, 0, 0, 0, 0} << 24;
+    QTest::newRow("size clamped") << QByteArray("\\fs0 a\\par") << 0 << int(RtfAlign::Left)
+                                  << QList<int>{0, 0, 0, 0, 0} << 2;
+    QTest::newRow("last paragraph without par")
+            << QByteArray("a\\par\\qc b") << 1 << int(RtfAlign::Centre) << QList<int>{0, 0, 0, 0, 0}
+            << 24;
 }
 
 void TestRtfReader::paragraphs()
@@ -145,7 +216,8 @@ void TestRtfReader::paragraphs()
     QVERIFY(index < doc.paragraphs.size());
     const RtfParagraph &p = doc.paragraphs.at(index);
     QCOMPARE(int(p.align), align);
-    QCOMPARE((QList<int>{p.leftIndent, p.rightIndent, p.firstIndent, p.spaceBefore, p.spaceAfter}), indents);
+    QCOMPARE((QList<int>{p.leftIndent, p.rightIndent, p.firstIndent, p.spaceBefore, p.spaceAfter}),
+             indents);
     QVERIFY(!p.runs.isEmpty());
     QCOMPARE(p.runs.first().format.halfPoints, halfPoints);
 }
@@ -164,36 +236,60 @@ void TestRtfReader::badInput_data()
     QTest::newRow("html") << QByteArray("<html>{\\rtf1}</html>") << false << "" << false;
     QTest::newRow("short header") << QByteArray("{\\rt") << false << "" << false;
     QTest::newRow("header only") << QByteArray("{\\rtf") << true << "" << true;
-    QTest::newRow("leading white space and bom") << QByteArray("\xEF\xBB\xBF \r\n{\\rtf1 a}") << true << "a" << false;
-    QTest::newRow("no font table: code page of ansicpg") << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}") << true << "あ" << false;
-    QTest::newRow("no ansicpg: 1252") << QByteArray("{\\rtf1\\ansi \\'e9\\'95}") << true << "é•" << false;
-    QTest::newRow("default charset font: ansicpg") << QByteArray("{\\rtf1\\ansicpg932\\deff0{\\fonttbl{\\f0\\fcharset1 X;}}\\'82\\'a0}") << true << "あ" << false;
+    QTest::newRow("leading white space and bom")
+            << QByteArray("\xEF\xBB\xBF \r\n{\\rtf1 a}") << true << "a" << false;
+    QTest::newRow("no font table: code page of ansicpg")
+            << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}") << true << "あ" << false;
+    QTest::newRow("no ansicpg: 1252")
+            << QByteArray("{\\rtf1\\ansi \\'e9\\'95}") << true << "é•" << false;
+    QTest::newRow("default charset font: ansicpg")
+            << QByteArray("{\\rtf1\\ansicpg932\\deff0{\\fonttbl{\\f0\\fcharset1 X;}}\\'82\\'a0}")
+            << true << "あ" << false;
     QTest::newRow("word processor: uc2 with double-byte fallbacks")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg932\\uc2\\deff0{\\fonttbl{\\f0\\fcharset128 Mincho;}}"
-                      "\\pard\\f0 \\u25968\\'90\\'94A\\u23398\\'8a\\'77B x{\\uc1\\u8730?}y\\par}")
-        << true << "数A学B x√y" << false;
-    QTest::newRow("cut in the middle") << QByteArray("{\\rtf1 abc {\\b de") << true << "abc de" << true;
-    QTest::newRow("cut inside a control word") << QByteArray("{\\rtf1 abc\\pa") << true << "abc" << true;
-    QTest::newRow("cut after a lead byte") << QByteArray("{\\rtf1\\ansicpg932 a\\'95") << true << "a" << true;
+            << QByteArray(
+                       "{\\rtf1\\ansi\\ansicpg932\\uc2\\deff0{\\fonttbl{\\f0\\fcharset128 Mincho;}}"
+                       "\\pard\\f0 \\u25968\\'90\\'94A\\u23398\\'8a\\'77B x{\\uc1\\u8730?}y\\par}")
+            << true << "数A学B x√y" << false;
+    QTest::newRow("cut in the middle")
+            << QByteArray("{\\rtf1 abc {\\b de") << true << "abc de" << true;
+    QTest::newRow("cut inside a control word")
+            << QByteArray("{\\rtf1 abc\\pa") << true << "abc" << true;
+    QTest::newRow("cut after a lead byte")
+            << QByteArray("{\\rtf1\\ansicpg932 a\\'95") << true << "a" << true;
     QTest::newRow("cut inside an escape") << QByteArray("{\\rtf1 a\\'9") << true << "a" << true;
-    QTest::newRow("cut inside a picture") << QByteArray("{\\rtf1 a{\\pict\\pngblip 0102") << true << "a" << true;
+    QTest::newRow("cut inside a picture")
+            << QByteArray("{\\rtf1 a{\\pict\\pngblip 0102") << true << "a" << true;
     QTest::newRow("cut after backslash") << QByteArray("{\\rtf1 a\\") << true << "a" << true;
-    QTest::newRow("10000 nested groups") << QByteArray("{\\rtf1 " + open10k + "x" + close10k + "y}") << true << "xy" << false;
+    QTest::newRow("10000 nested groups")
+            << QByteArray("{\\rtf1 " + open10k + "x" + close10k + "y}") << true << "xy" << false;
     QTest::newRow("10000 nested groups with a skipped one deep inside")
-        << QByteArray("{\\rtf1 " + open10k + "{\\*\\foo hidden}x" + close10k + "y}") << true << "xy" << false;
-    QTest::newRow("10000 open groups, never closed") << QByteArray("{\\rtf1 " + open10k + "x") << true << "x" << true;
-    QTest::newRow("more closing braces than opening") << QByteArray("{\\rtf1 a}}}}b") << true << "a" << false;
-    QTest::newRow("50 MB bin claimed") << QByteArray("{\\rtf1 a\\bin52428800 xyz}") << true << "a" << true;
-    QTest::newRow("50 MB bin claimed in a picture") << QByteArray("{\\rtf1 a{\\pict\\pngblip\\bin52428800 xyz}}") << true << "a" << true;
+            << QByteArray("{\\rtf1 " + open10k + "{\\*\\foo hidden}x" + close10k + "y}") << true
+            << "xy" << false;
+    QTest::newRow("10000 open groups, never closed")
+            << QByteArray("{\\rtf1 " + open10k + "x") << true << "x" << true;
+    QTest::newRow("more closing braces than opening")
+            << QByteArray("{\\rtf1 a}}}}b") << true << "a" << false;
+    QTest::newRow("50 MB bin claimed")
+            << QByteArray("{\\rtf1 a\\bin52428800 xyz}") << true << "a" << true;
+    QTest::newRow("50 MB bin claimed in a picture")
+            << QByteArray("{\\rtf1 a{\\pict\\pngblip\\bin52428800 xyz}}") << true << "a" << true;
     QTest::newRow("negative bin") << QByteArray("{\\rtf1 a\\bin-5 b}") << true << "ab" << false;
-    QTest::newRow("huge numbers") << QByteArray("{\\rtf1\\fs99999999999999999999\\u99999999999?\\uc-5\\cf-3 a}") << true << "a" << false;
-    QTest::newRow("long control word") << QByteArray("{\\rtf1 \\" + QByteArray(100000, 'a') + " b}") << true << "b" << false;
-    QTest::newRow("long number") << QByteArray("{\\rtf1 \\li" + QByteArray(100000, '9') + " b}") << true << "b" << false;
-    QTest::newRow("garbage after the document") << QByteArray("{\\rtf1 a}garbage{\\b x}") << true << "a" << false;
-    QTest::newRow("nul and control bytes") << QByteArray("{\\rtf1 a\0\x01\x1f b}", 14) << true << "a b" << false;
+    QTest::newRow("huge numbers")
+            << QByteArray("{\\rtf1\\fs99999999999999999999\\u99999999999?\\uc-5\\cf-3 a}") << true
+            << "a" << false;
+    QTest::newRow("long control word")
+            << QByteArray("{\\rtf1 \\" + QByteArray(100000, 'a') + " b}") << true << "b" << false;
+    QTest::newRow("long number") << QByteArray("{\\rtf1 \\li" + QByteArray(100000, '9') + " b}")
+                                 << true << "b" << false;
+    QTest::newRow("garbage after the document")
+            << QByteArray("{\\rtf1 a}garbage{\\b x}") << true << "a" << false;
+    QTest::newRow("nul and control bytes")
+            << QByteArray("{\\rtf1 a\0\x01\x1f b}", 14) << true << "a b" << false;
     QTest::newRow("star before a brace") << QByteArray("{\\rtf1 \\*{x}y}") << true << "xy" << false;
-    QTest::newRow("colour table without semicolons") << QByteArray("{\\rtf1{\\colortbl\\red9\\green9}\\cf1 a}") << true << "a" << false;
-    QTest::newRow("font table without names") << QByteArray("{\\rtf1{\\fonttbl\\f0\\f1\\f2}\\f2 a}") << true << "a" << false;
+    QTest::newRow("colour table without semicolons")
+            << QByteArray("{\\rtf1{\\colortbl\\red9\\green9}\\cf1 a}") << true << "a" << false;
+    QTest::newRow("font table without names")
+            << QByteArray("{\\rtf1{\\fonttbl\\f0\\f1\\f2}\\f2 a}") << true << "a" << false;
 }
 
 void TestRtfReader::badInput()
@@ -217,23 +313,34 @@ void TestRtfReader::pictures_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
 
-    QTest::newRow("png hex") << QByteArray("{\\pict\\pngblip\\picw10\\pich5\\picwgoal1500\\pichgoal750 89504e47\r\n0d0a}")
-                             << 1 << int(RtfPictureKind::Png) << QByteArray::fromHex("89504e470d0a") << 1500 << 750;
-    QTest::newRow("jpeg with scale") << QByteArray("{\\pict\\jpegblip\\picwgoal1000\\pichgoal1000\\picscalex50\\picscaley200 ffd8ff}")
-                                     << 1 << int(RtfPictureKind::Jpeg) << QByteArray::fromHex("ffd8ff") << 500 << 2000;
-    QTest::newRow("no goal is natural size") << QByteArray("{\\pict\\pngblip 0102}") << 1 << int(RtfPictureKind::Png)
-                                             << QByteArray::fromHex("0102") << 0 << 0;
-    QTest::newRow("binary data") << QByteArray("{\\pict\\pngblip\\bin4 {}\\\x01}") << 1 << int(RtfPictureKind::Png)
-                                 << QByteArray("{}\\\x01") << 0 << 0;
-    QTest::newRow("metafile skipped") << QByteArray("{\\pict\\wmetafile8 0102}") << 0 << 0 << QByteArray() << 0 << 0;
+    QTest::newRow("png hex") << QByteArray("{\\pict\\pngblip\\picw10\\pich5\\picwgoal1500\\pichgoal"
+                                           "750 89504e47\r\n0d0a}")
+                             << 1 << int(RtfPictureKind::Png) << QByteArray::fromHex("89504e470d0a")
+                             << 1500 << 750;
+    QTest::newRow("jpeg with scale")
+            << QByteArray("{\\pict\\jpegblip\\picwgoal1000\\pichgoal1000\\picscalex50\\picscaley200"
+                          " ffd8ff}")
+            << 1 << int(RtfPictureKind::Jpeg) << QByteArray::fromHex("ffd8ff") << 500 << 2000;
+    QTest::newRow("no goal is natural size")
+            << QByteArray("{\\pict\\pngblip 0102}") << 1 << int(RtfPictureKind::Png)
+            << QByteArray::fromHex("0102") << 0 << 0;
+    QTest::newRow("binary data") << QByteArray("{\\pict\\pngblip\\bin4 {}\\\x01}") << 1
+                                 << int(RtfPictureKind::Png) << QByteArray("{}\\\x01") << 0 << 0;
+    QTest::newRow("metafile skipped")
+            << QByteArray("{\\pict\\wmetafile8 0102}") << 0 << 0 << QByteArray() << 0 << 0;
     QTest::newRow("shppict read, nonshppict skipped")
-        << QByteArray("{\\*\\shppict{\\pict\\pngblip 0a0b}}{\\nonshppict{\\pict\\pngblip 0c0d}}")
-        << 1 << int(RtfPictureKind::Png) << QByteArray::fromHex("0a0b") << 0 << 0;
-    QTest::newRow("picture in a skipped destination") << QByteArray("{\\*\\foo{\\pict\\pngblip 0a0b}}") << 0 << 0 << QByteArray() << 0 << 0;
-    QTest::newRow("goal clamped") << QByteArray("{\\pict\\pngblip\\picwgoal999999999\\pichgoal-5 01}") << 1 << int(RtfPictureKind::Png)
-                                  << QByteArray::fromHex("01") << 31680 << 0;
-    QTest::newRow("inner groups of a picture skipped") << QByteArray("{\\pict{\\*\\blipuid 1234}\\pngblip 0506}")
-                                                       << 1 << int(RtfPictureKind::Png) << QByteArray::fromHex("0506") << 0 << 0;
+            << QByteArray(
+                       "{\\*\\shppict{\\pict\\pngblip 0a0b}}{\\nonshppict{\\pict\\pngblip 0c0d}}")
+            << 1 << int(RtfPictureKind::Png) << QByteArray::fromHex("0a0b") << 0 << 0;
+    QTest::newRow("picture in a skipped destination")
+            << QByteArray("{\\*\\foo{\\pict\\pngblip 0a0b}}") << 0 << 0 << QByteArray() << 0 << 0;
+    QTest::newRow("goal clamped") << QByteArray(
+                                             "{\\pict\\pngblip\\picwgoal999999999\\pichgoal-5 01}")
+                                  << 1 << int(RtfPictureKind::Png) << QByteArray::fromHex("01")
+                                  << 31680 << 0;
+    QTest::newRow("inner groups of a picture skipped")
+            << QByteArray("{\\pict{\\*\\blipuid 1234}\\pngblip 0506}") << 1
+            << int(RtfPictureKind::Png) << QByteArray::fromHex("0506") << 0 << 0;
 }
 
 void TestRtfReader::pictures()
@@ -280,7 +387,7 @@ void TestRtfReader::tablesAreBounded()
     QCOMPARE(rtfPlainText(doc), QStringLiteral("x"));
     for (const RtfParagraph &p : doc.paragraphs)
         for (const RtfRun &r : p.runs)
-            QVERIFY(!r.isPicture);   // larger than the picture bound
+            QVERIFY(!r.isPicture); // larger than the picture bound
 }
 
 QTEST_APPLESS_MAIN(TestRtfReader)

@@ -9,7 +9,10 @@
 
 namespace {
 
-QString sourceDir() { return qEnvironmentVariable("ZEL_SOURCE_DIR", QStringLiteral(".")); }
+QString sourceDir()
+{
+    return qEnvironmentVariable("ZEL_SOURCE_DIR", QStringLiteral("."));
+}
 
 QString readUtf8(const QString &path)
 {
@@ -67,30 +70,66 @@ void TestRtfAuthor::markup_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("probe");
-    QTest::addColumn<int>("colour");   // packed 0xRRGGBB, -1 automatic
+    QTest::addColumn<int>("colour"); // packed 0xRRGGBB, -1 automatic
     QTest::addColumn<bool>("underline");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<int>("align");
     QTest::addColumn<int>("indent");
 
-    QTest::newRow("paragraph") << "一行目\n二行目\n" << "一行目\n二行目" << "二行目" << -1 << false << false << 0 << 0;
-    QTest::newRow("empty line is a gap") << "a\n\nb" << "a\n\nb" << "b" << -1 << false << false << 0 << 0;
-    QTest::newRow("heading") << "= 見出し\n本文" << "見出し\n本文" << "見出し" << 0x000080 << false << true << 0 << 0;
-    QTest::newRow("subheading") << "== 小見出し" << "小見出し" << "小見出し" << -1 << false << true << 0 << 0;
-    QTest::newRow("indented") << "> 字下げ" << "字下げ" << "字下げ" << -1 << false << false << 0 << 480;
-    QTest::newRow("centred") << "-> 中央" << "中央" << "中央" << -1 << false << false << int(RtfAlign::Centre) << 0;
-    QTest::newRow("bold span") << "前**太字**後" << "前太字後" << "太字" << -1 << false << true << 0 << 0;
-    QTest::newRow("term link") << "前[[三平方の定理]]後" << "前三平方の定理後" << "三平方の定理" << 0x800000 << true << false << 0 << 0;
-    QTest::newRow("text after a link is plain") << "前[[斜辺]]後ろ" << "前斜辺後ろ" << "後ろ" << -1 << false << false << 0 << 0;
-    QTest::newRow("red is not the link colour") << "{red:赤}" << "赤" << "赤" << 0xFF0000 << false << false << 0 << 0;
-    QTest::newRow("blue") << "{blue:青}" << "青" << "青" << 0x0000FF << false << false << 0 << 0;
-    QTest::newRow("bold inside red") << "{red:**強**}" << "強" << "強" << 0xFF0000 << false << true << 0 << 0;
-    QTest::newRow("superscript") << "ａ{sup:2}" << "ａ2" << "2" << -1 << false << false << 0 << 0;
-    QTest::newRow("escapes") << "\\*\\*x\\[\\[\\{red:\\}\\\\" << "**x[[{red:}\\" << "x" << -1 << false << false << 0 << 0;
-    QTest::newRow("rtf specials in text") << "{a} \\b" << "{a} b" << "a" << -1 << false << false << 0 << 0;
-    QTest::newRow("trail byte 5c and 7d") << "表と急とソ" << "表と急とソ" << "急" << -1 << false << false << 0 << 0;
-    QTest::newRow("outside code page 932") << "x²−y" << "x²−y" << "x" << -1 << false << false << 0 << 0;
-    QTest::newRow("crlf source") << "a\r\nb\r\n" << "a\nb" << "b" << -1 << false << false << 0 << 0;
+    QTest::newRow("paragraph") << "一行目\n二行目\n"
+                               << "一行目\n二行目"
+                               << "二行目" << -1 << false << false << 0 << 0;
+    QTest::newRow("empty line is a gap") << "a\n\nb"
+                                         << "a\n\nb"
+                                         << "b" << -1 << false << false << 0 << 0;
+    QTest::newRow("heading") << "= 見出し\n本文"
+                             << "見出し\n本文"
+                             << "見出し" << 0x000080 << false << true << 0 << 0;
+    QTest::newRow("subheading") << "== 小見出し"
+                                << "小見出し"
+                                << "小見出し" << -1 << false << true << 0 << 0;
+    QTest::newRow("indented") << "> 字下げ"
+                              << "字下げ"
+                              << "字下げ" << -1 << false << false << 0 << 480;
+    QTest::newRow("centred") << "-> 中央"
+                             << "中央"
+                             << "中央" << -1 << false << false << int(RtfAlign::Centre) << 0;
+    QTest::newRow("bold span") << "前**太字**後"
+                               << "前太字後"
+                               << "太字" << -1 << false << true << 0 << 0;
+    QTest::newRow("term link") << "前[[三平方の定理]]後"
+                               << "前三平方の定理後"
+                               << "三平方の定理" << 0x800000 << true << false << 0 << 0;
+    QTest::newRow("text after a link is plain") << "前[[斜辺]]後ろ"
+                                                << "前斜辺後ろ"
+                                                << "後ろ" << -1 << false << false << 0 << 0;
+    QTest::newRow("red is not the link colour") << "{red:赤}"
+                                                << "赤"
+                                                << "赤" << 0xFF0000 << false << false << 0 << 0;
+    QTest::newRow("blue") << "{blue:青}"
+                          << "青"
+                          << "青" << 0x0000FF << false << false << 0 << 0;
+    QTest::newRow("bold inside red") << "{red:**強**}"
+                                     << "強"
+                                     << "強" << 0xFF0000 << false << true << 0 << 0;
+    QTest::newRow("superscript") << "ａ{sup:2}"
+                                 << "ａ2"
+                                 << "2" << -1 << false << false << 0 << 0;
+    QTest::newRow("escapes") << "\\*\\*x\\[\\[\\{red:\\}\\\\"
+                             << "**x[[{red:}\\"
+                             << "x" << -1 << false << false << 0 << 0;
+    QTest::newRow("rtf specials in text") << "{a} \\b"
+                                          << "{a} b"
+                                          << "a" << -1 << false << false << 0 << 0;
+    QTest::newRow("trail byte 5c and 7d") << "表と急とソ"
+                                          << "表と急とソ"
+                                          << "急" << -1 << false << false << 0 << 0;
+    QTest::newRow("outside code page 932") << "x²−y"
+                                           << "x²−y"
+                                           << "x" << -1 << false << false << 0 << 0;
+    QTest::newRow("crlf source") << "a\r\nb\r\n"
+                                 << "a\nb"
+                                 << "b" << -1 << false << false << 0 << 0;
 }
 
 void TestRtfAuthor::markup()
@@ -128,15 +167,24 @@ void TestRtfAuthor::errors_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("term of 20 characters") << "= x\n[[" + QString(20, QChar(u'あ')) + "]]" << "1 to 19";
-    QTest::newRow("empty term") << "= x\n[[]]" << "1 to 19";
-    QTest::newRow("term with a space") << "= x\n[[三平方 定理]]" << "space";
-    QTest::newRow("links side by side") << "= x\n[[円]][[半径]]" << "side by side";
-    QTest::newRow("document begins with a link") << "[[円]]です" << "begin";
-    QTest::newRow("unclosed bold") << "= x\n**太字" << "not closed";
-    QTest::newRow("unclosed colour") << "= x\n{red:赤" << "not closed";
-    QTest::newRow("unclosed link") << "= x\n[[円" << "not closed";
-    QTest::newRow("crossing spans") << "= x\n{red:**a}**" << "not closed";
+    QTest::newRow("term of 20 characters") << "= x\n[[" + QString(20, QChar(u'あ')) + "]]"
+                                           << "1 to 19";
+    QTest::newRow("empty term") << "= x\n[[]]"
+                                << "1 to 19";
+    QTest::newRow("term with a space") << "= x\n[[三平方 定理]]"
+                                       << "space";
+    QTest::newRow("links side by side") << "= x\n[[円]][[半径]]"
+                                        << "side by side";
+    QTest::newRow("document begins with a link") << "[[円]]です"
+                                                 << "begin";
+    QTest::newRow("unclosed bold") << "= x\n**太字"
+                                   << "not closed";
+    QTest::newRow("unclosed colour") << "= x\n{red:赤"
+                                     << "not closed";
+    QTest::newRow("unclosed link") << "= x\n[[円"
+                                   << "not closed";
+    QTest::newRow("crossing spans") << "= x\n{red:**a}**"
+                                    << "not closed";
 }
 
 void TestRtfAuthor::errors()
@@ -147,7 +195,8 @@ void TestRtfAuthor::errors()
     QVERIFY(out.rtf.isEmpty());
     QVERIFY(!out.errors.isEmpty());
     QVERIFY2(out.errors.join(u'\n').contains(message), qPrintable(out.errors.join(u'\n')));
-    QVERIFY(out.errors.first().startsWith(QStringLiteral("1:")) || out.errors.first().startsWith(QStringLiteral("2:")));
+    QVERIFY(out.errors.first().startsWith(QStringLiteral("1:")) ||
+            out.errors.first().startsWith(QStringLiteral("2:")));
 }
 
 void TestRtfAuthor::writesAsAWordProcessor()
@@ -157,7 +206,7 @@ void TestRtfAuthor::writesAsAWordProcessor()
     QVERIFY(out.rtf.startsWith("{\\rtf1\\ansi\\ansicpg932"));
     QVERIFY(out.rtf.contains("\\fcharset128 \\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;"));
     QVERIFY(out.rtf.contains("\\red128\\green0\\blue0;"));
-    QVERIFY(out.rtf.contains("\\'95\\'5c"));   // both bytes escaped, never a raw backslash
+    QVERIFY(out.rtf.contains("\\'95\\'5c")); // both bytes escaped, never a raw backslash
     for (char c : out.rtf)
         QVERIFY(uchar(c) < 0x80);
 }
@@ -187,7 +236,8 @@ void TestRtfAuthor::contentDocuments()
     for (const QString &term : out.terms) {
         QVERIFY2(QFile::exists(QFileInfo(path).dir().filePath(term + QStringLiteral(".txt"))),
                  qPrintable(term + " has no document"));
-        QVERIFY2(titles.contains(term + QStringLiteral(".rtf")), qPrintable(term + " has no table row"));
+        QVERIFY2(titles.contains(term + QStringLiteral(".rtf")),
+                 qPrintable(term + " has no table row"));
     }
 }
 
@@ -195,7 +245,8 @@ void TestRtfAuthor::chapterAnswers_data()
 {
     QTest::addColumn<QString>("document");
     QTest::addColumn<QStringList>("answers");
-    QTest::newRow("(1)") << "F361_1_1" << QStringList{"ａ2＝ｃｎ", "ｂ2＝ｃｍ", "ｃ（ｍ＋ｎ）＝ｃ2"};
+    QTest::newRow("(1)") << "F361_1_1"
+                         << QStringList{"ａ2＝ｃｎ", "ｂ2＝ｃｍ", "ｃ（ｍ＋ｎ）＝ｃ2"};
     QTest::newRow("①") << "F361_1_2" << QStringList{"ｘ＝√３３"};
     QTest::newRow("②") << "F361_1_3" << QStringList{"ｘ＝８√２", "ＢＣ＝８"};
     QTest::newRow("③") << "F361_1_4" << QStringList{"ｘ＝３√７／２", "ＢＣ＝√２８＝２√７"};
@@ -208,7 +259,8 @@ void TestRtfAuthor::chapterAnswers()
 {
     QFETCH(QString, document);
     QFETCH(QStringList, answers);
-    const AuthoredRtf out = authorRtf(readUtf8(sourceDir() + "/content/zelfile/" + document + ".txt"));
+    const AuthoredRtf out =
+            authorRtf(readUtf8(sourceDir() + "/content/zelfile/" + document + ".txt"));
     QVERIFY(out.errors.isEmpty());
     RtfDocument doc;
     QVERIFY(readRtf(out.rtf, &doc));

@@ -13,7 +13,8 @@
 
 #include <memory>
 
-struct ShellFixture {
+struct ShellFixture
+{
     QTemporaryDir tmp;
     QString programDir;
     QString documents;
@@ -50,7 +51,8 @@ struct ShellFixture {
     {
         QStringList out;
         QDir d(dir);
-        const QFileInfoList list = d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QFileInfoList list =
+                d.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         for (const QFileInfo &fi : list) {
             if (fi.isDir()) {
                 for (const QString &sub : filesBelow(fi.filePath()))

@@ -13,7 +13,8 @@ Q_DECLARE_METATYPE(QList<MsgResult>)
 
 namespace {
 
-struct Run {
+struct Run
+{
     StartupOutcome outcome = StartupOutcome::Quit;
     int dialogShown = 0;
     int countersReset = 0;
@@ -35,7 +36,8 @@ Run runStartup(ShellFixture &fx, ProgramKind kind, const QString &typed, bool lo
 
 } // namespace
 
-class TestStartup : public QObject {
+class TestStartup : public QObject
+{
     Q_OBJECT
 private slots:
     void modeNNNeedsOnlyProgramDirAndDataRoot();
@@ -82,7 +84,8 @@ void TestStartup::modeNNNeedsOnlyProgramDirAndDataRoot()
     QCOMPARE(explanationFileName(s.explanations, "F361_1_1.rtf"), QString("zel001.rtf"));
     // Nothing else was written: the data root holds the user's folder and the
     // working folders, marked as this pupil's.
-    QCOMPARE(QDir(s.paths.dataRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+    QCOMPARE(QDir(s.paths.dataRoot)
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
              QStringList({"ZELTemp", "d12", "kaitou"}));
     for (const QString &dir : {s.paths.tempDir, s.paths.sessionRecordDir})
         QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -109,7 +112,8 @@ void TestStartup::emptyUserNumberEnds()
     QCOMPARE(run.dialogShown, 1);
     QCOMPARE(run.countersReset, 0);
     QVERIFY(fx.messages.shown.isEmpty());
-    QCOMPARE(QDir(fx.documents + "/ZelSoft3").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(fx.documents + "/ZelSoft3").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestStartup::mediaQuestions_data()
@@ -124,21 +128,25 @@ void TestStartup::mediaQuestions_data()
     const Volume stick = makeVolume("/media/zel", false, true, "zel");
     const Volume music = makeVolume("/media/cd", true, true, "MUSIC");
     using R = MsgResult;
-    QTest::newRow("YY both present") << "Yes,Yes" << QList<Volume>{disc, stick} << QList<R>{} << QStringList{} << true;
-    QTest::newRow("no CDFD.dat needs both") << "-" << QList<Volume>{disc} << QList<R>{R::Cancel}
-                                             << QStringList{fd} << false;
+    QTest::newRow("YY both present")
+            << "Yes,Yes" << QList<Volume>{disc, stick} << QList<R>{} << QStringList{} << true;
+    QTest::newRow("no CDFD.dat needs both")
+            << "-" << QList<Volume>{disc} << QList<R>{R::Cancel} << QStringList{fd} << false;
     QTest::newRow("retry three times, no fourth message")
-        << "Yes,No" << QList<Volume>{music} << QList<R>{R::Retry, R::Retry, R::Retry, R::Retry}
-        << QStringList{cd, cd, cd} << false;
-    QTest::newRow("cancel at once") << "Yes,No" << QList<Volume>{} << QList<R>{R::Cancel} << QStringList{cd} << false;
+            << "Yes,No" << QList<Volume>{music} << QList<R>{R::Retry, R::Retry, R::Retry, R::Retry}
+            << QStringList{cd, cd, cd} << false;
+    QTest::newRow("cancel at once")
+            << "Yes,No" << QList<Volume>{} << QList<R>{R::Cancel} << QStringList{cd} << false;
     QTest::newRow("floppy retry three times")
-        << "No,Yes" << QList<Volume>{} << QList<R>{R::Retry, R::Retry, R::Retry, R::Retry}
-        << QStringList{fd, fd, fd} << false;
-    QTest::newRow("YN disc found, folder on disk") << "Yes,No" << QList<Volume>{disc} << QList<R>{} << QStringList{} << true;
-    QTest::newRow("NY stick found") << "No,Yes" << QList<Volume>{stick} << QList<R>{} << QStringList{} << true;
+            << "No,Yes" << QList<Volume>{} << QList<R>{R::Retry, R::Retry, R::Retry, R::Retry}
+            << QStringList{fd, fd, fd} << false;
+    QTest::newRow("YN disc found, folder on disk")
+            << "Yes,No" << QList<Volume>{disc} << QList<R>{} << QStringList{} << true;
+    QTest::newRow("NY stick found")
+            << "No,Yes" << QList<Volume>{stick} << QList<R>{} << QStringList{} << true;
     QTest::newRow("drive without disc is skipped silently")
-        << "Yes,No" << QList<Volume>{makeVolume("/media/sr0", true, true, "", false), disc} << QList<R>{}
-        << QStringList{} << true;
+            << "Yes,No" << QList<Volume>{makeVolume("/media/sr0", true, true, "", false), disc}
+            << QList<R>{} << QStringList{} << true;
 }
 
 void TestStartup::mediaQuestions()
@@ -179,7 +187,8 @@ void TestStartup::floppyModeCreatesNoFolders()
     QCOMPARE(fx.session->paths.dataMediumMark, QString("ZEL"));
     QCOMPARE(QDir(stickRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     // no pupil's folder on the hard disk; only the working folders, marked
-    QCOMPARE(QDir(fx.documents + "/ZelSoft3").entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+    QCOMPARE(QDir(fx.documents + "/ZelSoft3")
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
              QStringList({"ZELTemp", "kaitou"}));
 }
 
@@ -187,7 +196,8 @@ void TestStartup::differentUsersDifferentFolders_data()
 {
     QTest::addColumn<QStringList>("numbers");
     QTest::addColumn<QStringList>("folders");
-    QTest::newRow("12, 012, 12 blank") << QStringList{"12", "012", "12 "} << QStringList{"d012", "d12", "d12 "};
+    QTest::newRow("12, 012, 12 blank")
+            << QStringList{"12", "012", "12 "} << QStringList{"d012", "d12", "d12 "};
     QTest::newRow("same number twice") << QStringList{"12", "12"} << QStringList{"d12"};
     QTest::newRow("blanks only count") << QStringList{"  "} << QStringList{"d  "};
 }
@@ -205,7 +215,8 @@ void TestStartup::differentUsersDifferentFolders()
         QCOMPARE(runStartup(fx, ProgramKind::Drillbook, n).outcome, StartupOutcome::Continue);
         QCOMPARE(fx.session->paths.userDataDir, fx.documents + "/ZelSoft3/d" + n);
     }
-    QStringList got = QDir(fx.documents + "/ZelSoft3").entryList({"d*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList got =
+            QDir(fx.documents + "/ZelSoft3").entryList({"d*"}, QDir::Dirs | QDir::NoDotAndDotDot);
     got.sort();
     QCOMPARE(got, folders);
 }
@@ -232,7 +243,8 @@ void TestStartup::unsafeUserNumberReachesNoFolder()
     QVERIFY(fx.session->paths.dataMediumMark != "ZEL");
     const QStringList all = ShellFixture::filesBelow(fx.tmp.path());
     QVERIFY2(all.filter("escape").isEmpty(), qPrintable(all.join(',')));
-    QCOMPARE(QDir(fx.documents + "/ZelSoft3").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(fx.documents + "/ZelSoft3").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TestStartup::guidebookHasNoCounters()

@@ -18,7 +18,8 @@ static void makeUnwritable(QString &folder)
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
 }
 
-class TestStorage : public QObject {
+class TestStorage : public QObject
+{
     Q_OBJECT
 private slots:
     void readMediaMode_data();
@@ -83,29 +84,43 @@ void TestStorage::findContentDisc_data()
     QTest::addColumn<QString>("root");
     QTest::addColumn<QString>("label");
     QTest::addColumn<bool>("found");
-    QTest::newRow("upper-cased label") << QList<Volume>{makeVolume("/media/cd", true, true, "Vex3Nod")}
-                                       << "/media/cd" << "VEX3NOD" << true;
+    QTest::newRow("upper-cased label")
+            << QList<Volume>{makeVolume("/media/cd", true, true, "Vex3Nod")} << "/media/cd"
+            << "VEX3NOD" << true;
     QTest::newRow("short label") << QList<Volume>{makeVolume("/media/cd", true, true, "vexnod")}
-                                 << "/media/cd" << "VEXNOD" << true;
+                                 << "/media/cd"
+                                 << "VEXNOD" << true;
     QTest::newRow("first content disc wins")
-        << QList<Volume>{makeVolume("/media/a", true, true, "VEX3NOD"), makeVolume("/media/b", true, true, "VEXNOD")}
-        << "/media/a" << "VEX3NOD" << true;
+            << QList<Volume>{makeVolume("/media/a", true, true, "VEX3NOD"),
+                             makeVolume("/media/b", true, true, "VEXNOD")}
+            << "/media/a"
+            << "VEX3NOD" << true;
     QTest::newRow("other disc first")
-        << QList<Volume>{makeVolume("/media/a", true, true, "MUSIC"), makeVolume("/media/b", true, true, "VEX3NOD")}
-        << "/media/b" << "VEX3NOD" << true;
+            << QList<Volume>{makeVolume("/media/a", true, true, "MUSIC"),
+                             makeVolume("/media/b", true, true, "VEX3NOD")}
+            << "/media/b"
+            << "VEX3NOD" << true;
     QTest::newRow("drive without disc skipped")
-        << QList<Volume>{makeVolume("/media/a", true, true, "", false), makeVolume("/media/b", true, true, "VEX3NOD")}
-        << "/media/b" << "VEX3NOD" << true;
-    QTest::newRow("not optical ignored") << QList<Volume>{makeVolume("/media/usb", false, true, "VEX3NOD")}
-                                         << "" << "" << false;
+            << QList<Volume>{makeVolume("/media/a", true, true, "", false),
+                             makeVolume("/media/b", true, true, "VEX3NOD")}
+            << "/media/b"
+            << "VEX3NOD" << true;
+    QTest::newRow("not optical ignored")
+            << QList<Volume>{makeVolume("/media/usb", false, true, "VEX3NOD")} << ""
+            << "" << false;
     QTest::newRow("none found: last drive and label")
-        << QList<Volume>{makeVolume("/media/a", true, true, "MUSIC"), makeVolume("/media/b", true, true, "", false)}
-        << "/media/b" << "MUSIC" << false;
+            << QList<Volume>{makeVolume("/media/a", true, true, "MUSIC"),
+                             makeVolume("/media/b", true, true, "", false)}
+            << "/media/b"
+            << "MUSIC" << false;
     QTest::newRow("label cut at NUL")
-        << QList<Volume>{makeVolume("/media/cd", true, true, QString("VEX3NOD") + QChar(0) + "junk")}
-        << "/media/cd" << "VEX3NOD" << true;
-    QTest::newRow("trailing separator removed") << QList<Volume>{makeVolume("/mnt/cd/", true, false, "VEX3NOD")}
-                                                << "/mnt/cd" << "VEX3NOD" << true;
+            << QList<Volume>{makeVolume("/media/cd", true, true,
+                                        QString("VEX3NOD") + QChar(0) + "junk")}
+            << "/media/cd"
+            << "VEX3NOD" << true;
+    QTest::newRow("trailing separator removed")
+            << QList<Volume>{makeVolume("/mnt/cd/", true, false, "VEX3NOD")} << "/mnt/cd"
+            << "VEX3NOD" << true;
 }
 
 void TestStorage::findContentDisc()
@@ -128,16 +143,22 @@ void TestStorage::findDataFloppy_data()
     QTest::addColumn<QList<Volume>>("volumes");
     QTest::addColumn<QString>("dir");
     QTest::addColumn<QString>("mark");
-    QTest::newRow("lower-case zel") << QList<Volume>{makeVolume("/media/u/zel", false, true, "zel")}
-                                    << "/media/u/zel" << "ZEL";
-    QTest::newRow("fixed disk labelled ZEL ignored") << QList<Volume>{makeVolume("/data", false, false, "ZEL")}
-                                                     << "" << "";
+    QTest::newRow("lower-case zel")
+            << QList<Volume>{makeVolume("/media/u/zel", false, true, "zel")} << "/media/u/zel"
+            << "ZEL";
+    QTest::newRow("fixed disk labelled ZEL ignored")
+            << QList<Volume>{makeVolume("/data", false, false, "ZEL")} << ""
+            << "";
     QTest::newRow("other stick then ZEL")
-        << QList<Volume>{makeVolume("/media/a", false, true, "PHOTOS"), makeVolume("/media/b", false, true, "Zel")}
-        << "/media/b" << "ZEL";
-    QTest::newRow("no stick: last label") << QList<Volume>{makeVolume("/media/a", false, true, "photos"),
-                                                           makeVolume("/media/b", false, true, "", false)}
-                                          << "/media/b" << "PHOTOS";
+            << QList<Volume>{makeVolume("/media/a", false, true, "PHOTOS"),
+                             makeVolume("/media/b", false, true, "Zel")}
+            << "/media/b"
+            << "ZEL";
+    QTest::newRow("no stick: last label")
+            << QList<Volume>{makeVolume("/media/a", false, true, "photos"),
+                             makeVolume("/media/b", false, true, "", false)}
+            << "/media/b"
+            << "PHOTOS";
 }
 
 void TestStorage::findDataFloppy()
@@ -162,12 +183,30 @@ void TestStorage::recheckMedia_data()
     QTest::addColumn<QString>("contentRoot"); // "<cdrom>" = ProgramDir/CDROM
     QTest::addColumn<QString>("userDataDir"); // "<user>" = DataRoot/d + number
     QTest::addColumn<QString>("mark");
-    QTest::newRow("NN") << "NN" << "12" << true << "<cdrom>" << "<user>" << "ZEL";
-    QTest::newRow("YY") << "YY" << "12" << true << "/media/cd" << "/media/zel" << "ZEL";
-    QTest::newRow("empty mode") << "" << "12" << true << "/media/cd" << "/media/zel" << "ZEL";
-    QTest::newRow("YN") << "YN" << "12" << true << "/media/cd" << "<user>" << "ZEL";
-    QTest::newRow("NY") << "NY" << "12" << true << "<cdrom>" << "/media/zel" << "ZEL";
-    QTest::newRow("NN unsafe number") << "NN" << "../x" << true << "<cdrom>" << "" << "";
+    QTest::newRow("NN") << "NN"
+                        << "12" << true << "<cdrom>"
+                        << "<user>"
+                        << "ZEL";
+    QTest::newRow("YY") << "YY"
+                        << "12" << true << "/media/cd"
+                        << "/media/zel"
+                        << "ZEL";
+    QTest::newRow("empty mode") << ""
+                                << "12" << true << "/media/cd"
+                                << "/media/zel"
+                                << "ZEL";
+    QTest::newRow("YN") << "YN"
+                        << "12" << true << "/media/cd"
+                        << "<user>"
+                        << "ZEL";
+    QTest::newRow("NY") << "NY"
+                        << "12" << true << "<cdrom>"
+                        << "/media/zel"
+                        << "ZEL";
+    QTest::newRow("NN unsafe number") << "NN"
+                                      << "../x" << true << "<cdrom>"
+                                      << ""
+                                      << "";
 }
 
 void TestStorage::recheckMedia()
@@ -179,7 +218,8 @@ void TestStorage::recheckMedia()
     QFETCH(QString, userDataDir);
     QFETCH(QString, mark);
     ShellFixture fx;
-    fx.volumes.list = {makeVolume("/media/cd", true, true, "VEX3NOD"), makeVolume("/media/zel", false, true, "ZEL")};
+    fx.volumes.list = {makeVolume("/media/cd", true, true, "VEX3NOD"),
+                       makeVolume("/media/zel", false, true, "ZEL")};
     Session &s = *fx.session;
     s.mediaMode = mode;
     s.userNumber = userNumber;
@@ -189,8 +229,10 @@ void TestStorage::recheckMedia()
     s.paths.dataMediumMark = "stale";
     RecheckMedia(s, fx.platform);
     QCOMPARE(IsContentLabel(s.paths.contentLabel), contentFound);
-    QCOMPARE(s.paths.contentRoot, contentRoot == "<cdrom>" ? fx.programDir + "/CDROM" : contentRoot);
-    QCOMPARE(s.paths.userDataDir, userDataDir == "<user>" ? s.paths.dataRoot + "/d" + userNumber : userDataDir);
+    QCOMPARE(s.paths.contentRoot,
+             contentRoot == "<cdrom>" ? fx.programDir + "/CDROM" : contentRoot);
+    QCOMPARE(s.paths.userDataDir,
+             userDataDir == "<user>" ? s.paths.dataRoot + "/d" + userNumber : userDataDir);
     QCOMPARE(s.paths.dataMediumMark, mark);
     QCOMPARE(fx.busy.depth, 0);
 }
@@ -199,7 +241,7 @@ void TestStorage::resolveDataRoot_data()
 {
     QTest::addColumn<QString>("docsState"); // writable, readonly, empty, missing
     QTest::addColumn<bool>("programWritable");
-    QTest::addColumn<QString>("dataRoot");  // "<docs>", "<prog>", ""
+    QTest::addColumn<QString>("dataRoot"); // "<docs>", "<prog>", ""
     QTest::addColumn<bool>("message");
     QTest::newRow("documents writable") << "writable" << true << "<docs>" << false;
     QTest::newRow("documents read-only") << "readonly" << true << "<prog>" << false;
@@ -225,15 +267,15 @@ void TestStorage::resolveDataRoot()
         makeUnwritable(fx.session->paths.programDir);
     Session &s = *fx.session;
     ResolveDataRoot(s, fx.platform);
-    const QString expected = dataRoot == "<docs>" ? fx.documents + "/ZelSoft3"
-        : dataRoot == "<prog>"                    ? s.paths.programDir
-                                                  : QString();
+    const QString expected = dataRoot == "<docs>"   ? fx.documents + "/ZelSoft3"
+                             : dataRoot == "<prog>" ? s.paths.programDir
+                                                    : QString();
     QCOMPARE(s.paths.dataRoot, expected);
     QCOMPARE(fx.messages.shown.size(), message ? 1 : 0);
     if (message)
         QCOMPARE(fx.messages.shown.first().text,
-                 " My Documents に書き込みができません。\rまた、" + s.paths.programDir
-                     + " にも書き込めません。\rメーカーに連絡してください。");
+                 " My Documents に書き込みができません。\rまた、" + s.paths.programDir +
+                         " にも書き込めません。\rメーカーに連絡してください。");
     if (expected.isEmpty()) {
         QCOMPARE(s.paths.tempDir, QString());
         QCOMPARE(s.paths.sessionRecordDir, QString());
@@ -273,18 +315,28 @@ void TestStorage::explanationTable_data()
                           "三平方の定理.rtf,zel002.rtf\r\n"
                           "三平方の定理.rtf,zel999.rtf\r\n"
                           "\"直角, 三角形.rtf\",zel003.rtf\r\n";
-    QTest::newRow("problem title") << table << "F361_1_1.rtf" << "zel001.rtf";
-    QTest::newRow("title twice: first row") << table << "三平方の定理.rtf" << "zel002.rtf";
-    QTest::newRow("quoted title with comma") << table << "直角, 三角形.rtf" << "zel003.rtf";
-    QTest::newRow("compared exactly") << table << "f361_1_1.rtf" << "";
-    QTest::newRow("unknown") << table << "none.rtf" << "";
+    QTest::newRow("problem title") << table << "F361_1_1.rtf"
+                                   << "zel001.rtf";
+    QTest::newRow("title twice: first row") << table << "三平方の定理.rtf"
+                                            << "zel002.rtf";
+    QTest::newRow("quoted title with comma") << table << "直角, 三角形.rtf"
+                                             << "zel003.rtf";
+    QTest::newRow("compared exactly") << table << "f361_1_1.rtf"
+                                      << "";
+    QTest::newRow("unknown") << table << "none.rtf"
+                             << "";
     QTest::newRow("empty title ends the look-up")
-        << QString("a.rtf,1.rtf\r\n,2.rtf\r\nb.rtf,3.rtf\r\n") << "b.rtf" << "";
-    QTest::newRow("file name with separator") << QString("a.rtf,../../etc/passwd\r\n") << "a.rtf" << "";
-    QTest::newRow("file name with backslash") << QString("a.rtf,..\\x.rtf\r\n") << "a.rtf" << "";
-    QTest::newRow("file name dot dot") << QString("a.rtf,..\r\n") << "a.rtf" << "";
+            << QString("a.rtf,1.rtf\r\n,2.rtf\r\nb.rtf,3.rtf\r\n") << "b.rtf"
+            << "";
+    QTest::newRow("file name with separator") << QString("a.rtf,../../etc/passwd\r\n") << "a.rtf"
+                                              << "";
+    QTest::newRow("file name with backslash") << QString("a.rtf,..\\x.rtf\r\n") << "a.rtf"
+                                              << "";
+    QTest::newRow("file name dot dot") << QString("a.rtf,..\r\n") << "a.rtf"
+                                       << "";
     QTest::newRow("unsafe first row hides later row")
-        << QString("a.rtf,x/y.rtf\r\na.rtf,ok.rtf\r\n") << "a.rtf" << "";
+            << QString("a.rtf,x/y.rtf\r\na.rtf,ok.rtf\r\n") << "a.rtf"
+            << "";
 }
 
 void TestStorage::explanationTable()
@@ -349,11 +401,16 @@ void TestStorage::stripTrailingSeparator_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("one") << "/media/cd/" << "/media/cd";
-    QTest::newRow("none") << "/media/cd" << "/media/cd";
-    QTest::newRow("only one removed") << "/a//" << "/a/";
-    QTest::newRow("root") << "/" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("one") << "/media/cd/"
+                         << "/media/cd";
+    QTest::newRow("none") << "/media/cd"
+                          << "/media/cd";
+    QTest::newRow("only one removed") << "/a//"
+                                      << "/a/";
+    QTest::newRow("root") << "/"
+                          << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestStorage::stripTrailingSeparator()
@@ -367,15 +424,23 @@ void TestStorage::userFolderPath_data()
 {
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("folder"); // "" = no folder
-    QTest::newRow("12") << "12" << "d12";
-    QTest::newRow("012 differs") << "012" << "d012";
-    QTest::newRow("trailing blank differs") << "12 " << "d12 ";
-    QTest::newRow("dots are a plain name") << ".." << "d..";
-    QTest::newRow("backslash is a plain character") << "a\\b" << "da\\b";
-    QTest::newRow("separator refused") << "../../etc" << "";
-    QTest::newRow("inner separator refused") << "1/2" << "";
+    QTest::newRow("12") << "12"
+                        << "d12";
+    QTest::newRow("012 differs") << "012"
+                                 << "d012";
+    QTest::newRow("trailing blank differs") << "12 "
+                                            << "d12 ";
+    QTest::newRow("dots are a plain name") << ".."
+                                           << "d..";
+    QTest::newRow("backslash is a plain character") << "a\\b"
+                                                    << "da\\b";
+    QTest::newRow("separator refused") << "../../etc"
+                                       << "";
+    QTest::newRow("inner separator refused") << "1/2"
+                                             << "";
     QTest::newRow("NUL refused") << QString("1") + QChar(0) << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestStorage::userFolderPath()
@@ -385,7 +450,8 @@ void TestStorage::userFolderPath()
     ShellFixture fx;
     fx.session->paths.dataRoot = fx.documents;
     fx.session->userNumber = number;
-    QCOMPARE(UserFolderPath(*fx.session), folder.isEmpty() ? QString() : fx.documents + "/" + folder);
+    QCOMPARE(UserFolderPath(*fx.session),
+             folder.isEmpty() ? QString() : fx.documents + "/" + folder);
 }
 
 void TestStorage::ensureFolder()
@@ -396,7 +462,7 @@ void TestStorage::ensureFolder()
     EnsureFolder(fx.documents + "/A"); // the existing "a" counts
     QVERIFY(!QFileInfo::exists(fx.documents + "/A") || QFileInfo(fx.documents + "/A").isDir());
     QCOMPARE(QDir(fx.documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"a"});
-    EnsureFolder(QString()); // nothing happens
+    EnsureFolder(QString());                      // nothing happens
     EnsureFolder(fx.documents + "/missing/deep"); // parent missing: not created, no crash
     QVERIFY(!QFileInfo::exists(fx.documents + "/missing"));
 }

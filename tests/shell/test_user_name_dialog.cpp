@@ -10,7 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
-class TestUserNameDialog : public QObject {
+class TestUserNameDialog : public QObject
+{
     Q_OBJECT
 private slots:
     void texts();
@@ -30,9 +31,11 @@ void TestUserNameDialog::texts()
     ScriptedMessageBoxes boxes;
     UserNameDialog d(boxes);
     QCOMPARE(d.windowTitle(), QStringLiteral("   ユーザ名"));
-    QCOMPARE(d.findChild<QLabel *>("Label1")->text(),
-             QStringLiteral("あなたを特定するための番号（生徒番号など何でもよい）を入れてください"));
-    QCOMPARE(d.findChild<QLabel *>("Label3")->text(), QStringLiteral("注意：２度目以降は、同じ番号を使い続けてください。"));
+    QCOMPARE(
+            d.findChild<QLabel *>("Label1")->text(),
+            QStringLiteral("あなたを特定するための番号（生徒番号など何でもよい）を入れてください"));
+    QCOMPARE(d.findChild<QLabel *>("Label3")->text(),
+             QStringLiteral("注意：２度目以降は、同じ番号を使い続けてください。"));
     QCOMPARE(d.okButton()->text(), QStringLiteral("OK"));
     QCOMPARE(d.cancelButton()->text(), QStringLiteral("キャンセル"));
     QCOMPARE(d.input()->text(), QString());
@@ -77,11 +80,13 @@ void TestUserNameDialog::keys_data()
     QTest::addColumn<bool>("closed");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("number");
-    QTest::newRow("Enter on empty field") << "" << false << QStringList{"生徒番号を入れてください！"} << "";
+    QTest::newRow("Enter on empty field")
+            << "" << false << QStringList{"生徒番号を入れてください！"} << "";
     QTest::newRow("Enter after number") << "12" << true << QStringList{} << "12";
-    QTest::newRow("51st character refused") << QString(51, QLatin1Char('7')) << true << QStringList{}
-                                            << QString(50, QLatin1Char('7'));
-    QTest::newRow("separator refused") << "../1" << false << QStringList{UserNumberBadCharacterMessage()} << "../1";
+    QTest::newRow("51st character refused") << QString(51, QLatin1Char('7')) << true
+                                            << QStringList{} << QString(50, QLatin1Char('7'));
+    QTest::newRow("separator refused")
+            << "../1" << false << QStringList{UserNumberBadCharacterMessage()} << "../1";
 }
 
 void TestUserNameDialog::keys()
@@ -138,9 +143,12 @@ void TestUserNameDialog::runnerAnswers_data()
 {
     QTest::addColumn<QString>("action"); // ok, cancel, frame
     QTest::addColumn<QString>("answer");
-    QTest::newRow("OK") << "ok" << "12";
-    QTest::newRow("キャンセル") << "cancel" << "";
-    QTest::newRow("frame") << "frame" << "12";
+    QTest::newRow("OK") << "ok"
+                        << "12";
+    QTest::newRow("キャンセル") << "cancel"
+                                << "";
+    QTest::newRow("frame") << "frame"
+                           << "12";
 }
 
 void TestUserNameDialog::runnerAnswers()

@@ -7,7 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
-class TestVersionDialog : public QObject {
+class TestVersionDialog : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -35,7 +36,8 @@ void TestVersionDialog::versionBox()
     QCOMPARE(about->windowTitle(), title + "のﾊﾞｰｼﾞｮﾝ情報");
     QCOMPARE(about->titleLabel->text(), title);
     QCOMPARE(about->versionLabel->text(), QString("ﾊﾞｰｼﾞｮﾝ " ZEL_PROJECT_VERSION));
-    QCOMPARE(about->descriptionLabel->text(), title + "です。\n\n各自ノートに計算して、答えてください。");
+    QCOMPARE(about->descriptionLabel->text(),
+             title + "です。\n\n各自ノートに計算して、答えてください。");
     QCOMPARE(about->titleLabel->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QVERIFY(about->okButton->isDefault());
     QCOMPARE(about->size(), QSize(382, 237));

@@ -16,7 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-struct RecordingProgress : ExitProgress {
+struct RecordingProgress : ExitProgress
+{
     int opened = 0;
     int closed = 0;
     QList<int> percents;
@@ -45,7 +46,8 @@ inline QByteArray readBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-struct ExitFixture {
+struct ExitFixture
+{
     QTemporaryDir tmp;
     ScriptedMessageBoxes messages;
     FixedVolumeSource volumes;
@@ -53,8 +55,8 @@ struct ExitFixture {
     Platform platform{messages, volumes, busy};
     Session session;
     RecordingProgress progress;
-    QMap<QPair<int, int>, qint32> numbers;  // answer numbers in memory
-    QMap<QPair<int, int>, qint32> written;  // what the last counter file claimed
+    QMap<QPair<int, int>, qint32> numbers; // answer numbers in memory
+    QMap<QPair<int, int>, qint32> written; // what the last counter file claimed
     int counterWrites = 0;
     int unloads = 0;
     QList<bool> lights;
@@ -91,12 +93,12 @@ struct ExitFixture {
             for (auto it = numbers.cbegin(); it != numbers.cend(); ++it) {
                 const qint32 n = claim(it.key().first, it.key().second, it.value());
                 written[it.key()] = n;
-                out += QByteArray::number(it.key().first) + ' ' + QByteArray::number(it.key().second)
-                    + ' ' + QByteArray::number(n) + "\r\n";
+                out += QByteArray::number(it.key().first) + ' ' +
+                       QByteArray::number(it.key().second) + ' ' + QByteArray::number(n) + "\r\n";
             }
             QFile f(folder + "/YKNo_361.dat");
-            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(out) == out.size()
-                && f.flush();
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                   f.write(out) == out.size() && f.flush();
         };
         ctx.unloadWindows = [this] { ++unloads; };
         ctx.lightExitButton = [this](bool lit) { lights << lit; };
@@ -114,7 +116,8 @@ struct ExitFixture {
     }
 
     // A working status copy; `changed` sets the archive attribute.
-    void status(int page, bool changed, const QByteArray &content = "A1, 0 , 0 , 0 , 1 ,True,True,False\r\n")
+    void status(int page, bool changed,
+                const QByteArray &content = "A1, 0 , 0 , 0 , 1 ,True,True,False\r\n")
     {
         const QString path = temp(QString("DK361_%1.dat").arg(page));
         QVERIFY(writeBytes(path, content));
@@ -128,10 +131,7 @@ struct ExitFixture {
         numbers[{page, box}] = qMax(numbers.value({page, box}), n);
     }
 
-    void sessionCounter()
-    {
-        QVERIFY(writeBytes(rec("YKNo_361.dat"), " 1  0  9 \r\n"));
-    }
+    void sessionCounter() { QVERIFY(writeBytes(rec("YKNo_361.dat"), " 1  0  9 \r\n")); }
 
     QStringList datFiles(const QString &dir) const { return listMatching(dir, "*.dat"); }
 };

@@ -45,8 +45,8 @@ inline void enterPrivateMountNamespace()
         if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
             return;
         writeProcFile("/proc/self/setgroups", "deny");
-        if (!writeProcFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
-            || !writeProcFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
+        if (!writeProcFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1") ||
+            !writeProcFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
             return;
     }
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
@@ -119,8 +119,7 @@ inline bool fillUp(const QString &dir, const QString &name = QStringLiteral("fil
     bool full = false;
     for (int i = 0; i < 1 << 20 && !full; ++i)
         full = ::write(fd, block.constData(), size_t(block.size())) < 0;
-    for (int i = 0; i < 4096 && ::write(fd, "f", 1) == 1; ++i) {
-    }
+    for (int i = 0; i < 4096 && ::write(fd, "f", 1) == 1; ++i) { }
     ::close(fd);
     return full;
 }

@@ -16,7 +16,8 @@
 #include <QTest>
 #include <memory>
 
-class TestDrillbookExit : public QObject {
+class TestDrillbookExit : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -35,7 +36,8 @@ private slots:
 
 namespace {
 
-struct DrillbookFixture : ExitFixture {
+struct DrillbookFixture : ExitFixture
+{
     std::unique_ptr<GradingState> grading = std::make_unique<GradingState>();
     QTemporaryDir stick;
 
@@ -62,7 +64,8 @@ struct DrillbookFixture : ExitFixture {
         StartupHooks hooks;
         hooks.askUserNumber = [number] { return number; };
         hooks.resetAnswerNumbers = [this] { resetAnswerNumbers(*grading); };
-        if (RunStartup(session, platform, ProgramKind::Drillbook, hooks) != StartupOutcome::Continue)
+        if (RunStartup(session, platform, ProgramKind::Drillbook, hooks) !=
+            StartupOutcome::Continue)
             return false;
         readAnswerNumbers(*grading, session);
         return true;
@@ -118,8 +121,8 @@ void TestDrillbookExit::dataMediumByMode_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<bool>("stickIn");
-    QTest::addColumn<QString>("target");   // "user", "stick" or "" (nothing saved)
-    QTest::addColumn<int>("questions");    // message boxes before the copy
+    QTest::addColumn<QString>("target"); // "user", "stick" or "" (nothing saved)
+    QTest::addColumn<int>("questions");  // message boxes before the copy
     QTest::newRow("YN hard disk") << "YN" << false << "user" << 1;
     QTest::newRow("NN hard disk") << "NN" << false << "user" << 1;
     QTest::newRow("NN hard disk, stick ignored") << "NN" << true << "user" << 1;
@@ -160,7 +163,7 @@ void TestDrillbookExit::dataMediumByMode()
         QCOMPARE(texts.value(questions + 1), answersKeptText());
     } else {
         QCOMPARE(texts.size(), questions);
-        QCOMPARE(f.progress.percents, QList<int>({50, 100}));   // the record and the counter file
+        QCOMPARE(f.progress.percents, QList<int>({50, 100})); // the record and the counter file
     }
 }
 
@@ -217,7 +220,7 @@ void TestDrillbookExit::counterFileFormatWithClaims()
     runExit(f.ctx);
 
     const QList<QByteArray> lines = readBytes(f.userKaitou("YKNo_361.dat")).split('\n');
-    QCOMPARE(lines.size(), 8 + 5 + 1);   // page 1 boxes 0..7, pages 2..6 one line, end
+    QCOMPARE(lines.size(), 8 + 5 + 1); // page 1 boxes 0..7, pages 2..6 one line, end
     QCOMPARE(lines[0], QByteArray(" 1  0  1 \r"));
     QCOMPARE(lines[7], QByteArray(" 1  7  1 \r"));
     QCOMPARE(lines[8], QByteArray(" 2  0  0 \r"));
@@ -270,9 +273,11 @@ void TestDrillbookExit::anotherPupilsLeftoversNeverMix()
 
     QVERIFY(r.close);
     QCOMPARE(DrillbookFixture::filesBelow(f.userDir()), sevenBefore);
-    QCOMPARE(readBytes(f.userKaitou(ExitFixture::record(1, 0, 1))), QByteArray("z,futuu,False,False\r\n"));
+    QCOMPARE(readBytes(f.userKaitou(ExitFixture::record(1, 0, 1))),
+             QByteArray("z,futuu,False,False\r\n"));
     QCOMPARE(readBytes(f.userKaitou("YKNo_361.dat")), QByteArray(" 1  0  1 \r\n"));
-    const QStringList five = DrillbookFixture::filesBelow(ownerOnStick ? dataRoot + "/ZELPark/d5" : fiveDir);
+    const QStringList five =
+            DrillbookFixture::filesBelow(ownerOnStick ? dataRoot + "/ZELPark/d5" : fiveDir);
     QCOMPARE(five.filter(QRegularExpression("kaitou/Yk361_1_[01]_1\\.dat$")).size(), 2);
     QCOMPARE(five.filter(QRegularExpression("(data|ZELTemp)/DK361_1\\.dat$")).size(), 1);
     if (!ownerOnStick)
@@ -311,9 +316,9 @@ void TestDrillbookExit::otherPupilsFilesThatCannotMoveStay()
 // no record in the pupil's folder is replaced by an older one.
 void TestDrillbookExit::workingCounterNeverLowersNumbers_data()
 {
-    QTest::addColumn<QList<int>>("working");     // working records of box (1, 0)
+    QTest::addColumn<QList<int>>("working"); // working records of box (1, 0)
     QTest::addColumn<int>("workingCounter");
-    QTest::addColumn<int>("number");             // answer number after the start
+    QTest::addColumn<int>("number"); // answer number after the start
     QTest::newRow("a later run overtook the working records") << QList<int>{1} << 1 << 4;
     QTest::newRow("overtaken, two records") << QList<int>{1, 2} << 2 << 5;
     QTest::newRow("record written, counter not yet") << QList<int>{4, 5} << 4 << 5;
@@ -327,11 +332,13 @@ void TestDrillbookExit::workingCounterNeverLowersNumbers()
     QFETCH(int, number);
     DrillbookFixture f;
     for (int n = 1; n <= 3; ++n)
-        QVERIFY(writeBytes(f.userKaitou(ExitFixture::record(1, 0, n)), "saved" + QByteArray::number(n)));
+        QVERIFY(writeBytes(f.userKaitou(ExitFixture::record(1, 0, n)),
+                           "saved" + QByteArray::number(n)));
     QVERIFY(writeBytes(f.userKaitou("YKNo_361.dat"), " 1  0  3 \r\n"));
     for (int n : working)
         QVERIFY(writeBytes(f.rec(ExitFixture::record(1, 0, n)), "run" + QByteArray::number(n)));
-    QVERIFY(writeBytes(f.rec("YKNo_361.dat"), " 1  0  " + QByteArray::number(workingCounter) + " \r\n"));
+    QVERIFY(writeBytes(f.rec("YKNo_361.dat"),
+                       " 1  0  " + QByteArray::number(workingCounter) + " \r\n"));
     Session seven;
     seven.userNumber = "7";
     seven.paths.userDataDir = f.userDir();
@@ -340,21 +347,24 @@ void TestDrillbookExit::workingCounterNeverLowersNumbers()
 
     QVERIFY(f.startAs("7"));
     QCOMPARE(f.grading->answerNumber[1][0], number);
-    f.writeAnswer(1, 0, "w");   // the next commit
+    f.writeAnswer(1, 0, "w"); // the next commit
     f.messages.script = {MsgResult::Yes};
     const ExitResult r = runExit(f.ctx);
 
     QVERIFY(r.kept.isEmpty());
     for (int n = 1; n <= 3; ++n)
-        QCOMPARE(readBytes(f.userKaitou(ExitFixture::record(1, 0, n))), "saved" + QByteArray::number(n));
+        QCOMPARE(readBytes(f.userKaitou(ExitFixture::record(1, 0, n))),
+                 "saved" + QByteArray::number(n));
     // every answer of the working folder arrived, under some number
     QByteArray all;
     for (int n = 1; n <= number + 1; ++n)
         all += readBytes(f.userKaitou(ExitFixture::record(1, 0, n))) + '|';
     for (int n : working)
         QVERIFY2(all.contains("run" + QByteArray::number(n)), all.constData());
-    QCOMPARE(readBytes(f.userKaitou(ExitFixture::record(1, 0, number + 1))), QByteArray("w,futuu,False,False\r\n"));
-    QVERIFY(readBytes(f.userKaitou("YKNo_361.dat")).startsWith(" 1  0  " + QByteArray::number(number + 1) + " \r\n"));
+    QCOMPARE(readBytes(f.userKaitou(ExitFixture::record(1, 0, number + 1))),
+             QByteArray("w,futuu,False,False\r\n"));
+    QVERIFY(readBytes(f.userKaitou("YKNo_361.dat"))
+                    .startsWith(" 1  0  " + QByteArray::number(number + 1) + " \r\n"));
 }
 
 // A status copy changed by a run that ended without its shutdown is kept at

@@ -13,7 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-class TestExit : public QObject {
+class TestExit : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -51,9 +52,9 @@ void TestExit::answeringNoOrCancelKeepsEverything_data()
     QTest::addColumn<int>("questions");
     QTest::newRow("no at the question") << QList<MsgResult>{MsgResult::No} << true << 1;
     QTest::newRow("cancel at the medium question")
-        << QList<MsgResult>{MsgResult::Yes, MsgResult::Cancel} << false << 2;
+            << QList<MsgResult>{MsgResult::Yes, MsgResult::Cancel} << false << 2;
     QTest::newRow("retry then cancel")
-        << QList<MsgResult>{MsgResult::Yes, MsgResult::Retry, MsgResult::Cancel} << false << 3;
+            << QList<MsgResult>{MsgResult::Yes, MsgResult::Retry, MsgResult::Cancel} << false << 3;
 }
 
 void TestExit::answeringNoOrCancelKeepsEverything()
@@ -76,7 +77,8 @@ void TestExit::answeringNoOrCancelKeepsEverything()
     QCOMPARE(f.messages.shown.first().buttons, MsgButtons::YesNo);
     QCOMPARE(f.messages.shown.first().icon, MsgIcon::Question);
     for (int i = 1; i < questions; ++i) {
-        QCOMPARE(f.messages.shown[i].text, QString("正しい　フロッピ-デイスク が入っていますか・？"));
+        QCOMPARE(f.messages.shown[i].text,
+                 QString("正しい　フロッピ-デイスク が入っていますか・？"));
         QCOMPARE(f.messages.shown[i].buttons, MsgButtons::RetryCancel);
     }
     QCOMPARE(f.datFiles(f.session.paths.tempDir).size(), 2);
@@ -106,17 +108,18 @@ void TestExit::copiesChangedStatusesAndAllRecords()
     f.answer(1, 2, 2);
     f.answer(1, 5, 1);
     f.sessionCounter();
-    QVERIFY(writeBytes(f.rec("YK00_4_3.dat"), "practice"));   // the tutorial's practice record
+    QVERIFY(writeBytes(f.rec("YK00_4_3.dat"), "practice")); // the tutorial's practice record
     f.messages.script = {MsgResult::Yes};
 
     const ExitResult r = runExit(f.ctx);
 
     QVERIFY(r.close);
     QCOMPARE(r.medium, MediumCheck::Present);
-    QCOMPARE(f.messages.shown.size(), 1);       // no other question or notice
+    QCOMPARE(f.messages.shown.size(), 1); // no other question or notice
     QCOMPARE(readBytes(f.userData("DK361_1.dat")), QByteArray("changed\r\n"));
     QCOMPARE(readBytes(f.userData("DK361_2.dat")), QByteArray("saved before\r\n"));
-    QCOMPARE(readBytes(f.userKaitou("Yk361_1_2_2.dat")), readBytes(f.userKaitou("Yk361_1_2_2.dat")));
+    QCOMPARE(readBytes(f.userKaitou("Yk361_1_2_2.dat")),
+             readBytes(f.userKaitou("Yk361_1_2_2.dat")));
     QVERIFY(readBytes(f.userKaitou("Yk361_1_2_2.dat")).endsWith("2"));
     QVERIFY(fileExists(f.userKaitou("Yk361_1_2_1.dat")));
     QVERIFY(fileExists(f.userKaitou("Yk361_1_5_1.dat")));
@@ -138,11 +141,11 @@ void TestExit::copiesChangedStatusesAndAllRecords()
 void TestExit::nothingChangedShowsNoWindowAndLeavesCounter()
 {
     ExitFixture f;
-    f.status(1, false);   // restored at start-up, not changed since
+    f.status(1, false); // restored at start-up, not changed since
     const QByteArray counter = " 1  0  3 \r\n";
     QVERIFY(writeBytes(f.userKaitou("YKNo_361.dat"), counter));
     const QDateTime before = QFileInfo(f.userKaitou("YKNo_361.dat")).lastModified();
-    f.numbers[{1, 0}] = 5;   // memory would claim more; it must not be written
+    f.numbers[{1, 0}] = 5; // memory would claim more; it must not be written
     f.messages.script = {MsgResult::Yes};
 
     const ExitResult r = runExit(f.ctx);
@@ -268,9 +271,9 @@ void TestExit::mediumMissingAfterThreeTries()
 
 void TestExit::counterNeverClaimsMissingRecords_data()
 {
-    QTest::addColumn<int>("written");          // answers 1..written in this run
-    QTest::addColumn<QList<int>>("failing");   // answers whose copy fails
-    QTest::addColumn<QList<int>>("saved");     // answers already in the pupil's folder
+    QTest::addColumn<int>("written");        // answers 1..written in this run
+    QTest::addColumn<QList<int>>("failing"); // answers whose copy fails
+    QTest::addColumn<QList<int>>("saved");   // answers already in the pupil's folder
     QTest::addColumn<int>("claimed");
     QTest::newRow("all arrive") << 3 << QList<int>{} << QList<int>{} << 3;
     QTest::newRow("latest fails") << 3 << QList<int>{3} << QList<int>{} << 2;
@@ -291,7 +294,7 @@ void TestExit::counterNeverClaimsMissingRecords()
         QVERIFY(writeBytes(f.userKaitou(ExitFixture::record(1, 4, n)), "old"));
     for (int n = 1; n <= written; ++n)
         f.answer(1, 4, n);
-    f.answer(1, 6, 1);   // another box whose answer arrives
+    f.answer(1, 6, 1); // another box whose answer arrives
     f.sessionCounter();
     f.ctx.copyFile = [&](const QString &src, const QString &dst) {
         for (int n : failing) {
@@ -321,7 +324,8 @@ void TestExit::counterNeverClaimsMissingRecords()
     QVERIFY(next.kept.isEmpty());
     QCOMPARE(f.written.value({1, 4}), written);
     for (int n = 1; n <= written; ++n)
-        QVERIFY(readBytes(f.userKaitou(ExitFixture::record(1, 4, n))).endsWith(QByteArray::number(n)));
+        QVERIFY(readBytes(f.userKaitou(ExitFixture::record(1, 4, n)))
+                        .endsWith(QByteArray::number(n)));
 }
 
 // A number in memory far above the records there (a damaged counter file)
@@ -330,7 +334,7 @@ void TestExit::counterNeverClaimsMissingRecords()
 void TestExit::damagedCounterNamesTheLatestRecordThere_data()
 {
     QTest::addColumn<int>("inMemory");
-    QTest::addColumn<QList<int>>("saved");   // answers in the pupil's folder
+    QTest::addColumn<QList<int>>("saved"); // answers in the pupil's folder
     QTest::addColumn<int>("claimed");
     QTest::newRow("far above two records") << 5000 << QList<int>{1, 2} << 2;
     QTest::newRow("far above, with a gap") << 99999999 << QList<int>{1, 3, 7} << 7;
@@ -348,7 +352,7 @@ void TestExit::damagedCounterNamesTheLatestRecordThere()
     for (int n : saved)
         QVERIFY(writeBytes(f.userKaitou(ExitFixture::record(1, 4, n)), "old"));
     QVERIFY(writeBytes(f.userKaitou("yk361_1_4_+9.dat"), "not a record name"));
-    f.answer(1, 6, 1);   // something to copy, so the counter is written
+    f.answer(1, 6, 1); // something to copy, so the counter is written
     f.numbers[{1, 4}] = inMemory;
     f.messages.script = {MsgResult::Yes};
 
@@ -470,7 +474,8 @@ void TestExit::realFullDiskKeepsOldCopyAndSource()
     QTemporaryDir mountDir;
     if (!mountSmallFileSystem(mountDir.path(), 64 * 1024))
         QSKIP("no private mount available for a small file system");
-    struct Unmount {
+    struct Unmount
+    {
         QString dir;
         ~Unmount() { unmountByTest(dir); }
     } unmount{mountDir.path()};
@@ -484,8 +489,8 @@ void TestExit::realFullDiskKeepsOldCopyAndSource()
     };
     const QByteArray oldRecord(1000, 'o');
     QVERIFY(writeBytes(smallUserDir + "/kaitou/Yk361_1_0_1.dat", oldRecord));
-    f.answer(1, 0, 1, QByteArray(40 * 1024, 'a'));   // replaces the old answer 1 (after a reset)
-    f.answer(1, 0, 2, QByteArray(40 * 1024, 'b'));   // does not fit after it
+    f.answer(1, 0, 1, QByteArray(40 * 1024, 'a')); // replaces the old answer 1 (after a reset)
+    f.answer(1, 0, 2, QByteArray(40 * 1024, 'b')); // does not fit after it
     f.messages.script = {MsgResult::Yes};
 
     const ExitResult r = runExit(f.ctx);
@@ -542,20 +547,21 @@ void TestExit::crashBetweenTempWriteAndRename()
     f.answer(1, 0, 1, "new answer ");
     f.answer(1, 0, 2, "second answer ");
     f.sessionCounter();
-    const QStringList sources{f.temp("DK361_1.dat"), f.rec("Yk361_1_0_1.dat"), f.rec("Yk361_1_0_2.dat")};
+    const QStringList sources{f.temp("DK361_1.dat"), f.rec("Yk361_1_0_1.dat"),
+                              f.rec("Yk361_1_0_2.dat")};
     const QStringList targets{f.userData("DK361_1.dat"), f.userKaitou("Yk361_1_0_1.dat"),
                               f.userKaitou("Yk361_1_0_2.dat")};
 
     auto tempNamed = [](const QString &target, qint64 pid) {
-        return QFileInfo(target).path() + "/.zelcopy." + QString::number(pid) + "."
-            + QFileInfo(target).baseName() + ".tmp";
+        return QFileInfo(target).path() + "/.zelcopy." + QString::number(pid) + "." +
+               QFileInfo(target).baseName() + ".tmp";
     };
     if (left == "batch") {
         QVERIFY(inDyingProcess([&] {
             CopyBatch batch;
             for (int i = 0; i < sources.size(); ++i)
                 batch.add(sources[i], targets[i]);
-            ::_exit(0);   // dies with the batch staged, before any rename
+            ::_exit(0); // dies with the batch staged, before any rename
         }));
     } else if (left == "half") {
         QVERIFY(inDyingProcess([&] {
@@ -651,11 +657,14 @@ void TestExit::secondCloseDuringCopyIsRefused()
 
 void TestExit::namesMatchWithoutLetterCase_data()
 {
-    QTest::addColumn<QString>("folder");     // the pupil's record folder as it is spelled
-    QTest::addColumn<QString>("existing");   // an earlier copy of the record there
-    QTest::newRow("same spelling") << "kaitou" << "Yk361_1_0_1.dat";
-    QTest::newRow("record in lower case") << "kaitou" << "yk361_1_0_1.dat";
-    QTest::newRow("folder in upper case") << "KAITOU" << "YK361_1_0_1.DAT";
+    QTest::addColumn<QString>("folder");   // the pupil's record folder as it is spelled
+    QTest::addColumn<QString>("existing"); // an earlier copy of the record there
+    QTest::newRow("same spelling") << "kaitou"
+                                   << "Yk361_1_0_1.dat";
+    QTest::newRow("record in lower case") << "kaitou"
+                                          << "yk361_1_0_1.dat";
+    QTest::newRow("folder in upper case") << "KAITOU"
+                                          << "YK361_1_0_1.DAT";
 }
 
 void TestExit::namesMatchWithoutLetterCase()
@@ -693,8 +702,8 @@ void TestExit::otherProgramRemovesOnlyUnchangedCopies()
     QFETCH(QString, lock);
     QFETCH(int, removed);
     ExitFixture f;
-    f.status(1, true);    // not yet saved by drillbook
-    f.status(2, false);   // only restored: nothing to lose
+    f.status(1, true);  // not yet saved by drillbook
+    f.status(2, false); // only restored: nothing to lose
     f.answer(1, 0, 1);
     const QString lockPath = f.tmp.path() + "/drillbook.lock";
     QLockFile held(lockPath);
@@ -707,7 +716,8 @@ void TestExit::otherProgramRemovesOnlyUnchangedCopies()
             ::_exit(0);
         QVERIFY(pid > 0);
         ::waitpid(pid, nullptr, 0);
-        QVERIFY(writeBytes(lockPath, QByteArray::number(pid) + "\ndrillbook\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
+        QVERIFY(writeBytes(lockPath, QByteArray::number(pid) + "\ndrillbook\n" +
+                                             QSysInfo::machineHostName().toUtf8() + "\n"));
         QVERIFY(!lockHeldByLiveProcess(lockPath));
     }
 

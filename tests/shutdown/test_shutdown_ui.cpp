@@ -6,7 +6,8 @@
 #include <QLabel>
 #include <QTest>
 
-class TestShutdownUi : public QObject {
+class TestShutdownUi : public QObject
+{
     Q_OBJECT
 
 private slots:

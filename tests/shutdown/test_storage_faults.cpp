@@ -14,7 +14,8 @@
 
 #include <memory>
 
-class TestStorageFaults : public QObject {
+class TestStorageFaults : public QObject
+{
     Q_OBJECT
 private slots:
     void smallFilesOnFullDisk_data();
@@ -62,7 +63,8 @@ void TestStorageFaults::smallFilesOnFullDisk()
     QTemporaryDir mountDir;
     if (!mountSmallFileSystem(mountDir.path(), 64 * 1024))
         QSKIP("no private mount available for a small file system");
-    struct Unmount {
+    struct Unmount
+    {
         QString dir;
         ~Unmount() { unmountByTest(dir); }
     } unmount{mountDir.path()};
@@ -121,7 +123,8 @@ void TestStorageFaults::smallFilesOnFullDisk()
     for (const QString &src : r.copy.failed)
         QVERIFY2(fileExists(src), qPrintable(src));
     QVERIFY(fileExists(f.rec("YKNo_361.dat")));
-    QVERIFY(fileExists(f.temp("DK361_1.dat")) || readBytes(smallUserDir + "/data/DK361_1.dat") == "new status\r\n");
+    QVERIFY(fileExists(f.temp("DK361_1.dat")) ||
+            readBytes(smallUserDir + "/data/DK361_1.dat") == "new status\r\n");
 
     // With room again, the next exit delivers everything.
     QVERIFY(QFile::remove(mountDir.path() + "/filler.bin"));
@@ -146,11 +149,13 @@ void TestStorageFaults::changedStatusesWithoutArchiveBit()
     QFETCH(bool, alwaysShown);
     ExitFixture f;
     simulateArchiveBitLoss({f.session.paths.tempDir, alwaysShown});
-    struct EndLoss {
+    struct EndLoss
+    {
         ~EndLoss() { simulateArchiveBitLoss({}); }
     } endLoss;
     for (int page = 1; page <= 3; ++page)
-        QVERIFY(writeBytes(f.userData(QString("DK361_%1.dat").arg(page)), "saved " + QByteArray::number(page)));
+        QVERIFY(writeBytes(f.userData(QString("DK361_%1.dat").arg(page)),
+                           "saved " + QByteArray::number(page)));
     // Pages 1 and 3 changed in a run that ended without its exit, page 2 only
     // merged from the saved copy.
     f.status(2, false, "merged 2");

@@ -62,13 +62,18 @@ QString installedContent()
 }
 
 // Stand-in for the editor: box 0 is a plain row of cells.
-struct FakeEditor : PracticeEditor {
+struct FakeEditor : PracticeEditor
+{
     std::vector<AnswerCell> answer;
     std::vector<PracticeCell> model;
     bool pending = false;
     bool shown = true;
     int setUps = 0, clears = 0, writesFinished = 0;
-    void setUpPracticeBoxes() override { ++setUps; answer.clear(); }
+    void setUpPracticeBoxes() override
+    {
+        ++setUps;
+        answer.clear();
+    }
     std::span<const AnswerCell> answerCells() const override { return answer; }
     void showModel(const PracticeAnswer *m) override
     {
@@ -76,12 +81,17 @@ struct FakeEditor : PracticeEditor {
         if (m)
             model.assign(m->cells.begin(), m->cells.begin() + m->count);
     }
-    void clearAnswerBox() override { ++clears; answer.clear(); pending = false; }
+    void clearAnswerBox() override
+    {
+        ++clears;
+        answer.clear();
+        pending = false;
+    }
     bool replacePending() const override { return pending; }
     bool practicePageShown() const override { return shown; }
-    void makeAnswerBoxCurrent() override {}
+    void makeAnswerBoxCurrent() override { }
     void finishWrite() override { ++writesFinished; }
-    void focusCurrentBox() override {}
+    void focusCurrentBox() override { }
     QString modelText() const
     {
         QString s;
@@ -93,7 +103,8 @@ struct FakeEditor : PracticeEditor {
 
 } // namespace
 
-class TestPractice : public QObject {
+class TestPractice : public QObject
+{
     Q_OBJECT
 private slots:
     void fileNames_data();
@@ -308,7 +319,8 @@ void TestPractice::judging()
 
 void TestPractice::recordContent()
 {
-    std::vector<AnswerCell> cells{cell("x"), cell("2", "futuu", true), cell("3", "bunbo"), cell(",")};
+    std::vector<AnswerCell> cells{cell("x"), cell("2", "futuu", true), cell("3", "bunbo"),
+                                  cell(",")};
     QCOMPARE(practiceRecordBytes(cells),
              QByteArray("x,futuu,False\r\n2,futuu,True\r\n3,bunbo,False\r\n,,futuu,False\r\n"));
     QCOMPARE(practiceRecordBytes({}), QByteArray());
@@ -362,7 +374,8 @@ static SessionPaths twentyQuestions(const QString &root)
     QString status;
     for (int n = 1; n <= 20; ++n) {
         const int alternatives = (n == 2) ? 2 : 1;
-        status += QStringLiteral("A%1, 0 , 0 , 0 , %2 ,False,False,False\n").arg(n).arg(alternatives);
+        status +=
+                QStringLiteral("A%1, 0 , 0 , 0 , %2 ,False,False,False\n").arg(n).arg(alternatives);
         for (int k = 1; k <= alternatives; ++k) {
             // Question n, answer k is the row "<n>q<k>", one cell per character.
             QString lines;
@@ -555,7 +568,8 @@ void TestPractice::practiceRecordsReachTheirOwnPupil()
     FixedVolumeSource volumes;
     NullBusyPointer busy;
     Platform platform{boxes, volumes, busy, docs};
-    auto start = [&](Session &s, const QString &number, ProgramKind kind, std::function<bool()> inUse) {
+    auto start = [&](Session &s, const QString &number, ProgramKind kind,
+                     std::function<bool()> inUse) {
         s.paths.programDir = prog;
         StartupHooks hooks;
         hooks.askUserNumber = [number] { return number; };
@@ -578,7 +592,8 @@ void TestPractice::practiceRecordsReachTheirOwnPupil()
         readAnswerNumbers(*grading, *drill);
     };
     auto startGuidebook = [&] {
-        QVERIFY(start(*guide, "34", ProgramKind::Guidebook, [&locks] { return drillbookRunning(locks); }));
+        QVERIFY(start(*guide, "34", ProgramKind::Guidebook,
+                      [&locks] { return drillbookRunning(locks); }));
     };
     auto practise = [&] {
         FakeEditor ed;

@@ -12,26 +12,36 @@
 
 namespace {
 
-struct Drawn {
+struct Drawn
+{
     double x, y;
     QString text;
     quint32 colour;
 };
-struct Line {
+struct Line
+{
     double x1, y1, x2, y2;
     quint32 colour;
 };
 
-struct RecordingSurface : AnswerSurface {
+struct RecordingSurface : AnswerSurface
+{
     QList<Drawn> texts;
     QList<Line> lines;
     quint32 colour = 0;
     bool visible = true;
     int focusTaken = 0;
-    void clear() override { texts.clear(); lines.clear(); }
-    void setFont(const QString &, bool, int) override {}
+    void clear() override
+    {
+        texts.clear();
+        lines.clear();
+    }
+    void setFont(const QString &, bool, int) override { }
     void setDrawColour(quint32 bgr) override { colour = bgr; }
-    void drawText(double x, double y, const QString &t) override { texts.append({x, y, t, colour}); }
+    void drawText(double x, double y, const QString &t) override
+    {
+        texts.append({x, y, t, colour});
+    }
     void drawLine(double x1, double y1, double x2, double y2, quint32 bgr) override
     {
         lines.append({x1, y1, x2, y2, bgr});
@@ -46,7 +56,8 @@ QString installedContent()
 }
 
 // Everything a practice page needs, on made-up folders.
-struct Rig {
+struct Rig
+{
     QTemporaryDir tmp;
     SessionPaths paths;
     ScriptedMessageBoxes boxes;
@@ -97,9 +108,9 @@ QStringList keysFor(const PracticeAnswer &a)
                 keys << QStringLiteral("指数");
                 exponent = false;
             }
-            keys << (c.position == QStringLiteral("bunbo") ? QStringLiteral("分母")
+            keys << (c.position == QStringLiteral("bunbo")   ? QStringLiteral("分母")
                      : c.position == QStringLiteral("bunsi") ? QStringLiteral("分子")
-                                                            : QStringLiteral("普通"));
+                                                             : QStringLiteral("普通"));
             position = c.position;
         }
         if (c.exponent != exponent) {
@@ -129,7 +140,8 @@ void play(AnswerEditor &ed, const QStringList &keys)
 
 } // namespace
 
-class TestPracticeEditor : public QObject {
+class TestPracticeEditor : public QObject
+{
     Q_OBJECT
 private slots:
     void everyModelAnswerIsJudgedCorrect();
@@ -163,8 +175,10 @@ void TestPracticeEditor::everyModelAnswerIsJudgedCorrect()
             writePracticeAnswer(rig.page, rig.env);
             QVERIFY2(rig.page.correctShown,
                      qPrintable(QStringLiteral("question %1 answer %2: %3 / messages %4")
-                                    .arg(q + 1).arg(k + 1).arg(rig.symbols(rig.box0()))
-                                    .arg(rig.boxes.texts().join('|'))));
+                                        .arg(q + 1)
+                                        .arg(k + 1)
+                                        .arg(rig.symbols(rig.box0()))
+                                        .arg(rig.boxes.texts().join('|'))));
             QVERIFY(!rig.page.wrongShown);
         }
         // The model box shows the first accepted answer.
@@ -208,9 +222,15 @@ void TestPracticeEditor::commaAndColon_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("drawn");
-    QTest::newRow("keyboard comma") << "type:," << "," << ",";
-    QTest::newRow("colon key") << ":" << "：" << "：";
-    QTest::newRow("keyboard colon") << "type::" << ":" << ":";
+    QTest::newRow("keyboard comma") << "type:,"
+                                    << ","
+                                    << ",";
+    QTest::newRow("colon key") << ":"
+                               << "："
+                               << "：";
+    QTest::newRow("keyboard colon") << "type::"
+                                    << ":"
+                                    << ":";
 }
 
 void TestPracticeEditor::commaAndColon()

@@ -18,7 +18,8 @@
 #include <QtTest>
 #include <memory>
 
-class TestShell : public QObject {
+class TestShell : public QObject
+{
     Q_OBJECT
 private slots:
     void initialState();
@@ -110,8 +111,8 @@ void TestShell::practiceMovesOnlyTheLetterBar_data()
     QTest::newRow("stacked with gaps") << QList<int>{BarMain, BarMain} << 555 << 1185;
     QTest::newRow("letters hidden and shown") << QList<int>{BarLetters, BarLetters} << 555 << 1185;
     // the letter bar would cover the symbol bar: that one goes below it
-    QTest::newRow("letters back without main") << QList<int>{BarMain, BarLetters, BarLetters}
-                                               << 555 << 1065;
+    QTest::newRow("letters back without main")
+            << QList<int>{BarMain, BarLetters, BarLetters} << 555 << 1065;
 }
 
 void TestShell::practiceMovesOnlyTheLetterBar()
@@ -136,16 +137,16 @@ void TestShell::toggles_data()
     QTest::addColumn<QList<int>>("presses");
     QTest::addColumn<QList<int>>("tops"); // -1: hidden
     QTest::newRow("main hidden") << QList<int>{BarMain} << QList<int>{-1, 0, 570};
-    QTest::newRow("main hidden and shown") << QList<int>{BarMain, BarMain}
-                                           << QList<int>{0, 615, 1185};
+    QTest::newRow("main hidden and shown")
+            << QList<int>{BarMain, BarMain} << QList<int>{0, 615, 1185};
     QTest::newRow("letters hidden") << QList<int>{BarLetters} << QList<int>{0, -1, 615};
     QTest::newRow("symbols hidden") << QList<int>{BarSymbols} << QList<int>{0, 615, -1};
-    QTest::newRow("main and letters hidden") << QList<int>{BarMain, BarLetters}
-                                             << QList<int>{-1, -1, 0};
+    QTest::newRow("main and letters hidden")
+            << QList<int>{BarMain, BarLetters} << QList<int>{-1, -1, 0};
     QTest::newRow("all hidden") << QList<int>{BarMain, BarLetters, BarSymbols}
                                 << QList<int>{-1, -1, -1};
-    QTest::newRow("letters back without main") << QList<int>{BarMain, BarLetters, BarLetters}
-                                               << QList<int>{-1, 0, 570};
+    QTest::newRow("letters back without main")
+            << QList<int>{BarMain, BarLetters, BarLetters} << QList<int>{-1, 0, 570};
 }
 
 void TestShell::toggles()
@@ -227,7 +228,7 @@ void TestShell::tempCleanup_data()
     // (archive bit), DK361_2.dat a copy of saved statuses, note.txt no data file.
     QTest::newRow("drillbook not running") << false << QStringList{"DK361_1.dat", "note.txt"};
     QTest::newRow("drillbook running")
-        << true << QStringList{"DK361_1.dat", "DK361_2.dat", "note.txt"};
+            << true << QStringList{"DK361_1.dat", "DK361_2.dat", "note.txt"};
 }
 
 void TestShell::tempCleanup()
@@ -331,7 +332,8 @@ void TestShell::startClaim()
     QCOMPARE(RunStartup(*me, platform, ProgramKind::Guidebook, hooks), StartupOutcome::Continue);
     QCOMPARE(QFile::exists(root + "/kaitou/Yk361_1_0_1.dat"), running);
     QCOMPARE(QFile::exists(other.paths.userDataDir + "/kaitou/Yk361_1_0_1.dat"), !running);
-    QCOMPARE(readWorkingOwner(root + "/kaitou").userNumber, running ? QStringLiteral("12") : QStringLiteral("34"));
+    QCOMPARE(readWorkingOwner(root + "/kaitou").userNumber,
+             running ? QStringLiteral("12") : QStringLiteral("34"));
 }
 
 QTEST_GUILESS_MAIN(TestShell)

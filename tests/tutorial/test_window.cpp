@@ -44,7 +44,12 @@ void verifyConnectorRunsClear(const QList<QPolygon> &routes, const QList<ClickLa
             const QPointF at = piece.pointAt(double(k) / steps);
             for (const QRectF &b : blocked)
                 QVERIFY2(!b.contains(at), qPrintable(QStringLiteral("(%1,%2) in %3,%4 %5x%6")
-                    .arg(at.x()).arg(at.y()).arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height())));
+                                                             .arg(at.x())
+                                                             .arg(at.y())
+                                                             .arg(b.x())
+                                                             .arg(b.y())
+                                                             .arg(b.width())
+                                                             .arg(b.height())));
         }
         for (int o = 0; o < routes.size(); ++o) {
             if (o == index)
@@ -57,7 +62,8 @@ void verifyConnectorRunsClear(const QList<QPolygon> &routes, const QList<ClickLa
         }
     }
 }
-struct Rig {
+struct Rig
+{
     QTemporaryDir tmp;
     Session session;
     ScriptedMessageBoxes boxes;
@@ -91,7 +97,8 @@ struct Rig {
 };
 } // namespace
 
-class TestWindow : public QObject {
+class TestWindow : public QObject
+{
     Q_OBJECT
 private slots:
     void startsOnPageOne();
@@ -294,8 +301,8 @@ void TestWindow::calloutsOpenTheirExplanations()
     emit rig.w->practiceForm()->calloutLink->clicked();
     QVERIFY2(rig.boxes.shown.isEmpty(), qPrintable(rig.boxes.texts().join('|')));
     rig.w->button(BtnReading)->click();
-    QVERIFY(!rig.w->explanations().explanationWindow()
-            || !rig.w->explanations().explanationWindow()->isVisible());
+    QVERIFY(!rig.w->explanations().explanationWindow() ||
+            !rig.w->explanations().explanationWindow()->isVisible());
 }
 
 void TestWindow::readingPageConnectorsRunClear_data()
@@ -304,9 +311,13 @@ void TestWindow::readingPageConnectorsRunClear_data()
     QTest::addColumn<QString>("text");
     // One row per callout, in the page's order; the text says which one.
     const char *names[] = {"Label2", "Label3", "Label9", "Label5", "Label6", "Label7", "Label8"};
-    const char *texts[] = {"手のマウスポインターのところをクリックしてください。", "表示ページを変えます",
-                           "表示ページを変えます", "終了します", "この使用法を表示します",
-                           "成績表を表示します。", "音の設定や、新しくフロピーデイスクを設定するなど。"};
+    const char *texts[] = {"手のマウスポインターのところをクリックしてください。",
+                           "表示ページを変えます",
+                           "表示ページを変えます",
+                           "終了します",
+                           "この使用法を表示します",
+                           "成績表を表示します。",
+                           "音の設定や、新しくフロピーデイスクを設定するなど。"};
     for (int i = 0; i < 7; ++i)
         QTest::newRow(names[i]) << i << QString::fromUtf8(texts[i]);
 }
@@ -334,7 +345,7 @@ void TestWindow::readingPageConnectorsRunClear()
 void TestWindow::answeringPageConnectorsRunClear_data()
 {
     QTest::addColumn<int>("index");
-    const char *names[] = {"Label2", "Label3", "Label4", "Label5", "Label6",
+    const char *names[] = {"Label2", "Label3",  "Label4",  "Label5",  "Label6",
                            "Label8", "Label10", "Label11", "Label13", "Label15"};
     for (int i = 0; i < 10; ++i)
         QTest::newRow(names[i]) << i;
@@ -371,7 +382,8 @@ void TestWindow::barsToggleFromTheMenu()
 {
     Rig rig;
     rig.w->button(BtnPractice)->click();
-    const int pagesTop = rig.w->practiceForm()->parentWidget()->mapTo(rig.w.get(), QPoint(0, 0)).y();
+    const int pagesTop =
+            rig.w->practiceForm()->parentWidget()->mapTo(rig.w.get(), QPoint(0, 0)).y();
     rig.w->barAction(BarMain)->trigger();
     QVERIFY(!rig.w->bar(BarMain)->isVisible());
     QVERIFY(!rig.w->barAction(BarMain)->isChecked());
@@ -550,7 +562,8 @@ void TestWindow::indexBuildChecksTheDisc()
     rig.session.mediaMode = "YN";
     rig.volumes.list = {Volume{rig.tmp.path(), true, false, true, QStringLiteral("OTHERDISC")}};
     int ended = 0;
-    QObject::connect(&rig.w->explanations(), &Explanations::endProcessRequested, rig.w.get(), [&] { ++ended; });
+    QObject::connect(&rig.w->explanations(), &Explanations::endProcessRequested, rig.w.get(),
+                     [&] { ++ended; });
     rig.w->button(BtnSearch)->click();
     QCOMPARE(ended, 1);
     QCOMPARE(rig.boxes.texts(), QStringList{QStringLiteral("正しい CD-ROM が入っていますか？")});
@@ -600,8 +613,9 @@ void TestWindow::practicePageLayout()
         if (i > 0)
             QVERIFY2(column[i - 1]->geometry().bottom() < w->y(),
                      qPrintable(QStringLiteral("%1 at %2 below %3")
-                                    .arg(w->property("text").toString()).arg(w->y())
-                                    .arg(column[i - 1]->geometry().bottom())));
+                                        .arg(w->property("text").toString())
+                                        .arg(w->y())
+                                        .arg(column[i - 1]->geometry().bottom())));
     }
     QVERIFY(f->calloutLink->geometry().right() < f->calloutTail->x());
 }

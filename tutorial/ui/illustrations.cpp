@@ -6,10 +6,10 @@
 
 namespace {
 
-const QColor kBar(0, 64, 64);       // &H404000
-const QColor kKey(192, 192, 192);   // &HC0C0C0
-const QColor kLit(255, 255, 192);   // &HC0FFFF
-const QColor kTerm(128, 0, 0);      // dark-red term colour
+const QColor kBar(0, 64, 64);     // &H404000
+const QColor kKey(192, 192, 192); // &HC0C0C0
+const QColor kLit(255, 255, 192); // &HC0FFFF
+const QColor kTerm(128, 0, 0);    // dark-red term colour
 
 // Where the drawing of a problem page collects the rectangles to keep clear.
 QList<QRect> *keepClearList = nullptr;
@@ -166,7 +166,7 @@ void drawExampleExplanation(QPainter &p, const QRect &r)
     textLines(p, r.left() + 14, y + 16, r.width() - 120, 5);
     // a right triangle
     const QPoint a(r.right() - 90, r.bottom() - 16), b(r.right() - 20, r.bottom() - 16),
-        c(r.right() - 90, r.bottom() - 80);
+            c(r.right() - 90, r.bottom() - 80);
     p.setPen(QPen(Qt::black, 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawPolygon(QPolygon({a, b, c}));
@@ -185,8 +185,9 @@ Anchors drawExplanationWindow(QPainter &p, const QRect &r, QList<QRect> *keep)
     const QRect bar(r.left() + 1, r.top() + 18, r.width() - 2, 34);
     p.fillRect(bar, kBar);
     const QStringList names{"prev", "next", "usage", "record", "settings", "exit"};
-    const QStringList captions{QStringLiteral("◀ 前"), QStringLiteral("次 ▶"), QStringLiteral(""),
-                               QStringLiteral("成績表"), QStringLiteral("設定"), QStringLiteral("終了")};
+    const QStringList captions{QStringLiteral("◀ 前"), QStringLiteral("次 ▶"),
+                               QStringLiteral(""),     QStringLiteral("成績表"),
+                               QStringLiteral("設定"), QStringLiteral("終了")};
     // Connectors reach a key at an edge that faces free space, never across
     // its caption: the keys of the left half and "終了" from above, through
     // the title bar, after a turn at a level just above the window; "成績表"
@@ -201,7 +202,8 @@ Anchors drawExplanationWindow(QPainter &p, const QRect &r, QList<QRect> *keep)
         const int cx = k.center().x();
         if (i == 3 || i == 4) {
             a.insert(names[i], QPoint(cx, k.bottom()));
-            a.insert(names[i] + QStringLiteral("Bend"), QPoint(cx, bar.bottom() + (i == 4 ? 8 : 26)));
+            a.insert(names[i] + QStringLiteral("Bend"),
+                     QPoint(cx, bar.bottom() + (i == 4 ? 8 : 26)));
         } else {
             a.insert(names[i], QPoint(cx, k.top()));
             a.insert(names[i] + QStringLiteral("Bend"), QPoint(cx, above));
@@ -216,7 +218,8 @@ Anchors drawExplanationWindow(QPainter &p, const QRect &r, QList<QRect> *keep)
     y += 24;
     p.setFont(pageFont(9, false));
     p.setPen(Qt::black);
-    const int tx = r.left() + 16 + textAt(p, r.left() + 16, y, QStringLiteral("直角をはさむ２辺を a, b、"));
+    const int tx = r.left() + 16 +
+                   textAt(p, r.left() + 16, y, QStringLiteral("直角をはさむ２辺を a, b、"));
     p.setPen(kTerm);
     const int tw = textAt(p, tx, y, QStringLiteral("斜辺"));
     p.drawLine(tx, y + 2, tx + tw, y + 2);
@@ -285,8 +288,9 @@ Anchors drawProblemPage(QPainter &p, const QRect &r, QList<QRect> *keep)
     p.fillRect(QRect(r.left() + 1, y, r.width() - 2, 16), QColor(236, 236, 236));
     p.setFont(pageFont(7.5, false));
     p.setPen(Qt::black);
-    const QStringList menus{QStringLiteral("目　次"), QStringLiteral("表示"), QStringLiteral("印刷"),
-                            QStringLiteral("検索"), QStringLiteral("バージョン情報")};
+    const QStringList menus{QStringLiteral("目　次"), QStringLiteral("表示"),
+                            QStringLiteral("印刷"), QStringLiteral("検索"),
+                            QStringLiteral("バージョン情報")};
     int mx = r.left() + 6;
     for (const QString &m : menus) {
         const int w = p.fontMetrics().horizontalAdvance(m);
@@ -307,7 +311,8 @@ Anchors drawProblemPage(QPainter &p, const QRect &r, QList<QRect> *keep)
     p.fillRect(bar, kBar);
     const double u = inner / 630.0; // the bars' design width in pixels
     auto K = [&](int left, int top, int w, int h, const QString &cap, const QColor &fill = kKey) {
-        return key(p, QRect(bar.left() + int(left * u), bar.top() + top, qMax(6, int(w * u)), h), cap, fill, 6.5);
+        return key(p, QRect(bar.left() + int(left * u), bar.top() + top, qMax(6, int(w * u)), h),
+                   cap, fill, 6.5);
     };
     // Connectors reach a key at an edge that faces free space: from the
     // margin left of the picture, from the right edge of the bars, or from
@@ -325,7 +330,7 @@ Anchors drawProblemPage(QPainter &p, const QRect &r, QList<QRect> *keep)
     bar = QRect(r.left() + 1, y, inner, 26);
     p.fillRect(bar, kBar);
     const QStringList letters{"a", "b", "c", "d", "e", "f", "g", "m", "n", "p", "q", "x", "y",
-                              "z", "", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "."};
+                              "z", "",  "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "."};
     QRect lastLetter;
     for (int k = 0; k < letters.size(); ++k)
         lastLetter = K(4 + 24 * k, 4, 21, 18, letters[k]);

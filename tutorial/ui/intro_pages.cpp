@@ -75,40 +75,47 @@ IntroPage::IntroPage(int screenHeightTwips, const QString &dataRoot, QWidget *pa
     : TutorialPageBase(1, 9520, 13000, parent), dataRoot_(dataRoot)
 {
     setMouseTracking(true);
-    auto *welcome = pageText(this, QStringLiteral("ようこそ。中学３年数学の学習ソフトへ！"), 600, 720, 0xFF0000, 18);
-    welcome->setStyleSheet(QStringLiteral("QLabel { color: #0000ff; border: 2px solid red; padding: 6px; }"));
+    auto *welcome = pageText(this, QStringLiteral("ようこそ。中学３年数学の学習ソフトへ！"), 600,
+                             720, 0xFF0000, 18);
+    welcome->setStyleSheet(
+            QStringLiteral("QLabel { color: #0000ff; border: 2px solid red; padding: 6px; }"));
     welcome->adjustSize();
     pageText(this, QStringLiteral("この学習ソフトの使い方を説明します。"), 600, 1560, 0x0000FF);
     pageText(this, QStringLiteral("全体の構成"), 600, 2160, 0xFF0000, 15.75);
     const QStringList lines{
-        QStringLiteral("①このソフトを起動すると、先ず「目次」が自動的に出ます。"),
-        QStringLiteral("②各項目をクリックするとその章の説明や、問題が起動します。"),
-        QStringLiteral("③各章には「説明」、「練習問題」、「問題」があります。"),
-        QStringLiteral("（１）　各章の「説明」にはその章の基本的な説明があります。"),
-        QStringLiteral("（２）　「練習問題」と「問題」は皆さんが答える問題です。"),
-        QStringLiteral("（３）　問題の解答および説明を見ることができます。"),
-        QStringLiteral("④矢印のマウスポインターが、手の形になったら、そこでクリック"),
-        QStringLiteral("すると、説明文が出ます。 （下の例を参照してください。）")};
+            QStringLiteral("①このソフトを起動すると、先ず「目次」が自動的に出ます。"),
+            QStringLiteral("②各項目をクリックするとその章の説明や、問題が起動します。"),
+            QStringLiteral("③各章には「説明」、「練習問題」、「問題」があります。"),
+            QStringLiteral("（１）　各章の「説明」にはその章の基本的な説明があります。"),
+            QStringLiteral("（２）　「練習問題」と「問題」は皆さんが答える問題です。"),
+            QStringLiteral("（３）　問題の解答および説明を見ることができます。"),
+            QStringLiteral("④矢印のマウスポインターが、手の形になったら、そこでクリック"),
+            QStringLiteral("すると、説明文が出ます。 （下の例を参照してください。）")};
     int top = 2640;
     for (int i = 0; i < lines.size(); ++i) {
         const int left = (i >= 3 && i <= 5) ? 960 : (i == 7 ? 960 : 720);
         pageText(this, lines[i], left, top, 0, 12);
         top += 420;
     }
-    auto *more = pageText(this, QStringLiteral("さらに、現れた説明文の中でも、下線付きの赤い文字をクリックすると、その用語の説明が出ます。"),
+    auto *more = pageText(this,
+                          QStringLiteral("さらに、現れた説明文の中でも、下線付きの赤い文字をクリッ"
+                                         "クすると、その用語の説明が出ます。"),
                           720, top, 0, 12);
     more->setWordWrap(true);
     more->setFixedWidth(twPx(8300));
     more->adjustSize();
     top += 780;
     pageText(this, QStringLiteral("例"), 600, top, 0xFF0000, 15.75);
-    auto *example = pageText(this, QStringLiteral("ここに、説明の例を示します。"), 1080, top, 0, 12);
+    auto *example =
+            pageText(this, QStringLiteral("ここに、説明の例を示します。"), 1080, top, 0, 12);
     example->setToolTip(QString::fromUtf8(kClickTip));
     exampleImage_ = QRect(twPx(1080), twPx(top + 480), twPx(7800), twPx(2700));
     top += 480 + 2700 + 360;
     pageText(this, QStringLiteral("２つのポイント。"), 600, top, 0xFF0000, 15.75);
     top += 480;
-    pageText(this, QStringLiteral("この教材ソフトを使うには、次の２つのポイントを理解してください。"), 600, top, 0x0000FF, 12);
+    pageText(this,
+             QStringLiteral("この教材ソフトを使うには、次の２つのポイントを理解してください。"),
+             600, top, 0x0000FF, 12);
     top += 540;
     auto *point1 = pageText(this, QStringLiteral("１．　説明の見方"), 960, top, 0, 14.25);
     pageText(this, QStringLiteral("←　この部分をクリックしてください。"), 4200, top, 0, 12);
@@ -187,15 +194,24 @@ ReadingPage::ReadingPage(QWidget *parent) : TutorialPageBase(2, 9520, 13000, par
     // The callouts above the window reach their keys from above; those in
     // the column right of the window are stacked in the order of the free
     // bands their lines run along.
-    struct Item { const char *text; int left, top, width; const char *anchor; const char *bend; const char *title; };
+    struct Item
+    {
+        const char *text;
+        int left, top, width;
+        const char *anchor;
+        const char *bend;
+        const char *title;
+    };
     const Item items[] = {
-        {"手のマウス\nポインターの\nところを\nクリックして\nください。", 7200, 4305, 2250, "hand", "", "マウスポインター.rtf"},
-        {"表示ページを\n変えます", 360, 1500, 1800, "prev", "", "ページ表示.rtf"},
-        {"表示ページを\n変えます", 2400, 1500, 1800, "next", "nextBend", "ページ表示.rtf"},
-        {"終了します", 7500, 1500, 1500, "exit", "exitBend", "終了.rtf"},
-        {"この使用法を\n表示します", 4440, 1500, 2100, "usage", "usageBend", "使用法.rtf"},
-        {"成績表を表示します。", 7200, 3795, 2250, "record", "recordBend", "成績表.rtf"},
-        {"音の設定や、\n新しくフロピー\nデイスクを\n設定するなど。", 7200, 2580, 1800, "settings", "settingsBend", "設定.rtf"},
+            {"手のマウス\nポインターの\nところを\nクリックして\nください。", 7200, 4305, 2250,
+             "hand", "", "マウスポインター.rtf"},
+            {"表示ページを\n変えます", 360, 1500, 1800, "prev", "", "ページ表示.rtf"},
+            {"表示ページを\n変えます", 2400, 1500, 1800, "next", "nextBend", "ページ表示.rtf"},
+            {"終了します", 7500, 1500, 1500, "exit", "exitBend", "終了.rtf"},
+            {"この使用法を\n表示します", 4440, 1500, 2100, "usage", "usageBend", "使用法.rtf"},
+            {"成績表を表示します。", 7200, 3795, 2250, "record", "recordBend", "成績表.rtf"},
+            {"音の設定や、\n新しくフロピー\nデイスクを\n設定するなど。", 7200, 2580, 1800,
+             "settings", "settingsBend", "設定.rtf"},
     };
     const char *names[] = {"Label2", "Label3", "Label9", "Label5", "Label6", "Label7", "Label8"};
     for (int i = 0; i < 7; ++i) {
@@ -204,7 +220,8 @@ ReadingPage::ReadingPage(QWidget *parent) : TutorialPageBase(2, 9520, 13000, par
         c->setObjectName(QString::fromLatin1(names[i]));
         opener(c, QString::fromUtf8(items[i].title));
         callouts << c;
-        connectors_ << Connector{c, QString::fromLatin1(items[i].anchor), QString::fromLatin1(items[i].bend)};
+        connectors_ << Connector{c, QString::fromLatin1(items[i].anchor),
+                                 QString::fromLatin1(items[i].bend)};
     }
     usage_ = new QLabel(QStringLiteral("使用法"), this);
     usage_->setFont(pageFont(8));
@@ -282,18 +299,33 @@ AnsweringPage::AnsweringPage(QWidget *parent) : TutorialPageBase(3, 9190, 12000,
     picture_ = QRect(twPx(720), twPx(2400), twPx(5580), twPx(5700));
     // Callouts beside the bars' right end face their keys; those below the
     // bars are stacked so that their lines never cross one another.
-    struct Item { const char *name; const char *text; int left, top, width; const char *anchor; const char *bend; const char *title; };
+    struct Item
+    {
+        const char *name;
+        const char *text;
+        int left, top, width;
+        const char *anchor;
+        const char *bend;
+        const char *title;
+    };
     const Item items[] = {
-        {"Label2", "問題の\nページを選ぶ", 120, 1320, 1500, "page", "pageBend", "ページ表示.rtf"},
-        {"Label3", "数字・文字を書きます。", 6540, 3360, 1500, "letters", "", "文字入力.rtf"},
-        {"Label4", "記号入力", 120, 8700, 1200, "symbols", "symbolsBend", "記号入力.rtf"},
-        {"Label5", "分母、分子，指数記入。", 6540, 5970, 1500, "fraction", "", "分数指数入力.rtf"},
-        {"Label6", "根号の記入", 6540, 5580, 1500, "root", "", "根号の記入.rtf"},
-        {"Label8", "数字入力や、記号入力の\nボタン表示をオン，オフします。", 2100, 1200, 3300, "menu", "menuBend", "表示.rtf"},
-        {"Label10", "書いた文字を消す。", 6540, 5190, 1500, "delete", "", "文字消し.rtf"},
-        {"Label11", "答を解答らんに\n書いた後、\n書き込みます。\nリターンキーまたは、\nエンターキと同じです", 6540, 3780, 1500, "write", "", "書き込み.rtf"},
-        {"Label13", "正解のとき赤丸。", 6540, 6600, 1500, "circle", "", "正解表示.rtf"},
-        {"Label15", "記入位置を\n移動させます。", 2400, 8700, 1500, "arrows", "", "記入位置移動.rtf"},
+            {"Label2", "問題の\nページを選ぶ", 120, 1320, 1500, "page", "pageBend",
+             "ページ表示.rtf"},
+            {"Label3", "数字・文字を書きます。", 6540, 3360, 1500, "letters", "", "文字入力.rtf"},
+            {"Label4", "記号入力", 120, 8700, 1200, "symbols", "symbolsBend", "記号入力.rtf"},
+            {"Label5", "分母、分子，指数記入。", 6540, 5970, 1500, "fraction", "",
+             "分数指数入力.rtf"},
+            {"Label6", "根号の記入", 6540, 5580, 1500, "root", "", "根号の記入.rtf"},
+            {"Label8", "数字入力や、記号入力の\nボタン表示をオン，オフします。", 2100, 1200, 3300,
+             "menu", "menuBend", "表示.rtf"},
+            {"Label10", "書いた文字を消す。", 6540, 5190, 1500, "delete", "", "文字消し.rtf"},
+            {"Label11",
+             "答を解答らんに\n書いた後、\n書き込みます。\nリターンキーまたは、\nエンターキと同じで"
+             "す",
+             6540, 3780, 1500, "write", "", "書き込み.rtf"},
+            {"Label13", "正解のとき赤丸。", 6540, 6600, 1500, "circle", "", "正解表示.rtf"},
+            {"Label15", "記入位置を\n移動させます。", 2400, 8700, 1500, "arrows", "",
+             "記入位置移動.rtf"},
     };
     for (const Item &it : items) {
         const bool noTip = QLatin1String(it.name) == QLatin1String("Label6");

@@ -10,14 +10,16 @@
 #include <QTimer>
 #include <QWidget>
 
-struct Connector {
+struct Connector
+{
     QWidget *callout;
     QString anchor;
     QString bend; // a point the line turns at on its way ("" = straight)
 };
 
 // What every page has: white background, page font and the title label.
-class TutorialPageBase : public QWidget {
+class TutorialPageBase : public QWidget
+{
     Q_OBJECT
 public:
     TutorialPageBase(int number, int widthTw, int heightTw, QWidget *parent);
@@ -26,13 +28,16 @@ public:
 signals:
     void explanationRequested(const QString &title);
     void pageRequested(int page);
+
 protected:
     ClickLabel *opener(ClickLabel *label, const QString &title);
+
 private:
     int number_;
 };
 
-class IntroPage : public TutorialPageBase { // Form1
+class IntroPage : public TutorialPageBase
+{ // Form1
     Q_OBJECT
 public:
     // The supplementary explanation is pending when the screen is lower than
@@ -43,16 +48,19 @@ public:
     bool supplementShown = true;
     void timerTick();
     void clearBorders();
+
 protected:
     void paintEvent(QPaintEvent *) override;
     void mouseMoveEvent(QMouseEvent *) override;
     void hideEvent(QHideEvent *) override;
+
 private:
     QString dataRoot_;
     QRect exampleImage_;
 };
 
-class ReadingPage : public TutorialPageBase { // Form2
+class ReadingPage : public TutorialPageBase
+{ // Form2
     Q_OBJECT
 public:
     explicit ReadingPage(QWidget *parent = nullptr);
@@ -61,8 +69,10 @@ public:
     // of the picture they must leave uncrossed.
     QList<QPolygon> connectorRoutes() const;
     QList<QRect> pictureKeepClear() const;
+
 protected:
     void paintEvent(QPaintEvent *) override;
+
 private:
     QList<QPolygon> routes(const Anchors &a) const;
     QList<Connector> connectors_;
@@ -71,7 +81,8 @@ private:
     QLabel *usage_ = nullptr;
 };
 
-class AnsweringPage : public TutorialPageBase { // Form3
+class AnsweringPage : public TutorialPageBase
+{ // Form3
     Q_OBJECT
 public:
     explicit AnsweringPage(QWidget *parent = nullptr);
@@ -80,8 +91,10 @@ public:
     // of the picture they must leave uncrossed.
     QList<QPolygon> connectorRoutes() const;
     QList<QRect> pictureKeepClear() const;
+
 protected:
     void paintEvent(QPaintEvent *) override;
+
 private:
     QList<QPolygon> routes(const Anchors &a) const;
     QList<Connector> connectors_;

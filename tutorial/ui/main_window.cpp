@@ -68,8 +68,11 @@ QRect TwipsToPixelsRect(int screenWidthTwips, int screenHeightTwips)
 
 TutorialMainWindow::TutorialMainWindow(Session &session, Platform &platform, int screenHeightTwips,
                                        QWidget *parent)
-    : QMainWindow(parent), session_(session), platform_(platform),
-      editor_(EditorVariant::tutorial(), platform.messages), adapter_(editor_),
+    : QMainWindow(parent),
+      session_(session),
+      platform_(platform),
+      editor_(EditorVariant::tutorial(), platform.messages),
+      adapter_(editor_),
       env_{session.paths, platform.messages, adapter_}
 {
     BusyGuard busy(platform_.busy);
@@ -142,8 +145,6 @@ TutorialMainWindow::~TutorialMainWindow()
         editor_.setPageVisibility(n, {});
 }
 
-
-
 TutorialPageBase *TutorialMainWindow::page(int n)
 {
     if (!builtPage(n))
@@ -171,28 +172,39 @@ void TutorialMainWindow::buildPage(int n)
         });
         pg = introPage_;
         break;
-    case 2: pg = readingPage_ = new ReadingPage(pagesHost_); break;
-    case 3: pg = answeringPage_ = new AnsweringPage(pagesHost_); break;
+    case 2:
+        pg = readingPage_ = new ReadingPage(pagesHost_);
+        break;
+    case 3:
+        pg = answeringPage_ = new AnsweringPage(pagesHost_);
+        break;
     case 4:
         // The page's load has run at start: the page shows its outcome.
         practiceForm_ = new PracticeForm(editor_, env_, practice_, pagesHost_);
         practiceForm_->showLoadedPage();
         pg = practiceForm_;
         break;
-    default: return;
+    default:
+        return;
     }
     pg->hide(); // applyShell shows the page when it is the shown one
-    connect(pg, &TutorialPageBase::explanationRequested, this, &TutorialMainWindow::openExplanation);
+    connect(pg, &TutorialPageBase::explanationRequested, this,
+            &TutorialMainWindow::openExplanation);
 }
 
 TutorialPageBase *TutorialMainWindow::builtPage(int n) const
 {
     switch (n) {
-    case 1: return introPage_;
-    case 2: return readingPage_;
-    case 3: return answeringPage_;
-    case 4: return practiceForm_;
-    default: return nullptr;
+    case 1:
+        return introPage_;
+    case 2:
+        return readingPage_;
+    case 3:
+        return answeringPage_;
+    case 4:
+        return practiceForm_;
+    default:
+        return nullptr;
     }
 }
 
@@ -202,9 +214,12 @@ void TutorialMainWindow::buildBars()
     auto *frame1 = new QWidget(bars_[BarMain]);
     frame1->setObjectName(QStringLiteral("Frame1"));
     frame1->setFixedSize(twPx(9435), twPx(555));
-    const struct { const char *caption; int left, width; } spec[] = {
-        {"はじめに", 60, 1515}, {"説明見方", 1620, 1515}, {"解答方法", 3180, 1455},
-        {"解答練習", 4680, 1515}, {"検索", 6240, 1575}, {"終了", 7860, 1515}};
+    const struct
+    {
+        const char *caption;
+        int left, width;
+    } spec[] = {{"はじめに", 60, 1515},   {"説明見方", 1620, 1515}, {"解答方法", 3180, 1455},
+                {"解答練習", 4680, 1515}, {"検索", 6240, 1575},     {"終了", 7860, 1515}};
     for (int i = 0; i < kTutorialButtons; ++i) {
         auto *b = new QPushButton(QString::fromUtf8(spec[i].caption), frame1);
         b->setFont(pageFont(14.25));
@@ -216,7 +231,8 @@ void TutorialMainWindow::buildBars()
     connect(buttons_[BtnIntro], &QPushButton::clicked, this, [this] { showTutorialPage(1); });
     connect(buttons_[BtnReading], &QPushButton::clicked, this, [this] { showTutorialPage(2); });
     connect(buttons_[BtnAnswering], &QPushButton::clicked, this, [this] { showTutorialPage(3); });
-    connect(buttons_[BtnPractice], &QPushButton::clicked, this, &TutorialMainWindow::startPracticeRound);
+    connect(buttons_[BtnPractice], &QPushButton::clicked, this,
+            &TutorialMainWindow::startPracticeRound);
     connect(buttons_[BtnSearch], &QPushButton::clicked, this, &TutorialMainWindow::openSearch);
     connect(buttons_[BtnExit], &QPushButton::clicked, this, &TutorialMainWindow::exitButton);
 
@@ -269,14 +285,16 @@ void TutorialMainWindow::buildMenus()
     spacer();
     QMenu *print = mb->addMenu(menuCaption("印刷", 'P'));
     print->addSeparator();
-    print->addAction(menuCaption("プリンターの設定", 'S'), this, [this] { printerSetup(this, printTarget_.printer()); });
+    print->addAction(menuCaption("プリンターの設定", 'S'), this,
+                     [this] { printerSetup(this, printTarget_.printer()); });
     print->addSeparator();
     print->addAction(menuCaption("ページ印刷", 'P'), this, &TutorialMainWindow::printShownPage);
     print->addSeparator();
     spacer();
     QMenu *search = mb->addMenu(menuCaption("検索", 'S'));
     search->addSeparator();
-    search->addAction(menuCaption("説明項目検索", 'F'), this, [this] { buttons_[BtnSearch]->click(); });
+    search->addAction(menuCaption("説明項目検索", 'F'), this,
+                      [this] { buttons_[BtnSearch]->click(); });
     search->addSeparator();
     spacer();
     QMenu *ver = mb->addMenu(menuCaption("バージョン情報", 'H'));
@@ -339,7 +357,8 @@ void TutorialMainWindow::changeEvent(QEvent *e)
 {
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
-        QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
+        QTimer::singleShot(0, this,
+                           [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
 }
 
 void TutorialMainWindow::hideExplanationWindow()

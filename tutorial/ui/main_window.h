@@ -28,7 +28,8 @@ class TutorialPageBase;
 struct Session;
 struct Platform;
 
-class TutorialMainWindow : public QMainWindow {
+class TutorialMainWindow : public QMainWindow
+{
     Q_OBJECT
 public:
     // screenHeightTwips: the screen height page 1's low-screen test looks at;
@@ -38,12 +39,12 @@ public:
     ~TutorialMainWindow() override;
 
     // Commands of the buttons and menus.
-    void showTutorialPage(int page);   // 1..3
-    void startPracticeRound();         // "解答練習"
-    void openSearch();                 // "検索"
-    void exitButton();                 // "終了" button
-    void toggleBar(TutorialBar bar);   // menus under "表示"
-    void printShownPage();             // "ページ印刷"
+    void showTutorialPage(int page); // 1..3
+    void startPracticeRound();       // "解答練習"
+    void openSearch();               // "検索"
+    void exitButton();               // "終了" button
+    void toggleBar(TutorialBar bar); // menus under "表示"
+    void printShownPage();           // "ページ印刷"
     void openExplanation(const QString &title);
 
     TutorialShellState &shell() { return shell_; }
@@ -68,8 +69,8 @@ protected:
 private:
     void buildBars();
     void buildMenus();
-    void buildKeypadBars();   // once, when the keypad bars are first shown
-    void applyShell();        // colours, bars, pages, editorActive from shell_
+    void buildKeypadBars(); // once, when the keypad bars are first shown
+    void applyShell();      // colours, bars, pages, editorActive from shell_
     void layoutBars();
     void hideExplanationWindow();
     TutorialPageBase *builtPage(int n) const; // null while not built yet
@@ -85,7 +86,7 @@ private:
     PracticeEnv env_;
     PracticePageState practice_;
     TutorialShellState shell_;
-    QTimer blinkTimer_;           // caret blink, 500 ms
+    QTimer blinkTimer_;                          // caret blink, 500 ms
     PrintTarget printTarget_{pagePdfQuestion()}; // its printer made on first use
     int screenHeightTwips_ = 0;
     std::array<QPushButton *, kTutorialButtons> buttons_{};

@@ -21,7 +21,8 @@ PracticeForm::PracticeForm(AnswerEditor &editor, PracticeEnv &env, PracticePageS
     setFocusPolicy(Qt::ClickFocus);
     pageText(this, QStringLiteral("問題の解答の書き方２"), 540, 240, 0xFF0000, 20.25);
     pageText(this, QStringLiteral("解答の書き方の練習"), 600, 1020);
-    pageText(this, QStringLiteral("解答は下の右わくに、左に示されるとうり入れてください。"), 600, 1500, 0x0000FF, 12);
+    pageText(this, QStringLiteral("解答は下の右わくに、左に示されるとうり入れてください。"), 600,
+             1500, 0x0000FF, 12);
     captionLabel = pageText(this, QString::fromUtf8(kPracticeFirstCaption), 780, 2400, 0xFF0000);
     captionLabel->setStyleSheet(labelStyle(0xFF0000, true));
     hintLabel = pageText(this, QString::fromUtf8(kPracticeHint), 780, 2940, 0x0000FF, 10.5);
@@ -57,17 +58,28 @@ PracticeForm::PracticeForm(AnswerEditor &editor, PracticeEnv &env, PracticePageS
     rightMark = pageText(answerBox, QStringLiteral("○"), 3000, 0, 0x0000FF, 24);
     wrongMark = pageText(answerBox, QStringLiteral("×"), 3000, 0, 0x0000FF, 24);
 
-    const struct { const char *text; int left, top; quint32 colour; } lines[] = {
-        {"入力法", 660, 4560, 0},
-        {"（１）　数字・文字ボタンを利用してもよい。", 900, 5100, 0},
-        {"（２）　キーボードから数字・文字を入力しても良い。", 900, 5580, 0},
-        {"（３）　＋，－などの記号も、ボタンからでも、キーボードから　　　　でも入力できます。使いやすい法を使ってください。", 900, 6060, 0},
-        {"注", 660, 7020, 0x0000FF},
-        {"（４）　書き上げたら、書き込みボタン、または、キーボードの　　　　リターンキー（あるいはエンターキー）押してください。", 900, 7020, 0xFF0000},
-        // the two lines below share what is left above the last line evenly
-        {"この時点で、パソコンは、解答がすんだとみなします。そして、解答があってるかどうか判別します。", 900, 7710, 0},
-        {"（５）　分数は、分母から先に書いてください。", 900, 8400, 0xFF0000},
-        {"分母ボタン、分子ボタンを押すと、書けます。", 1680, 8820, 0xFF0000},
+    const struct
+    {
+        const char *text;
+        int left, top;
+        quint32 colour;
+    } lines[] = {
+            {"入力法", 660, 4560, 0},
+            {"（１）　数字・文字ボタンを利用してもよい。", 900, 5100, 0},
+            {"（２）　キーボードから数字・文字を入力しても良い。", 900, 5580, 0},
+            {"（３）　＋，－などの記号も、ボタンからでも、キーボードから　　　　でも入力できます。"
+             "使いやすい法を使ってください。",
+             900, 6060, 0},
+            {"注", 660, 7020, 0x0000FF},
+            {"（４）　書き上げたら、書き込みボタン、または、キーボードの　　　　リターンキー（ある"
+             "いはエンターキー）押してください。",
+             900, 7020, 0xFF0000},
+            // the two lines below share what is left above the last line evenly
+            {"この時点で、パソコンは、解答がすんだとみなします。そして、解答があってるかどうか判別"
+             "します。",
+             900, 7710, 0},
+            {"（５）　分数は、分母から先に書いてください。", 900, 8400, 0xFF0000},
+            {"分母ボタン、分子ボタンを押すと、書けます。", 1680, 8820, 0xFF0000},
     };
     for (const auto &l : lines) {
         // The runs of four wide spaces stood where the line broke.
@@ -81,7 +93,7 @@ PracticeForm::PracticeForm(AnswerEditor &editor, PracticeEnv &env, PracticePageS
         instructions << label;
     }
     calloutLink = callout(this, QStringLiteral("分母、分子，指数記入。"), 1680, 9360, 2700,
-                      QStringLiteral("この部分をクリックしてください。"));
+                          QStringLiteral("この部分をクリックしてください。"));
     setHandPointer(calloutLink);
     connect(calloutLink, &ClickLabel::clicked, this,
             [this] { emit explanationRequested(QStringLiteral("分数指数入力.rtf")); });

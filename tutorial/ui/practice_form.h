@@ -11,10 +11,12 @@
 
 // The model box: the editor's drawing laid on the system window colour (the
 // palette's Base, the background of text-entry windows) instead of white.
-class ModelBoxWidget : public AnswerBoxWidget {
+class ModelBoxWidget : public AnswerBoxWidget
+{
     Q_OBJECT
 public:
     using AnswerBoxWidget::AnswerBoxWidget;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
@@ -22,7 +24,8 @@ protected:
 // The practice page's width once set up: 640 × twips per pixel − 410 (9190).
 int practicePageWidthTwips();
 
-class PracticeForm : public TutorialPageBase { // Form4
+class PracticeForm : public TutorialPageBase
+{ // Form4
     Q_OBJECT
 public:
     PracticeForm(AnswerEditor &editor, PracticeEnv &env, PracticePageState &state,
@@ -40,18 +43,18 @@ public:
     // Shows the state's caption, hint, marks and "次の問題".
     void refresh();
 
-    AnswerBoxWidget *answerBox = nullptr; // Picture1(0)
-    ModelBoxWidget *modelBox = nullptr;   // Picture1(1)
-    QLabel *captionLabel = nullptr;    // Label4: caption
-    QLabel *hintLabel = nullptr;       // Label5: hint
-    QLabel *rightMark = nullptr;       // Label17: "○"
-    QLabel *wrongMark = nullptr;       // Label18: "×"
-    QLabel *clickPrompt = nullptr;     // Label21: "クリックしてください　→"
+    AnswerBoxWidget *answerBox = nullptr;   // Picture1(0)
+    ModelBoxWidget *modelBox = nullptr;     // Picture1(1)
+    QLabel *captionLabel = nullptr;         // Label4: caption
+    QLabel *hintLabel = nullptr;            // Label5: hint
+    QLabel *rightMark = nullptr;            // Label17: "○"
+    QLabel *wrongMark = nullptr;            // Label18: "×"
+    QLabel *clickPrompt = nullptr;          // Label21: "クリックしてください　→"
     ClickLabel *nextQuestionLink = nullptr; // Label20: "次の問題"
-    ClickLabel *calloutLink = nullptr;  // Label15: callout
-    QLabel *calloutTail = nullptr;     // Label16: "も参考にしてください。"
-    QList<QLabel *> instructions;         // Label6 … Label14, in reading order
-    QTimer blinkTimer;                    // Timer1: blink of "次の問題"
+    ClickLabel *calloutLink = nullptr;      // Label15: callout
+    QLabel *calloutTail = nullptr;          // Label16: "も参考にしてください。"
+    QList<QLabel *> instructions;           // Label6 … Label14, in reading order
+    QTimer blinkTimer;                      // Timer1: blink of "次の問題"
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -13,8 +13,9 @@ QColor bgrColour(quint32 bgr)
 QString labelStyle(quint32 textBgr, bool border)
 {
     return QStringLiteral("QLabel { color: %1; background: transparent;%2 }")
-        .arg(bgrColour(textBgr).name(),
-             border ? QStringLiteral(" border: 1px solid black; padding: 1px 3px;") : QString());
+            .arg(bgrColour(textBgr).name(),
+                 border ? QStringLiteral(" border: 1px solid black; padding: 1px 3px;")
+                        : QString());
 }
 
 QFont pageFont(double points, bool bold)
@@ -94,7 +95,7 @@ ClickLabel *callout(QWidget *page, const QString &text, int leftTw, int topTw, i
     l->setWordWrap(true);
     l->setStyleSheet(QStringLiteral("QLabel { background-color: %1; color: black;"
                                     " border: 1px solid black; padding: 2px; }")
-                         .arg(bgrColour(0xFFFF80).name()));
+                             .arg(bgrColour(0xFFFF80).name()));
     l->setToolTip(tip);
     // Lines break only where the text says ("\n", between words), never
     // where the label happens to end: no word is torn, no one or two

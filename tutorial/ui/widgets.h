@@ -5,7 +5,10 @@
 #include <QColor>
 #include <QLabel>
 
-constexpr int twPx(int twips) { return twipsToPixels(twips); }
+constexpr int twPx(int twips)
+{
+    return twipsToPixels(twips);
+}
 QColor bgrColour(quint32 bgr);
 // Style of a transparent label with text in the given colour (and a border).
 QString labelStyle(quint32 textBgr, bool border = false);
@@ -14,7 +17,8 @@ QFont pageFont(double points, bool bold = true);
 
 // A label that reports clicks, can show a single-line border while the mouse
 // is over it, and carries the hand pointer when one is given.
-class ClickLabel : public QLabel {
+class ClickLabel : public QLabel
+{
     Q_OBJECT
 public:
     explicit ClickLabel(const QString &text, QWidget *parent = nullptr);
@@ -23,6 +27,7 @@ public:
 signals:
     void clicked();
     void hovered();
+
 protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
@@ -30,6 +35,7 @@ protected:
     // menu bar, another window), so that no stale frame is shown or printed.
     void leaveEvent(QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
+
 private:
     bool bordered_ = false;
 };
