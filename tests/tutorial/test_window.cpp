@@ -13,7 +13,7 @@
 #include "shell/storage.h"
 #include "tutorial/ui/intro_pages.h"
 #include "tutorial/ui/main_window.h"
-#include "tutorial/ui/practice_form.h"
+#include "tutorial/ui/practice_page_ui.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -169,7 +169,7 @@ void TestWindow::practiceRound()
 {
     Rig rig;
     rig.w->button(BtnPractice)->click();
-    PracticeForm *f = rig.w->practiceForm();
+    PracticePage *f = rig.w->practicePage();
     QVERIFY(f->isVisible());
     QVERIFY(rig.w->bar(BarLetters)->isVisible() && rig.w->bar(BarSymbols)->isVisible());
     QVERIFY(f->answerBox->isVisible() && f->modelBox->isVisible());
@@ -298,7 +298,7 @@ void TestWindow::calloutsOpenTheirExplanations()
     // A page change hides the explanation window.
     rig.w->button(BtnIntro)->click();
     emit rig.w->introPage()->pageLinks[0]->clicked();
-    emit rig.w->practiceForm()->calloutLink->clicked();
+    emit rig.w->practicePage()->calloutLink->clicked();
     QVERIFY2(rig.boxes.shown.isEmpty(), qPrintable(rig.boxes.texts().join('|')));
     rig.w->button(BtnReading)->click();
     QVERIFY(!rig.w->explanations().explanationWindow() ||
@@ -383,12 +383,12 @@ void TestWindow::barsToggleFromTheMenu()
     Rig rig;
     rig.w->button(BtnPractice)->click();
     const int pagesTop =
-            rig.w->practiceForm()->parentWidget()->mapTo(rig.w.get(), QPoint(0, 0)).y();
+            rig.w->practicePage()->parentWidget()->mapTo(rig.w.get(), QPoint(0, 0)).y();
     rig.w->barAction(BarMain)->trigger();
     QVERIFY(!rig.w->bar(BarMain)->isVisible());
     QVERIFY(!rig.w->barAction(BarMain)->isChecked());
     QCOMPARE(rig.w->bar(BarLetters)->y(), 0);
-    QVERIFY(rig.w->practiceForm()->parentWidget()->mapTo(rig.w.get(), QPoint(0, 0)).y() < pagesTop);
+    QVERIFY(rig.w->practicePage()->parentWidget()->mapTo(rig.w.get(), QPoint(0, 0)).y() < pagesTop);
     rig.w->barAction(BarMain)->trigger();
     QCOMPARE(rig.w->bar(BarMain)->y(), 0);
     QCOMPARE(rig.w->bar(BarLetters)->y(), twPx(555 + 60));
@@ -456,7 +456,7 @@ void TestWindow::nextQuestionLabelKeepsItsWordsWhole()
     // leaving one character alone, and both lines are inside the box.
     Rig rig;
     rig.w->button(BtnPractice)->click();
-    QLabel *l = rig.w->practiceForm()->nextQuestionLink;
+    QLabel *l = rig.w->practicePage()->nextQuestionLink;
     const QFontMetrics fm(l->font());
     const int inner = l->contentsRect().width();
     QVERIFY2(fm.horizontalAdvance(QStringLiteral("次の")) <= inner,
@@ -478,7 +478,7 @@ void TestWindow::modelBoxStandsOnTheWindowColour()
     {
         Rig rig;
         rig.w->button(BtnPractice)->click();
-        PracticeForm *f = rig.w->practiceForm();
+        PracticePage *f = rig.w->practicePage();
         const QImage model = f->modelBox->grab().toImage();
         const QImage answer = f->answerBox->grab().toImage();
         const QPoint corner(model.width() - 3, model.height() - 3);
@@ -508,7 +508,7 @@ void TestWindow::practicePagePassesItsFocusToTheAnswerBox()
     rig.w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(rig.w.get()));
     rig.w->button(BtnPractice)->click();
-    PracticeForm *f = rig.w->practiceForm();
+    PracticePage *f = rig.w->practicePage();
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->answerBox));
     AnswerBoxWidget *current = f->answerBox;
     if (modelClicked) {
@@ -576,7 +576,7 @@ void TestWindow::focusReturnsWithTheIndexShown()
 {
     Rig rig;
     rig.w->button(BtnPractice)->click();
-    PracticeForm *f = rig.w->practiceForm();
+    PracticePage *f = rig.w->practicePage();
     rig.w->button(BtnSearch)->click();
     QVERIFY(rig.w->explanations().indexWindow()->isVisible());
     rig.w->openExplanation(QStringLiteral("分数指数入力.rtf"));
@@ -594,7 +594,7 @@ void TestWindow::practicePageLayout()
 {
     Rig rig;
     rig.w->button(BtnPractice)->click();
-    PracticeForm *f = rig.w->practiceForm();
+    PracticePage *f = rig.w->practicePage();
     QCOMPARE(f->width(), twPx(640 * 15 - 410));
     QVERIFY(f->instructions.size() == 9);
     QLabel *last = f->instructions.last();
@@ -678,7 +678,7 @@ void TestWindow::laterPagesAreBuiltWhenFirstShown()
     QVERIFY(rig.w->page(3)->isVisible());
     rig.w->button(BtnPractice)->click();
     QCOMPARE(built(), (QList<int>{1, 3, 4}));
-    QVERIFY(rig.w->practiceForm()->isVisible());
+    QVERIFY(rig.w->practicePage()->isVisible());
     QVERIFY(!rig.w->page(2)->isVisible());
 }
 
@@ -693,9 +693,9 @@ void TestWindow::missingPracticeStatusIsToldOnceAtStart()
     rig.w = std::make_unique<TutorialMainWindow>(rig.session, rig.platform, 14400);
     QCOMPARE(rig.boxes.texts(), QStringList{QString::fromUtf8(kPracticeStatusMissing)});
     // The practice page, built later, shows the outcome of that load.
-    QVERIFY(rig.w->practiceForm());
+    QVERIFY(rig.w->practicePage());
     QCOMPARE(rig.boxes.shown.size(), 1);
-    QCOMPARE(rig.w->practiceForm()->captionLabel->text(), QString::fromUtf8(kPracticeFirstCaption));
+    QCOMPARE(rig.w->practicePage()->captionLabel->text(), QString::fromUtf8(kPracticeFirstCaption));
 }
 
 #include "test_window.moc"

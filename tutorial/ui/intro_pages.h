@@ -36,8 +36,9 @@ private:
     int number_;
 };
 
+// The window design's Form1.
 class IntroPage : public TutorialPageBase
-{ // Form1
+{
     Q_OBJECT
 public:
     // The supplementary explanation is pending when the screen is lower than
@@ -59,8 +60,9 @@ private:
     QRect exampleImage_;
 };
 
+// The window design's Form2.
 class ReadingPage : public TutorialPageBase
-{ // Form2
+{
     Q_OBJECT
 public:
     explicit ReadingPage(QWidget *parent = nullptr);
@@ -81,8 +83,9 @@ private:
     QLabel *usage_ = nullptr;
 };
 
+// The window design's Form3.
 class AnsweringPage : public TutorialPageBase
-{ // Form3
+{
     Q_OBJECT
 public:
     explicit AnsweringPage(QWidget *parent = nullptr);

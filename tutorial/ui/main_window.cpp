@@ -14,7 +14,7 @@
 #include "shell/ui/version_dialog.h"
 #include "tutorial/ui/intro_pages.h"
 #include "tutorial/tutorial_shell.h"
-#include "tutorial/ui/practice_form.h"
+#include "tutorial/ui/practice_page_ui.h"
 #include "answer/ui/answer_box_widget.h"
 
 #include <QApplication>
@@ -84,7 +84,7 @@ TutorialMainWindow::TutorialMainWindow(Session &session, Platform &platform, int
     keypad_ = std::make_unique<Keypad>(editor_);
     editor_.keypad = keypad_.get();
     editor_.setCurrentPage(1);
-    editor_.hooks.commit = [this] { practiceForm()->write(); };
+    editor_.hooks.commit = [this] { practicePage()->write(); };
     explanations_ = std::make_unique<Explanations>(session_, platform_, this);
     explanations_->repeatQuestion = false;
     connect(explanations_.get(), &Explanations::explanationWindowClosed, this,
@@ -152,10 +152,10 @@ TutorialPageBase *TutorialMainWindow::page(int n)
     return builtPage(n);
 }
 
-PracticeForm *TutorialMainWindow::practiceForm()
+PracticePage *TutorialMainWindow::practicePage()
 {
     page(kPracticePage);
-    return practiceForm_;
+    return practicePage_;
 }
 
 void TutorialMainWindow::buildPage(int n)
@@ -180,9 +180,9 @@ void TutorialMainWindow::buildPage(int n)
         break;
     case 4:
         // The page's load has run at start: the page shows its outcome.
-        practiceForm_ = new PracticeForm(editor_, env_, practice_, pagesHost_);
-        practiceForm_->showLoadedPage();
-        pg = practiceForm_;
+        practicePage_ = new PracticePage(editor_, env_, practice_, pagesHost_);
+        practicePage_->showLoadedPage();
+        pg = practicePage_;
         break;
     default:
         return;
@@ -202,7 +202,7 @@ TutorialPageBase *TutorialMainWindow::builtPage(int n) const
     case 3:
         return answeringPage_;
     case 4:
-        return practiceForm_;
+        return practicePage_;
     default:
         return nullptr;
     }
@@ -389,15 +389,15 @@ void TutorialMainWindow::startPracticeRound()
 {
     BusyGuard busy(platform_.busy);
     QCoreApplication::processEvents();
-    practiceForm();
-    practiceForm_->modelBox->hide();
-    practiceForm_->answerBox->hide();
+    practicePage();
+    practicePage_->modelBox->hide();
+    practicePage_->answerBox->hide();
     showPracticeBars(shell_);
     hideExplanationWindow();
     applyShell();
-    practiceForm_->beginRound();
+    practicePage_->beginRound();
     // the practice set-up sets the page's width
-    pagesHost_->setFixedSize(practiceForm_->size());
+    pagesHost_->setFixedSize(practicePage_->size());
     showPageAtOrigin();
 }
 
@@ -460,8 +460,8 @@ void TutorialMainWindow::closeEvent(QCloseEvent *e)
     }
     blinkTimer_.stop();
     introPage_->blinkTimer.stop();
-    if (practiceForm_)
-        practiceForm_->blinkTimer.stop();
+    if (practicePage_)
+        practicePage_->blinkTimer.stop();
     explanations_->closeAll();
     unloadAbout();
     removeTutorialTempFiles(session_.paths);

@@ -23,7 +23,7 @@ class Explanations;
 class IntroPage;
 class ReadingPage;
 class AnsweringPage;
-class PracticeForm;
+class PracticePage;
 class TutorialPageBase;
 struct Session;
 struct Platform;
@@ -54,7 +54,7 @@ public:
     // Page n (1..4), built when first asked for.
     TutorialPageBase *page(int n);
     IntroPage *introPage() const { return introPage_; }
-    PracticeForm *practiceForm();
+    PracticePage *practicePage();
     QPushButton *button(TutorialButton b) const { return buttons_[b]; }
     QWidget *bar(TutorialBar b) const { return bars_[b]; }
     QAction *barAction(TutorialBar b) const { return barActions_[b]; }
@@ -99,7 +99,7 @@ private:
     IntroPage *introPage_ = nullptr;
     ReadingPage *readingPage_ = nullptr;
     AnsweringPage *answeringPage_ = nullptr;
-    PracticeForm *practiceForm_ = nullptr;
+    PracticePage *practicePage_ = nullptr;
 };
 
 // Creates guidebook's main window after the start-up (not yet shown).

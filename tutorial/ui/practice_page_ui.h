@@ -24,11 +24,12 @@ protected:
 // The practice page's width once set up: 640 × twips per pixel − 410 (9190).
 int practicePageWidthTwips();
 
-class PracticeForm : public TutorialPageBase
-{ // Form4
+// The window design's Form4.
+class PracticePage : public TutorialPageBase
+{
     Q_OBJECT
 public:
-    PracticeForm(AnswerEditor &editor, PracticeEnv &env, PracticePageState &state,
+    PracticePage(AnswerEditor &editor, PracticeEnv &env, PracticePageState &state,
                  QWidget *parent = nullptr);
 
     // Page load (once): set-up, caption, hint; marks and "次の問題" hidden.

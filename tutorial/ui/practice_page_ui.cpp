@@ -1,4 +1,4 @@
-#include "tutorial/ui/practice_form.h"
+#include "tutorial/ui/practice_page_ui.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -14,7 +14,7 @@ void ModelBoxWidget::paintEvent(QPaintEvent *)
     p.drawImage(QPoint(0, 0), image());
 }
 
-PracticeForm::PracticeForm(AnswerEditor &editor, PracticeEnv &env, PracticePageState &state,
+PracticePage::PracticePage(AnswerEditor &editor, PracticeEnv &env, PracticePageState &state,
                            QWidget *parent)
     : TutorialPageBase(kPracticePage, 9550, 13000, parent), ed_(editor), env_(env), state_(state)
 {
@@ -44,7 +44,7 @@ PracticeForm::PracticeForm(AnswerEditor &editor, PracticeEnv &env, PracticePageS
         nextQuestionLink->setFixedHeight(qMax(twPx(600), nextQuestionLink->heightForWidth(w)));
     }
     setHandPointer(nextQuestionLink);
-    connect(nextQuestionLink, &ClickLabel::clicked, this, &PracticeForm::next);
+    connect(nextQuestionLink, &ClickLabel::clicked, this, &PracticePage::next);
 
     modelBox = new ModelBoxWidget(this);
     modelBox->setBoxSizeTwips(kPracticeBoxWidth, kPracticeBoxHeight);
@@ -99,10 +99,10 @@ PracticeForm::PracticeForm(AnswerEditor &editor, PracticeEnv &env, PracticePageS
             [this] { emit explanationRequested(QStringLiteral("分数指数入力.rtf")); });
     calloutTail = pageText(this, QStringLiteral("も参考にしてください。"), 4860, 9420, 0, 12);
 
-    connect(&blinkTimer, &QTimer::timeout, this, &PracticeForm::blink);
+    connect(&blinkTimer, &QTimer::timeout, this, &PracticePage::blink);
 }
 
-void PracticeForm::paintEvent(QPaintEvent *)
+void PracticePage::paintEvent(QPaintEvent *)
 {
     // Single-line borders round the two boxes; the model box stands on the
     // window colour.
@@ -116,7 +116,7 @@ void PracticeForm::paintEvent(QPaintEvent *)
     }
 }
 
-void PracticeForm::focusCurrentBox()
+void PracticePage::focusCurrentBox()
 {
     if (ed_.currentPage() != kPracticePage)
         return;
@@ -125,13 +125,13 @@ void PracticeForm::focusCurrentBox()
         box->setFocus(Qt::OtherFocusReason);
 }
 
-void PracticeForm::focusInEvent(QFocusEvent *e)
+void PracticePage::focusInEvent(QFocusEvent *e)
 {
     TutorialPageBase::focusInEvent(e);
     focusCurrentBox();
 }
 
-void PracticeForm::showEvent(QShowEvent *e)
+void PracticePage::showEvent(QShowEvent *e)
 {
     TutorialPageBase::showEvent(e);
     focusCurrentBox();
@@ -142,18 +142,18 @@ int practicePageWidthTwips()
     return 640 * 15 - 410; // 640 screen pixels of 15 twips, less 410
 }
 
-void PracticeForm::setUpWidth()
+void PracticePage::setUpWidth()
 {
     setFixedWidth(twPx(practicePageWidthTwips()));
 }
 
-void PracticeForm::loadPage()
+void PracticePage::loadPage()
 {
     loadPracticePage(state_, env_);
     showLoadedPage();
 }
 
-void PracticeForm::showLoadedPage()
+void PracticePage::showLoadedPage()
 {
     setUpWidth();
     modelBox->hide();
@@ -162,7 +162,7 @@ void PracticeForm::showLoadedPage()
     blinkTimer.start(1000);
 }
 
-void PracticeForm::beginRound()
+void PracticePage::beginRound()
 {
     setUpWidth();
     startPractice(state_, env_);
@@ -172,19 +172,19 @@ void PracticeForm::beginRound()
     answerBox->setFocus();
 }
 
-void PracticeForm::next()
+void PracticePage::next()
 {
     nextQuestion(state_, env_);
     refresh();
 }
 
-void PracticeForm::write()
+void PracticePage::write()
 {
     writePracticeAnswer(state_, env_);
     refresh();
 }
 
-void PracticeForm::refresh()
+void PracticePage::refresh()
 {
     captionLabel->setText(state_.caption);
     captionLabel->adjustSize();
@@ -196,7 +196,7 @@ void PracticeForm::refresh()
     clickPrompt->setVisible(state_.nextShown);
 }
 
-void PracticeForm::blink()
+void PracticePage::blink()
 {
     const bool red = practiceBlinkTick(state_);
     nextQuestionLink->setStyleSheet(labelStyle(red ? 0x0000FF : 0x000000, true));
