@@ -2,6 +2,7 @@
 // Shared fixture of the grading tests: a made-up installation and data root
 // in a temporary folder, a page with eight boxes whose answers are plain cell
 // rows, and helpers to write code page 932 files.
+#include "../common/record_files.h"
 #include "grading/page_hooks.h"
 #include "grading/tables.h"
 #include "platform/textfile.h"
@@ -14,20 +15,6 @@
 #include <array>
 #include <memory>
 
-// A cell from a compact spec: symbol, then optional flags
-// "b" bunbo, "s" bunsi, "e" exponent, "r" inRoot. Example: cell("2", "br").
-inline AnswerCell cell(const QString &symbol, const QString &flags = QString())
-{
-    AnswerCell c;
-    c.symbol = symbol;
-    c.position = flags.contains(QLatin1Char('b'))   ? QStringLiteral("bunbo")
-                 : flags.contains(QLatin1Char('s')) ? QStringLiteral("bunsi")
-                                                    : QStringLiteral("futuu");
-    c.exponent = flags.contains(QLatin1Char('e'));
-    c.inRoot = flags.contains(QLatin1Char('r'));
-    return c;
-}
-
 // Plain normal-line cells, one per character.
 inline QList<AnswerCell> plain(const QString &text)
 {
@@ -35,30 +22,6 @@ inline QList<AnswerCell> plain(const QString &text)
     for (QChar ch : text)
         out.append(cell(QString(ch)));
     return out;
-}
-
-// The lines of an accepted-answer / record file for a row of cells.
-inline QByteArray recordBytes(const QList<AnswerCell> &cells)
-{
-    PrintWriter w;
-    for (const AnswerCell &c : cells)
-        w.text(c.symbol)
-                .text(QStringLiteral(","))
-                .text(c.position)
-                .text(QStringLiteral(","))
-                .boolean(c.exponent)
-                .text(QStringLiteral(","))
-                .boolean(c.inRoot)
-                .newline();
-    return w.bytes();
-}
-
-inline void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    f.write(bytes);
 }
 
 inline QByteArray readBytes(const QString &path)

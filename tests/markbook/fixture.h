@@ -2,6 +2,7 @@
 // A made-up installation (page template and accepted answers) and pupils'
 // folders in a temporary folder, written as the programs write them: code
 // page 932 with CR LF.
+#include "../common/record_files.h"
 #include "answer/answer_cell.h"
 #include "platform/textfile.h"
 
@@ -13,20 +14,6 @@
 
 #include <sys/stat.h>
 
-// A cell from a compact spec: symbol, then flags "b" bunbo, "s" bunsi,
-// "e" exponent, "r" inRoot. Example: mkCell("2", "br").
-inline AnswerCell mkCell(const QString &symbol, const QString &flags = QString())
-{
-    AnswerCell c;
-    c.symbol = symbol;
-    c.position = flags.contains(QLatin1Char('b'))   ? QStringLiteral("bunbo")
-                 : flags.contains(QLatin1Char('s')) ? QStringLiteral("bunsi")
-                                                    : QStringLiteral("futuu");
-    c.exponent = flags.contains(QLatin1Char('e'));
-    c.inRoot = flags.contains(QLatin1Char('r'));
-    return c;
-}
-
 // Cells from a list like "c n" or "2:b 3:s √:sr 7:sr" (symbol:flags).
 inline QList<AnswerCell> mkCells(const QString &spec)
 {
@@ -34,34 +21,11 @@ inline QList<AnswerCell> mkCells(const QString &spec)
     for (const QString &part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const qsizetype colon = part.lastIndexOf(QLatin1Char(':'));
         if (colon > 0)
-            out.append(mkCell(part.left(colon), part.mid(colon + 1)));
+            out.append(cell(part.left(colon), part.mid(colon + 1)));
         else
-            out.append(mkCell(part));
+            out.append(cell(part));
     }
     return out;
-}
-
-inline QByteArray recordOf(const QList<AnswerCell> &cells)
-{
-    PrintWriter w;
-    for (const AnswerCell &c : cells)
-        w.text(c.symbol)
-                .text(QStringLiteral(","))
-                .text(c.position)
-                .text(QStringLiteral(","))
-                .boolean(c.exponent)
-                .text(QStringLiteral(","))
-                .boolean(c.inRoot)
-                .newline();
-    return w.bytes();
-}
-
-inline void putFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    f.write(bytes);
 }
 
 inline QByteArray counterOf(const QList<std::pair<int, int>> &boxNumbers)
@@ -100,16 +64,16 @@ struct PupilFiles
     QString folder;
     void counter(const QList<std::pair<int, int>> &boxNumbers) const
     {
-        putFile(folder + "/kaitou/YKNo_361.dat", counterOf(boxNumbers));
+        writeBytes(folder + "/kaitou/YKNo_361.dat", counterOf(boxNumbers));
     }
     void status(const QList<bool> &correctOnce) const
     {
-        putFile(folder + "/data/DK361_1.dat", statusOf(correctOnce));
+        writeBytes(folder + "/data/DK361_1.dat", statusOf(correctOnce));
     }
     void record(int box, int n, const QString &cells) const
     {
-        putFile(folder + QStringLiteral("/kaitou/Yk361_1_%1_%2.dat").arg(box).arg(n),
-                recordOf(mkCells(cells)));
+        writeBytes(folder + QStringLiteral("/kaitou/Yk361_1_%1_%2.dat").arg(box).arg(n),
+                   recordBytes(mkCells(cells)));
     }
     QString recordPath(int box, int n) const
     {
@@ -127,14 +91,14 @@ struct ContentFixture
     ContentFixture()
     {
         const QString data = programDir() + "/CDROM/data/";
-        putFile(data + "DK361_1.dat",
-                toCp932(QStringLiteral("A1, 0 , 0 , 0 , 2 ,False,False,False\r\n"
-                                       "A2, 0 , 0 , 0 , 1 ,False,False,False\r\n"
-                                       "A3, 0 , 0 , 0 , 1 ,False,False,False\r\n")));
-        putFile(data + "DA361_1_1_1.dat", recordOf(mkCells("c n")));
-        putFile(data + "DA361_1_1_2.dat", recordOf(mkCells("n c")));
-        putFile(data + "DA361_1_2.dat", recordOf(mkCells("2:b 3:s √:sr 7:sr")));
-        putFile(data + "DA361_1_3.dat", recordOf(mkCells("x 2:e")));
+        writeBytes(data + "DK361_1.dat",
+                   toCp932(QStringLiteral("A1, 0 , 0 , 0 , 2 ,False,False,False\r\n"
+                                          "A2, 0 , 0 , 0 , 1 ,False,False,False\r\n"
+                                          "A3, 0 , 0 , 0 , 1 ,False,False,False\r\n")));
+        writeBytes(data + "DA361_1_1_1.dat", recordBytes(mkCells("c n")));
+        writeBytes(data + "DA361_1_1_2.dat", recordBytes(mkCells("n c")));
+        writeBytes(data + "DA361_1_2.dat", recordBytes(mkCells("2:b 3:s √:sr 7:sr")));
+        writeBytes(data + "DA361_1_3.dat", recordBytes(mkCells("x 2:e")));
         PrintWriter practice;
         for (int q = 0; q < 20; ++q) {
             practice.text(QStringLiteral("Q%1,").arg(q + 1))
@@ -147,10 +111,10 @@ struct ContentFixture
                     .number(1)
                     .text(QStringLiteral(",False,False,False"))
                     .newline();
-            putFile(programDir() + QStringLiteral("/data/DA00_4_%1.dat").arg(q + 1),
-                    toCp932(QStringLiteral("%1,futuu,False\r\n").arg(q + 1)));
+            writeBytes(programDir() + QStringLiteral("/data/DA00_4_%1.dat").arg(q + 1),
+                       toCp932(QStringLiteral("%1,futuu,False\r\n").arg(q + 1)));
         }
-        putFile(programDir() + "/data/DK00_4.dat", practice.bytes());
+        writeBytes(programDir() + "/data/DK00_4.dat", practice.bytes());
     }
 };
 

@@ -298,7 +298,7 @@ private slots:
         p.status({false, false, false});
         p.record(0, 1, "c n");
         p.record(2, 1, "x 2:e");
-        putFile(p.folder + "/" + file, bytes);
+        writeBytes(p.folder + "/" + file, bytes);
         const ClassData data = readClass(QStringList{root.path()}, loaded_);
         QCOMPARE(int(data.pupils.size()), 1);
         QCOMPARE(data.problems.size(), 1);
@@ -334,12 +334,12 @@ private slots:
         const QString r = t.path();
         // a data root: pupils, the working folders of an unfinished run
         PupilFiles{r + "/share/pc1/d12"}.counter({{0, 1}});
-        putFile(r + "/share/pc1/d3/Version/.keep", "");
-        putFile(r + "/share/pc1/kaitou/Yk361_1_0_1.dat", recordOf(mkCells("x")));
-        putFile(r + "/share/pc1/ZELTemp/DK361_1.dat", statusOf({true}));
+        writeBytes(r + "/share/pc1/d3/Version/.keep", "");
+        writeBytes(r + "/share/pc1/kaitou/Yk361_1_0_1.dat", recordBytes(mkCells("x")));
+        writeBytes(r + "/share/pc1/ZELTemp/DK361_1.dat", statusOf({true}));
         // a teacher's folder of copied sticks
         PupilFiles{r + "/sticks/taro"}.counter({{0, 1}});
-        putFile(r + "/sticks/notes/readme.txt", "");
+        writeBytes(r + "/sticks/notes/readme.txt", "");
         // one pupil's folder, one stick root
         PupilFiles{r + "/d40"}.counter({{0, 1}});
         PupilFiles{r + "/ZEL"}.status({true});
@@ -398,8 +398,8 @@ private slots:
     {
         QTemporaryDir t;
         QVERIFY(loaded_.practiceLoaded);
-        putFile(t.path() + "/d1/kaitou/YK00_4_0.dat", "1,futuu,False\r\n");
-        putFile(t.path() + "/d1/kaitou/YK00_4_1.dat", "9,futuu,False\r\n");
+        writeBytes(t.path() + "/d1/kaitou/YK00_4_0.dat", "1,futuu,False\r\n");
+        writeBytes(t.path() + "/d1/kaitou/YK00_4_1.dat", "9,futuu,False\r\n");
         const ClassData data = readClass(QStringList{t.path()}, loaded_);
         const PupilRow &row = data.pupils[0];
         QCOMPARE(row.practicePresent(), 2);
@@ -419,8 +419,8 @@ private slots:
         a.record(0, 1, "c");
         a.record(0, 2, "c n");
         a.record(2, 1, "x 2:e");
-        putFile(a.folder + "/kaitou/YK00_4_0.dat", "1,futuu,False\r\n");
-        putFile(t.path() + "/root/d2/kaitou/YKNo_361.dat", "\xff\xff");
+        writeBytes(a.folder + "/kaitou/YK00_4_0.dat", "1,futuu,False\r\n");
+        writeBytes(t.path() + "/root/d2/kaitou/YKNo_361.dat", "\xff\xff");
         PupilFiles{t.path() + "/copy/d1"}.counter({{0, 1}});
         PupilFiles{t.path() + "/copy/d1"}.record(0, 1, "n c");
         const TreeState before = TreeState::of(t.path());

@@ -49,7 +49,7 @@ private slots:
         const PupilFiles b{root() + "/d2"};
         b.counter({{0, 1}});
         b.record(0, 1, "c");
-        putFile(root() + "/d3/kaitou/YKNo_361.dat", "\xff\xff\r\n");
+        writeBytes(root() + "/d3/kaitou/YKNo_361.dat", "\xff\xff\r\n");
     }
 
     void tableWithSummaryRow()

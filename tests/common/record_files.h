@@ -1,0 +1,48 @@
+#pragma once
+// Files of answers as the programs write them (code page 932, CR LF), for
+// the tests that need a made-up installation or pupil's folder.
+#include "answer/answer_cell.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+// A cell from a compact spec: symbol, then optional flags
+// "b" bunbo, "s" bunsi, "e" exponent, "r" inRoot. Example: cell("2", "br").
+inline AnswerCell cell(const QString &symbol, const QString &flags = QString())
+{
+    AnswerCell c;
+    c.symbol = symbol;
+    c.position = flags.contains(QLatin1Char('b'))   ? QStringLiteral("bunbo")
+                 : flags.contains(QLatin1Char('s')) ? QStringLiteral("bunsi")
+                                                    : QStringLiteral("futuu");
+    c.exponent = flags.contains(QLatin1Char('e'));
+    c.inRoot = flags.contains(QLatin1Char('r'));
+    return c;
+}
+
+// The lines of an accepted-answer / record file for a row of cells.
+inline QByteArray recordBytes(const QList<AnswerCell> &cells)
+{
+    PrintWriter w;
+    for (const AnswerCell &c : cells)
+        w.text(c.symbol)
+                .text(QStringLiteral(","))
+                .text(c.position)
+                .text(QStringLiteral(","))
+                .boolean(c.exponent)
+                .text(QStringLiteral(","))
+                .boolean(c.inRoot)
+                .newline();
+    return w.bytes();
+}
+
+inline void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    f.write(bytes);
+}
