@@ -3,12 +3,5 @@
 
 int main(int argc, char **argv)
 {
-    ProgramSpec spec;
-    spec.kind = ProgramKind::Drillbook;
-    spec.name = QStringLiteral("drillbook");
-    spec.title = QStringLiteral("ドリルブック");
-    spec.createMainWindow = createDrillbookMainWindow;
-    spec.resetAnswerNumbers = resetDrillbookAnswerNumbers;
-    spec.readAnswerNumbers = readDrillbookAnswerNumbers;
-    return runProgram(argc, argv, spec);
+    return runProgram(argc, argv, drillbookProgram());
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 struct AppContext;
+struct ProgramSpec;
 struct Session;
 struct Platform;
 class DrillbookMainWindow;
@@ -21,3 +22,7 @@ void connectDrillbookExplanations(DrillbookMainWindow *window, Explanations *exp
 // counter file while the splash shows.
 void resetDrillbookAnswerNumbers(AppContext &ctx);
 void readDrillbookAnswerNumbers(AppContext &ctx);
+
+// drillbook as a program: its name, title, main window and answer counters
+// (the installed program and the crash test's driver start the same one).
+ProgramSpec drillbookProgram();
