@@ -7,7 +7,6 @@
 #include "shell/mainwindow/drillbook_main_window.h"
 #include "shell/storage.h"
 #include "shell/ui/app_context.h"
-#include "shell/ui/program.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -49,16 +48,4 @@ QWidget *createDrillbookMainWindow(AppContext &ctx)
         QCoreApplication::exit(0);
     });
     return w;
-}
-
-ProgramSpec drillbookProgram()
-{
-    ProgramSpec spec;
-    spec.kind = ProgramKind::Drillbook;
-    spec.name = QStringLiteral("drillbook");
-    spec.title = QStringLiteral("ドリルブック");
-    spec.createMainWindow = createDrillbookMainWindow;
-    spec.resetAnswerNumbers = resetDrillbookAnswerNumbers;
-    spec.readAnswerNumbers = readDrillbookAnswerNumbers;
-    return spec;
 }
