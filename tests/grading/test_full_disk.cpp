@@ -33,11 +33,7 @@ void TestFullDisk::smallCommitsOnFillingDisk()
     const QString root = f.session.paths.dataRoot;
     if (!mountSmallFileSystem(root, diskBytes))
         QSKIP("no private mount available for a small file system");
-    struct Unmount
-    {
-        QString dir;
-        ~Unmount() { unmountByTest(dir); }
-    } unmount{root};
+    UnmountOnExit unmount{root};
     FakePage page;
     ScriptedMessageBoxes msgs;
     for (int box = 0; box < FakePage::kBoxes; ++box)

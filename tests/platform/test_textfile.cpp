@@ -278,11 +278,7 @@ void TestTextFile::atomicWriteOnFullDisk()
     QVERIFY(dir.isValid());
     if (!mountSmallFileSystem(dir.path(), 64 * 1024))
         QSKIP("no private mount available for a small file system");
-    struct Unmount
-    {
-        QString dir;
-        ~Unmount() { unmountByTest(dir); }
-    } unmount{dir.path()};
+    UnmountOnExit unmount{dir.path()};
     const QString path = dir.filePath(QStringLiteral("Yk361_1_0_1.dat"));
     const QByteArray old("old answer\r\n");
     if (replacing)

@@ -100,6 +100,13 @@ inline bool unmountByTest(const QString &dir)
     return true;
 }
 
+// Unmounts, when it goes out of scope, a folder the test mounted.
+struct UnmountOnExit
+{
+    QString dir;
+    ~UnmountOnExit() { unmountByTest(dir); }
+};
+
 inline bool makeWritable(const QString &dir)
 {
     unmountByTest(dir);

@@ -474,11 +474,7 @@ void TestExit::realFullDiskKeepsOldCopyAndSource()
     QTemporaryDir mountDir;
     if (!mountSmallFileSystem(mountDir.path(), 64 * 1024))
         QSKIP("no private mount available for a small file system");
-    struct Unmount
-    {
-        QString dir;
-        ~Unmount() { unmountByTest(dir); }
-    } unmount{mountDir.path()};
+    UnmountOnExit unmount{mountDir.path()};
     ExitFixture f;
     const QString smallUserDir = mountDir.path() + "/d7";
     QVERIFY(QDir().mkpath(smallUserDir + "/data"));

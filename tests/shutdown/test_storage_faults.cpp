@@ -63,11 +63,7 @@ void TestStorageFaults::smallFilesOnFullDisk()
     QTemporaryDir mountDir;
     if (!mountSmallFileSystem(mountDir.path(), 64 * 1024))
         QSKIP("no private mount available for a small file system");
-    struct Unmount
-    {
-        QString dir;
-        ~Unmount() { unmountByTest(dir); }
-    } unmount{mountDir.path()};
+    UnmountOnExit unmount{mountDir.path()};
     ExitFixture f;
     auto grading = std::make_unique<GradingState>();
     useRealCounterWriter(f, *grading);
