@@ -388,158 +388,129 @@ static SessionPaths twentyQuestions(const QString &root)
     return p;
 }
 
-void TestPractice::wrapAfterTwenty()
+// Twenty questions in a fresh folder and the practice page loaded on them,
+// with a stand-in editor and scripted message boxes.
+struct LoadedPracticePage
 {
     QTemporaryDir tmp;
-    const SessionPaths p = twentyQuestions(tmp.path());
+    SessionPaths paths = twentyQuestions(tmp.path());
     ScriptedMessageBoxes boxes;
-    FakeEditor ed;
-    PracticeEnv env{p, boxes, ed};
-    PracticePageState s;
-    loadPracticePage(s, env);
-    QCOMPARE(s.caption, QStringLiteral("第１問"));
-    startPractice(s, env);
-    QCOMPARE(ed.modelText(), QStringLiteral("1q1"));
+    FakeEditor editor;
+    PracticeEnv env{paths, boxes, editor};
+    PracticePageState state;
+    LoadedPracticePage() { loadPracticePage(state, env); }
+};
+
+void TestPractice::wrapAfterTwenty()
+{
+    LoadedPracticePage page;
+    QCOMPARE(page.state.caption, QStringLiteral("第１問"));
+    startPractice(page.state, page.env);
+    QCOMPARE(page.editor.modelText(), QStringLiteral("1q1"));
     for (int i = 0; i < 19; ++i)
-        nextQuestion(s, env);
-    QCOMPARE(s.caption, QStringLiteral("第 20 問"));
-    QCOMPARE(ed.modelText(), QStringLiteral("20q1"));
-    nextQuestion(s, env);
-    QCOMPARE(s.questionIndex, 0);
-    QCOMPARE(s.caption, QStringLiteral("第 1 問"));
-    QCOMPARE(s.hint, QString::fromUtf8(kPracticeHint));
-    QCOMPARE(ed.modelText(), QStringLiteral("1q1"));
-    QVERIFY(boxes.shown.isEmpty());
+        nextQuestion(page.state, page.env);
+    QCOMPARE(page.state.caption, QStringLiteral("第 20 問"));
+    QCOMPARE(page.editor.modelText(), QStringLiteral("20q1"));
+    nextQuestion(page.state, page.env);
+    QCOMPARE(page.state.questionIndex, 0);
+    QCOMPARE(page.state.caption, QStringLiteral("第 1 問"));
+    QCOMPARE(page.state.hint, QString::fromUtf8(kPracticeHint));
+    QCOMPARE(page.editor.modelText(), QStringLiteral("1q1"));
+    QVERIFY(page.boxes.shown.isEmpty());
 }
 
 void TestPractice::startPracticeBeginsAgain()
 {
-    QTemporaryDir tmp;
-    const SessionPaths p = twentyQuestions(tmp.path());
-    ScriptedMessageBoxes boxes;
-    FakeEditor ed;
-    PracticeEnv env{p, boxes, ed};
-    PracticePageState s;
-    loadPracticePage(s, env);
-    startPractice(s, env);
-    nextQuestion(s, env);
-    nextQuestion(s, env);
-    ed.answer = row("3q1");
-    writePracticeAnswer(s, env);
-    QVERIFY(s.correctShown);
-    startPractice(s, env);
-    QCOMPARE(s.caption, QStringLiteral("第１問"));
-    QCOMPARE(s.questionIndex, 0);
-    QVERIFY(!s.correctShown && !s.wrongShown);
-    QVERIFY(ed.answer.empty());
-    QCOMPARE(ed.modelText(), QStringLiteral("1q1"));
+    LoadedPracticePage page;
+    startPractice(page.state, page.env);
+    nextQuestion(page.state, page.env);
+    nextQuestion(page.state, page.env);
+    page.editor.answer = row("3q1");
+    writePracticeAnswer(page.state, page.env);
+    QVERIFY(page.state.correctShown);
+    startPractice(page.state, page.env);
+    QCOMPARE(page.state.caption, QStringLiteral("第１問"));
+    QCOMPARE(page.state.questionIndex, 0);
+    QVERIFY(!page.state.correctShown && !page.state.wrongShown);
+    QVERIFY(page.editor.answer.empty());
+    QCOMPARE(page.editor.modelText(), QStringLiteral("1q1"));
 }
 
 void TestPractice::emptyAnswerWrongWithEmptyRecord()
 {
-    QTemporaryDir tmp;
-    const SessionPaths p = twentyQuestions(tmp.path());
-    ScriptedMessageBoxes boxes;
-    FakeEditor ed;
-    PracticeEnv env{p, boxes, ed};
-    PracticePageState s;
-    loadPracticePage(s, env);
-    QVERIFY(!s.nextShown);
-    startPractice(s, env);
-    writePracticeAnswer(s, env);
-    QVERIFY(s.wrongShown);
-    QVERIFY(!s.correctShown);
-    QVERIFY(s.nextShown);
-    QVERIFY(s.recordWritten);
-    QCOMPARE(readAll(p.userDataDir + "/kaitou/YK00_4_0.dat"), QByteArray());
+    LoadedPracticePage page;
+    QVERIFY(!page.state.nextShown);
+    startPractice(page.state, page.env);
+    writePracticeAnswer(page.state, page.env);
+    QVERIFY(page.state.wrongShown);
+    QVERIFY(!page.state.correctShown);
+    QVERIFY(page.state.nextShown);
+    QVERIFY(page.state.recordWritten);
+    QCOMPARE(readAll(page.paths.userDataDir + "/kaitou/YK00_4_0.dat"), QByteArray());
     // The correct answer, then one more symbol.
-    ed.answer = row("1q1");
-    writePracticeAnswer(s, env);
-    QVERIFY(s.correctShown && !s.wrongShown);
-    ed.answer = row("1q1+");
-    writePracticeAnswer(s, env);
-    QVERIFY(!s.correctShown && s.wrongShown);
-    QCOMPARE(readAll(p.userDataDir + "/kaitou/YK00_4_0.dat"),
+    page.editor.answer = row("1q1");
+    writePracticeAnswer(page.state, page.env);
+    QVERIFY(page.state.correctShown && !page.state.wrongShown);
+    page.editor.answer = row("1q1+");
+    writePracticeAnswer(page.state, page.env);
+    QVERIFY(!page.state.correctShown && page.state.wrongShown);
+    QCOMPARE(readAll(page.paths.userDataDir + "/kaitou/YK00_4_0.dat"),
              QByteArray("1,futuu,False\r\nq,futuu,False\r\n1,futuu,False\r\n+,futuu,False\r\n"));
 }
 
 void TestPractice::secondAlternativeAcceptedModelShowsFirst()
 {
-    QTemporaryDir tmp;
-    const SessionPaths p = twentyQuestions(tmp.path());
-    ScriptedMessageBoxes boxes;
-    FakeEditor ed;
-    PracticeEnv env{p, boxes, ed};
-    PracticePageState s;
-    loadPracticePage(s, env);
-    startPractice(s, env);
-    nextQuestion(s, env);
-    QCOMPARE(ed.modelText(), QStringLiteral("2q1"));
-    ed.answer = row("2q2");
-    writePracticeAnswer(s, env);
-    QVERIFY(s.correctShown);
-    QCOMPARE(ed.modelText(), QStringLiteral("2q1"));
+    LoadedPracticePage page;
+    startPractice(page.state, page.env);
+    nextQuestion(page.state, page.env);
+    QCOMPARE(page.editor.modelText(), QStringLiteral("2q1"));
+    page.editor.answer = row("2q2");
+    writePracticeAnswer(page.state, page.env);
+    QVERIFY(page.state.correctShown);
+    QCOMPARE(page.editor.modelText(), QStringLiteral("2q1"));
 }
 
 void TestPractice::writeBeforeTheFirstRoundIsWrong()
 {
     // The page's load only checks the status file: until "解答練習" reads
     // the accepted answers, a written answer has nothing to match.
-    QTemporaryDir tmp;
-    const SessionPaths p = twentyQuestions(tmp.path());
-    ScriptedMessageBoxes boxes;
-    FakeEditor ed;
-    PracticeEnv env{p, boxes, ed};
-    PracticePageState s;
-    loadPracticePage(s, env);
-    QVERIFY(boxes.texts().isEmpty());
-    QVERIFY(!practiceModel(s));
-    ed.answer = row("1q1");
-    writePracticeAnswer(s, env);
-    QVERIFY(s.wrongShown);
-    QVERIFY(!s.correctShown);
-    QVERIFY(s.recordWritten);
+    LoadedPracticePage page;
+    QVERIFY(page.boxes.texts().isEmpty());
+    QVERIFY(!practiceModel(page.state));
+    page.editor.answer = row("1q1");
+    writePracticeAnswer(page.state, page.env);
+    QVERIFY(page.state.wrongShown);
+    QVERIFY(!page.state.correctShown);
+    QVERIFY(page.state.recordWritten);
 
-    startPractice(s, env);
-    ed.answer = row("1q1");
-    writePracticeAnswer(s, env);
-    QVERIFY(s.correctShown);
+    startPractice(page.state, page.env);
+    page.editor.answer = row("1q1");
+    writePracticeAnswer(page.state, page.env);
+    QVERIFY(page.state.correctShown);
 }
 
 void TestPractice::pendingPlaceholderRefusesWrite()
 {
-    QTemporaryDir tmp;
-    const SessionPaths p = twentyQuestions(tmp.path());
-    ScriptedMessageBoxes boxes;
-    FakeEditor ed;
-    PracticeEnv env{p, boxes, ed};
-    PracticePageState s;
-    loadPracticePage(s, env);
-    startPractice(s, env);
-    ed.answer = row("1q1");
-    ed.pending = true;
-    writePracticeAnswer(s, env);
-    QCOMPARE(boxes.texts(), QStringList{QString::fromUtf8(kPracticeReplacePending)});
-    QVERIFY(!s.correctShown && !s.wrongShown);
-    QVERIFY(s.nextShown);
-    QVERIFY(!QFile::exists(p.userDataDir + "/kaitou/YK00_4_0.dat"));
+    LoadedPracticePage page;
+    startPractice(page.state, page.env);
+    page.editor.answer = row("1q1");
+    page.editor.pending = true;
+    writePracticeAnswer(page.state, page.env);
+    QCOMPARE(page.boxes.texts(), QStringList{QString::fromUtf8(kPracticeReplacePending)});
+    QVERIFY(!page.state.correctShown && !page.state.wrongShown);
+    QVERIFY(page.state.nextShown);
+    QVERIFY(!QFile::exists(page.paths.userDataDir + "/kaitou/YK00_4_0.dat"));
 }
 
 void TestPractice::writeOnlyOnPracticePage()
 {
-    QTemporaryDir tmp;
-    const SessionPaths p = twentyQuestions(tmp.path());
-    ScriptedMessageBoxes boxes;
-    FakeEditor ed;
-    PracticeEnv env{p, boxes, ed};
-    PracticePageState s;
-    loadPracticePage(s, env);
-    startPractice(s, env);
-    ed.shown = false;
-    ed.answer = row("1q1");
-    writePracticeAnswer(s, env);
-    QVERIFY(!s.nextShown && !s.correctShown && !s.wrongShown);
-    QVERIFY(!QFile::exists(p.userDataDir + "/kaitou/YK00_4_0.dat"));
+    LoadedPracticePage page;
+    startPractice(page.state, page.env);
+    page.editor.shown = false;
+    page.editor.answer = row("1q1");
+    writePracticeAnswer(page.state, page.env);
+    QVERIFY(!page.state.nextShown && !page.state.correctShown && !page.state.wrongShown);
+    QVERIFY(!QFile::exists(page.paths.userDataDir + "/kaitou/YK00_4_0.dat"));
 }
 
 // drillbook for pupil 12 and guidebook for pupil 34 on the same computer
