@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
+#include "pupil_session.h"
 #include "shell/mainwindow/drillbook_main_window.h"
 #include "shell/ui/version_dialog.h"
 #include "core/session.h"
@@ -161,21 +162,11 @@ private slots:
         tmp = std::make_unique<QTemporaryDir>();
         QVERIFY(tmp->isValid());
         session = std::make_unique<Session>();
-        session->mediaMode = "NN";
-        session->userNumber = "7";
-        session->paths.programDir = runtimeDir();
-        session->paths.dataRoot = tmp->filePath("ZelSoft3");
-        session->paths.tempDir = session->paths.dataRoot + "/ZELTemp";
-        session->paths.sessionRecordDir = session->paths.dataRoot + "/kaitou";
         messages.shown.clear();
         messages.script.clear();
         platform = std::make_unique<Platform>(Platform{messages, volumes, busy});
-        RecheckMedia(*session, *platform);
+        settlePupilSeven(*session, *platform, tmp->filePath("ZelSoft3"));
         QCOMPARE(session->paths.dataMediumMark, QStringLiteral("ZEL"));
-        for (const char *sub : {"", "/data", "/kaitou", "/Version"})
-            QDir().mkpath(session->paths.userDataDir + sub);
-        QDir().mkpath(session->paths.tempDir);
-        QDir().mkpath(session->paths.sessionRecordDir);
         grading = std::make_unique<GradingState>();
         requestedTitles.clear();
         timings = kTestTimings;

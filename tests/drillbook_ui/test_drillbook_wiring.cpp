@@ -18,6 +18,7 @@
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
+#include "pupil_session.h"
 #include "shell/mainwindow/drillbook_main_window.h"
 #include "shell/storage.h"
 
@@ -73,21 +74,11 @@ private slots:
         tmp = std::make_unique<QTemporaryDir>();
         QVERIFY(tmp->isValid());
         session = std::make_unique<Session>();
-        session->mediaMode = "NN";
-        session->userNumber = "7";
-        session->paths.programDir = qEnvironmentVariable("ZEL_RUNTIME_DIR");
-        session->paths.dataRoot = tmp->filePath("ZelSoft3");
-        session->paths.tempDir = session->paths.dataRoot + "/ZELTemp";
-        session->paths.sessionRecordDir = session->paths.dataRoot + "/kaitou";
         messages.shown.clear();
         messages.script.clear();
         platform = std::make_unique<Platform>(Platform{messages, volumes, busy});
-        RecheckMedia(*session, *platform);
+        settlePupilSeven(*session, *platform, tmp->filePath("ZelSoft3"));
         LoadExplanationTable(*session, *platform);
-        for (const char *sub : {"", "/data", "/kaitou", "/Version"})
-            QDir().mkpath(session->paths.userDataDir + sub);
-        QDir().mkpath(session->paths.tempDir);
-        QDir().mkpath(session->paths.sessionRecordDir);
         grading = std::make_unique<GradingState>();
         QCOMPARE(messages.texts(), QStringList{});
     }
