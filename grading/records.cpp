@@ -129,32 +129,35 @@ bool parseAnswerRecordName(const QString &name, int *page, int *box, qint32 *n)
 
 // ---- formats -----------------------------------------------------------------
 
+void writeBoxStatusLine(PrintWriter &w, const BoxStatus &s)
+{
+    const QLatin1String comma(",");
+    w.text(s.tag)
+            .text(comma)
+            .number(s.value1)
+            .text(comma)
+            .number(s.value2)
+            .text(comma)
+            .number(s.value3)
+            .text(comma)
+            .number(s.alternatives)
+            .text(comma)
+            .boolean(s.correctOnce)
+            .text(comma)
+            .boolean(s.attempted)
+            .text(comma)
+            .boolean(s.extraFlag)
+            .newline();
+}
+
 QByteArray formatBoxStatusFile(const GradingState &state, int page, int lastBox)
 {
     PrintWriter w;
     if (page < 0 || page >= kStatusPages)
         return w.bytes();
     const int last = std::min(lastBox, kPageBoxes - 1);
-    for (int b = 0; b <= last; ++b) {
-        const BoxStatus &s = state.boxStatus[page][b];
-        const QLatin1String comma(",");
-        w.text(s.tag)
-                .text(comma)
-                .number(s.value1)
-                .text(comma)
-                .number(s.value2)
-                .text(comma)
-                .number(s.value3)
-                .text(comma)
-                .number(s.alternatives)
-                .text(comma)
-                .boolean(s.correctOnce)
-                .text(comma)
-                .boolean(s.attempted)
-                .text(comma)
-                .boolean(s.extraFlag)
-                .newline();
-    }
+    for (int b = 0; b <= last; ++b)
+        writeBoxStatusLine(w, state.boxStatus[page][b]);
     return w.bytes();
 }
 

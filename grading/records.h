@@ -13,6 +13,7 @@
 #include <span>
 
 class MessageBoxes;
+class PrintWriter;
 struct SessionPaths;
 struct Session;
 
@@ -27,6 +28,8 @@ bool parseAnswerRecordName(const QString &name, int *page, int *box, qint32 *n);
 // ---- formats (bytes as written to disk) ----------------------------------
 // "A1, 0 , 0 , 0 , 2 ,True,True,False" + CR LF per box 0..lastBox.
 QByteArray formatBoxStatusFile(const GradingState &state, int page, int lastBox);
+// One line of a status file, as above.
+void writeBoxStatusLine(PrintWriter &w, const BoxStatus &s);
 // " 1  0  3 " + CR LF per page 1..6 and box 0..lastBox of the page (further
 // boxes only when they hold answers).
 QByteArray formatAnswerCounterFile(const GradingState &state);

@@ -2,6 +2,7 @@
 // answer record read and judged again, the summary and both CSV forms.
 //   bench_markbook [--benchmark_filter=...]
 // The content is the one installed next to the program (bin/data, bin/CDROM).
+#include "grading/records.h"
 #include "markbook/class_reader.h"
 #include "markbook/content.h"
 #include "markbook/report.h"
@@ -43,16 +44,8 @@ void makeClass(const QString &root, int pupils, int attempts)
         PrintWriter status;
         for (int b = 0; b < kBoxes; ++b) {
             counter.number(1).number(b).number(attempts).newline();
-            status.text(QStringLiteral("A%1,").arg(b + 1))
-                    .number(0)
-                    .text(QStringLiteral(","))
-                    .number(0)
-                    .text(QStringLiteral(","))
-                    .number(0)
-                    .text(QStringLiteral(","))
-                    .number(1)
-                    .text(QStringLiteral(",True,True,False"))
-                    .newline();
+            writeBoxStatusLine(status, BoxStatus{QStringLiteral("A%1").arg(b + 1), 0, 0, 0, 1, true,
+                                                 true, false});
             for (int n = 1; n <= attempts; ++n)
                 put(dir + QStringLiteral("/kaitou/Yk361_1_%1_%2.dat").arg(b).arg(n),
                     n == attempts ? right : wrong[(p + n) % 3]);

@@ -4,6 +4,7 @@
 // page 932 with CR LF.
 #include "../common/record_files.h"
 #include "answer/answer_cell.h"
+#include "grading/records.h"
 #include "platform/textfile.h"
 
 #include <QDir>
@@ -40,21 +41,8 @@ inline QByteArray statusOf(const QList<bool> &correctOnce)
 {
     PrintWriter w;
     for (int b = 0; b < correctOnce.size(); ++b)
-        w.text(QStringLiteral("A%1,").arg(b + 1))
-                .number(0)
-                .text(QStringLiteral(","))
-                .number(0)
-                .text(QStringLiteral(","))
-                .number(0)
-                .text(QStringLiteral(","))
-                .number(1)
-                .text(QStringLiteral(","))
-                .boolean(correctOnce[b])
-                .text(QStringLiteral(","))
-                .boolean(true)
-                .text(QStringLiteral(","))
-                .boolean(false)
-                .newline();
+        writeBoxStatusLine(w, BoxStatus{QStringLiteral("A%1").arg(b + 1), 0, 0, 0, 1,
+                                        correctOnce[b], true, false});
     return w.bytes();
 }
 
@@ -101,16 +89,8 @@ struct ContentFixture
         writeBytes(data + "DA361_1_3.dat", recordBytes(mkCells("x 2:e")));
         PrintWriter practice;
         for (int q = 0; q < 20; ++q) {
-            practice.text(QStringLiteral("Q%1,").arg(q + 1))
-                    .number(0)
-                    .text(QStringLiteral(","))
-                    .number(0)
-                    .text(QStringLiteral(","))
-                    .number(0)
-                    .text(QStringLiteral(","))
-                    .number(1)
-                    .text(QStringLiteral(",False,False,False"))
-                    .newline();
+            writeBoxStatusLine(practice, BoxStatus{QStringLiteral("Q%1").arg(q + 1), 0, 0, 0, 1,
+                                                   false, false, false});
             writeBytes(programDir() + QStringLiteral("/data/DA00_4_%1.dat").arg(q + 1),
                        toCp932(QStringLiteral("%1,futuu,False\r\n").arg(q + 1)));
         }
