@@ -1,5 +1,6 @@
 // Working files left by a run that ended without its shutdown: the same
 // pupil picks them up, another pupil's run never mixes them into its own.
+#include "../common/file_tree.h"
 #include "fixture.h"
 #include "grading/records.h"
 #include "grading/working_owner.h"
@@ -28,15 +29,6 @@ struct LeftBehind : GradingFixture
     {
         return int(listMatching(paths().tempDir, "*.dat").size() +
                    listMatching(paths().sessionRecordDir, "*.dat").size());
-    }
-    QStringList filesUnder(const QString &dir) const
-    {
-        QStringList out;
-        QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            out << QDir(dir).relativeFilePath(it.next());
-        out.sort();
-        return out;
     }
 };
 
@@ -171,7 +163,7 @@ void TestOwner::otherPupil()
     if (ownerFolderExists && !ownerDataDir.startsWith('/'))
         QDir().mkpath(ownerDir);
     writeBytes(fx.userKaitou("YKNo_361.dat"), " 1  0  1 \r\n");
-    const QStringList outsideBefore = fx.filesUnder(fx.tmp.path() + "/docs");
+    const QStringList outsideBefore = filesBelow(fx.tmp.path() + "/docs");
 
     const ClaimReport r = claimWorkingFolders(fx.session);
     QVERIFY(r.failed.isEmpty());
@@ -196,14 +188,14 @@ void TestOwner::otherPupil()
         QVERIFY(r.parked.isEmpty());
     } else {
         QCOMPARE(r.parked.size(), 4);
-        const QStringList parked = fx.filesUnder(dataRoot + "/ZELPark/" + parkedUnder);
+        const QStringList parked = filesBelow(dataRoot + "/ZELPark/" + parkedUnder);
         QCOMPARE(parked.size(), 4);
         QVERIFY(parked.filter(QRegularExpression("^[0-9-]+/ZELTemp/DK361_1\\.dat$")).size() == 1);
         QVERIFY(parked.filter(QRegularExpression("^[0-9-]+/kaitou/Yk361_1_0_4\\.dat$")).size() ==
                 1);
     }
     // nothing was written outside the data root's own folders
-    for (const QString &f : fx.filesUnder(fx.tmp.path() + "/docs"))
+    for (const QString &f : filesBelow(fx.tmp.path() + "/docs"))
         QVERIFY2(f.startsWith("ZelSoft3/") || outsideBefore.contains(f), qPrintable(f));
     QVERIFY(!QFileInfo::exists(fx.tmp.path() + "/x"));
 }
@@ -425,7 +417,7 @@ void TestOwner::lostOwnerFoundByTheCounterTheyContinue()
         r = claimWorkingFolders(five);
         QVERIFY(r.restored.isEmpty());
         QCOMPARE(fx.workingDatCount(), 0);
-        QCOMPARE(fx.filesUnder(root + "/ZELPark/unknown").filter(".dat").size(), kFiles);
+        QCOMPARE(filesBelow(root + "/ZELPark/unknown").filter(".dat").size(), kFiles);
         return;
     }
     auto st = std::make_unique<GradingState>();

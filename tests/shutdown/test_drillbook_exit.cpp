@@ -1,5 +1,6 @@
 // The exit of drillbook with its real media check and the working files and
 // counter file as the grading side writes them.
+#include "../common/file_tree.h"
 #include "exit_fixture.h"
 
 #include "grading/records.h"
@@ -10,7 +11,6 @@
 #include "shell/storage.h"
 
 #include <QDateTime>
-#include <QDirIterator>
 #include <QRegularExpression>
 
 #include <QTest>
@@ -84,16 +84,6 @@ struct DrillbookFixture : ExitFixture
         other.paths.userDataDir = ownerDir;
         QVERIFY(writeWorkingOwner(session.paths.tempDir, other));
         QVERIFY(writeWorkingOwner(session.paths.sessionRecordDir, other));
-    }
-
-    static QStringList filesBelow(const QString &dir)
-    {
-        QStringList out;
-        QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            out << QDir(dir).relativeFilePath(it.next());
-        out.sort();
-        return out;
     }
 
     static void setModified(const QString &path, const QDateTime &when)
@@ -257,7 +247,7 @@ void TestDrillbookExit::anotherPupilsLeftoversNeverMix()
     // Pupil 7's own answer "z" from an earlier run.
     QVERIFY(writeBytes(f.userKaitou(ExitFixture::record(1, 0, 1)), "z,futuu,False,False\r\n"));
     QVERIFY(writeBytes(f.userKaitou("YKNo_361.dat"), " 1  0  1 \r\n"));
-    const QStringList sevenBefore = DrillbookFixture::filesBelow(f.userDir());
+    const QStringList sevenBefore = filesBelow(f.userDir());
     f.leaveRunOf("5", ownerOnStick ? f.stick.path() : fiveDir);
 
     if (viaStartup) {
@@ -272,12 +262,11 @@ void TestDrillbookExit::anotherPupilsLeftoversNeverMix()
     const ExitResult r = runExit(f.ctx);
 
     QVERIFY(r.close);
-    QCOMPARE(DrillbookFixture::filesBelow(f.userDir()), sevenBefore);
+    QCOMPARE(filesBelow(f.userDir()), sevenBefore);
     QCOMPARE(readBytes(f.userKaitou(ExitFixture::record(1, 0, 1))),
              QByteArray("z,futuu,False,False\r\n"));
     QCOMPARE(readBytes(f.userKaitou("YKNo_361.dat")), QByteArray(" 1  0  1 \r\n"));
-    const QStringList five =
-            DrillbookFixture::filesBelow(ownerOnStick ? dataRoot + "/ZELPark/d5" : fiveDir);
+    const QStringList five = filesBelow(ownerOnStick ? dataRoot + "/ZELPark/d5" : fiveDir);
     QCOMPARE(five.filter(QRegularExpression("kaitou/Yk361_1_[01]_1\\.dat$")).size(), 2);
     QCOMPARE(five.filter(QRegularExpression("(data|ZELTemp)/DK361_1\\.dat$")).size(), 1);
     if (!ownerOnStick)
@@ -306,7 +295,7 @@ void TestDrillbookExit::otherPupilsFilesThatCannotMoveStay()
     QCOMPARE(f.datFiles(f.session.paths.sessionRecordDir), records);
     QCOMPARE(f.datFiles(f.session.paths.tempDir), statuses);
     QCOMPARE(readWorkingOwner(f.session.paths.sessionRecordDir).userNumber, QStringLiteral("5"));
-    QCOMPARE(DrillbookFixture::filesBelow(f.userDir()), QStringList());
+    QCOMPARE(filesBelow(f.userDir()), QStringList());
     QCOMPARE(f.messages.texts(), QStringList{exitQuestionText()});
 }
 
