@@ -7,12 +7,13 @@
 // page_2x.png, page.pdf): that is how tests/pages/reference/ was made.
 //
 // Tolerance: a pixel counts as different when one colour channel differs by
-// more than kChannelSlack; at most kDifferentShare of the pixels may differ.
-// Texts and straight lines come out pixel-exact from the same fonts and the
-// same painter calls; the slack leaves room for the edge pixels of smoothed
-// (antialiased) slanted lines and arcs, whose coverage may change in the last
-// bit when a path is built from the same points in another order. A moved
-// text, a missing line or a shifted figure changes far more pixels than that.
+// more than kChannelSlack; at most kDifferentShare of the pixels may differ
+// (about 20 pixels of the page at scale 1, 80 at scale 2). Texts, lines and
+// the figures come out of the same fonts and the same painter calls, so the
+// page drawn from its file matched the compiled one to 3 or 4 pixels: the
+// white gap behind the "8" of figure ③ is now as wide as its label plus a
+// margin, as on the other dimension line, one pixel wider than before. One
+// label moved by a pixel, or a missing letter, changes more pixels than that.
 #include "answer/editor.h"
 #include "answer/ui/answer_box_widget.h"
 #include "core/session.h"
@@ -38,7 +39,7 @@
 namespace {
 
 constexpr int kChannelSlack = 64;
-constexpr double kDifferentShare = 0.002;
+constexpr double kDifferentShare = 4e-5;
 constexpr int kPdfDpi = 100;
 
 QString referenceDir()
@@ -112,6 +113,7 @@ class TestPageLook : public QObject
         QVERIFY2(!reference.isNull(), qPrintable(name));
         QImage diff;
         const double share = differentShare(image, reference, &diff);
+        qInfo("%s: a share of %.6f of the pixels differs", qPrintable(name), share);
         if (share > kDifferentShare) {
             const QString keep = tmp->filePath("diff_" + name);
             diff.save(keep);
@@ -188,6 +190,7 @@ private slots:
         QVERIFY(!before.isNull());
         QImage diff;
         const double share = differentShare(now, before, &diff);
+        qInfo("page.pdf: a share of %.6f of the pixels differs", share);
         if (share > kDifferentShare) {
             diff.save(tmp->filePath("diff_pdf.png"));
             tmp->setAutoRemove(false);
