@@ -26,7 +26,8 @@ int main(int argc, char *argv[])
     const QString usage = QStringLiteral(
             "使い方: zelpage check [--tree フォルダー] [--out フォルダー] ページファイル...\n"
             "        zelpage install --tree フォルダー [--out フォルダー] ページファイル...\n");
-    if (args.isEmpty() || (args[0] != QLatin1String("check") && args[0] != QLatin1String("install"))) {
+    if (args.isEmpty() ||
+        (args[0] != QLatin1String("check") && args[0] != QLatin1String("install"))) {
         err << usage;
         return 2;
     }

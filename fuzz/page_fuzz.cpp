@@ -12,13 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const PageReadResult r = readPageDescription(bytes);
     const PageDescription &p = r.page;
-    if (r.problems.size() > kMaxPageProblems || p.boxes.size() > size_t(kMaxPageBoxes)
-        || p.texts.size() > size_t(kMaxPageTexts) || p.figures.size() > size_t(kMaxPageFigures)
-        || p.formulas.size() > size_t(kMaxPageFigures)
-        || p.hotSpots.size() > size_t(kMaxPageHotSpots))
+    if (r.problems.size() > kMaxPageProblems || p.boxes.size() > size_t(kMaxPageBoxes) ||
+        p.texts.size() > size_t(kMaxPageTexts) || p.figures.size() > size_t(kMaxPageFigures) ||
+        p.formulas.size() > size_t(kMaxPageFigures) || p.hotSpots.size() > size_t(kMaxPageHotSpots))
         __builtin_trap();
     for (const PageBox &b : p.boxes) {
-        if (b.answers.size() > size_t(kMaxPageAlternatives) || b.tests.size() > size_t(kMaxBoxTests))
+        if (b.answers.size() > size_t(kMaxPageAlternatives) ||
+            b.tests.size() > size_t(kMaxBoxTests))
             __builtin_trap();
         for (const CellNotation &a : b.answers) {
             if (a.cells.empty() || a.cells.size() > size_t(kMaxPageAnswerCells))
@@ -26,13 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             // what the notation reads back as is read the same again
             std::vector<AnswerCell> again;
             int at = 0;
-            if (!parseCellNotation(cellNotation(a.cells), again, &at).isEmpty()
-                || again.size() != a.cells.size())
+            if (!parseCellNotation(cellNotation(a.cells), again, &at).isEmpty() ||
+                again.size() != a.cells.size())
                 __builtin_trap();
         }
     }
     for (const PageFigure &f : p.figures) {
-        if (f.shapes.size() > size_t(kMaxFigureShapes) || f.points.size() > size_t(kMaxFigurePoints))
+        if (f.shapes.size() > size_t(kMaxFigureShapes) ||
+            f.points.size() > size_t(kMaxFigurePoints))
             __builtin_trap();
         for (const FigureShape &s : f.shapes)
             for (int i : s.points)

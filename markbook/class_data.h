@@ -73,9 +73,15 @@ struct Problem
 struct ClassData
 {
     int boxCount = kDefaultBoxCount;
+    // each box's caption from the page file ("(1) a² =", "(2) ①"); empty
+    // when the page file could not be read
+    QStringList boxCaptions;
     std::vector<PupilRow> pupils; // in the table's order
     QList<Problem> problems;
 };
+
+// The caption of a box's column: the page file's, else "問 <box+1>".
+QString boxCaption(const ClassData &data, int box);
 
 // Pupils in the table's order: numbers as numbers first (smaller first),
 // then every other name in text order.

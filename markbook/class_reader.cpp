@@ -554,6 +554,7 @@ ClassData readClass(const FolderScan &scan, const MarkbookContent &content,
 {
     ClassData data;
     data.boxCount = content.boxCount;
+    data.boxCaptions = content.boxCaptions;
     data.problems = content.problems;
     for (const QString &m : scan.missing)
         data.problems.append({m, QStringLiteral("フォルダがありません")});
@@ -595,6 +596,12 @@ ClassData readClass(const QStringList &folders, const MarkbookContent &content,
 }
 
 // ---- order -------------------------------------------------------------------
+
+QString boxCaption(const ClassData &data, int box)
+{
+    const QString caption = data.boxCaptions.value(box);
+    return caption.isEmpty() ? QStringLiteral("問 %1").arg(box + 1) : caption;
+}
 
 bool pupilBefore(const QString &a, const QString &b)
 {

@@ -136,5 +136,5 @@ QVariant ClassTableModel::headerData(int section, Qt::Orientation o, int role) c
     if (isPracticeColumn(section))
         return QStringLiteral("解答練習");
     const int box = boxAt(section);
-    return box >= 0 ? QVariant(QStringLiteral("問 %1").arg(box + 1)) : QVariant();
+    return box >= 0 && data_ ? QVariant(boxCaption(*data_, box)) : QVariant();
 }

@@ -35,7 +35,7 @@ struct Layout
     qreal lineHeight = 0;
 };
 
-void drawHeads(QPainter &p, const Layout &l, int boxCount, qreal y)
+void drawHeads(QPainter &p, const Layout &l, const ClassData &data, qreal y)
 {
     qreal x = l.area.left();
     auto cell = [&](qreal w, const QString &text) {
@@ -45,8 +45,8 @@ void drawHeads(QPainter &p, const Layout &l, int boxCount, qreal y)
         x += w;
     };
     cell(l.pupilWidth, QStringLiteral("生徒"));
-    for (int b = 0; b < boxCount; ++b)
-        cell(l.boxWidth, QStringLiteral("問 %1").arg(b + 1));
+    for (int b = 0; b < data.boxCount; ++b)
+        cell(l.boxWidth, boxCaption(data, b));
     cell(l.practiceWidth, QStringLiteral("解答練習"));
 }
 
@@ -88,14 +88,14 @@ bool printClassTable(const ClassData &data, AnswerPictures &pictures, QPrinter &
         p.drawText(QRectF(l.area.left(), y, l.area.width(), l.lineHeight),
                    Qt::AlignLeft | Qt::AlignVCenter, title);
         y += l.lineHeight * 1.5;
-        drawHeads(p, l, data.boxCount, y);
+        drawHeads(p, l, data, y);
         y += l.headHeight;
         const int rows = int(data.pupils.size()) + 1;
         for (int r = 0; r < rows; ++r) {
             if (y + l.rowHeight > l.area.bottom()) {
                 printer.newPage();
                 y = l.area.top();
-                drawHeads(p, l, data.boxCount, y);
+                drawHeads(p, l, data, y);
                 y += l.headHeight;
             }
             qreal x = l.area.left();

@@ -34,6 +34,28 @@ private slots:
         QCOMPARE(loaded_.boxCount, 3);
     }
 
+    // The columns are named by the page file's captions; without a page file
+    // the boxes are counted from the status template and named "問 n".
+    void captionsComeFromThePageFile()
+    {
+        QCOMPARE(loaded_.boxCaptions,
+                 (QStringList{QStringLiteral("(1) a² ="), QStringLiteral("(2) ①"),
+                              QStringLiteral("(3)")}));
+        QVERIFY(loaded_.problems.isEmpty());
+        ClassData data;
+        data.boxCaptions = loaded_.boxCaptions;
+        QCOMPARE(boxCaption(data, 1), QStringLiteral("(2) ①"));
+
+        ContentFixture noPage;
+        QVERIFY(QFile::remove(noPage.programDir() + "/CDROM/data/PG361_1.xml"));
+        const MarkbookContent old = loadMarkbookContent(noPage.programDir());
+        QCOMPARE(old.boxCount, 3);
+        QVERIFY(old.boxCaptions.isEmpty());
+        QCOMPARE(old.problems.size(), 1);
+        data.boxCaptions = old.boxCaptions;
+        QCOMPARE(boxCaption(data, 1), QStringLiteral("問 2"));
+    }
+
     void linearText_data()
     {
         QTest::addColumn<QString>("cells");

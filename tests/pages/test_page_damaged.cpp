@@ -97,7 +97,8 @@ private slots:
         QCOMPARE(w->page()->boxCount(), 0);
         QCOMPARE(messages.shown.size(), 1);
         const QString text = messages.shown[0].text;
-        QVERIFY2(text.startsWith(QStringLiteral("1 ページの問題を表示できません。")), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("1 ページの問題を表示できません。")),
+                 qPrintable(text));
         QVERIFY2(text.contains(programDir + "/data/" + where), qPrintable(text));
 
         // the pupil's keys and buttons change nothing and store nothing
