@@ -462,6 +462,13 @@ private slots:
                                  << QStringList{};
         QTest::newRow("folder after --")
                 << QStringList{"--csv", "--", "-x"} << int(MarkbookMode::Csv) << QStringList{"-x"};
+        QTest::newRow("help") << QStringList{"--help"} << int(MarkbookMode::Help) << QStringList{};
+        QTest::newRow("help after a form")
+                << QStringList{"--csv", "-h", "a"} << int(MarkbookMode::Help) << QStringList{};
+        QTest::newRow("version") << QStringList{"--version"} << int(MarkbookMode::Version)
+                                 << QStringList{};
+        QTest::newRow("--help as a folder") << QStringList{"--", "--help"}
+                                            << int(MarkbookMode::Window) << QStringList{"--help"};
     }
     void arguments()
     {

@@ -115,6 +115,18 @@ private slots:
         QVERIFY(!r.err.isEmpty());
     }
 
+    void helpAndVersion()
+    {
+        const Run help = run({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.startsWith("usage: markbook"));
+        QVERIFY(help.out.contains("--summary-csv"));
+        QVERIFY(help.err.isEmpty());
+        const Run version = run({"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QByteArray("markbook " ZEL_PROJECT_VERSION "\n"));
+    }
+
     void nothingChangesInTheFoldersRead()
     {
         const TreeState before = TreeState::of(tree_.path());
