@@ -1,6 +1,7 @@
 #pragma once
 // All answers of one pupil's box in order (or the tutorial practice's
-// answers), each drawn, with ○ or × and the record's date.
+// answers), each drawn, with ○ or × and the record's time; the rounds a
+// reset set aside ("初期化前") come first, each under its heading.
 #include "markbook/class_data.h"
 
 #include <QDialog>
@@ -23,6 +24,8 @@ public:
     struct Line
     {
         QString label; // "1", "第 3 問"
+        QString group; // the heading the answer stands under ("初期化前（...）", "今の記録")
+        bool earlier = false;
         QList<AnswerCell> cells;
         QString linear;
         bool readable = false;

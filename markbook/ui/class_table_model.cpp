@@ -40,8 +40,11 @@ bool ClassTableModel::isPracticeColumn(int column) const
 
 QString boxCellText(const BoxResult &box)
 {
-    return (box.correctOnce ? QStringLiteral("○ ") : QString()) +
-           QStringLiteral("%1回").arg(box.attempts);
+    QString text = (box.correctOnce ? QStringLiteral("○ ") : QString()) +
+                   QStringLiteral("%1回").arg(box.attempts);
+    if (box.earlierCount() > 0)
+        text += QStringLiteral("（全 %1回）").arg(box.allAttempts());
+    return text;
 }
 
 QString summaryCellText(const BoxSummary &s)

@@ -44,6 +44,6 @@ private:
 };
 
 // Texts shared by the table, its print-out and the detail list.
-QString boxCellText(const BoxResult &box);     // "○ 3回"
+QString boxCellText(const BoxResult &box); // "○ 3回", "○ 3回（全 7回）" with earlier rounds
 QString summaryCellText(const BoxSummary &s);  // "○ 12/30人 平均 2.5回"
 QString practiceCellText(const PupilRow &row); // "○ 15/18"
