@@ -93,7 +93,10 @@ QList<Listed> listEntries(int dirFd, bool *more, int *links)
             { };
             if (::fstatat(dirFd, n, &st, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
-            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
+            type = S_ISDIR(st.st_mode)   ? DT_DIR
+                   : S_ISREG(st.st_mode) ? DT_REG
+                   : S_ISLNK(st.st_mode) ? DT_LNK
+                                         : DT_UNKNOWN;
         }
         if (type == DT_LNK) {
             ++*links;
@@ -185,8 +188,9 @@ void RoundsReader::readFolder(const QString &resetFolder)
     int links = 0;
     const QList<Listed> entries = listEntries(dir.get(), &more, &links);
     if (more)
-        problems_.append({resetFolder, QStringLiteral("項目が多すぎます（%1 を超える分は読みません）")
-                                               .arg(kMaxEarlierListing)});
+        problems_.append(
+                {resetFolder, QStringLiteral("項目が多すぎます（%1 を超える分は読みません）")
+                                      .arg(kMaxEarlierListing)});
     if (links > 0)
         problems_.append({resetFolder, QStringLiteral("リンク %1 個は読みません").arg(links)});
     // the rounds of the page, oldest first; only the newest are read
@@ -200,8 +204,9 @@ void RoundsReader::readFolder(const QString &resetFolder)
     }
     std::sort(names.begin(), names.end());
     if (names.size() > kMaxEarlierRounds) {
-        problems_.append({resetFolder, QStringLiteral("初期化が多すぎます（新しい %1 回だけ読みます）")
-                                               .arg(kMaxEarlierRounds)});
+        problems_.append(
+                {resetFolder, QStringLiteral("初期化が多すぎます（新しい %1 回だけ読みます）")
+                                      .arg(kMaxEarlierRounds)});
         names.erase(names.begin(), names.end() - kMaxEarlierRounds);
     }
     for (const auto &[name, native] : names) {
@@ -280,17 +285,18 @@ void RoundsReader::readRecord(int roundFd, const QByteArray &native, const QStri
     entry.cells = int(cells.size());
     entry.linear = linearText(cells);
     if (!cells.isEmpty() && !entry.faulty && content_.grading)
-        entry.correct = checkAnswer(
-                *content_.grading, kMarkbookPage, box,
-                std::span<const AnswerCell>(cells.constData(), size_t(cells.size())));
+        entry.correct =
+                checkAnswer(*content_.grading, kMarkbookPage, box,
+                            std::span<const AnswerCell>(cells.constData(), size_t(cells.size())));
     records[{box, n}] = std::move(entry);
 }
 
 void RoundsReader::deliver(std::vector<BoxResult> &boxes)
 {
     if (tooMany_)
-        problems_.append({QString(), QStringLiteral("初期化前の記録が多すぎます（%1 件まで読みます）")
-                                             .arg(kMaxEarlierRecords)});
+        problems_.append(
+                {QString(), QStringLiteral("初期化前の記録が多すぎます（%1 件まで読みます）")
+                                    .arg(kMaxEarlierRecords)});
     for (auto &[name, round] : rounds_) {
         for (auto &[key, entry] : round.second) {
             const int box = key.first;

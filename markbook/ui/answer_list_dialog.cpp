@@ -31,9 +31,7 @@ QList<AnswerCell> cellsOf(const QString &path)
 
 QString recordDateText(qint64 modifiedMs)
 {
-    if (modifiedMs < 0)
-        return QString();
-    return QDateTime::fromMSecsSinceEpoch(modifiedMs).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+    return historyTimeText(modifiedMs);
 }
 
 AnswerListDialog::AnswerListDialog(const PupilRow &row, int box, AnswerPictures &pictures,

@@ -1,14 +1,15 @@
 #pragma once
 // All answers of one pupil's box in order (or the tutorial practice's
-// answers), each drawn, with ○ or × and the record's time; the rounds a
-// reset set aside ("初期化前") come first, each under its heading.
+// answers), each drawn, with ○ or × and the record's time to the second; the
+// rounds a reset set aside ("初期化前") come first, and each run of drillbook
+// stands under its own heading.
 #include "markbook/class_data.h"
 
 #include <QDialog>
 
 class AnswerPictures;
 
-// The date of a record as the list shows it ("2026/12/13 09:41"); "" when unknown.
+// The time of a record as the list shows it ("2026/12/13 09:41:05"); "" when unknown.
 QString recordDateText(qint64 modifiedMs);
 
 class AnswerListDialog : public QDialog

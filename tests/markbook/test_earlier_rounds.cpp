@@ -111,7 +111,8 @@ private slots:
         const QList<HistoryGroup> groups = boxHistory(b0);
         QCOMPARE(groups.size(), 3);
         QVERIFY(groups[0].earlier && groups[1].earlier && !groups[2].earlier);
-        QVERIFY2(groups[0].title.startsWith(QStringLiteral("初期化前")), qPrintable(groups[0].title));
+        QVERIFY2(groups[0].title.startsWith(QStringLiteral("初期化前")),
+                 qPrintable(groups[0].title));
         QVERIFY(groups[0].title.contains(QStringLiteral("2026/12/13 10:15:00")));
 
         // the summary and the CSV forms count the live records only
@@ -155,13 +156,20 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("what"); // the problem listed ("" for none)
-        QTest::newRow("reset folder is a link") << "reset link" << "リンク";
-        QTest::newRow("round is a link") << "round link" << "リンク";
-        QTest::newRow("record is a link") << "record link" << "リンク";
-        QTest::newRow("record is a fifo") << "fifo" << "";
-        QTest::newRow("record too large") << "huge" << "大きすぎます";
-        QTest::newRow("record garbled") << "garbled" << "文字化け";
-        QTest::newRow("record is a folder") << "folder" << "";
+        QTest::newRow("reset folder is a link") << "reset link"
+                                                << "リンク";
+        QTest::newRow("round is a link") << "round link"
+                                         << "リンク";
+        QTest::newRow("record is a link") << "record link"
+                                          << "リンク";
+        QTest::newRow("record is a fifo") << "fifo"
+                                          << "";
+        QTest::newRow("record too large") << "huge"
+                                          << "大きすぎます";
+        QTest::newRow("record garbled") << "garbled"
+                                        << "文字化け";
+        QTest::newRow("record is a folder") << "folder"
+                                            << "";
     }
     void hostileFolders()
     {
@@ -220,6 +228,42 @@ private slots:
             QCOMPARE(data.pupils[0].boxes[2].earlierCount(), 1);
     }
 
+    // Runs of drillbook in the answer list, told by the records' times
+    // (seconds from the first record; -1: unknown).
+    void runsOfDrillbook_data()
+    {
+        QTest::addColumn<QList<int>>("seconds");
+        QTest::addColumn<QList<int>>("runs"); // records per run
+        QTest::newRow("one copy") << QList<int>{0, 0, 1, 2} << QList<int>{4};
+        QTest::newRow("two runs") << QList<int>{0, 1, 600, 601} << QList<int>{2, 2};
+        QTest::newRow("gap at the bound") << QList<int>{0, 30, 61} << QList<int>{2, 1};
+        QTest::newRow("unknown time stays") << QList<int>{0, -1, 1} << QList<int>{3};
+        QTest::newRow("older after newer") << QList<int>{100, 0} << QList<int>{1, 1};
+        QTest::newRow("a day apart") << QList<int>{0, 86400, 86401, 172800} << QList<int>{1, 2, 1};
+    }
+    void runsOfDrillbook()
+    {
+        QFETCH(QList<int>, seconds);
+        QFETCH(QList<int>, runs);
+        const qint64 start = QDateTime(QDate(2026, 12, 13), QTime(9, 41, 5)).toMSecsSinceEpoch();
+        BoxResult box;
+        for (int i = 0; i < seconds.size(); ++i) {
+            AnswerEntry a;
+            a.number = i + 1;
+            a.modifiedMs = seconds[i] < 0 ? -1 : start + qint64(seconds[i]) * 1000;
+            box.answers.push_back(a);
+        }
+        box.attempts = int(seconds.size());
+        const QList<HistoryGroup> groups = boxHistory(box);
+        QList<int> sizes;
+        for (const HistoryGroup &g : groups)
+            sizes.append(int(g.answers.size()));
+        QCOMPARE(sizes, runs);
+        QVERIFY2(groups[0].title.startsWith(QStringLiteral("今の記録 — 2026/12/13 09:4")),
+                 qPrintable(groups[0].title));
+        QVERIFY(groups[0].title.endsWith(QStringLiteral("の実行（%1 件）").arg(runs[0])));
+    }
+
     // Bounds: only the newest rounds are read, with a problem saying so.
     void tooManyRoundsKeepsTheNewest()
     {
@@ -233,8 +277,8 @@ private slots:
         const ClassData data = readClass(QStringList{root.path()}, loaded_);
         const BoxResult &b = data.pupils[0].boxes[0];
         QCOMPARE(int(b.earlier.size()), kMaxEarlierRounds);
-        QCOMPARE(b.earlier.back().name, start.addSecs(60 * (kMaxEarlierRounds + 2))
-                                                .toString("yyyyMMdd-HHmmss") + "_1");
+        QCOMPARE(b.earlier.back().name,
+                 start.addSecs(60 * (kMaxEarlierRounds + 2)).toString("yyyyMMdd-HHmmss") + "_1");
         QCOMPARE(data.problems.size(), 1);
         QVERIFY(data.problems[0].what.contains(QStringLiteral("初期化が多すぎます")));
     }

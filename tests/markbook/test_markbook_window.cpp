@@ -104,7 +104,8 @@ private slots:
         QVERIFY(lines[1].correct);
         QCOMPARE(lines[1].linear, QStringLiteral("nc"));
         QCOMPARE(lines[1].cells.size(), 2);
-        QVERIFY(!recordDateText(lines[1].modifiedMs).isEmpty());
+        QCOMPARE(recordDateText(lines[1].modifiedMs).size(), 19); // to the second
+        QVERIFY(lines[1].group.startsWith(QStringLiteral("今の記録 — ")));
     }
 
     // A reset's records: shown first as "初期化前", counted in all attempts.
