@@ -54,6 +54,14 @@ struct BoxResult
             n += int(r.answers.size());
         return n;
     }
+    // Live records that were read and empty (an Enter in an empty box).
+    int emptyCount() const
+    {
+        int n = 0;
+        for (const AnswerEntry &a : answers)
+            n += a.empty() ? 1 : 0;
+        return n;
+    }
     // The live attempts and the records set aside by resets.
     int allAttempts() const { return attempts + earlierCount(); }
     // Record number `attempts`; null when it is missing.

@@ -38,28 +38,6 @@ bool ClassTableModel::isPracticeColumn(int column) const
     return data_ && column == kFirstBoxColumn + data_->boxCount;
 }
 
-QString boxCellText(const BoxResult &box)
-{
-    QString text = (box.correctOnce ? QStringLiteral("○ ") : QString()) +
-                   QStringLiteral("%1回").arg(box.attempts);
-    if (box.earlierCount() > 0)
-        text += QStringLiteral("（全 %1回）").arg(box.allAttempts());
-    return text;
-}
-
-QString summaryCellText(const BoxSummary &s)
-{
-    return QStringLiteral("○ %1/%2人 平均 %3回")
-            .arg(s.correctOnce)
-            .arg(s.pupils)
-            .arg(meanText(s.meanAttempts));
-}
-
-QString practiceCellText(const PupilRow &row)
-{
-    return QStringLiteral("○ %1/%2").arg(row.practiceCorrect()).arg(row.practicePresent());
-}
-
 QVariant ClassTableModel::data(const QModelIndex &index, int role) const
 {
     if (!data_ || !index.isValid())

@@ -3,6 +3,7 @@
 #include "markbook/report.h"
 #include "markbook/ui/answer_picture.h"
 #include "markbook/ui/class_table_delegate.h"
+#include "markbook/cell_texts.h"
 #include "markbook/ui/class_table_model.h"
 #include "platform/messagebox.h"
 

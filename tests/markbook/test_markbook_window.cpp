@@ -72,7 +72,7 @@ private slots:
                         .contains(QStringLiteral("c (2)")));
         QCOMPARE(m->index(1, ClassTableModel::kPupilColumn).data().toString(), QStringLiteral("1"));
         QCOMPARE(m->index(1, ClassTableModel::kFirstBoxColumn).data().toString(),
-                 QStringLiteral("○ 2回"));
+                 QStringLiteral("○ (一度正解)　最後 ○\n2回"));
         QCOMPARE(m->index(1, ClassTableModel::kFolderColumn).data().toString(), root() + "/d1");
         QCOMPARE(w.problemList()->count(), 1);
         QVERIFY(w.problemList()->item(0)->text().contains(QStringLiteral("YKNo_361.dat")));
@@ -114,7 +114,7 @@ private slots:
         MarkbookWindow w(content_->programDir(), {root()});
         waitForReading(w);
         QCOMPARE(w.model()->index(2, ClassTableModel::kFirstBoxColumn).data().toString(),
-                 QStringLiteral("1回（全 2回）"));
+                 QStringLiteral("最後 ×\n1回（全 2回）"));
         AnswerPictures pictures;
         AnswerListDialog dialog(w.model()->classData()->pupils[1], 0, pictures);
         const auto &lines = dialog.lines();
