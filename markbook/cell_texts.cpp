@@ -31,9 +31,9 @@ QString boxCellText(const BoxResult &box)
     for (const QString &m : {onceMarkText(box), lastMarkText(box)})
         if (!m.isEmpty())
             marks.append(m);
-    return marks.isEmpty() ? attemptsText(box)
-                           : marks.join(QStringLiteral("　")) + QLatin1Char('\n') +
-                                     attemptsText(box);
+    return marks.isEmpty()
+                   ? attemptsText(box)
+                   : marks.join(QStringLiteral("　")) + QLatin1Char('\n') + attemptsText(box);
 }
 
 QString boxCellLine(const BoxResult &box)

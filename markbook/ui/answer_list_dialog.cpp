@@ -1,6 +1,7 @@
 #include "markbook/ui/answer_list_dialog.h"
 
 #include "markbook/answer_history.h"
+#include "markbook/box_captions.h"
 #include "markbook/class_reader.h"
 #include "markbook/readonly_fs.h"
 #include "markbook/ui/answer_picture.h"
@@ -44,9 +45,8 @@ AnswerListDialog::AnswerListDialog(const PupilRow &row, int box, AnswerPictures 
             lines_.append({QString::number(a->number), g.title, g.earlier,
                            a->readable ? cellsOf(a->path) : QList<AnswerCell>(), a->linear,
                            a->readable, a->correct, a->modifiedMs});
-    QString title = QStringLiteral("%1 さん　問 %2 の答（%3 回）")
-                            .arg(row.pupil)
-                            .arg(box + 1)
+    QString title = QStringLiteral("%1 さん　%2 の答（%3 回）")
+                            .arg(row.pupil, boxCaption(kMarkbookPage, box))
                             .arg(b.attempts);
     if (b.earlierCount() > 0)
         title += QStringLiteral("　初期化前を含めて %1 回").arg(b.allAttempts());

@@ -1,5 +1,7 @@
 #include "markbook/ui/class_table_model.h"
 
+#include "markbook/box_captions.h"
+
 #include <QColor>
 
 ClassTableModel::ClassTableModel(QObject *parent) : QAbstractTableModel(parent) { }
@@ -117,5 +119,5 @@ QVariant ClassTableModel::headerData(int section, Qt::Orientation o, int role) c
     if (isPracticeColumn(section))
         return QStringLiteral("解答練習");
     const int box = boxAt(section);
-    return box >= 0 ? QVariant(QStringLiteral("問 %1").arg(box + 1)) : QVariant();
+    return box >= 0 ? QVariant(boxCaption(kMarkbookPage, box)) : QVariant();
 }

@@ -1,6 +1,8 @@
-// The texts of a box cell: the saved mark ("○ (一度正解)") and the last
+// Column captions as the page numbers its problems, and the texts of a box
+// cell: the saved mark ("○ (一度正解)") and the last
 // answer's own judgement side by side, so a wrong last answer is never hidden
 // behind the mark; earlier rounds and empty records shown apart.
+#include "markbook/box_captions.h"
 #include "markbook/cell_texts.h"
 
 #include <QtTest>
@@ -12,15 +14,14 @@ class TestCellTexts : public QObject
 private slots:
     void boxCell_data()
     {
-        QTest::addColumn<bool>("once");     // the saved mark
+        QTest::addColumn<bool>("once");      // the saved mark
         QTest::addColumn<QString>("judged"); // per live record: c right, w wrong, e empty
-        QTest::addColumn<int>("attempts");  // the counter's number
-        QTest::addColumn<int>("earlier");   // records of earlier rounds
+        QTest::addColumn<int>("attempts");   // the counter's number
+        QTest::addColumn<int>("earlier");    // records of earlier rounds
         QTest::addColumn<QString>("text");
         QTest::newRow("nothing") << false << "" << 0 << 0 << "0回";
         QTest::newRow("right at last") << true << "wc" << 2 << 0 << "○ (一度正解)　最後 ○\n2回";
-        QTest::newRow("wrong after right")
-                << true << "cw" << 2 << 0 << "○ (一度正解)　最後 ×\n2回";
+        QTest::newRow("wrong after right") << true << "cw" << 2 << 0 << "○ (一度正解)　最後 ×\n2回";
         QTest::newRow("never right") << false << "ww" << 2 << 0 << "最後 ×\n2回";
         QTest::newRow("last record missing") << true << "c" << 2 << 0 << "○ (一度正解)\n2回";
         QTest::newRow("earlier rounds") << false << "w" << 1 << 3 << "最後 ×\n1回（全 4回）";
@@ -53,6 +54,27 @@ private slots:
         }
         QCOMPARE(boxCellText(box), text);
         QVERIFY(!boxCellLine(box).contains(QLatin1Char('\n')));
+    }
+
+    void captions_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("first box") << 1 << 0 << "(1) a²＝";
+        QTest::newRow("between two formulas") << 1 << 2 << "(1) a²＋b²＝";
+        QTest::newRow("figure one") << 1 << 3 << "(2) ①";
+        QTest::newRow("last box") << 1 << 7 << "(2) ⑤";
+        QTest::newRow("box the page lacks") << 1 << 8 << "問 9";
+        QTest::newRow("page without captions") << 2 << 0 << "問 1";
+        QTest::newRow("negative box") << 1 << -1 << "問 0";
+    }
+    void captions()
+    {
+        QFETCH(int, page);
+        QFETCH(int, box);
+        QFETCH(QString, caption);
+        QCOMPARE(boxCaption(page, box), caption);
     }
 };
 

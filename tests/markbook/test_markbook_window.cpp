@@ -71,6 +71,9 @@ private slots:
                         .toString()
                         .contains(QStringLiteral("c (2)")));
         QCOMPARE(m->index(1, ClassTableModel::kPupilColumn).data().toString(), QStringLiteral("1"));
+        QCOMPARE(m->headerData(ClassTableModel::kFirstBoxColumn, Qt::Horizontal, Qt::DisplayRole)
+                         .toString(),
+                 QStringLiteral("(1) a²＝"));
         QCOMPARE(m->index(1, ClassTableModel::kFirstBoxColumn).data().toString(),
                  QStringLiteral("○ (一度正解)　最後 ○\n2回"));
         QCOMPARE(m->index(1, ClassTableModel::kFolderColumn).data().toString(), root() + "/d1");
