@@ -21,7 +21,8 @@ build() {
   "$CXX" -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I. $(pkg-config --cflags Qt6Core) "$@" $(pkg-config --libs Qt6Core) -o "$out/$name"
 }
-build rtf_fuzz explain/rtf/rtf_reader.cpp fuzz/rtf_fuzz.cpp
+build rtf_fuzz explain/rtf/rtf_reader.cpp explain/rtf/rtf_keywords.cpp explain/rtf/rtf_code_pages.cpp \
+  fuzz/rtf_fuzz.cpp
 build page_fuzz grading/page_file.cpp fuzz/page_fuzz.cpp
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -206,7 +206,7 @@ void MarkbookWindow::openCell(const QModelIndex &index)
     const PupilRow &row = data->pupils[size_t(pupil)];
     const int box = model_->boxAt(index.column());
     if (box >= 0) {
-        AnswerListDialog dialog(row, box, *pictures_, this);
+        AnswerListDialog dialog(row, box, *pictures_, this, data->boxCaptions);
         dialog.exec();
     } else if (model_->isPracticeColumn(index.column()) && row.practicePresent() > 0) {
         AnswerListDialog dialog(row, *pictures_, this);

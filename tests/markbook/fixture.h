@@ -63,6 +63,16 @@ struct PupilFiles
         writeBytes(folder + QStringLiteral("/kaitou/Yk361_1_%1_%2.dat").arg(box).arg(n),
                    recordBytes(mkCells(cells)));
     }
+    // A record a reset set aside into kaitou/ZELReset/<round>/.
+    QString earlierPath(const QString &round, int box, int n) const
+    {
+        return folder +
+               QStringLiteral("/kaitou/ZELReset/%1/Yk361_1_%2_%3.dat").arg(round).arg(box).arg(n);
+    }
+    void earlier(const QString &round, int box, int n, const QString &cells) const
+    {
+        writeBytes(earlierPath(round, box, n), recordBytes(mkCells(cells)));
+    }
     QString recordPath(int box, int n) const
     {
         return folder + QStringLiteral("/kaitou/Yk361_1_%1_%2.dat").arg(box).arg(n);
@@ -94,10 +104,10 @@ struct ContentFixture
                            "<page format=\"1\" chapter=\"361\" number=\"1\" width=\"9000\" "
                            "height=\"4000\" font=\"ＭＳ Ｐ明朝\">\n"
                            "<box left=\"100\" top=\"100\" width=\"2000\" height=\"600\" "
-                           "mark-left=\"2200\" mark-top=\"100\" caption=\"(1) a² =\" "
+                           "mark-left=\"2200\" mark-top=\"100\" caption=\"(1) a²＝\" "
                            "explanation=\"F1.rtf\"><answer>cn</answer><answer>nc</answer></box>\n"
                            "<box left=\"100\" top=\"1100\" width=\"2000\" height=\"600\" "
-                           "mark-left=\"2200\" mark-top=\"1100\" caption=\"(2) ①\" "
+                           "mark-left=\"2200\" mark-top=\"1100\" caption=\"(2) ③\" "
                            "explanation=\"F1.rtf\"><answer>分母[2]分子[3√[7]]</answer></box>\n"
                            "<box left=\"100\" top=\"2100\" width=\"2000\" height=\"600\" "
                            "mark-left=\"2200\" mark-top=\"2100\" caption=\"(3)\" "
