@@ -11,7 +11,10 @@
 #include <memory>
 
 class AnswerPictures;
+class ClassSortProxy;
 class ClassTableModel;
+class ClassTableView;
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QProgressBar;
@@ -34,8 +37,12 @@ public:
     void startReading();
     bool reading() const { return worker_ != nullptr; }
     ClassTableModel *model() const { return model_; }
+    // The table as shown (sorted and filtered) over model().
+    ClassSortProxy *shownModel() const { return proxy_; }
+    // Which pupils the table shows (filterChoices order).
+    QComboBox *filterBox() const { return filter_; }
     QListWidget *problemList() const { return problems_; }
-    QTableView *table() const { return table_; }
+    ClassTableView *table() const { return table_; }
     QProgressBar *progressBar() const { return progress_; }
     const QStringList &folders() const { return folders_; }
 
@@ -59,6 +66,8 @@ private:
     void buildMenus();
     void showClass(std::shared_ptr<const ClassData> data);
     void openCell(const QModelIndex &index);
+    void fillFilterChoices(int boxCount);
+    void showPupilCount();
     void addFolder();
     void chooseAndExport(bool summary);
 
@@ -75,7 +84,10 @@ private:
     QString programDir_;
     QStringList folders_;
     ClassTableModel *model_ = nullptr;
-    QTableView *table_ = nullptr;
+    ClassSortProxy *proxy_ = nullptr;
+    ClassTableView *table_ = nullptr;
+    QComboBox *filter_ = nullptr;
+    QLabel *shownCount_ = nullptr;
     QListWidget *problems_ = nullptr;
     QLabel *problemsTitle_ = nullptr;
     QProgressBar *progress_ = nullptr;

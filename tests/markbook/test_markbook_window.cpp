@@ -6,12 +6,17 @@
 #include "markbook/report.h"
 #include "markbook/ui/answer_list_dialog.h"
 #include "markbook/ui/answer_picture.h"
+#include "markbook/ui/class_sort_proxy.h"
 #include "markbook/ui/class_table_model.h"
+#include "markbook/ui/class_table_view.h"
 #include "markbook/ui/markbook_window.h"
 #include "platform/messagebox.h"
 #include "platform/app_setup.h"
 
+#include <QComboBox>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -60,23 +65,32 @@ private slots:
         w.setMessageBoxes(&messages);
         waitForReading(w);
         ClassTableModel *m = w.model();
-        QCOMPARE(m->rowCount(), 4);
+        QCOMPARE(m->rowCount(), 3);
         QCOMPARE(m->columnCount(), ClassTableModel::kFirstBoxColumn + 3 + 1);
-        QCOMPARE(m->index(0, ClassTableModel::kPupilColumn).data().toString(),
-                 QStringLiteral("まとめ"));
-        QCOMPARE(m->index(0, ClassTableModel::kFirstBoxColumn).data().toString(),
+        // the summary is header data: it stays in place while the pupils scroll
+        auto summary = [m](int column) {
+            return m->headerData(column, Qt::Horizontal, ClassTableModel::SummaryRole).toString();
+        };
+        QCOMPARE(summary(ClassTableModel::kPupilColumn), QStringLiteral("まとめ\n3 人"));
+        QCOMPARE(summary(ClassTableModel::kFirstBoxColumn),
                  QStringLiteral("○ 1/2人 平均 1.5回\n誤: c (2)"));
-        QVERIFY(m->index(0, ClassTableModel::kFirstBoxColumn)
-                        .data(Qt::ToolTipRole)
+        QVERIFY(m->headerData(ClassTableModel::kFirstBoxColumn, Qt::Horizontal, Qt::ToolTipRole)
                         .toString()
                         .contains(QStringLiteral("c (2)")));
-        QCOMPARE(m->index(1, ClassTableModel::kPupilColumn).data().toString(), QStringLiteral("1"));
+        QCOMPARE(m->index(0, ClassTableModel::kPupilColumn).data().toString(), QStringLiteral("1"));
         QCOMPARE(m->headerData(ClassTableModel::kFirstBoxColumn, Qt::Horizontal, Qt::DisplayRole)
                          .toString(),
                  QStringLiteral("(1) a²＝"));
-        QCOMPARE(m->index(1, ClassTableModel::kFirstBoxColumn).data().toString(),
+        QCOMPARE(m->index(0, ClassTableModel::kFirstBoxColumn).data().toString(),
                  QStringLiteral("○ (一度正解)　最後 ○\n2回"));
-        QCOMPARE(m->index(1, ClassTableModel::kFolderColumn).data().toString(), root() + "/d1");
+        // the folder column is short, the full path in its tool tip
+        QCOMPARE(m->index(0, ClassTableModel::kFolderColumn).data().toString(),
+                 QStringLiteral("d1"));
+        QCOMPARE(m->index(0, ClassTableModel::kFolderColumn).data(Qt::ToolTipRole).toString(),
+                 root() + "/d1");
+        QCOMPARE(m->index(0, ClassTableModel::kMarksColumn).data().toString(),
+                 QStringLiteral("○ 1/3"));
+        QCOMPARE(m->index(0, ClassTableModel::kAttemptsColumn).data().toInt(), 3);
         QCOMPARE(w.problemList()->count(), 1);
         QVERIFY(w.problemList()->item(0)->text().contains(QStringLiteral("YKNo_361.dat")));
         QVERIFY(!w.progressBar()->isVisible());
@@ -92,6 +106,53 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             dialog.grab().save(shots + "/markbook-answers.png");
         }
+    }
+
+    // A click on a header sorts; the filter shows some pupils; the pupil
+    // column and the summary stay in place while the table scrolls.
+    void sortFilterAndFrozenParts()
+    {
+        MarkbookWindow w(content_->programDir(), {root()});
+        w.resize(500, 400); // narrower than the table
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        waitForReading(w);
+        ClassSortProxy *shown = w.shownModel();
+        QCOMPARE(shown->pupilsShown(), (QList<int>{0, 1, 2}));
+        QHeaderView *header = w.table()->horizontalHeader();
+        auto click = [&](int column) {
+            const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+        };
+        click(ClassTableModel::kAttemptsColumn); // 0 (pupil 3), 2 (pupil 2), 3 (pupil 1)
+        QCOMPARE(shown->pupilsShown(), (QList<int>{2, 1, 0}));
+        click(ClassTableModel::kAttemptsColumn);
+        QCOMPARE(shown->pupilsShown(), (QList<int>{0, 1, 2}));
+        w.table()->sortByColumn(ClassTableModel::kPupilColumn, Qt::DescendingOrder);
+        QCOMPARE(shown->pupilsShown(), (QList<int>{2, 1, 0}));
+
+        const int notAnswered =
+                w.filterBox()->findText(QStringLiteral("(1) a²＝ に答えていない生徒"));
+        QVERIFY(notAnswered > 0);
+        w.filterBox()->setCurrentIndex(notAnswered);
+        QCOMPARE(shown->pupilsShown(), QList<int>{2});
+        w.filterBox()->setCurrentIndex(
+                w.filterBox()->findText(QStringLiteral("全部の問に○がある生徒")));
+        QCOMPARE(shown->rowCount(), 0);
+        w.filterBox()->setCurrentIndex(0);
+        QCOMPARE(shown->rowCount(), 3);
+
+        // scrolled to the far right, the pupils are still named
+        QTableView *frozen = w.table()->frozenView();
+        QVERIFY(frozen->isVisible());
+        w.table()->horizontalScrollBar()->setValue(w.table()->horizontalScrollBar()->maximum());
+        QVERIFY(w.table()->horizontalScrollBar()->value() > 0);
+        QVERIFY(w.table()->columnViewportPosition(ClassTableModel::kPupilColumn) < 0);
+        QCOMPARE(frozen->x(), w.table()->frameWidth());
+        QCOMPARE(frozen->columnWidth(ClassTableModel::kPupilColumn),
+                 w.table()->columnWidth(ClassTableModel::kPupilColumn));
+        QCOMPARE(frozen->horizontalHeader()->height(), header->height());
+        QVERIFY(header->height() > 3 * header->fontMetrics().height());
     }
 
     void answersOfABoxInOrder()
@@ -116,7 +177,7 @@ private slots:
     {
         MarkbookWindow w(content_->programDir(), {root()});
         waitForReading(w);
-        QCOMPARE(w.model()->index(2, ClassTableModel::kFirstBoxColumn).data().toString(),
+        QCOMPARE(w.model()->index(1, ClassTableModel::kFirstBoxColumn).data().toString(),
                  QStringLiteral("最後 ×\n1回（全 2回）"));
         AnswerPictures pictures;
         AnswerListDialog dialog(w.model()->classData()->pupils[1], 0, pictures);
@@ -211,7 +272,7 @@ private slots:
         QVERIFY(done.wait(120000));
         QVERIFY(ticks > 0);
         QVERIFY(progressShown);
-        QCOMPARE(w.model()->rowCount(), 151);
+        QCOMPARE(w.model()->rowCount(), 150);
         QVERIFY(!w.progressBar()->isVisible());
     }
 };
