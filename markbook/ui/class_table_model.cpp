@@ -3,7 +3,6 @@
 #include "markbook/box_captions.h"
 
 #include <QColor>
-#include <QFileInfo>
 
 ClassTableModel::ClassTableModel(QObject *parent) : QAbstractTableModel(parent) { }
 
@@ -44,28 +43,6 @@ int ClassTableModel::boxAt(int column) const
 bool ClassTableModel::isPracticeColumn(int column) const
 {
     return data_ && column == kFirstBoxColumn + data_->boxCount;
-}
-
-int marksOf(const PupilRow &row)
-{
-    int n = 0;
-    for (const BoxResult &b : row.boxes)
-        n += b.correctOnce ? 1 : 0;
-    return n;
-}
-
-int allAttemptsOf(const PupilRow &row)
-{
-    int n = 0;
-    for (const BoxResult &b : row.boxes)
-        n += b.allAttempts();
-    return n;
-}
-
-QString folderShortName(const QString &folder)
-{
-    const QString name = QFileInfo(folder).fileName();
-    return name.isEmpty() ? folder : name;
 }
 
 QVariant ClassTableModel::sortKey(const PupilRow &row, int column) const

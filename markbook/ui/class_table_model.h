@@ -52,9 +52,3 @@ private:
     std::shared_ptr<const ClassData> data_;
     QList<BoxSummary> summaries_;
 };
-
-// The boxes of a pupil with the mark, and all attempts of every box.
-int marksOf(const PupilRow &row);
-int allAttemptsOf(const PupilRow &row);
-// The folder column's text: the folder's own name.
-QString folderShortName(const QString &folder);

@@ -123,8 +123,8 @@ QModelIndex ClassTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardMo
     const int frozenWidth = frozen_->columnWidth(kFrozenColumn);
     if (cursorAction == MoveLeft && current.column() > kFrozenColumn &&
         visualRect(current).topLeft().x() < frozenWidth) {
-        const int x = horizontalScrollBar()->value() + visualRect(current).topLeft().x() -
-                      frozenWidth;
+        const int x =
+                horizontalScrollBar()->value() + visualRect(current).topLeft().x() - frozenWidth;
         horizontalScrollBar()->setValue(x);
     }
     return current;

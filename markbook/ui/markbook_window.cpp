@@ -3,6 +3,7 @@
 #include "markbook/class_reader.h"
 #include "markbook/content.h"
 #include "markbook/report.h"
+#include "markbook/spreadsheet_csv.h"
 #include "markbook/ui/answer_list_dialog.h"
 #include "markbook/ui/answer_picture.h"
 #include "markbook/ui/class_sort_proxy.h"
@@ -131,10 +132,12 @@ void MarkbookWindow::buildMenus()
     file->addAction(QStringLiteral("読み直す"), QKeySequence::Refresh, this,
                     &MarkbookWindow::startReading);
     file->addSeparator();
-    file->addAction(QStringLiteral("CSV に書き出す（生徒ごと）..."), this,
-                    [this] { chooseAndExport(false); });
+    file->addAction(QStringLiteral("CSV に書き出す（表のとおり）..."), this,
+                    [this] { chooseAndExport(CsvForm::Table); });
+    file->addAction(QStringLiteral("CSV に書き出す（生徒と問ごと）..."), this,
+                    [this] { chooseAndExport(CsvForm::Pupils); });
     file->addAction(QStringLiteral("CSV に書き出す（まとめ）..."), this,
-                    [this] { chooseAndExport(true); });
+                    [this] { chooseAndExport(CsvForm::Summary); });
     file->addSeparator();
     file->addAction(QStringLiteral("表を印刷..."), QKeySequence::Print, this, [this] { print(); });
     file->addAction(QStringLiteral("プリンターの設定..."), this, &MarkbookWindow::printerSetup);
@@ -306,7 +309,7 @@ QString MarkbookWindow::chooseOutputFile(const QString &caption, const QString &
     }
 }
 
-bool MarkbookWindow::exportCsv(const QString &file, bool summary)
+bool MarkbookWindow::exportCsv(const QString &file, CsvForm form)
 {
     const auto data = model_->classData();
     if (!data || file.isEmpty())
@@ -317,7 +320,10 @@ bool MarkbookWindow::exportCsv(const QString &file, bool summary)
         return false;
     }
     QSaveFile out(file);
-    const QByteArray bytes = summary ? summaryCsv(*data) : pupilCsv(*data);
+    const QByteArray bytes =
+            forSpreadsheet(form == CsvForm::Summary  ? summaryCsv(*data)
+                           : form == CsvForm::Pupils ? pupilCsv(*data)
+                                                     : tableCsv(*data, proxy_->pupilsShown()));
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         messages_->ask(QStringLiteral("CSV ファイルを書き出せませんでした。\n") +
                                QDir::toNativeSeparators(file),
@@ -328,18 +334,20 @@ bool MarkbookWindow::exportCsv(const QString &file, bool summary)
     return true;
 }
 
-void MarkbookWindow::chooseAndExport(bool summary)
+void MarkbookWindow::chooseAndExport(CsvForm form)
 {
     if (!model_->classData())
         return;
-    const QString name = summary ? QStringLiteral("まとめ.csv") : QStringLiteral("生徒の答.csv");
+    const QString name = form == CsvForm::Summary  ? QStringLiteral("まとめ.csv")
+                         : form == CsvForm::Pupils ? QStringLiteral("生徒の答.csv")
+                                                   : QStringLiteral("生徒の答の表.csv");
     QString file = chooseOutputFile(QStringLiteral("CSV に書き出す"), name,
                                     QStringLiteral("CSV ファイル (*.csv)"));
     if (file.isEmpty())
         return;
     if (!file.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         file += QStringLiteral(".csv");
-    exportCsv(file, summary);
+    exportCsv(file, form);
 }
 
 void MarkbookWindow::print(const std::function<QString()> &pdfFile)

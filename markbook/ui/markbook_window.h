@@ -53,8 +53,11 @@ public:
     // Message boxes of the window (tests hand in a scripted double).
     void setMessageBoxes(MessageBoxes *messages);
 
-    // Writes a CSV file (UTF-8); false with a message when refused or failed.
-    bool exportCsv(const QString &file, bool summary);
+    // The CSV files of the File menu: per pupil and box, per box, the table as shown.
+    enum class CsvForm { Pupils, Summary, Table };
+    // Writes a CSV file for spreadsheets (UTF-8 with a byte-order mark, CR
+    // LF); false with a message when refused or failed.
+    bool exportCsv(const QString &file, CsvForm form);
 
 signals:
     void readingFinished();
@@ -69,7 +72,7 @@ private:
     void fillFilterChoices(int boxCount);
     void showPupilCount();
     void addFolder();
-    void chooseAndExport(bool summary);
+    void chooseAndExport(CsvForm form);
 
 public:
     // The menu item "表を印刷"; `pdfFile` answers the PDF file when no

@@ -210,16 +210,43 @@ private slots:
         w.setMessageBoxes(&messages);
         waitForReading(w);
         const TreeState before = TreeState::of(tree_.path());
-        QVERIFY(!w.exportCsv(root() + "/d1/class.csv", false));
+        QVERIFY(!w.exportCsv(root() + "/d1/class.csv", MarkbookWindow::CsvForm::Pupils));
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(TreeState::of(tree_.path()).lines, before.lines);
 
-        const QString file = out_.path() + "/class.csv";
-        QVERIFY(w.exportCsv(file, false));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), pupilCsv(*w.model()->classData()));
-        QVERIFY(w.exportCsv(out_.path() + "/summary.csv", true));
+        // for spreadsheets: the command line's CSV with a byte-order mark and CR LF
+        auto written = [&](const QString &name, MarkbookWindow::CsvForm form) {
+            const QString file = out_.path() + "/" + name;
+            if (!w.exportCsv(file, form))
+                return QByteArray();
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray pupils = written("class.csv", MarkbookWindow::CsvForm::Pupils);
+        QVERIFY(pupils.startsWith("\xEF\xBB\xBFpupil,page,box,"));
+        QCOMPARE(pupils.mid(3).replace("\r\n", "\n"), pupilCsv(*w.model()->classData()));
+        QCOMPARE(pupils.count("\r\n"), pupils.count('\n'));
+        const QByteArray summary = written("summary.csv", MarkbookWindow::CsvForm::Summary);
+        QCOMPARE(summary.mid(3).replace("\r\n", "\n"), summaryCsv(*w.model()->classData()));
+
+        // as the table: in the table's order and filter, one column per box
+        w.table()->sortByColumn(ClassTableModel::kPupilColumn, Qt::DescendingOrder);
+        const QStringList table =
+                QString::fromUtf8(written("table.csv", MarkbookWindow::CsvForm::Table).mid(3))
+                        .split(QStringLiteral("\r\n"));
+        QCOMPARE(
+                table.value(0),
+                QStringLiteral("生徒,フォルダ,○の数,回数,(1) a²＝,(1) b²＝,(1) a²＋b²＝,解答練習"));
+        QVERIFY(table.value(1).startsWith(
+                QStringLiteral("まとめ,,,,○ 1/2人 平均 1.5回　誤: c (2),")));
+        QCOMPARE(table.value(2), QStringLiteral("3,d3,0,0,0回,0回,0回,"));
+        QCOMPARE(table.value(4),
+                 QStringLiteral("1,d1,1,3,○ (一度正解)　最後 ○　2回,0回,最後 ○　1回,"));
+        QCOMPARE(table.size(),
+                 6); // header, summary, three pupils, the piece after the last line end
+        w.filterBox()->setCurrentIndex(
+                w.filterBox()->findText(QStringLiteral("(1) a²＝ に○がない生徒")));
+        QCOMPARE(written("some.csv", MarkbookWindow::CsvForm::Table).count("\r\n"), 4);
     }
 
     void printsIntoAPdfFile()

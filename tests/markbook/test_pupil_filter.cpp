@@ -40,7 +40,8 @@ private slots:
         const int all = int(PupilFilterKind::All), allMarks = int(PupilFilterKind::AllMarks),
                   missing = int(PupilFilterKind::SomeMarkMissing),
                   notAnswered = int(PupilFilterKind::NotAnswered),
-                  noMark = int(PupilFilterKind::NoMark), lastWrong = int(PupilFilterKind::LastWrong);
+                  noMark = int(PupilFilterKind::NoMark),
+                  lastWrong = int(PupilFilterKind::LastWrong);
         QTest::newRow("everybody") << "---" << all << -1 << true;
         QTest::newRow("marks everywhere") << "MmM" << allMarks << -1 << true;
         QTest::newRow("one mark missing") << "MMc" << allMarks << -1 << false;
