@@ -33,10 +33,9 @@ QByteArray tableCsv(const ClassData &data, const QList<int> &pupils)
 
     QStringList summary{QStringLiteral("まとめ"), QString(), QString(), QString()};
     for (const BoxSummary &s : summarize(data))
-        summary.append(s.commonWrong.isEmpty()
-                               ? summaryCellText(s)
-                               : summaryCellText(s) + QStringLiteral("　誤: ") +
-                                         commonWrongText(s.commonWrong));
+        summary.append(s.commonWrong.isEmpty() ? summaryCellText(s)
+                                               : summaryCellText(s) + QStringLiteral("　誤: ") +
+                                                         commonWrongText(s.commonWrong));
     summary.append(QString());
     out += line(summary);
 

@@ -50,6 +50,9 @@ public:
     // written there).
     bool insideReadFolders(const QString &path) const;
 
+    // Shows a class read elsewhere (what a finished read does; benchmarks use it).
+    void showClass(std::shared_ptr<const ClassData> data);
+
     // Message boxes of the window (tests hand in a scripted double).
     void setMessageBoxes(MessageBoxes *messages);
 
@@ -67,7 +70,6 @@ protected:
 
 private:
     void buildMenus();
-    void showClass(std::shared_ptr<const ClassData> data);
     void openCell(const QModelIndex &index);
     void fillFilterChoices(int boxCount);
     void showPupilCount();
