@@ -372,7 +372,8 @@ void MarkbookWindow::print(const std::function<QString()> &pdfFile)
         }
         return file;
     };
-    printClassTableFromMenu(this, *data, *pictures_, printTarget_, *messages_, title);
+    printClassTableFromMenu(this, *data, proxy_->pupilsShown(), *pictures_, printTarget_,
+                            *messages_, title);
     printTarget_.choosePdfFile = {}; // it may refer to the caller's answer
 }
 

@@ -259,15 +259,58 @@ private slots:
         waitForReading(w);
         const QString pdf = out_.path() + "/table.pdf";
         w.print([&] { return pdf; });
-        QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.texts().join("\n")));
+        // where the file went, as the other programs say it
+        QCOMPARE(messages.texts(),
+                 QStringList{QStringLiteral("印刷した内容をPDFファイルに保存しました。\n保存先: ") +
+                             QDir::toNativeSeparators(pdf)});
         QFile f(pdf);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(4) == "%PDF");
 
         // into a folder read: refused, nothing written there
         w.print([&] { return root() + "/table.pdf"; });
-        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.size(), 2);
         QVERIFY(!QFileInfo::exists(root() + "/table.pdf"));
+    }
+
+    // A class longer than a page: as many pages as its rows need, in the
+    // table's order and filter.
+    void printsLongClassOnSeveralPages()
+    {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty())
+            QSKIP("a printer is installed: the table would go to it");
+        QTemporaryDir big;
+        for (int p = 0; p < 60; ++p) {
+            const PupilFiles f{big.path() + QStringLiteral("/d%1").arg(p)};
+            f.counter({{0, 1}});
+            f.record(0, 1, p % 2 ? "c n" : "c");
+        }
+        MarkbookWindow w(content_->programDir(), {big.path()});
+        ScriptedMessageBoxes messages;
+        w.setMessageBoxes(&messages);
+        waitForReading(w);
+        auto pages = [&](const QString &name) {
+            const QString pdf = out_.path() + "/" + name;
+            w.print([&] { return pdf; });
+            QFile f(pdf);
+            if (!f.open(QIODevice::ReadOnly))
+                return -1;
+            return int(QString::fromLatin1(f.readAll())
+                               .count(QRegularExpression(QStringLiteral("/Type /Page[^s]"))));
+        };
+        const int all = pages("all.pdf");
+        QVERIFY2(all >= 3, qPrintable(QString::number(all)));
+        const QString shots = qEnvironmentVariable("ZEL_SHOTS");
+        if (!shots.isEmpty()) {
+            QFile::remove(shots + "/markbook-print.pdf");
+            QFile::copy(out_.path() + "/all.pdf", shots + "/markbook-print.pdf");
+        }
+        w.filterBox()->setCurrentIndex(
+                w.filterBox()->findText(QStringLiteral("(1) a²＝ の最後の答が×の生徒")));
+        QCOMPARE(w.shownModel()->rowCount(), 30);
+        const int half = pages("half.pdf");
+        QVERIFY2(half < all && half >= 2, qPrintable(QString::number(half)));
+        QCOMPARE(messages.shown.size(), 2);
     }
 
     // The folders are read in the background: the window's events go on.
