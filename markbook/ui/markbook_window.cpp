@@ -1,5 +1,6 @@
 #include "markbook/ui/markbook_window.h"
 
+#include "markbook/box_statistics.h"
 #include "markbook/class_reader.h"
 #include "markbook/content.h"
 #include "markbook/report.h"
@@ -10,6 +11,7 @@
 #include "markbook/ui/class_table_delegate.h"
 #include "markbook/ui/class_table_model.h"
 #include "markbook/ui/class_table_view.h"
+#include "markbook/ui/statistics_dialog.h"
 #include "markbook/ui/table_print.h"
 #include "platform/messagebox_ui.h"
 
@@ -143,6 +145,9 @@ void MarkbookWindow::buildMenus()
     file->addAction(QStringLiteral("プリンターの設定..."), this, &MarkbookWindow::printerSetup);
     file->addSeparator();
     file->addAction(QStringLiteral("終了"), QKeySequence::Quit, this, &QWidget::close);
+    QMenu *view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    view->addAction(QStringLiteral("問ごとの統計とグラフ..."), QKeySequence(Qt::CTRL | Qt::Key_T),
+                    this, &MarkbookWindow::showStatistics);
 }
 
 void MarkbookWindow::setMessageBoxes(MessageBoxes *messages)
@@ -232,6 +237,13 @@ void MarkbookWindow::showClass(std::shared_ptr<const ClassData> data)
 {
     model_->setClass(data);
     fillFilterChoices(data->boxCount);
+    if (statistics_) { // made again for the class read now
+        const bool shown = statistics_->isVisible();
+        delete statistics_;
+        statistics_ = nullptr;
+        if (shown)
+            showStatistics();
+    }
     for (int c = 0; c < model_->columnCount(); ++c)
         if (model_->boxAt(c) >= 0)
             table_->setColumnWidth(c, ClassTableDelegate::kBoxCellWidth);
@@ -251,6 +263,19 @@ void MarkbookWindow::showClass(std::shared_ptr<const ClassData> data)
             QStringLiteral("読めなかったファイル・問題（%1 件）").arg(data->problems.size()));
     statusBar()->showMessage(QStringLiteral("生徒 %1 人").arg(data->pupils.size()));
     emit readingFinished();
+}
+
+void MarkbookWindow::showStatistics()
+{
+    const auto data = model_->classData();
+    if (!data)
+        return;
+    if (!statistics_) {
+        statistics_ = new StatisticsDialog(boxStatistics(*data), this);
+        statistics_->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    statistics_->show();
+    statistics_->raise();
 }
 
 void MarkbookWindow::openCell(const QModelIndex &index)

@@ -15,6 +15,7 @@ class ClassSortProxy;
 class ClassTableModel;
 class ClassTableView;
 class QComboBox;
+class StatisticsDialog;
 class QLabel;
 class QListWidget;
 class QProgressBar;
@@ -49,6 +50,11 @@ public:
     // True when `path` lies inside one of the folders read (nothing may be
     // written there).
     bool insideReadFolders(const QString &path) const;
+
+    // The statistics per box and the chart (menu 表示), opened without
+    // blocking the table; null before the first opening.
+    void showStatistics();
+    StatisticsDialog *statisticsDialog() const { return statistics_; }
 
     // Shows a class read elsewhere (what a finished read does; benchmarks use it).
     void showClass(std::shared_ptr<const ClassData> data);
@@ -93,6 +99,7 @@ private:
     ClassTableView *table_ = nullptr;
     QComboBox *filter_ = nullptr;
     QLabel *shownCount_ = nullptr;
+    StatisticsDialog *statistics_ = nullptr;
     QListWidget *problems_ = nullptr;
     QLabel *problemsTitle_ = nullptr;
     QProgressBar *progress_ = nullptr;

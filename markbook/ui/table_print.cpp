@@ -1,10 +1,12 @@
 #include "markbook/ui/table_print.h"
 
 #include "markbook/box_captions.h"
+#include "markbook/box_statistics.h"
 #include "markbook/cell_texts.h"
 #include "markbook/print_pages.h"
 #include "markbook/report.h"
 #include "markbook/ui/answer_picture.h"
+#include "markbook/ui/box_chart.h"
 #include "markbook/ui/class_table_delegate.h"
 #include "platform/messagebox.h"
 
@@ -69,6 +71,7 @@ public:
         const double body =
                 area_.height() - line_ * 1.5 - headHeight_ - summaryHeight_ - line_ * 1.5;
         const QList<int> starts = pageStarts(rowHeights_, body);
+        const int pages = int(starts.size()) + 1; // the table, then the chart
         const QString date = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
         for (int page = 0; page < starts.size(); ++page) {
             if (page > 0 && !printer_.newPage())
@@ -86,14 +89,28 @@ public:
                 drawPupil(data_.pupils[size_t(pupils_[r])], y, rowHeights_[r]);
                 y += rowHeights_[r];
             }
-            p_.drawText(QRectF(area_.left(), area_.bottom() - line_, area_.width(), line_),
-                        Qt::AlignRight | Qt::AlignVCenter,
-                        pageFooterText(page + 1, int(starts.size()), date));
+            drawFooter(page + 1, pages, date);
         }
+        // the chart on a page of its own
+        if (!printer_.newPage())
+            return false;
+        p_.drawText(QRectF(area_.left(), area_.top(), area_.width(), line_),
+                    Qt::AlignLeft | Qt::AlignVCenter, title_ + QStringLiteral("　問ごとのグラフ"));
+        const double chartHeight =
+                std::min(area_.height() - line_ * 4, line_ * 3.5 * (data_.boxCount + 1));
+        drawBoxChart(p_, QRectF(area_.left(), area_.top() + line_ * 2, area_.width(), chartHeight),
+                     boxStatistics(data_));
+        drawFooter(pages, pages, date);
         return true;
     }
 
 private:
+    void drawFooter(int page, int pages, const QString &date)
+    {
+        p_.drawText(QRectF(area_.left(), area_.bottom() - line_, area_.width(), line_),
+                    Qt::AlignRight | Qt::AlignVCenter, pageFooterText(page, pages, date));
+    }
+
     double wrappedHeight(const QString &text, double width) const
     {
         const QRectF r = p_.boundingRect(QRectF(0, 0, width - 2 * pad_, 1e6),

@@ -3,8 +3,8 @@
 // on every page the title, the column heads and the summary row, then the
 // pupils in the table's order, each box with its marks, the number of
 // answers and the last answer drawn; texts wrap inside their cells; each
-// page ends with its number and the date. After a PDF file is written, a
-// message says where it is.
+// page ends with its number and the date; the chart of the boxes follows on
+// a last page. After a PDF file is written, a message says where it is.
 #include "markbook/class_data.h"
 #include "platform/print_target_ui.h"
 

@@ -9,7 +9,9 @@
 #include "markbook/ui/class_sort_proxy.h"
 #include "markbook/ui/class_table_model.h"
 #include "markbook/ui/class_table_view.h"
+#include "markbook/ui/box_chart.h"
 #include "markbook/ui/markbook_window.h"
+#include "markbook/ui/statistics_dialog.h"
 #include "platform/messagebox.h"
 #include "platform/app_setup.h"
 
@@ -17,6 +19,8 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QPrinterInfo>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -153,6 +157,48 @@ private slots:
                  w.table()->columnWidth(ClassTableModel::kPupilColumn));
         QCOMPARE(frozen->horizontalHeader()->height(), header->height());
         QVERIFY(header->height() > 3 * header->fontMetrics().height());
+    }
+
+    // The statistics: boxes by pupils lacking the mark; a click on a wrong
+    // answer lists who gave it; the chart is drawn.
+    void statisticsAndChart()
+    {
+        MarkbookWindow w(content_->programDir(), {root()});
+        waitForReading(w);
+        w.showStatistics();
+        StatisticsDialog *d = w.statisticsDialog();
+        QVERIFY(d && d->isVisible());
+        QTableWidget *overview = d->overview();
+        QCOMPARE(overview->rowCount(), 3);
+        // nobody has a mark on (1) b²＝ and (1) a²＋b²＝; pupil 1 has it on (1) a²＝
+        QCOMPARE(overview->item(0, 0)->text(), QStringLiteral("(1) b²＝"));
+        QCOMPARE(overview->item(2, 0)->text(), QStringLiteral("(1) a²＝"));
+        QCOMPARE(overview->item(2, 1)->text(), QStringLiteral("2人"));
+        // first attempts at (1) a²＝: pupil 1 wrote "c", pupil 2 "n c" before the reset
+        QCOMPARE(overview->item(2, 4)->text(), QStringLiteral("50%（1人）"));
+        overview->setCurrentCell(2, 0);
+        QCOMPARE(d->wrongAnswers()->count(), 1);
+        QCOMPARE(d->wrongAnswers()->item(0)->text(), QStringLiteral("c (2)"));
+        QTest::mouseClick(d->wrongAnswers()->viewport(), Qt::LeftButton, {},
+                          d->wrongAnswers()->visualItemRect(d->wrongAnswers()->item(0)).center());
+        QCOMPARE(d->pupils()->count(), 2);
+        QCOMPARE(d->pupils()->item(0)->text(), QStringLiteral("1 さん"));
+        d->tabs()->setCurrentWidget(d->chart());
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        const QImage chart = d->chart()->grab().toImage();
+        QVERIFY(chart.width() > 100);
+        bool red = false; // the bar of pupils with the mark
+        for (int y = 0; y < chart.height() && !red; ++y)
+            for (int x = 0; x < chart.width() && !red; ++x)
+                red = chart.pixelColor(x, y) == QColor(0xE0, 0x40, 0x40);
+        QVERIFY(red);
+        const QString shots = qEnvironmentVariable("ZEL_SHOTS");
+        if (!shots.isEmpty()) {
+            d->tabs()->setCurrentIndex(0);
+            d->grab().save(shots + "/markbook-statistics.png");
+            d->tabs()->setCurrentWidget(d->chart());
+            d->grab().save(shots + "/markbook-chart.png");
+        }
     }
 
     void answersOfABoxInOrder()

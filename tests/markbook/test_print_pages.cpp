@@ -17,8 +17,8 @@ private slots:
         QTest::newRow("no rows: one page") << QList<double>{} << 100.0 << QList<int>{0};
         QTest::newRow("all on one page") << QList<double>{30, 30, 30} << 100.0 << QList<int>{0};
         QTest::newRow("exactly full") << QList<double>{50, 50, 10} << 100.0 << QList<int>{0, 2};
-        QTest::newRow("three pages") << QList<double>{40, 40, 40, 40, 40} << 100.0
-                                     << QList<int>{0, 2, 4};
+        QTest::newRow("three pages")
+                << QList<double>{40, 40, 40, 40, 40} << 100.0 << QList<int>{0, 2, 4};
         QTest::newRow("a row taller than a page stands alone")
                 << QList<double>{20, 250, 20} << 100.0 << QList<int>{0, 1, 2};
         QTest::newRow("tall first row") << QList<double>{250, 20} << 100.0 << QList<int>{0, 1};
