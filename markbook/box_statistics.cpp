@@ -67,9 +67,8 @@ QList<int> boxesByLackingMark(const QList<BoxStatistics> &stats)
     QList<int> order;
     for (const BoxStatistics &s : stats)
         order.append(s.box);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return stats[a].lackingMark() > stats[b].lackingMark();
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return stats[a].lackingMark() > stats[b].lackingMark(); });
     return order;
 }
 

@@ -41,11 +41,10 @@ StatisticsDialog::StatisticsDialog(const QList<BoxStatistics> &stats, QWidget *p
     : QDialog(parent), stats_(stats), order_(boxesByLackingMark(stats))
 {
     setWindowTitle(QStringLiteral("問ごとの統計"));
-    const QStringList heads{QStringLiteral("問"),         QStringLiteral("○がない生徒"),
-                            QStringLiteral("○がある"),    QStringLiteral("答えた"),
-                            QStringLiteral("1回目で正解"), QStringLiteral("1回"),
-                            QStringLiteral("2回"),        QStringLiteral("3回"),
-                            QStringLiteral("4回以上")};
+    const QStringList heads{
+            QStringLiteral("問"),     QStringLiteral("○がない生徒"), QStringLiteral("○がある"),
+            QStringLiteral("答えた"), QStringLiteral("1回目で正解"), QStringLiteral("1回"),
+            QStringLiteral("2回"),    QStringLiteral("3回"),         QStringLiteral("4回以上")};
     overview_ = new QTableWidget(int(order_.size()), int(heads.size()));
     overview_->setObjectName(QStringLiteral("boxOverview"));
     overview_->setHorizontalHeaderLabels(heads);
@@ -64,8 +63,9 @@ StatisticsDialog::StatisticsDialog(const QList<BoxStatistics> &stats, QWidget *p
                                               .arg(percentText(s.firstRight, s.answered))
                                               .arg(s.firstRight)));
         for (int band = 0; band < kAttemptBands; ++band)
-            overview_->setItem(r, 5 + band,
-                               numberItem(QStringLiteral("%1人").arg(s.attemptBands[size_t(band)])));
+            overview_->setItem(
+                    r, 5 + band,
+                    numberItem(QStringLiteral("%1人").arg(s.attemptBands[size_t(band)])));
     }
     overview_->resizeColumnsToContents();
 

@@ -233,6 +233,7 @@ private slots:
         QVERIFY(lines[0].group.startsWith(QStringLiteral("初期化前")));
         QVERIFY(lines[0].correct);
         QCOMPARE(lines[0].linear, QStringLiteral("nc"));
+        QCOMPARE(lines[0].cells.size(), 2); // drawn from the record set aside
         QVERIFY(!lines[1].earlier);
         QCOMPARE(lines[1].linear, QStringLiteral("c"));
         QVERIFY(dialog.windowTitle().contains(QStringLiteral("初期化前を含めて 2 回")));
