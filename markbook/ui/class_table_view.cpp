@@ -132,6 +132,12 @@ QModelIndex ClassTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardMo
 
 void ClassTableView::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
-    if (index.column() > kFrozenColumn)
+    if (index.column() > kFrozenColumn) {
         QTableView::scrollTo(index, hint);
+        return;
+    }
+    // the pupil column is always in sight: scroll to its row only
+    const int x = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(x);
 }

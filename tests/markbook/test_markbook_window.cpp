@@ -37,6 +37,14 @@ class TestMarkbookWindow : public QObject
 
     QString root() const { return tree_.path() + "/root"; }
 
+    static void setModified(const QString &path, int secondsAgo)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(secondsAgo),
+                              QFileDevice::FileModificationTime));
+    }
+
     void waitForReading(MarkbookWindow &w)
     {
         QSignalSpy done(&w, &MarkbookWindow::readingFinished);
@@ -59,6 +67,9 @@ private slots:
         b.counter({{0, 1}});
         b.record(0, 1, "c");
         b.earlier("20261213-101500_1", 0, 1, "n c"); // before a reset
+        // the first record of pupil 1 and the set-aside one from earlier runs
+        setModified(a.recordPath(0, 1), -3600);
+        setModified(b.earlierPath("20261213-101500_1", 0, 1), -86400);
         writeBytes(root() + "/d3/kaitou/YKNo_361.dat", "\xff\xff\r\n");
     }
 
@@ -156,6 +167,10 @@ private slots:
         QCOMPARE(frozen->columnWidth(ClassTableModel::kPupilColumn),
                  w.table()->columnWidth(ClassTableModel::kPupilColumn));
         QCOMPARE(frozen->horizontalHeader()->height(), header->height());
+        // going to a pupil's name does not scroll the boxes away
+        const int scrolled = w.table()->horizontalScrollBar()->value();
+        w.table()->setCurrentIndex(shown->index(2, ClassTableModel::kPupilColumn));
+        QCOMPARE(w.table()->horizontalScrollBar()->value(), scrolled);
         QVERIFY(header->height() > 3 * header->fontMetrics().height());
     }
 
@@ -215,7 +230,10 @@ private slots:
         QCOMPARE(lines[1].linear, QStringLiteral("nc"));
         QCOMPARE(lines[1].cells.size(), 2);
         QCOMPARE(recordDateText(lines[1].modifiedMs).size(), 19); // to the second
+        // record 1 came an hour before record 2: two runs
+        QVERIFY(lines[0].group.startsWith(QStringLiteral("今の記録 — ")));
         QVERIFY(lines[1].group.startsWith(QStringLiteral("今の記録 — ")));
+        QVERIFY(lines[0].group != lines[1].group);
     }
 
     // A reset's records: shown first as "初期化前", counted in all attempts.
@@ -237,6 +255,12 @@ private slots:
         QVERIFY(!lines[1].earlier);
         QCOMPARE(lines[1].linear, QStringLiteral("c"));
         QVERIFY(dialog.windowTitle().contains(QStringLiteral("初期化前を含めて 2 回")));
+        const QString shots = qEnvironmentVariable("ZEL_SHOTS");
+        if (!shots.isEmpty()) {
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            dialog.grab().save(shots + "/markbook-answers-reset.png");
+        }
     }
 
     void picturesAreDrawnByTheEditor()
