@@ -107,10 +107,10 @@ struct ContentFixture
                            "mark-left=\"2200\" mark-top=\"100\" caption=\"(1) a²＝\" "
                            "explanation=\"F1.rtf\"><answer>cn</answer><answer>nc</answer></box>\n"
                            "<box left=\"100\" top=\"1100\" width=\"2000\" height=\"600\" "
-                           "mark-left=\"2200\" mark-top=\"1100\" caption=\"(2) ③\" "
+                           "mark-left=\"2200\" mark-top=\"1100\" caption=\"(1) b²＝\" "
                            "explanation=\"F1.rtf\"><answer>分母[2]分子[3√[7]]</answer></box>\n"
                            "<box left=\"100\" top=\"2100\" width=\"2000\" height=\"600\" "
-                           "mark-left=\"2200\" mark-top=\"2100\" caption=\"(3)\" "
+                           "mark-left=\"2200\" mark-top=\"2100\" caption=\"(1) a²＋b²＝\" "
                            "explanation=\"F1.rtf\"><answer>x指数[2]</answer></box>\n"
                            "</page>\n")
                            .toUtf8());

@@ -39,8 +39,8 @@ private slots:
     void captionsComeFromThePageFile()
     {
         QCOMPARE(loaded_.boxCaptions,
-                 (QStringList{QStringLiteral("(1) a²＝"), QStringLiteral("(2) ③"),
-                              QStringLiteral("(3)")}));
+                 (QStringList{QStringLiteral("(1) a²＝"), QStringLiteral("(1) b²＝"),
+                              QStringLiteral("(1) a²＋b²＝")}));
         QVERIFY(loaded_.problems.isEmpty());
 
         ContentFixture noPage;
