@@ -123,14 +123,14 @@ struct FloorTable
 };
 
 // The tables live until the end of main (before the application goes).
-template <typename Table>
+template<typename Table>
 std::unique_ptr<Table> &tableSlot()
 {
     static std::unique_ptr<Table> table;
     return table;
 }
 
-template <typename Table>
+template<typename Table>
 Table &tableOf()
 {
     auto &table = tableSlot<Table>();
@@ -139,7 +139,7 @@ Table &tableOf()
     return *table;
 }
 
-template <typename Table>
+template<typename Table>
 void scrollStep(benchmark::State &state, QTableView &view)
 {
     QScrollBar *bar = view.verticalScrollBar();
@@ -161,7 +161,7 @@ void BM_Scroll_Floor(benchmark::State &state)
     scrollStep<FloorTable>(state, t.view);
 }
 
-template <typename Table>
+template<typename Table>
 void sortStep(benchmark::State &state, QTableView &view, int column)
 {
     bool descending = false;
