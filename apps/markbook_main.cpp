@@ -4,6 +4,7 @@
 //   markbook --summary-csv FOLDER...     per box on standard output
 #include "markbook/command_line.h"
 #include "markbook/ui/markbook_window.h"
+#include "platform/accessible_text_ui.h"
 #include "platform/app_setup.h"
 
 #include <QApplication>
@@ -65,6 +66,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("markbook"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(kMarkbookTitle));
     setupJapaneseApplication(app);
+    installAccessibleLineEdits();
     const QString programDir = QCoreApplication::applicationDirPath();
     if (request.folders.isEmpty())
         request.folders.append(markbookDataRoot(documentsFolder(), programDir));

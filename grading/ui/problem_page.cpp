@@ -9,6 +9,7 @@
 #include "grading/tables.h"
 #include "platform/app_setup.h"
 #include "grading/ui/notices.h"
+#include "grading/ui/page_access.h"
 #include "grading/ui/page_flow.h"
 #include "grading/ui/page_rules.h"
 #include "grading/ui/page_widgets.h"
@@ -119,6 +120,11 @@ void ProblemPage::buildContent()
         m_hotSpots[i] = content.hotSpots[i];
         connect(m_hotSpots[i], &HotSpot::hovered, this, &ProblemPage::hotSpotHovered);
         connect(m_hotSpots[i], &HotSpot::released, this, &ProblemPage::hotSpotReleased);
+        connect(m_hotSpots[i], &HotSpot::backToAnswerRequested, this,
+                [this] { m_view->focusBox(currentBox()); });
+        // Tab walks the problems in reading order
+        if (i > 0)
+            setTabOrder(m_hotSpots[i - 1], m_hotSpots[i]);
     }
 
     QFont markFont = font();
@@ -367,6 +373,22 @@ void ProblemPage::hotSpotHovered(int index)
 void ProblemPage::hotSpotReleased(int index)
 {
     emit explanationRequested(hotSpotTitle(m_editor.currentPage(), index));
+}
+
+int ProblemPage::currentProblem() const
+{
+    const int box = currentBox();
+    return box >= 0 && box < kPageBoxCount ? kBoxProblem[box] : 0;
+}
+
+void ProblemPage::openCurrentExplanation()
+{
+    hotSpotReleased(currentProblem());
+}
+
+void ProblemPage::focusCurrentProblem()
+{
+    m_hotSpots[currentProblem()]->setFocus(Qt::TabFocusReason);
 }
 
 void ProblemPage::setPrintLook(bool printing)
