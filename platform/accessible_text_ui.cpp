@@ -95,9 +95,9 @@ class AccessibleLineEdit : public QAccessibleWidget,
                            public QAccessibleEditableTextInterface
 {
 public:
-    explicit AccessibleLineEdit(QLineEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText)
-    {
-    }
+    explicit AccessibleLineEdit(QLineEdit *edit)
+        : QAccessibleWidget(edit, QAccessible::EditableText)
+    { }
 
     void *interface_cast(QAccessible::InterfaceType t) override
     {

@@ -448,7 +448,7 @@ void DrillbookMainWindow::buildPage()
     connect(page, &ProblemPage::firstLoadFinished, this, [this] {
         QTimer::singleShot(0, this, [this] {
             const int box = m_page ? m_page->currentBox() : -1;
-            if (box < 0 || box >= kPageBoxCount)
+            if (box < 0 || box >= m_page->boxCount())
                 return;
             m_area->verticalScrollBar()->setValue(0);
             scrollIntoView(m_page->box(box));
