@@ -68,10 +68,11 @@ void checkPlaces(const PagePreview &preview, Reporter &report)
     const auto &parts = preview.parts();
     for (const PagePreview::Part &p : parts) {
         if (!page.contains(p.rect))
-            report(p.line, p.column, QStringLiteral("%1 がページ（%2×%3 ピクセル）からはみ出しています")
-                                             .arg(partName(p))
-                                             .arg(page.width())
-                                             .arg(page.height()));
+            report(p.line, p.column,
+                   QStringLiteral("%1 がページ（%2×%3 ピクセル）からはみ出しています")
+                           .arg(partName(p))
+                           .arg(page.width())
+                           .arg(page.height()));
     }
     // boxes must not overlap each other or a mark (a mark beside its own box
     // may touch it, not cover it)
@@ -84,7 +85,8 @@ void checkPlaces(const PagePreview &preview, Reporter &report)
             const bool mark = o.what == QLatin1String("mark");
             if ((otherBox || mark) && parts[i].rect.intersects(o.rect))
                 report(parts[i].line, parts[i].column,
-                       QStringLiteral("%1 が %2 と重なっています").arg(partName(parts[i]), partName(o)));
+                       QStringLiteral("%1 が %2 と重なっています")
+                               .arg(partName(parts[i]), partName(o)));
         }
     }
 }
@@ -121,8 +123,8 @@ QStringList termLinks(const QString &path)
     for (const RtfParagraph &para : doc.paragraphs) {
         QString term;
         for (const RtfRun &run : para.runs) {
-            if (!run.isPicture && !run.format.colour.automatic
-                && run.format.colour.rgb() == kTermLinkRgb) {
+            if (!run.isPicture && !run.format.colour.automatic &&
+                run.format.colour.rgb() == kTermLinkRgb) {
                 term += run.text;
                 continue;
             }
@@ -151,8 +153,9 @@ void checkExplanation(Explanations &e, const QString &title, int line, int colum
     for (const QString &term : termLinks(path)) {
         // a click on a term opens the explanation titled "<term>.rtf"
         if (documentPath(e, term + QStringLiteral(".rtf")).isEmpty())
-            report(line, column, QStringLiteral("説明「%1」の用語リンク「%2」の先の文書がありません")
-                                         .arg(title, term));
+            report(line, column,
+                   QStringLiteral("説明「%1」の用語リンク「%2」の先の文書がありません")
+                           .arg(title, term));
     }
 }
 
@@ -206,7 +209,8 @@ std::vector<AnswerCell> typeIntoBox(const PageDescription &page, int b,
             return {};
         }
         if (!messages.shown.isEmpty()) {
-            *why = QStringLiteral("キー「%1」で「%2」と言われました").arg(key, messages.shown.first().text);
+            *why = QStringLiteral("キー「%1」で「%2」と言われました")
+                           .arg(key, messages.shown.first().text);
             return {};
         }
     }
@@ -222,8 +226,8 @@ bool sameCells(const std::vector<AnswerCell> &a, const std::vector<AnswerCell> &
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].symbol != b[i].symbol || a[i].position != b[i].position
-            || a[i].exponent != b[i].exponent || a[i].inRoot != b[i].inRoot)
+        if (a[i].symbol != b[i].symbol || a[i].level != b[i].level ||
+            a[i].exponent != b[i].exponent || a[i].inRoot != b[i].inRoot)
             return false;
     }
     return true;
@@ -244,10 +248,11 @@ void typeAndJudge(const PageDescription &page, Reporter &report)
             QString refused;
             const std::vector<AnswerCell> typed = typeIntoBox(page, int(b), n.cells, &refused);
             if (!refused.isEmpty()) {
-                report(n.line, n.column, QStringLiteral("%1「%2」を解答欄 %3 に書けません: %4")
-                                                 .arg(what, n.text)
-                                                 .arg(b + 1)
-                                                 .arg(refused));
+                report(n.line, n.column,
+                       QStringLiteral("%1「%2」を解答欄 %3 に書けません: %4")
+                               .arg(what, n.text)
+                               .arg(b + 1)
+                               .arg(refused));
                 return;
             }
             if (!sameCells(typed, n.cells)) {
@@ -312,23 +317,23 @@ bool renderPictures(const PageDescription &page, const QString &base, QStringLis
 QStringList keysForCells(const std::vector<AnswerCell> &cells)
 {
     QStringList keys;
-    QString level = QString::fromLatin1(kFutuu);
+    CellLevel level = CellLevel::Normal;
     bool exponent = false;
     bool inRoot = false;
     for (const AnswerCell &c : cells) {
         const bool rootStarts = c.symbol == QStringLiteral("√") && c.inRoot;
-        if (inRoot && (!c.inRoot || rootStarts || c.position != level)) {
+        if (inRoot && (!c.inRoot || rootStarts || c.level != level)) {
             keys << QStringLiteral("√off");
             inRoot = false;
         }
-        if (c.position != level) {
-            if (c.position == QLatin1String(kBunbo))
+        if (c.level != level) {
+            if (c.level == CellLevel::Denominator)
                 keys << QStringLiteral("分母");
-            else if (c.position == QLatin1String(kBunsi))
+            else if (c.level == CellLevel::Numerator)
                 keys << QStringLiteral("分子");
             else
                 keys << QStringLiteral("普通");
-            level = c.position;
+            level = c.level;
         }
         if (c.exponent != exponent) {
             keys << QStringLiteral("指数");
@@ -366,7 +371,8 @@ PageCheckResult checkPageFile(const QString &path, const PageCheckOptions &optio
         Platform platform{e.messages, e.volumes, e.busy};
         LoadExplanationTable(e.session, platform);
         if (!e.messages.shown.isEmpty()) {
-            report(0, 0, QStringLiteral("説明の表を読めません: %1").arg(e.messages.shown.first().text));
+            report(0, 0,
+                   QStringLiteral("説明の表を読めません: %1").arg(e.messages.shown.first().text));
         } else {
             QSet<QString> linksChecked;
             for (const PageBox &b : page.boxes)
@@ -399,9 +405,10 @@ bool installPageData(const QString &path, const PageDescription &page, const QSt
         }
     }
     QByteArray bytes;
-    if (!readFileBytes(path, &bytes, kMaxPageFileBytes)
-        || !writeFileAtomic(dataDir + "/" + QFileInfo(path).fileName(), bytes)) {
-        problems->append(QStringLiteral("%1: ページのファイルを %2 に置けません").arg(path, dataDir));
+    if (!readFileBytes(path, &bytes, kMaxPageFileBytes) ||
+        !writeFileAtomic(dataDir + "/" + QFileInfo(path).fileName(), bytes)) {
+        problems->append(
+                QStringLiteral("%1: ページのファイルを %2 に置けません").arg(path, dataDir));
         ok = false;
     }
     return ok;

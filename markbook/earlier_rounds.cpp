@@ -276,7 +276,7 @@ void RoundsReader::readRecord(int roundFd, const QByteArray &native, const QStri
     if (it != records.end() && it->second.modifiedMs >= entry.modifiedMs)
         return; // the same round in another folder, and that copy is newer
     entry.readable = true;
-    const QString fault = recordFault(bytes, 4);
+    const QString fault = recordFault(bytes, CellLineForm::WithRoot);
     if (!fault.isEmpty()) {
         problems_.append({path, fault});
         entry.faulty = true;
