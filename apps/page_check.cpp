@@ -68,11 +68,10 @@ void checkPlaces(const PagePreview &preview, Reporter &report)
     const auto &parts = preview.parts();
     for (const PagePreview::Part &p : parts) {
         if (!page.contains(p.rect))
-            report(p.line, p.column,
-                   QStringLiteral("%1 がページ（%2×%3 ピクセル）からはみ出しています")
-                           .arg(partName(p))
-                           .arg(page.width())
-                           .arg(page.height()));
+            report(p.line, p.column, QStringLiteral("%1 がページ（%2×%3 ピクセル）からはみ出しています")
+                                             .arg(partName(p))
+                                             .arg(page.width())
+                                             .arg(page.height()));
     }
     // boxes must not overlap each other or a mark (a mark beside its own box
     // may touch it, not cover it)
@@ -85,8 +84,7 @@ void checkPlaces(const PagePreview &preview, Reporter &report)
             const bool mark = o.what == QLatin1String("mark");
             if ((otherBox || mark) && parts[i].rect.intersects(o.rect))
                 report(parts[i].line, parts[i].column,
-                       QStringLiteral("%1 が %2 と重なっています")
-                               .arg(partName(parts[i]), partName(o)));
+                       QStringLiteral("%1 が %2 と重なっています").arg(partName(parts[i]), partName(o)));
         }
     }
 }
@@ -123,8 +121,8 @@ QStringList termLinks(const QString &path)
     for (const RtfParagraph &para : doc.paragraphs) {
         QString term;
         for (const RtfRun &run : para.runs) {
-            if (!run.isPicture && !run.format.colour.automatic &&
-                run.format.colour.rgb() == kTermLinkRgb) {
+            if (!run.isPicture && !run.format.colour.automatic
+                && run.format.colour.rgb() == kTermLinkRgb) {
                 term += run.text;
                 continue;
             }
@@ -153,9 +151,8 @@ void checkExplanation(Explanations &e, const QString &title, int line, int colum
     for (const QString &term : termLinks(path)) {
         // a click on a term opens the explanation titled "<term>.rtf"
         if (documentPath(e, term + QStringLiteral(".rtf")).isEmpty())
-            report(line, column,
-                   QStringLiteral("説明「%1」の用語リンク「%2」の先の文書がありません")
-                           .arg(title, term));
+            report(line, column, QStringLiteral("説明「%1」の用語リンク「%2」の先の文書がありません")
+                                         .arg(title, term));
     }
 }
 
@@ -209,8 +206,7 @@ std::vector<AnswerCell> typeIntoBox(const PageDescription &page, int b,
             return {};
         }
         if (!messages.shown.isEmpty()) {
-            *why = QStringLiteral("キー「%1」で「%2」と言われました")
-                           .arg(key, messages.shown.first().text);
+            *why = QStringLiteral("キー「%1」で「%2」と言われました").arg(key, messages.shown.first().text);
             return {};
         }
     }
@@ -226,8 +222,8 @@ bool sameCells(const std::vector<AnswerCell> &a, const std::vector<AnswerCell> &
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].symbol != b[i].symbol || a[i].level != b[i].level ||
-            a[i].exponent != b[i].exponent || a[i].inRoot != b[i].inRoot)
+        if (a[i].symbol != b[i].symbol || a[i].level != b[i].level
+            || a[i].exponent != b[i].exponent || a[i].inRoot != b[i].inRoot)
             return false;
     }
     return true;
@@ -248,11 +244,10 @@ void typeAndJudge(const PageDescription &page, Reporter &report)
             QString refused;
             const std::vector<AnswerCell> typed = typeIntoBox(page, int(b), n.cells, &refused);
             if (!refused.isEmpty()) {
-                report(n.line, n.column,
-                       QStringLiteral("%1「%2」を解答欄 %3 に書けません: %4")
-                               .arg(what, n.text)
-                               .arg(b + 1)
-                               .arg(refused));
+                report(n.line, n.column, QStringLiteral("%1「%2」を解答欄 %3 に書けません: %4")
+                                                 .arg(what, n.text)
+                                                 .arg(b + 1)
+                                                 .arg(refused));
                 return;
             }
             if (!sameCells(typed, n.cells)) {
@@ -371,8 +366,7 @@ PageCheckResult checkPageFile(const QString &path, const PageCheckOptions &optio
         Platform platform{e.messages, e.volumes, e.busy};
         LoadExplanationTable(e.session, platform);
         if (!e.messages.shown.isEmpty()) {
-            report(0, 0,
-                   QStringLiteral("説明の表を読めません: %1").arg(e.messages.shown.first().text));
+            report(0, 0, QStringLiteral("説明の表を読めません: %1").arg(e.messages.shown.first().text));
         } else {
             QSet<QString> linksChecked;
             for (const PageBox &b : page.boxes)
@@ -405,10 +399,9 @@ bool installPageData(const QString &path, const PageDescription &page, const QSt
         }
     }
     QByteArray bytes;
-    if (!readFileBytes(path, &bytes, kMaxPageFileBytes) ||
-        !writeFileAtomic(dataDir + "/" + QFileInfo(path).fileName(), bytes)) {
-        problems->append(
-                QStringLiteral("%1: ページのファイルを %2 に置けません").arg(path, dataDir));
+    if (!readFileBytes(path, &bytes, kMaxPageFileBytes)
+        || !writeFileAtomic(dataDir + "/" + QFileInfo(path).fileName(), bytes)) {
+        problems->append(QStringLiteral("%1: ページのファイルを %2 に置けません").arg(path, dataDir));
         ok = false;
     }
     return ok;

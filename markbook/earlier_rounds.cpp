@@ -353,3 +353,13 @@ void readEarlierRounds(const QStringList &resetFolders, const MarkbookContent &c
             reader.readFolder(folder);
     reader.deliver(boxes);
 }
+
+QList<AnswerCell> earlierRecordCells(const QString &path)
+{
+    QByteArray bytes;
+    qint64 modified = 0;
+    if (path.isEmpty() || path.contains(QChar(0)) ||
+        readAt(AT_FDCWD, QFile::encodeName(path), &bytes, &modified) != FileRead::Ok)
+        return {};
+    return readRecordCells(bytes);
+}

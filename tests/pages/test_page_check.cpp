@@ -16,7 +16,8 @@ namespace {
 // A small page that passes the check; rows below break one thing of it.
 // Line 2 is the box, 4 its answer, 5 its test, 7 the hot spot.
 const char *const kGoodPage =
-        "<page format=\"1\" chapter=\"361\" number=\"1\" width=\"9000\" height=\"6000\" font=\"ＭＳ Ｐ明朝\">\n"
+        "<page format=\"1\" chapter=\"361\" number=\"1\" width=\"9000\" height=\"6000\" "
+        "font=\"ＭＳ Ｐ明朝\">\n"
         "<box left=\"2000\" top=\"1000\" width=\"2000\" height=\"600\" mark-left=\"1200\" "
         "mark-top=\"1000\" caption=\"(1)\" explanation=\"F1.rtf\">\n"
         "<answer>2√[3]</answer>\n"
@@ -107,13 +108,13 @@ private slots:
         QTest::addColumn<QString>("expected"); // "line:column: start of the message"
 
         QTest::newRow("not XML") << replaced("</box>", "</bx>") << "6:5: XML として読めません";
-        QTest::newRow("unknown element")
-                << inserted("<circle centre=\"A\" radius=\"1\"/>") << "8:1: ここに <circle> は書けません";
+        QTest::newRow("unknown element") << inserted("<circle centre=\"A\" radius=\"1\"/>")
+                                         << "8:1: ここに <circle> は書けません";
         QTest::newRow("unknown attribute")
                 << replaced("<text left=\"100\"", "<text font=\"x\" left=\"100\"")
                 << "8:1: <text> に属性 \"font\" は書けません";
-        QTest::newRow("missing value") << replaced(" caption=\"(1)\"", "")
-                                       << "2:1: <box> には属性 \"caption\" が必要です";
+        QTest::newRow("missing value")
+                << replaced(" caption=\"(1)\"", "") << "2:1: <box> には属性 \"caption\" が必要です";
         QTest::newRow("not a number") << replaced("top=\"2000\"", "top=\"2000px\"")
                                       << "8:1: \"2000px\" は 0 から 60000 までの長さ";
         QTest::newRow("text outside the page")
@@ -140,8 +141,9 @@ private slots:
                 << replaced("<answer>2√[3]</answer>",
                             "<answer>" + QByteArray("1").repeated(51) + "</answer>")
                 << "3:1: \"111";
-        QTest::newRow("not a key's symbol") << replaced("2√[3]", "2√[3]ｘ")
-                                            << "3:1: \"2√[3]ｘ\": \"ｘ\" は解答のキーにない記号です（6 文字目）";
+        QTest::newRow("not a key's symbol")
+                << replaced("2√[3]", "2√[3]ｘ")
+                << "3:1: \"2√[3]ｘ\": \"ｘ\" は解答のキーにない記号です（6 文字目）";
         QTest::newRow("root not closed")
                 << replaced("2√[3]", "2√[3") << "3:1: \"2√[3\": \"[\" が閉じられていません";
         QTest::newRow("explanation without document")
@@ -157,15 +159,14 @@ private slots:
         QTest::newRow("accepted answer the keys cannot write")
                 << replaced("<answer>分母[2]分子[3]</answer>", "<answer>分子[3]分母[2]</answer>")
                 << "4:1: 正解「分子[3]分母[2]」を解答欄 1 に書けません: キー「分子」で";
-        QTest::newRow("other format") << replaced("format=\"1\"", "format=\"2\"")
-                                      << "1:1: 形式 2 は読めません";
+        QTest::newRow("other format")
+                << replaced("format=\"1\"", "format=\"2\"") << "1:1: 形式 2 は読めません";
         QTest::newRow("point not defined")
                 << inserted("<figure left=\"100\" top=\"3000\" width=\"900\" height=\"900\" "
                             "view=\"0 0 1 1\"><segment from=\"A\" to=\"B\"/></figure>")
                 << "8:71: 点 \"A\" はこれより前に <point> で決められていません";
         QTest::newRow("document type declaration")
-                << QByteArray("<!DOCTYPE page [<!ENTITY a \"aaaa\">]>\n") + kGoodPage
-                << "1:";
+                << QByteArray("<!DOCTYPE page [<!ENTITY a \"aaaa\">]>\n") + kGoodPage << "1:";
     }
     void brokenPages()
     {
@@ -182,8 +183,9 @@ private slots:
         bool found = false;
         for (const QString &p : r.problems)
             found = found || p.startsWith(want);
-        QVERIFY2(found, qPrintable(QStringLiteral("wanted %1\ngot:\n%2")
-                                           .arg(want, r.problems.join('\n'))));
+        QVERIFY2(
+                found,
+                qPrintable(QStringLiteral("wanted %1\ngot:\n%2").arg(want, r.problems.join('\n'))));
     }
 };
 
