@@ -130,7 +130,7 @@ def private_home(home):
     return env
 
 
-def start_display(children, env):
+def start_display(children, env, size="1280x1024"):
     if not shutil.which("Xvfb"):
         raise Skip("Xvfb is not installed")
     # -noreset: a server resets when its last client leaves (the probe below,
@@ -138,7 +138,7 @@ def start_display(children, env):
     r, w = os.pipe()
     xvfb_log = open(os.path.join(env["HOME"], "xvfb.log"), "wb")
     try:
-        children.start(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+        children.start(["Xvfb", "-displayfd", str(w), "-screen", "0", size + "x24",
                         "-nolisten", "tcp", "-noreset"], pass_fds=(w,), env=env,
                        stdout=subprocess.DEVNULL, stderr=xvfb_log)
     finally:
