@@ -1,5 +1,6 @@
 #include "grading/checking.h"
 
+#include "grading/content_names.h"
 #include "grading/paths_util.h"
 #include "grading/records.h"
 #include "platform/files.h"
@@ -34,11 +35,7 @@ bool matches(std::span<const AnswerCell> answer, const CorrectAlternative &alt)
 
 QString correctAnswerFileName(int page, int box, int alternative, int alternativeCount)
 {
-    QString name =
-            QStringLiteral("DA%1_%2_%3").arg(QLatin1String(kChapterCode)).arg(page).arg(box + 1);
-    if (alternativeCount != 1)
-        name += QStringLiteral("_%1").arg(alternative);
-    return name + QStringLiteral(".dat");
+    return acceptedAnswerName(kProblemChapter, page, box + 1, alternative, alternativeCount);
 }
 
 bool readCorrectAlternative(const QString &path, CorrectAlternative &alternative)

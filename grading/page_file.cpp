@@ -1,5 +1,7 @@
 #include "grading/page_file.h"
 
+#include "grading/content_names.h"
+
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -963,5 +965,6 @@ QString cellNotation(const std::vector<AnswerCell> &cells)
 
 QString pageFileName(const QString &chapter, int page)
 {
-    return QStringLiteral("PG%1_%2.xml").arg(chapter).arg(page);
+    const QByteArray code = chapter.toLatin1();
+    return pageDescriptionName({QLatin1StringView(code), {}}, page);
 }

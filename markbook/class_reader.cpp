@@ -1,6 +1,7 @@
 #include "markbook/class_reader.h"
 
 #include "grading/checking.h"
+#include "grading/content_names.h"
 #include "grading/line_formats.h"
 #include "grading/records.h"
 #include "grading/tables.h"
@@ -121,8 +122,9 @@ SourceIndex indexSource(const PupilSource &src, int boxCount, QList<Problem> &pr
         } else {
             const QString counterCanon = answerCounterFileName();
             const QString recordPrefix =
-                    QStringLiteral("yk%1_%2_").arg(QLatin1String(kChapterCode)).arg(kMarkbookPage);
-            const QString practicePrefix = QStringLiteral("yk00_%1_").arg(kPracticePage);
+                    answerRecordPrefix(kProblemChapter, kMarkbookPage).toLower();
+            const QString practicePrefix =
+                    answerRecordPrefix(kTutorialChapter, kPracticePage).toLower();
             const QString resetCanon = resetFolderName();
             for (const FolderEntry &f : files) {
                 if (f.isFolder) {

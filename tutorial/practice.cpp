@@ -1,5 +1,6 @@
 #include "tutorial/practice.h"
 
+#include "grading/content_names.h"
 #include "grading/line_formats.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
@@ -11,20 +12,18 @@
 
 QString practiceStatusFileName()
 {
-    return QStringLiteral("DK00_%1.dat").arg(kPracticePage);
+    return pageStatusName(kTutorialChapter, kPracticePage);
 }
 
 QString practiceAnswerFileName(int questionNumber, int alternative, int alternatives)
 {
-    QString name = QStringLiteral("DA00_%1_%2").arg(kPracticePage).arg(questionNumber);
-    if (alternatives != 1)
-        name += QStringLiteral("_%1").arg(alternative);
-    return name + QStringLiteral(".dat");
+    return acceptedAnswerName(kTutorialChapter, kPracticePage, questionNumber, alternative,
+                              alternatives);
 }
 
 QString practiceRecordFileName(int questionIndex)
 {
-    return QStringLiteral("YK00_%1_%2.dat").arg(kPracticePage).arg(questionIndex);
+    return lastAnswerRecordName(kTutorialChapter, kPracticePage, questionIndex);
 }
 
 QString findPracticeFile(const SessionPaths &paths, const QString &name)

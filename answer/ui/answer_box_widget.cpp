@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 // Font sizes are points on the screen (96 logical dots per inch).
@@ -271,6 +272,40 @@ void AnswerBoxWidget::clear()
 {
     m_strokes.clear();
     update();
+    tellReadingChange();
+}
+
+// Screen readers hear the answer as it is written: the part of the reading
+// that went and the part that came (between the common start and end of the
+// old and the new reading), then the caret at the reading's end.
+void AnswerBoxWidget::tellReadingChange()
+{
+    if (!QAccessible::isActive())
+        return;
+    const QString now = answerText();
+    if (now == m_toldReading)
+        return;
+    const QString before = std::exchange(m_toldReading, now);
+    const qsizetype shorter = qMin(before.size(), now.size());
+    qsizetype start = 0;
+    while (start < shorter && before.at(start) == now.at(start))
+        ++start;
+    qsizetype tail = 0;
+    while (tail < shorter - start &&
+           before.at(before.size() - 1 - tail) == now.at(now.size() - 1 - tail))
+        ++tail;
+    const QString removed = before.mid(start, before.size() - tail - start);
+    const QString inserted = now.mid(start, now.size() - tail - start);
+    if (!removed.isEmpty()) {
+        QAccessibleTextRemoveEvent event(this, int(start), removed);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (!inserted.isEmpty()) {
+        QAccessibleTextInsertEvent event(this, int(start), inserted);
+        QAccessible::updateAccessibility(&event);
+    }
+    QAccessibleTextCursorEvent caret(this, int(now.size()));
+    QAccessible::updateAccessibility(&caret);
 }
 
 void AnswerBoxWidget::setFont(const QString &name, bool bold, int points)
@@ -295,6 +330,7 @@ void AnswerBoxWidget::setDrawColour(quint32 bgr)
 
 void AnswerBoxWidget::drawText(double x, double y, const QString &text)
 {
+    tellReadingChange();
     Stroke s;
     s.isText = true;
     s.x1 = x;

@@ -74,6 +74,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void tellReadingChange();
+    QString m_toldReading; // the reading screen readers were last told
     // One text or line, in box units.
     struct Stroke
     {
