@@ -24,6 +24,7 @@ struct AnswerEntry
     bool readable = false;  // found and read (perhaps only in part)
     int cells = 0;          // number of cells read
     bool correct = false;   // judged now against the installed content
+    bool sameValue = false; // not correct, but equal in value to an accepted answer
     QString linear;         // the answer as linear text
 };
 

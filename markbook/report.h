@@ -1,7 +1,7 @@
 #pragma once
 // What the class got right and wrong, and the two CSV forms (UTF-8):
 //   per pupil and box:  pupil,page,box,attempts,correct_once,last_correct,last_answer
-//   per box:            page,box,pupils,correct_once,mean_attempts,common_wrong
+//   per box:            page,box,pupils,correct_once,mean_attempts,common_wrong,same_value
 #include "markbook/class_data.h"
 
 #include <QByteArray>
@@ -14,6 +14,7 @@ struct WrongAnswerCount
 {
     QString answer; // linear text
     int count = 0;
+    bool sameValue = false; // equal in value to an accepted answer
 };
 
 struct BoxSummary
@@ -22,6 +23,7 @@ struct BoxSummary
     int pupils = 0;      // pupils with at least one answer to the box
     int correctOnce = 0; // of them, those with the saved mark
     double meanAttempts = 0;
+    int sameValue = 0;                   // wrong records equal in value to an accepted answer
     QList<WrongAnswerCount> commonWrong; // most frequent first
 };
 
@@ -31,6 +33,10 @@ QList<BoxSummary> summarize(const ClassData &data, int wrongShown = kCommonWrong
 
 QString meanText(double mean);                             // "2.5"
 QString commonWrongText(const QList<WrongAnswerCount> &w); // "x (3); 2x (1)"
+// The same, each answer equal in value marked: "√128 (3, 同じ値); 2x (1)".
+QString commonWrongValueText(const QList<WrongAnswerCount> &w);
+// "同じ値・別の形 3"
+QString sameValueText(const BoxSummary &s);
 // A CSV field, quoted when it holds a comma, a double quote or a line break.
 QString csvField(const QString &text);
 

@@ -43,7 +43,7 @@ AnswerListDialog::AnswerListDialog(const PupilRow &row, int box, AnswerPictures 
     for (const AnswerEntry &a : b.answers)
         lines_.append({QString::number(a.number),
                        a.readable ? cellsOf(a.path) : QList<AnswerCell>(), a.linear, a.readable,
-                       a.correct, a.modifiedMs});
+                       a.correct, a.modifiedMs, a.sameValue});
     build(QStringLiteral("%1 さん　問 %2 の答（%3 回）")
                   .arg(row.pupil)
                   .arg(box + 1)
@@ -58,7 +58,7 @@ AnswerListDialog::AnswerListDialog(const PupilRow &row, AnswerPictures &pictures
         const PracticeEntry &p = row.practice[size_t(q)];
         if (p.present)
             lines_.append({QStringLiteral("第 %1 問").arg(q + 1), p.cells, p.linear, true,
-                           p.correct, p.modifiedMs});
+                           p.correct, p.modifiedMs, false});
     }
     build(QStringLiteral("%1 さん　解答練習の答").arg(row.pupil), pictures);
 }
@@ -75,9 +75,10 @@ void AnswerListDialog::build(const QString &title, AnswerPictures &pictures)
     for (int i = 0; i < lines_.size(); ++i) {
         const Line &l = lines_[i];
         table->setItem(i, 0, new QTableWidgetItem(l.label));
-        auto *mark = new QTableWidgetItem(!l.readable ? QStringLiteral("？")
-                                          : l.correct ? QStringLiteral("○")
-                                                      : QStringLiteral("×"));
+        auto *mark = new QTableWidgetItem(!l.readable   ? QStringLiteral("？")
+                                          : l.correct   ? QStringLiteral("○")
+                                          : l.sameValue ? QStringLiteral("× 同じ値・別の形")
+                                                        : QStringLiteral("×"));
         mark->setForeground(l.correct ? QColor(Qt::red) : QColor(Qt::black));
         mark->setTextAlignment(Qt::AlignCenter);
         table->setItem(i, 1, mark);

@@ -52,6 +52,16 @@ QString summaryCellText(const BoxSummary &s)
             .arg(meanText(s.meanAttempts));
 }
 
+QString summaryBoxText(const BoxSummary &s, const QString &wrongLead)
+{
+    QString text = summaryCellText(s);
+    if (s.sameValue > 0)
+        text += QLatin1Char('\n') + sameValueText(s);
+    if (!s.commonWrong.isEmpty())
+        text += wrongLead + commonWrongValueText(s.commonWrong);
+    return text;
+}
+
 QString practiceCellText(const PupilRow &row)
 {
     return QStringLiteral("○ %1/%2").arg(row.practiceCorrect()).arg(row.practicePresent());
@@ -73,14 +83,13 @@ QVariant ClassTableModel::data(const QModelIndex &index, int role) const
         if (box >= 0) {
             const BoxSummary &s = summaries_[box];
             if (role == Qt::DisplayRole)
-                return s.commonWrong.isEmpty() ? summaryCellText(s)
-                                               : summaryCellText(s) + QStringLiteral("\n誤: ") +
-                                                         commonWrongText(s.commonWrong);
+                return summaryBoxText(s, QStringLiteral("\n誤: "));
             if (role == Qt::TextAlignmentRole)
                 return int(Qt::AlignLeft | Qt::AlignTop);
             if (role == Qt::ToolTipRole)
-                return summaryCellText(s) + QStringLiteral("\n多い誤答: ") +
-                       commonWrongText(s.commonWrong);
+                return summaryCellText(s) +
+                       (s.sameValue > 0 ? QLatin1Char('\n') + sameValueText(s) : QString()) +
+                       QStringLiteral("\n多い誤答: ") + commonWrongValueText(s.commonWrong);
             return {};
         }
         if (role == Qt::DisplayRole && index.column() == kPupilColumn)

@@ -44,6 +44,9 @@ private:
 };
 
 // Texts shared by the table, its print-out and the detail list.
-QString boxCellText(const BoxResult &box);     // "○ 3回"
-QString summaryCellText(const BoxSummary &s);  // "○ 12/30人 平均 2.5回"
+QString boxCellText(const BoxResult &box);    // "○ 3回"
+QString summaryCellText(const BoxSummary &s); // "○ 12/30人 平均 2.5回"
+// The summary row's cell: the above, "同じ値・別の形 n" when there are such
+// answers, then the most frequent wrong answers after `wrongLead`.
+QString summaryBoxText(const BoxSummary &s, const QString &wrongLead);
 QString practiceCellText(const PupilRow &row); // "○ 15/18"

@@ -112,8 +112,7 @@ bool printClassTable(const ClassData &data, AnswerPictures &pictures, QPrinter &
                 if (!row) {
                     const BoxSummary &s = summaries[b];
                     p.drawText(inner, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                               summaryCellText(s) + QLatin1Char('\n') +
-                                       commonWrongText(s.commonWrong));
+                               summaryBoxText(s, QStringLiteral("\n")));
                 } else {
                     const BoxResult &box = row->boxes[size_t(b)];
                     p.setPen(box.correctOnce ? Qt::red : Qt::black);

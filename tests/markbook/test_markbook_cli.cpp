@@ -75,9 +75,10 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'));
         QCOMPARE(lines.value(0),
-                 QStringLiteral("page,box,pupils,correct_once,mean_attempts,common_wrong"));
-        QCOMPARE(lines.value(1), QStringLiteral("1,0,2,1,1.5,\"c,m (1); cm (1)\""));
-        QCOMPARE(lines.value(6), QStringLiteral("1,5,1,0,1.0,"));
+                 QStringLiteral(
+                         "page,box,pupils,correct_once,mean_attempts,common_wrong,same_value"));
+        QCOMPARE(lines.value(1), QStringLiteral("1,0,2,1,1.5,\"c,m (1); cm (1)\",0"));
+        QCOMPARE(lines.value(6), QStringLiteral("1,5,1,0,1.0,,0"));
         QCOMPARE(lines.size(), 10); // header, 8 boxes, the empty piece after the last line end
     }
 
