@@ -198,8 +198,8 @@ std::optional<Rational> numberValue(const QString &text)
 
 bool startsFactor(Kind k)
 {
-    return k == Kind::Number || k == Kind::Letter || k == Kind::Open ||
-           k == Kind::FractionOpen || k == Kind::RootOpen;
+    return k == Kind::Number || k == Kind::Letter || k == Kind::Open || k == Kind::FractionOpen ||
+           k == Kind::RootOpen;
 }
 
 bool matchingBrackets(const QString &open, const QString &close)

@@ -1,4 +1,5 @@
 #include "tutorial/practice.h"
+#include "grading/value_check.h"
 
 #include "platform/files.h"
 #include "platform/messagebox.h"
@@ -6,6 +7,7 @@
 #include "core/session.h"
 
 #include <QDir>
+#include <algorithm>
 
 QString practiceStatusFileName()
 {
@@ -189,4 +191,23 @@ QString practiceCaption(int questionIndex)
 int followingQuestion(int questionIndex)
 {
     return (questionIndex + 1 >= kPracticeQuestions || questionIndex < 0) ? 0 : questionIndex + 1;
+}
+
+bool practiceSameValue(const PracticeQuestion &question, std::span<const AnswerCell> written)
+{
+    const std::optional<AnswerValue> value = valueOf(written);
+    if (!value)
+        return false;
+    const int count = std::clamp(question.answersRead, 0, kPracticeAlternatives);
+    for (int j = 0; j < count; ++j) {
+        const PracticeAnswer &a = question.answers[size_t(j)];
+        std::vector<ValueCell> cells;
+        for (int k = 0; k < std::clamp(a.count, 0, kPracticeCells); ++k) {
+            const PracticeCell &c = a.cells[size_t(k)];
+            cells.push_back(ValueCell{c.symbol, c.position, c.exponent, false});
+        }
+        if (valueOf(std::span<const ValueCell>(cells)) == value)
+            return true;
+    }
+    return false;
 }

@@ -232,6 +232,7 @@ void AnswerBoxWidget::clear()
 {
     m_strokes.clear();
     update();
+    emit drawingStarted(m_box);
 }
 
 void AnswerBoxWidget::setFont(const QString &name, bool bold, int points)

@@ -12,6 +12,7 @@
 #include "grading/ui/page_flow.h"
 #include "grading/ui/page_rules.h"
 #include "grading/ui/page_widgets.h"
+#include "grading/ui/value_note.h"
 #include "platform/busy_pointer.h"
 #include "grading/ui/loading_notice.h"
 #include "platform/messagebox.h"
@@ -133,6 +134,8 @@ void ProblemPage::buildContent()
         w->attach(&m_editor, kPageNumber, b);
         w->setMouseTracking(true);
         w->installEventFilter(this);
+        connect(w, &AnswerBoxWidget::drawingStarted, this,
+                [this, w](int box) { m_valueNote->boxShows(w, m_view->answer(box)); });
         m_boxes[b] = w;
 
         auto *mark = new QLabel(QStringLiteral("○"), this);
@@ -149,6 +152,15 @@ void ProblemPage::buildContent()
         mark->move(twipsToPx(bp.markLeft), twipsToPx(bp.markTop));
         m_marks[b] = mark;
     }
+    m_valueNote = new ValueNote(this);
+}
+
+QList<QRect> ProblemPage::answerPlaces() const
+{
+    QList<QRect> places;
+    for (int b = 0; b < kPageBoxCount; ++b)
+        places << m_boxes[b]->geometry() << m_marks[b]->geometry();
+    return places;
 }
 
 // Page load: place, hide boxes and marks, the hot spots' pointer, Timer1.
@@ -315,8 +327,14 @@ void ProblemPage::restoreAnswerFocus()
 
 void ProblemPage::commitAnswer()
 {
-    ::commitAnswer(m_grading, m_session.paths, m_platform.messages, m_editor.currentPage(),
-                   *m_view);
+    const CommitResult r = ::commitAnswer(m_grading, m_session.paths, m_platform.messages,
+                                          m_editor.currentPage(), *m_view);
+    if (r.outcome != CommitOutcome::Stored || r.box < 0 || r.box >= kPageBoxCount)
+        return;
+    if (r.sameValue)
+        m_valueNote->showBeside(m_boxes[r.box], m_view->answer(r.box), answerPlaces());
+    else if (m_valueNote->notedBox() == m_boxes[r.box])
+        m_valueNote->dismiss();
 }
 
 void ProblemPage::showProgressStep()

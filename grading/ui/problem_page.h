@@ -18,6 +18,7 @@ class AnswerBoxWidget;
 class HotSpot;
 class QLabel;
 class QTimer;
+class ValueNote;
 struct GradingState;
 struct Session;
 struct Platform;
@@ -62,6 +63,8 @@ public:
     QLabel *mark(int i) const { return m_marks.at(i); }
     HotSpot *hotSpot(int i) const { return m_hotSpots.at(i); }
     QLabel *labTitle() const { return m_labTitle; }
+    // The note beside a box whose answer has the right value in another form.
+    ValueNote *valueNote() const { return m_valueNote; }
     QTimer *firstLoadTimer() const { return m_firstLoadTimer; }
     QTimer *startCheckTimer() const { return m_startCheckTimer; }
     EditorGradingPage &gradingView();
@@ -104,6 +107,7 @@ private:
     void showDataLoad(bool on);
     void noticeNow();
     void showDesignProgressCaption();
+    QList<QRect> answerPlaces() const; // boxes and marks, which a note leaves clear
 
     std::function<bool(const QString &label)> m_isContentLabel;
     std::function<bool()> m_indexVisible;
@@ -116,6 +120,7 @@ private:
     std::array<QLabel *, kPageBoxCount> m_marks{};
     std::array<HotSpot *, kPageHotSpotCount> m_hotSpots{};
     QLabel *m_labTitle = nullptr;
+    ValueNote *m_valueNote = nullptr;
     PageTimings m_timings;
     QTimer *m_firstLoadTimer = nullptr;
     QTimer *m_startCheckTimer = nullptr;

@@ -11,13 +11,13 @@
 
 // Box sizes of the problem page, in twips.
 inline constexpr std::array<std::array<int, 2>, 8> kBoxSizes{{{2175, 555},
-                                                       {2175, 555},
-                                                       {2175, 555},
-                                                       {1455, 855},
-                                                       {1635, 855},
-                                                       {1755, 855},
-                                                       {2895, 855},
-                                                       {2415, 855}}};
+                                                              {2175, 555},
+                                                              {2175, 555},
+                                                              {1455, 855},
+                                                              {1635, 855},
+                                                              {1755, 855},
+                                                              {2895, 855},
+                                                              {2415, 855}}};
 
 // Key names of the keypad are written in brackets, everything else is typed:
 // "[分母]2[分子]3[√]7".

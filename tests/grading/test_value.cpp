@@ -40,48 +40,90 @@ void TestValue::pairs_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("equal");
-    QTest::newRow("√8 = 2√2") << "[√]8" << "2[√]2" << true;
-    QTest::newRow("6/√2 = 3√2") << "[分母][√]2[分子]6" << "3[√]2" << true;
-    QTest::newRow("√63/2 = (3√7)/2") << "[分母]2[分子][√]63" << "[分母]2[分子]3[√]7" << true;
-    QTest::newRow("3/2√7 = (3√7)/2") << "[分母]2[分子]3[普通][√]7" << "[分母]2[分子]3[√]7" << true;
-    QTest::newRow("1/√3 = √3/3") << "[分母][√]3[分子]1" << "[分母]3[分子][√]3" << true;
-    QTest::newRow("2/(√3+1) = √3-1") << "[分母][√]3[√]+1[分子]2" << "[√]3[√]-1" << true;
-    QTest::newRow("1/(√2+√3) = √3-√2") << "[分母][√]2[√]+[√]3[分子]1" << "[√]3[√]-[√]2" << true;
-    QTest::newRow("√2√3 = √6") << "[√]2[√][√]3" << "[√]6" << true;
-    QTest::newRow("√34 ≠ √33") << "[√]34" << "[√]33" << false;
-    QTest::newRow("√8 ≠ 2√3") << "[√]8" << "2[√]3" << false;
-    QTest::newRow("c(m+n) = cm+cn") << "c(m+n)" << "cm+cn" << true;
-    QTest::newRow("cn+cm = cm+cn") << "cn+cm" << "cm+cn" << true;
-    QTest::newRow("c(m-n) ≠ cm+cn") << "c(m-n)" << "cm+cn" << false;
-    QTest::newRow("cm ≠ cn") << "cm" << "cn" << false;
-    QTest::newRow("x² = xx") << "x[指数]2" << "xx" << true;
-    QTest::newRow("x² ≠ 2x") << "x[指数]2" << "2x" << false;
-    QTest::newRow("x² ≠ x³") << "x[指数]2" << "x[指数]3" << false;
-    QTest::newRow("(x+1)² = x²+2x+1") << "(x+1)[指数]2" << "x[指数]2[指数]+2x+1" << true;
-    QTest::newRow("(2x)² = 4x²") << "(2x)[指数]2" << "4x[指数]2" << true;
-    QTest::newRow("2x² ≠ 4x²") << "2x[指数]2" << "4x[指数]2" << false;
-    QTest::newRow("-x² ≠ x²") << "-x[指数]2" << "x[指数]2" << false;
-    QTest::newRow("x^-1 = 1/x") << "x[指数]-1" << "[分母]x[分子]1" << true;
-    QTest::newRow("√(x²) under the root = x") << "[√]x[√][指数]2" << "x" << true;
-    QTest::newRow("6ab÷3a = 2b") << "6ab/3a" << "2b" << true;
-    QTest::newRow("2×3 = 6") << "2*3" << "6" << true;
-    QTest::newRow("0.5 = 1/2") << "0.5" << "[分母]2[分子]1" << true;
-    QTest::newRow("{2(a+b)}² = 4(a+b)²") << "{2(a+b)}[指数]2" << "4(a+b)[指数]2" << true;
-    QTest::newRow("π r² = r²π") << "[π]r[指数]2" << "r[指数]2[指数][π]" << true;
-    QTest::newRow("x=6/2 = x=3") << "x=[分母]2[分子]6" << "x=3" << true;
-    QTest::newRow("x=3 ≠ 3=x") << "x=3" << "3=x" << false;
-    QTest::newRow("unbalanced (m+n") << "c(m+n" << "c(m+n)" << false;
-    QTest::newRow("mismatched (m+n}") << "c(m+n}" << "c(m+n)" << false;
-    QTest::newRow("± has no value") << "[±]3" << "[±]3" << false;
-    QTest::newRow("∠ has no value") << "[∠]a" << "[∠]a" << false;
-    QTest::newRow("two decimal points") << "1.2.3" << "1.2.3" << false;
-    QTest::newRow("root of a negative") << "[√]-4" << "[√]-4" << false;
-    QTest::newRow("division by zero") << "[分母]0[分子]1" << "[分母]0[分子]1" << false;
-    QTest::newRow("0 to the 0") << "0[指数]0" << "1" << false;
-    QTest::newRow("huge number") << "9999999999999999999" << "9999999999999999999" << false;
-    QTest::newRow("huge power") << "99999[指数]9" << "99999[指数]9" << false;
-    QTest::newRow("exponent beyond the bound") << "1[指数]99" << "1" << false;
-    QTest::newRow("letter exponent") << "2[指数]x" << "2[指数]x" << false;
+    QTest::newRow("√8 = 2√2") << "[√]8"
+                              << "2[√]2" << true;
+    QTest::newRow("6/√2 = 3√2") << "[分母][√]2[分子]6"
+                                << "3[√]2" << true;
+    QTest::newRow("√63/2 = (3√7)/2") << "[分母]2[分子][√]63"
+                                     << "[分母]2[分子]3[√]7" << true;
+    QTest::newRow("3/2√7 = (3√7)/2") << "[分母]2[分子]3[普通][√]7"
+                                     << "[分母]2[分子]3[√]7" << true;
+    QTest::newRow("1/√3 = √3/3") << "[分母][√]3[分子]1"
+                                 << "[分母]3[分子][√]3" << true;
+    QTest::newRow("2/(√3+1) = √3-1") << "[分母][√]3[√]+1[分子]2"
+                                     << "[√]3[√]-1" << true;
+    QTest::newRow("1/(√2+√3) = √3-√2") << "[分母][√]2[√]+[√]3[分子]1"
+                                       << "[√]3[√]-[√]2" << true;
+    QTest::newRow("√2√3 = √6") << "[√]2[√][√]3"
+                               << "[√]6" << true;
+    QTest::newRow("√34 ≠ √33") << "[√]34"
+                               << "[√]33" << false;
+    QTest::newRow("√8 ≠ 2√3") << "[√]8"
+                              << "2[√]3" << false;
+    QTest::newRow("c(m+n) = cm+cn") << "c(m+n)"
+                                    << "cm+cn" << true;
+    QTest::newRow("cn+cm = cm+cn") << "cn+cm"
+                                   << "cm+cn" << true;
+    QTest::newRow("c(m-n) ≠ cm+cn") << "c(m-n)"
+                                    << "cm+cn" << false;
+    QTest::newRow("cm ≠ cn") << "cm"
+                             << "cn" << false;
+    QTest::newRow("x² = xx") << "x[指数]2"
+                             << "xx" << true;
+    QTest::newRow("x² ≠ 2x") << "x[指数]2"
+                             << "2x" << false;
+    QTest::newRow("x² ≠ x³") << "x[指数]2"
+                             << "x[指数]3" << false;
+    QTest::newRow("(x+1)² = x²+2x+1") << "(x+1)[指数]2"
+                                      << "x[指数]2[指数]+2x+1" << true;
+    QTest::newRow("(2x)² = 4x²") << "(2x)[指数]2"
+                                 << "4x[指数]2" << true;
+    QTest::newRow("2x² ≠ 4x²") << "2x[指数]2"
+                               << "4x[指数]2" << false;
+    QTest::newRow("-x² ≠ x²") << "-x[指数]2"
+                              << "x[指数]2" << false;
+    QTest::newRow("x^-1 = 1/x") << "x[指数]-1"
+                                << "[分母]x[分子]1" << true;
+    QTest::newRow("√(x²) under the root = x") << "[√]x[√][指数]2"
+                                              << "x" << true;
+    QTest::newRow("6ab÷3a = 2b") << "6ab/3a"
+                                 << "2b" << true;
+    QTest::newRow("2×3 = 6") << "2*3"
+                             << "6" << true;
+    QTest::newRow("0.5 = 1/2") << "0.5"
+                               << "[分母]2[分子]1" << true;
+    QTest::newRow("{2(a+b)}² = 4(a+b)²") << "{2(a+b)}[指数]2"
+                                         << "4(a+b)[指数]2" << true;
+    QTest::newRow("π r² = r²π") << "[π]r[指数]2"
+                                << "r[指数]2[指数][π]" << true;
+    QTest::newRow("x=6/2 = x=3") << "x=[分母]2[分子]6"
+                                 << "x=3" << true;
+    QTest::newRow("x=3 ≠ 3=x") << "x=3"
+                               << "3=x" << false;
+    QTest::newRow("unbalanced (m+n") << "c(m+n"
+                                     << "c(m+n)" << false;
+    QTest::newRow("mismatched (m+n}") << "c(m+n}"
+                                      << "c(m+n)" << false;
+    QTest::newRow("± has no value") << "[±]3"
+                                    << "[±]3" << false;
+    QTest::newRow("∠ has no value") << "[∠]a"
+                                    << "[∠]a" << false;
+    QTest::newRow("two decimal points") << "1.2.3"
+                                        << "1.2.3" << false;
+    QTest::newRow("root of a negative") << "[√]-4"
+                                        << "[√]-4" << false;
+    QTest::newRow("division by zero") << "[分母]0[分子]1"
+                                      << "[分母]0[分子]1" << false;
+    QTest::newRow("0 to the 0") << "0[指数]0"
+                                << "1" << false;
+    QTest::newRow("huge number") << "9999999999999999999"
+                                 << "9999999999999999999" << false;
+    QTest::newRow("huge power") << "99999[指数]9"
+                                << "99999[指数]9" << false;
+    QTest::newRow("exponent beyond the bound") << "1[指数]99"
+                                               << "1" << false;
+    QTest::newRow("letter exponent") << "2[指数]x"
+                                     << "2[指数]x" << false;
 }
 
 void TestValue::pairs()
