@@ -4,6 +4,7 @@
 #include "grading/records.h"
 #include "grading/tables.h"
 #include "grading/value_check.h"
+#include "markbook/earlier_rounds.h"
 #include "markbook/linear_text.h"
 #include "platform/textfile.h"
 #include "tutorial/practice.h"
@@ -135,6 +136,7 @@ struct SourceIndex
     QString folder;
     QString counter, counterName;
     QString status, statusName;
+    QString reset, resetName; // records set aside by resets
     // (box, number) -> path and the name it was found under
     std::map<std::pair<int, qint64>, std::pair<QString, QString>> records;
     std::array<std::pair<QString, QString>, kPracticeCount> practice; // path, name
@@ -176,9 +178,13 @@ SourceIndex indexSource(const PupilSource &src, int boxCount, QList<Problem> &pr
             const QString recordPrefix =
                     QStringLiteral("yk%1_%2_").arg(QLatin1String(kChapterCode)).arg(kMarkbookPage);
             const QString practicePrefix = QStringLiteral("yk00_%1_").arg(kPracticePage);
+            const QString resetCanon = resetFolderName();
             for (const FolderEntry &f : files) {
-                if (f.isFolder)
+                if (f.isFolder) {
+                    if (f.name.compare(resetCanon, Qt::CaseInsensitive) == 0)
+                        offer(ix.resetName, ix.reset, f.name, resetCanon, joined(kaitou, f.name));
                     continue;
+                }
                 const QString lower = f.name.toLower();
                 const QString path = joined(kaitou, f.name);
                 int box = 0;
@@ -302,6 +308,7 @@ QList<AnswerCell> PupilReader::readRecord(const QString &path, int items, Answer
     const QString fault = recordFault(bytes, items);
     if (!fault.isEmpty())
         problems_.append({path, fault});
+    entry.faulty = !fault.isEmpty();
     QList<AnswerCell> cells = readRecordCells(bytes);
     entry.cells = int(cells.size());
     entry.linear = linearText(cells);
@@ -458,6 +465,12 @@ PupilRow PupilReader::read(const QString &pupil, const QList<const PupilSource *
     if (row.folder.isEmpty())
         row.folder = row.folders.value(0);
     readAnswers(row, ix, counterFound);
+    QStringList resets;
+    for (const SourceIndex &s : ix)
+        if (!s.reset.isEmpty())
+            resets.append(s.reset);
+    if (!resets.isEmpty())
+        readEarlierRounds(resets, content_, row.boxes, problems_);
     readPractice(row, ix);
     return row;
 }

@@ -47,8 +47,9 @@ const std::vector<std::vector<const char *>> kAccepted = {
 // Per box an answer that is not accepted; for box 2 a wrong value, so that
 // every alternative is read.
 const char *const kWritten[] = {
-        "n × c",  "c × m", "c ( m - n )", "√:r 3:r 4:r", "√:r 1:r 2:r 8:r", "2:b √:sr 6:sr 3:sr",
-        "√:r 4:r", "√:r 2:r 4:r 4:r",
+        "n × c",       "c × m",           "c ( m - n )",
+        "√:r 3:r 4:r", "√:r 1:r 2:r 8:r", "2:b √:sr 6:sr 3:sr",
+        "√:r 4:r",     "√:r 2:r 4:r 4:r",
 };
 
 std::unique_ptr<GradingState> chapterPage()

@@ -1,7 +1,5 @@
 #include "grading/ui/page_rules.h"
 
-#include "grading/ui/page_layout.h"
-
 #include <algorithm>
 
 QString hotSpotTitle(int page, int hotSpot)
@@ -24,12 +22,6 @@ QString pageTitleText(int page)
 int pageWidthTwips(int twipsPerPixelX)
 {
     return 640 * twipsPerPixelX - 410;
-}
-
-int pageHeightTwips()
-{
-    const BoxPlace &last = kBoxPlaces[kPageBoxCount - 1];
-    return last.box.top + last.box.height + 400;
 }
 
 QRect notePlace(const QRect &box, const QSize &size, const QRect &page,

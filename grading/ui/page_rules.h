@@ -13,8 +13,6 @@ QString boxToolTip(int box, int currentBox);
 QString pageTitleText(int page);
 // Page width in twips for a screen with `twipsPerPixelX` horizontal twips per pixel.
 int pageWidthTwips(int twipsPerPixelX);
-// Page height in twips: bottom of the last answer box + 400.
-int pageHeightTwips();
 // Where a note of `size` goes beside an answer box `box` on a page `page`:
 // right of the box, else below, above or left of it, the first place that
 // lies inside the page and covers none of `keepClear` (the page's answer

@@ -52,7 +52,9 @@ void ValueNote::showBeside(QWidget *box, std::span<const AnswerCell> answer,
     m_answer = QList<AnswerCell>(answer.begin(), answer.end());
     const QSize size(kNoteWidth, heightForWidth(kNoteWidth));
     setGeometry(notePlace(box->geometry(), size, parentWidget()->rect(), keepClear));
-    box->setAccessibleDescription(text());
+    m_boxDescription = box->accessibleDescription();
+    box->setAccessibleDescription(
+            m_boxDescription.isEmpty() ? text() : m_boxDescription + QLatin1Char(' ') + text());
     raise();
     show();
     QAccessibleEvent alert(this, QAccessible::Alert);
@@ -68,8 +70,9 @@ void ValueNote::boxShows(QWidget *box, std::span<const AnswerCell> answer)
 void ValueNote::dismiss()
 {
     if (m_box)
-        m_box->setAccessibleDescription(QString());
+        m_box->setAccessibleDescription(m_boxDescription);
     m_box = nullptr;
+    m_boxDescription.clear();
     m_answer.clear();
     hide();
 }

@@ -3,7 +3,8 @@
 // right value in another form (grading/value_check.h). It is no message box:
 // the pupil goes on writing, and the note goes by itself as soon as the box
 // shows another answer. Screen readers hear it: it is announced when it
-// appears, and the box carries it as its accessible description meanwhile.
+// appears, and the box's accessible description carries it meanwhile (after
+// the box's own description, which comes back when the note goes).
 #include "answer/answer_cell.h"
 
 #include <QLabel>
@@ -31,5 +32,6 @@ public:
 
 private:
     QPointer<QWidget> m_box;
+    QString m_boxDescription; // the box's own description, given back when the note goes
     QList<AnswerCell> m_answer;
 };

@@ -984,6 +984,7 @@ private slots:
     {
         openWindow();
         ValueNote *note = page()->valueNote();
+        const QString ownDescription = page()->box(4)->accessibleDescription();
         QTest::mouseClick(page()->box(4), Qt::LeftButton);
         for (const char *k : {"√", "1", "2", "8"})
             press(k);
@@ -993,7 +994,9 @@ private slots:
         QVERIFY(note->isVisible());
         QCOMPARE(note->text(), QString::fromUtf8(kSameValueNote));
         QCOMPARE(note->notedBox(), page()->box(4));
-        QCOMPARE(page()->box(4)->accessibleDescription(), QString::fromUtf8(kSameValueNote));
+        QVERIFY(page()->box(4)->accessibleDescription().endsWith(
+                QString::fromUtf8(kSameValueNote)));
+        QVERIFY(page()->box(4)->accessibleDescription().startsWith(ownDescription));
         for (int b = 0; b < 8; ++b) {
             QVERIFY(!note->geometry().intersects(page()->box(b)->geometry()));
             QVERIFY(!note->geometry().intersects(page()->mark(b)->geometry()));
@@ -1008,7 +1011,7 @@ private slots:
         QTest::mouseClick(page()->box(4), Qt::LeftButton);
         press("１字消し");
         QVERIFY(note->isHidden());
-        QVERIFY(page()->box(4)->accessibleDescription().isEmpty());
+        QCOMPARE(page()->box(4)->accessibleDescription(), ownDescription);
 
         // a wrong value gets no note, the accepted form its circle and none
         press("7");

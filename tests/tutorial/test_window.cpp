@@ -211,16 +211,18 @@ void TestWindow::practiceNoteOfTheRightValue()
     rig.w->button(BtnPractice)->click();
     PracticePage *f = rig.w->practicePage();
     AnswerEditor &ed = rig.w->editor();
+    const QString ownDescription = f->answerBox->accessibleDescription();
     for (const char *k : {"1", "4", "÷", "2", "書き込み"})
         ed.pressKey(QString::fromUtf8(k));
     QVERIFY(f->wrongMark->isVisible());
     QVERIFY(f->valueNote->isVisible());
-    QCOMPARE(f->answerBox->accessibleDescription(), QString::fromUtf8(kSameValueNote));
+    QCOMPARE(f->answerBox->accessibleDescription(),
+             ownDescription + QLatin1Char(' ') + QString::fromUtf8(kSameValueNote));
     QVERIFY(!f->valueNote->geometry().intersects(f->answerBox->geometry()));
     QVERIFY(!f->valueNote->geometry().intersects(f->modelBox->geometry()));
     ed.pressKey("１字消し");
     QVERIFY(!f->valueNote->isVisible());
-    QVERIFY(f->answerBox->accessibleDescription().isEmpty());
+    QCOMPARE(f->answerBox->accessibleDescription(), ownDescription);
     ed.pressKey("2");
     ed.pressKey("書き込み");
     QVERIFY(f->valueNote->isVisible());
