@@ -2,6 +2,7 @@
 // summary and the CSV forms, garbled files, the folder scan with pupils in
 // several folders, and the promise to change nothing in the folders read.
 #include "fixture.h"
+#include "markbook/cell_texts.h"
 #include "markbook/class_reader.h"
 #include "markbook/command_line.h"
 #include "markbook/content.h"
@@ -248,6 +249,10 @@ private slots:
                  QStringLiteral("(√63)/2 (2, 同じ値); (√7)/2 (1)"));
         QCOMPARE(commonWrongText(s[1].commonWrong), QStringLiteral("(√63)/2 (2); (√7)/2 (1)"));
         QCOMPARE(sameValueText(s[1]), QStringLiteral("同じ値・別の形 2"));
+        QCOMPARE(summaryBoxText(s[1], QStringLiteral("\n誤: ")),
+                 summaryCellText(s[1]) +
+                         QStringLiteral("\n同じ値・別の形 2\n誤: (√63)/2 (2, 同じ値); (√7)/2 (1)"));
+        QCOMPARE(summaryBoxText(s[0], QStringLiteral("\n誤: ")), summaryCellText(s[0]));
         const QStringList lines = QString::fromUtf8(summaryCsv(data)).split(QLatin1Char('\n'));
         QCOMPARE(lines.value(2), QStringLiteral("1,1,2,0,2.0,(√63)/2 (2); (√7)/2 (1),2.0,0,2"));
         QVERIFY(lines.value(3).endsWith(QStringLiteral(",1")));
