@@ -13,26 +13,13 @@ constexpr int kMaxDepth = 64;
 // Digits of one number: below 10^18, the bound of exact numbers.
 constexpr int kMaxDigits = 18;
 
-enum class Level { Normal, Denominator, Numerator, Other };
-
 struct Cell
 {
     QStringView symbol;
-    Level level = Level::Normal;
+    CellLevel level = CellLevel::None;
     bool exponent = false;
     bool inRoot = false;
 };
-
-Level levelOf(QStringView position)
-{
-    if (position == QLatin1String(kFutuu))
-        return Level::Normal;
-    if (position == QLatin1String(kBunbo))
-        return Level::Denominator;
-    if (position == QLatin1String(kBunsi))
-        return Level::Numerator;
-    return Level::Other;
-}
 
 template<typename CellType>
 std::vector<Cell> cellViews(std::span<const CellType> cells)
@@ -40,8 +27,7 @@ std::vector<Cell> cellViews(std::span<const CellType> cells)
     std::vector<Cell> out;
     out.reserve(cells.size());
     for (const CellType &c : cells)
-        out.push_back(Cell{QStringView(c.symbol), levelOf(QStringView(c.position)), c.exponent,
-                           c.inRoot});
+        out.push_back(Cell{QStringView(c.symbol), c.level, c.exponent, c.inRoot});
     return out;
 }
 
@@ -135,12 +121,12 @@ void tokenize(std::span<const Cell> cells, bool fractions, bool inExponent, Toke
     const size_t n = cells.size();
     while (i < n) {
         const Cell &c = cells[i];
-        if (fractions && c.level != Level::Normal) {
+        if (fractions && c.level != CellLevel::Normal) {
             size_t j = i;
-            while (j < n && cells[j].level == Level::Denominator)
+            while (j < n && cells[j].level == CellLevel::Denominator)
                 ++j;
             size_t k = j;
-            while (k < n && cells[k].level == Level::Numerator)
+            while (k < n && cells[k].level == CellLevel::Numerator)
                 ++k;
             if (k == i) {
                 out.push_back(Token{Kind::Unknown, {}});
@@ -163,7 +149,8 @@ void tokenize(std::span<const Cell> cells, bool fractions, bool inExponent, Toke
             i = j;
         } else if (!inExponent && c.exponent) {
             size_t j = i;
-            while (j < n && cells[j].exponent && (!fractions || cells[j].level == Level::Normal))
+            while (j < n && cells[j].exponent &&
+                   (!fractions || cells[j].level == CellLevel::Normal))
                 ++j;
             out.push_back(Token{Kind::PowerOpen, {}});
             tokenize(cells.subspan(i, j - i), fractions, true, out);
@@ -425,20 +412,16 @@ std::optional<AnswerValue> valueOf(std::span<const AnswerCell> cells)
     return valueOfCells(cellViews(cells));
 }
 
-std::optional<AnswerValue> valueOf(std::span<const ValueCell> cells)
+std::optional<AnswerValue> valueOf(std::span<const StoredCell> cells)
 {
-    std::vector<Cell> views;
-    views.reserve(cells.size());
-    for (const ValueCell &c : cells)
-        views.push_back(Cell{c.symbol, levelOf(c.position), c.exponent, c.inRoot});
-    return valueOfCells(views);
+    return valueOfCells(cellViews(cells));
 }
 
 std::optional<AnswerValue> valueOf(const CorrectAlternative &alternative)
 {
     const qsizetype n = std::clamp(alternative.length, 0, kAnswerCells);
     return valueOfCells(
-            cellViews(std::span<const CorrectCell>(alternative.cells.data(), size_t(n))));
+            cellViews(std::span<const StoredCell>(alternative.cells.data(), size_t(n))));
 }
 
 bool sameValue(std::span<const AnswerCell> a, std::span<const AnswerCell> b)

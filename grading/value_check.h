@@ -42,21 +42,11 @@ struct AnswerValue
     friend bool operator==(const AnswerValue &, const AnswerValue &) = default;
 };
 
-// The four content fields of a cell that the value check reads, for cells of
-// other tables (the tutorial's accepted answers).
-struct ValueCell
-{
-    QStringView symbol;
-    QStringView position; // "futuu", "bunbo", "bunsi"
-    bool exponent = false;
-    bool inRoot = false;
-};
-
 // The value of an answer (at most kAnswerMaxLength cells); nullopt when it
 // cannot be read.
 std::optional<AnswerValue> valueOf(std::span<const AnswerCell> cells);
 std::optional<AnswerValue> valueOf(const CorrectAlternative &alternative);
-std::optional<AnswerValue> valueOf(std::span<const ValueCell> cells);
+std::optional<AnswerValue> valueOf(std::span<const StoredCell> cells);
 
 // Both answers readable and equal in value.
 bool sameValue(std::span<const AnswerCell> a, std::span<const AnswerCell> b);

@@ -25,3 +25,9 @@ QString summaryCellText(const BoxSummary &s);
 QString summaryBoxText(const BoxSummary &s, const QString &wrongLead);
 // "○ 15/18"
 QString practiceCellText(const PupilRow &row);
+
+// The boxes of a pupil with the mark, and all attempts of every box.
+int marksOf(const PupilRow &row);
+int allAttemptsOf(const PupilRow &row);
+// The folder column's text: the folder's own name.
+QString folderShortName(const QString &folder);

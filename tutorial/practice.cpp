@@ -1,6 +1,7 @@
 #include "tutorial/practice.h"
 #include "grading/value_check.h"
 
+#include "grading/line_formats.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
@@ -38,20 +39,7 @@ bool readPracticeAnswer(const QString &path, PracticeAnswer &answer)
     QByteArray bytes;
     if (!readFileBytes(path, &bytes, 1024 * 1024))
         return false;
-    InputReader in(bytes);
-    // A cell counts once its three values were read; extra cells beyond the
-    // box's capacity are ignored.
-    while (!in.atEnd() && answer.count < kPracticeCells) {
-        PracticeCell cell;
-        cell.symbol = in.readText();
-        if (in.atEnd())
-            break;
-        cell.position = in.readText();
-        if (in.atEnd())
-            break;
-        cell.exponent = in.readBoolean();
-        answer.cells[answer.count++] = cell;
-    }
+    answer.count = readAcceptedCells(bytes, answer.cells, CellLineForm::WithoutRoot);
     return true;
 }
 
@@ -64,13 +52,10 @@ static bool readStatusLines(const QString &path, PracticeSet &set)
     set.linesRead = 0;
     while (!in.atEnd() && set.linesRead < kPracticeStatusLines) {
         PracticeQuestion &q = set.questions[set.linesRead];
-        q.tag = in.readText();
-        for (int i = 0; i < 3; ++i)
-            in.readNumber();
-        const qint64 n = in.readNumber();
-        q.alternatives = int(qBound<qint64>(0, n, qint64(kPracticeAlternatives)));
-        for (int i = 0; i < 3; ++i)
-            in.readBoolean();
+        BoxStatus line;
+        readStatusLine(in, line);
+        q.tag = line.tag;
+        q.alternatives = std::clamp(int(line.alternatives), 0, kPracticeAlternatives);
         ++set.linesRead;
     }
     return true;
@@ -138,8 +123,7 @@ bool checkPracticeAnswer(const PracticeQuestion &question, std::span<const Answe
             continue;
         bool same = true;
         for (int i = 0; i < a.count && same; ++i) {
-            same = a.cells[i].symbol == written[i].symbol &&
-                   a.cells[i].position == written[i].position &&
+            same = a.cells[i].symbol == written[i].symbol && a.cells[i].level == written[i].level &&
                    a.cells[i].exponent == written[i].exponent;
         }
         if (same)
@@ -150,15 +134,7 @@ bool checkPracticeAnswer(const PracticeQuestion &question, std::span<const Answe
 
 QByteArray practiceRecordBytes(std::span<const AnswerCell> written)
 {
-    PrintWriter w;
-    for (const AnswerCell &c : written)
-        w.text(c.symbol)
-                .text(QStringLiteral(","))
-                .text(c.position)
-                .text(QStringLiteral(","))
-                .boolean(c.exponent)
-                .newline();
-    return w.bytes();
+    return formatCellLines(written, CellLineForm::WithoutRoot);
 }
 
 QString practiceRecordFolder(const SessionPaths &paths)
@@ -201,12 +177,8 @@ bool practiceSameValue(const PracticeQuestion &question, std::span<const AnswerC
     const int count = std::clamp(question.answersRead, 0, kPracticeAlternatives);
     for (int j = 0; j < count; ++j) {
         const PracticeAnswer &a = question.answers[size_t(j)];
-        std::vector<ValueCell> cells;
-        for (int k = 0; k < std::clamp(a.count, 0, kPracticeCells); ++k) {
-            const PracticeCell &c = a.cells[size_t(k)];
-            cells.push_back(ValueCell{c.symbol, c.position, c.exponent, false});
-        }
-        if (valueOf(std::span<const ValueCell>(cells)) == value)
+        const int n = std::clamp(a.count, 0, kPracticeCells);
+        if (valueOf(std::span<const StoredCell>(a.cells.data(), size_t(n))) == value)
             return true;
     }
     return false;

@@ -21,9 +21,9 @@ std::vector<AnswerCell> cells(const char *spec)
         const QString flags = colon > 0 ? part.mid(colon + 1) : QString();
         AnswerCell c;
         c.symbol = colon > 0 ? part.left(colon) : part;
-        c.position = flags.contains(QLatin1Char('b'))   ? QStringLiteral("bunbo")
-                     : flags.contains(QLatin1Char('s')) ? QStringLiteral("bunsi")
-                                                        : QStringLiteral("futuu");
+        c.level = flags.contains(QLatin1Char('b'))   ? CellLevel::Denominator
+                  : flags.contains(QLatin1Char('s')) ? CellLevel::Numerator
+                                                     : CellLevel::Normal;
         c.exponent = flags.contains(QLatin1Char('e'));
         c.inRoot = flags.contains(QLatin1Char('r'));
         out.push_back(c);
@@ -62,7 +62,7 @@ std::unique_ptr<GradingState> chapterPage()
             const std::vector<AnswerCell> c = cells(kAccepted[b][j]);
             alt.length = int(c.size());
             for (size_t i = 0; i < c.size(); ++i)
-                alt.cells[i] = CorrectCell{c[i].symbol, c[i].position, c[i].exponent, c[i].inRoot};
+                alt.cells[i] = StoredCell{c[i].symbol, c[i].level, c[i].exponent, c[i].inRoot};
         }
     }
     return st;

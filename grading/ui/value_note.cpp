@@ -14,7 +14,7 @@ bool sameContent(std::span<const AnswerCell> a, const QList<AnswerCell> &b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const AnswerCell &x, const AnswerCell &y) {
-                          return x.symbol == y.symbol && x.position == y.position &&
+                          return x.symbol == y.symbol && x.level == y.level &&
                                  x.exponent == y.exponent && x.inRoot == y.inRoot;
                       });
 }
