@@ -25,13 +25,11 @@ namespace {
 constexpr int kPupils = 1000;
 constexpr int kBoxes = 8;
 
-AnswerCell cellOf(const QString &symbol, CellLevel level = CellLevel::Normal, bool exponent = false,
-                  bool inRoot = false)
+AnswerCell cellOf(const QString &symbol, bool inRoot = false)
 {
     AnswerCell c;
     c.symbol = symbol;
-    c.level = level;
-    c.exponent = exponent;
+    c.level = CellLevel::Normal;
     c.inRoot = inRoot;
     return c;
 }
@@ -62,8 +60,8 @@ std::shared_ptr<const ClassData> makeClass()
             }
             if (box.attempts > 0)
                 box.lastCells = {cellOf(QString::number((p + box.attempts) % 40)),
-                                 cellOf(QStringLiteral("√"), CellLevel::Normal, false, true),
-                                 cellOf(QString::number(b + 2), CellLevel::Normal, false, true)};
+                                 cellOf(QStringLiteral("√"), true),
+                                 cellOf(QString::number(b + 2), true)};
             row.boxes.push_back(std::move(box));
         }
         data->pupils.push_back(std::move(row));

@@ -172,6 +172,9 @@ private slots:
         w.table()->setCurrentIndex(shown->index(2, ClassTableModel::kPupilColumn));
         QCOMPARE(w.table()->horizontalScrollBar()->value(), scrolled);
         QVERIFY(header->height() > 3 * header->fontMetrics().height());
+        const QString shots = qEnvironmentVariable("ZEL_SHOTS");
+        if (!shots.isEmpty())
+            w.grab().save(shots + "/markbook-scrolled.png");
     }
 
     // The statistics: boxes by pupils lacking the mark; a click on a wrong

@@ -9,6 +9,9 @@
 
 #include "answer/ui/answer_box_widget.h"
 
+#include <QKeySequence>
+
+class QShortcut;
 class ValueNote;
 
 // The model box: the editor's drawing laid on the system window colour (the
@@ -59,6 +62,8 @@ public:
     QLabel *calloutTail = nullptr;          // Label16: "も参考にしてください。"
     QList<QLabel *> instructions;           // Label6 … Label14, in reading order
     QTimer blinkTimer;                      // Timer1: blink of "次の問題"
+    QShortcut *nextQuestionKey = nullptr;   // "次の問題" from the keyboard
+    inline static const QKeySequence kNextQuestionKeys{Qt::CTRL | Qt::Key_N};
 
 protected:
     void paintEvent(QPaintEvent *) override;
