@@ -173,8 +173,10 @@ void ProblemPage::buildContent()
         w->attach(&m_editor, kPageNumber, b);
         w->setMouseTracking(true);
         w->installEventFilter(this);
+        // what is asked, then how to write (the box's own description)
         if (!bp.description.isEmpty())
-            w->setAccessibleDescription(bp.description);
+            w->setAccessibleDescription(bp.description + QStringLiteral("。") +
+                                        w->accessibleDescription());
         m_boxes.push_back(w);
 
         auto *mark = new QLabel(QStringLiteral("○"), this);
