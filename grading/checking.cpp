@@ -1,5 +1,6 @@
 #include "grading/checking.h"
 
+#include "grading/content_names.h"
 #include "grading/paths_util.h"
 #include "grading/records.h"
 #include "platform/files.h"
@@ -13,9 +14,9 @@ namespace {
 
 constexpr qint64 kMaxAnswerFileBytes = 1024 * 1024;
 
-bool sameCell(const AnswerCell &a, const CorrectCell &c)
+bool sameCell(const AnswerCell &a, const StoredCell &c)
 {
-    return a.symbol == c.symbol && a.position == c.position && a.exponent == c.exponent &&
+    return a.symbol == c.symbol && a.level == c.level && a.exponent == c.exponent &&
            a.inRoot == c.inRoot;
 }
 
@@ -34,11 +35,7 @@ bool matches(std::span<const AnswerCell> answer, const CorrectAlternative &alt)
 
 QString correctAnswerFileName(int page, int box, int alternative, int alternativeCount)
 {
-    QString name =
-            QStringLiteral("DA%1_%2_%3").arg(QLatin1String(kChapterCode)).arg(page).arg(box + 1);
-    if (alternativeCount != 1)
-        name += QStringLiteral("_%1").arg(alternative);
-    return name + QStringLiteral(".dat");
+    return acceptedAnswerName(kProblemChapter, page, box + 1, alternative, alternativeCount);
 }
 
 bool readCorrectAlternative(const QString &path, CorrectAlternative &alternative)
@@ -47,24 +44,7 @@ bool readCorrectAlternative(const QString &path, CorrectAlternative &alternative
     QByteArray bytes;
     if (!readFileBytes(path, &bytes, kMaxAnswerFileBytes))
         return false;
-    InputReader in(bytes);
-    int k = 0;
-    while (k < kAnswerCells && !in.atEnd()) {
-        CorrectCell cell;
-        cell.symbol = in.readText();
-        if (in.atEnd())
-            break;
-        cell.position = in.readText();
-        if (in.atEnd())
-            break;
-        cell.exponent = in.readBoolean();
-        if (in.atEnd())
-            break;
-        cell.inRoot = in.readBoolean();
-        alternative.cells[size_t(k)] = cell;
-        ++k;
-    }
-    alternative.length = k;
+    alternative.length = readAcceptedCells(bytes, alternative.cells, CellLineForm::WithRoot);
     return true;
 }
 

@@ -1,8 +1,10 @@
 #include "grading/ui/page_rules.h"
 
+#include "grading/content_names.h"
+
 QString hotSpotTitle(int page, int hotSpot)
 {
-    return QStringLiteral("F361_%1_%2.rtf").arg(page).arg(hotSpot + 1);
+    return explanationName(kProblemChapter, page, hotSpot + 1);
 }
 
 QString boxToolTip(int box, int currentBox)

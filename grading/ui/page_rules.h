@@ -2,7 +2,7 @@
 // Small rules of the problem page's screen side (QtCore only).
 #include <QString>
 
-// "F361_" + page + "_" + (hot spot + 1) + ".rtf"
+// The explanation of a hot spot (from 0): "F361_1_2.rtf" (explanationName).
 QString hotSpotTitle(int page, int hotSpot);
 // Tool tip of an answer box while the mouse moves over it: empty for the
 // current box.

@@ -3,6 +3,7 @@
 #include "answer/editor.h"
 #include "answer/ui/answer_box_widget.h"
 #include "grading/checking.h"
+#include "grading/content_names.h"
 #include "grading/editor_page.h"
 #include "grading/progress.h"
 #include "grading/records.h"
@@ -110,12 +111,11 @@ ProblemPage::ProblemPage(AnswerEditor &editor, GradingState &grading, Session &s
 // line, the teacher) which page cannot be shown.
 void ProblemPage::loadPageFile()
 {
-    const QString name = pageFileName(QString::fromLatin1(kChapterCode), kPageNumber);
+    const QString name = pageDescriptionName(kProblemChapter, kPageNumber);
     const QString path =
             findDataFile(m_session.paths.programDir, m_session.paths.contentRoot, name);
     PageReadResult read = ::readPageFile(path.isEmpty() ? name : path);
-    if (read.ok() &&
-        (read.page.chapter != QLatin1String(kChapterCode) || read.page.number != kPageNumber))
+    if (read.ok() && (read.page.chapter != kProblemChapter.code || read.page.number != kPageNumber))
         read.problems.append({1, 1,
                               QStringLiteral("このファイルは %1 章 %2 ページのものです")
                                       .arg(read.page.chapter)

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextTable>
 
 #include "explain/search.h"
 #include "explain/ui/document_windows.h"
@@ -154,6 +155,40 @@ private slots:
         QCOMPARE(ex->state().lastShownTitle, QString("F361_1_1.rtf"));
         QVERIFY(boxes.shown.isEmpty());
         QCOMPARE(busy.depth, 0);
+    }
+
+    // A Japanese document saved by a word processor keeps its look in the
+    // window: East Asian bold and sizes, the exponents, the background and
+    // the table. With ZEL_SCREENSHOT_DIR set, the window is saved there as
+    // explanation-word-processor.png (docs/explanations.md).
+    void wordProcessorDocumentKeepsItsLook()
+    {
+        QFile sample(qEnvironmentVariable("ZEL_SOURCE_DIR") + "/fuzz/corpus/writer-ja.rtf");
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        writeFile(cd() + "/ZELFILE/F361_1_1.rtf", sample.readAll());
+        ex->openExplanation("F361_1_1.rtf");
+        ExplanationWindow *w = ex->explanationWindow();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTextDocument *doc = w->document()->document();
+        auto formatAt = [doc](const QString &probe) {
+            QTextCursor at(doc);
+            at.setPosition(doc->find(probe).selectionStart() + 1);
+            return at.charFormat();
+        };
+        QVERIFY(!doc->find(u("太字")).isNull());
+        QCOMPARE(formatAt(u("第")).fontPointSize(), 16.0);
+        QCOMPARE(formatAt(u("第")).fontWeight(), int(QFont::Bold));
+        QCOMPARE(formatAt(u("太")).fontWeight(), int(QFont::Bold));
+        QCOMPARE(formatAt(u("直")).fontWeight(), int(QFont::Normal));
+        QVERIFY(formatAt("2 ").baselineOffset() > 0);
+        QCOMPARE(formatAt(u("重")).background().color(), QColor(221, 232, 203));
+        QTextCursor cell(doc->find(u("長さ")));
+        QVERIFY(cell.currentTable());
+        QCOMPARE(cell.currentTable()->rows(), 2);
+        const QString shots = qEnvironmentVariable("ZEL_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            QVERIFY(w->grab().save(shots + "/explanation-word-processor.png"));
     }
 
     void repeatQuestion()
