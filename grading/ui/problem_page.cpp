@@ -175,8 +175,10 @@ void ProblemPage::buildContent()
         w->attach(&m_editor, kPageNumber, b);
         w->setMouseTracking(true);
         w->installEventFilter(this);
+        // what is asked, then how to write (the box's own description)
         if (!bp.description.isEmpty())
-            w->setAccessibleDescription(bp.description);
+            w->setAccessibleDescription(bp.description + QStringLiteral("。") +
+                                        w->accessibleDescription());
         connect(w, &AnswerBoxWidget::drawingStarted, this,
                 [this, w](int box) { m_valueNote->boxShows(w, m_view->answer(box)); });
         m_boxes.push_back(w);

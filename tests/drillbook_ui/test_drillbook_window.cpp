@@ -288,6 +288,9 @@ private slots:
         QCOMPARE(top, (QStringList{"File:目　次(&M)", "space1:", "hyouji0:表示(&V)",
                                    "space2:", "pri0:印刷(&P)", "space3:", "kensaku1:検索(&S)",
                                    "space4:", "ver01:バージョン情報(&H)"}));
+        // nothing the keyboard or a screen reader meets on the bar is unnamed
+        for (QAction *a : w->menuBar()->actions())
+            QVERIFY2(!a->isVisible() || !a->text().isEmpty(), qPrintable(a->objectName()));
         auto items = [this](const char *menu) {
             QStringList out;
             for (QAction *a : w->menuBar()->findChild<QMenu *>(menu)->actions())
@@ -371,6 +374,34 @@ private slots:
         QCOMPARE(w->keypad().button("√")->accessibleName(), QStringLiteral("平方根"));
         QCOMPARE(w->keypad().button("分母")->accessibleName(), QStringLiteral("分数の分母へ"));
         QCOMPARE(page()->mark(0)->accessibleName(), QStringLiteral("正解"));
+    }
+
+    // what a screen reader says of the page: each box names its problem (the
+    // figure's numbers in words) before how to write, each hot spot the
+    // explanation it opens
+    void pageSpeaksToScreenReaders()
+    {
+        openWindow();
+        const QStringList boxAsks = {"ａの２乗＝",
+                                     "ｂの２乗＝",
+                                     "ａの２乗＋ｂの２乗＝",
+                                     "ＢＣ＝４、ＡＢ＝７",
+                                     "角Ａ＝４５度、ＢＤ＝１０、ＤＣ＝６",
+                                     "ＡＣ＝６、ＡＢ＝８",
+                                     "ＡＣ＝３",
+                                     "ＡＢ＝１３、ＡＤ＝５、ＢＤ＝１２"};
+        QCOMPARE(page()->boxCount(), int(boxAsks.size()));
+        for (int b = 0; b < page()->boxCount(); ++b) {
+            const QString d = page()->box(b)->accessibleDescription();
+            QVERIFY2(d.contains(boxAsks[b]), qPrintable(d));
+            QVERIFY2(d.contains(QStringLiteral("エンターキー")), qPrintable(d));
+        }
+        for (int i = 0; i < page()->hotSpotCount(); ++i) {
+            QAccessibleInterface *info = QAccessible::queryAccessibleInterface(page()->hotSpot(i));
+            QVERIFY(info);
+            QVERIFY2(info->text(QAccessible::Name).endsWith(QStringLiteral("の説明")),
+                     qPrintable(QString::number(i)));
+        }
     }
 
     void barToggles()
