@@ -3,6 +3,7 @@
 #include "grading/content_names.h"
 #include "grading/paths_util.h"
 #include "grading/records.h"
+#include "grading/value_check.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
@@ -140,6 +141,7 @@ CommitResult commitAnswer(GradingState &state, const SessionPaths &paths, Messag
     result.counterSaved = saveAnswerNumbers(state, paths, CounterFolder::SessionRecords);
 
     result.correct = checkAnswer(state, page, box, answer);
+    result.sameValue = !result.correct && sameValueAsAccepted(state, page, box, answer);
     BoxStatus &status = state.boxStatus[page][box];
     view.setMarkVisible(box, result.correct);
     if (result.correct)

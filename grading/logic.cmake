@@ -7,6 +7,8 @@ add_library(grading STATIC
   ${CMAKE_CURRENT_LIST_DIR}/paths_util.cpp
   ${CMAKE_CURRENT_LIST_DIR}/records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/checking.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/exact_number.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/value_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/progress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/working_owner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/editor_page.cpp

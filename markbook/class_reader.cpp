@@ -5,6 +5,7 @@
 #include "grading/line_formats.h"
 #include "grading/records.h"
 #include "grading/tables.h"
+#include "grading/value_check.h"
 #include "markbook/earlier_rounds.h"
 #include "markbook/linear_text.h"
 #include "platform/textfile.h"
@@ -346,10 +347,12 @@ void PupilReader::readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool 
             AnswerEntry entry;
             entry.number = int(number);
             QList<AnswerCell> cells = readRecord(paths[chosen], CellLineForm::WithRoot, entry);
-            if (entry.readable && !cells.isEmpty())
-                entry.correct = checkAnswer(
-                        *content_.grading, kMarkbookPage, b,
-                        std::span<const AnswerCell>(cells.constData(), size_t(cells.size())));
+            if (entry.readable && !cells.isEmpty()) {
+                const std::span<const AnswerCell> answer(cells.constData(), size_t(cells.size()));
+                entry.correct = checkAnswer(*content_.grading, kMarkbookPage, b, answer);
+                entry.sameValue = !entry.correct &&
+                                  sameValueAsAccepted(*content_.grading, kMarkbookPage, b, answer);
+            }
             if (number == box.attempts)
                 box.lastCells = cells;
             box.answers.push_back(std::move(entry));

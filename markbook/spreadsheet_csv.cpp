@@ -33,9 +33,8 @@ QByteArray tableCsv(const ClassData &data, const QList<int> &pupils)
 
     QStringList summary{QStringLiteral("まとめ"), QString(), QString(), QString()};
     for (const BoxSummary &s : summarize(data))
-        summary.append(s.commonWrong.isEmpty() ? summaryCellText(s)
-                                               : summaryCellText(s) + QStringLiteral("　誤: ") +
-                                                         commonWrongText(s.commonWrong));
+        summary.append(summaryBoxText(s, QStringLiteral("　誤: "))
+                               .replace(QLatin1Char('\n'), QStringLiteral("　")));
     summary.append(QString());
     out += line(summary);
 

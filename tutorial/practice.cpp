@@ -1,4 +1,5 @@
 #include "tutorial/practice.h"
+#include "grading/value_check.h"
 
 #include "grading/content_names.h"
 #include "grading/line_formats.h"
@@ -165,4 +166,19 @@ QString practiceCaption(int questionIndex)
 int followingQuestion(int questionIndex)
 {
     return (questionIndex + 1 >= kPracticeQuestions || questionIndex < 0) ? 0 : questionIndex + 1;
+}
+
+bool practiceSameValue(const PracticeQuestion &question, std::span<const AnswerCell> written)
+{
+    const std::optional<AnswerValue> value = valueOf(written);
+    if (!value)
+        return false;
+    const int count = std::clamp(question.answersRead, 0, kPracticeAlternatives);
+    for (int j = 0; j < count; ++j) {
+        const PracticeAnswer &a = question.answers[size_t(j)];
+        const int n = std::clamp(a.count, 0, kPracticeCells);
+        if (valueOf(std::span<const StoredCell>(a.cells.data(), size_t(n))) == value)
+            return true;
+    }
+    return false;
 }

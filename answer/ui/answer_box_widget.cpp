@@ -273,6 +273,7 @@ void AnswerBoxWidget::clear()
     m_strokes.clear();
     update();
     tellReadingChange();
+    emit drawingStarted(m_box);
 }
 
 // Screen readers hear the answer as it is written: the part of the reading

@@ -62,6 +62,8 @@ public:
 
 signals:
     void clicked(int box);
+    // The editor starts drawing the box anew: its answer may have changed.
+    void drawingStarted(int box);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -33,6 +33,7 @@ public:
         bool readable = false;
         bool correct = false;
         qint64 modifiedMs = -1;
+        bool sameValue = false; // wrong, but equal in value to an accepted answer
     };
     const QList<Line> &lines() const { return lines_; }
 

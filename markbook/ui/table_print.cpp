@@ -120,9 +120,7 @@ private:
 
     static QString summaryText(const BoxSummary &s)
     {
-        return s.commonWrong.isEmpty() ? summaryCellText(s)
-                                       : summaryCellText(s) + QStringLiteral("\n誤: ") +
-                                                 commonWrongText(s.commonWrong);
+        return summaryBoxText(s, QStringLiteral("\n誤: "));
     }
 
     double rowHeight(const PupilRow &row) const
