@@ -5,8 +5,11 @@
 #include "markbook/class_data.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <vector>
 
 inline constexpr int kCommonWrongShown = 3;
 
@@ -29,6 +32,25 @@ struct BoxSummary
 // are left out); ties in order of the text.
 QList<BoxSummary> summarize(const ClassData &data, int wrongShown = kCommonWrongShown);
 
+// The same, pupil by pupil (the CSV forms keep no pupil once counted).
+class SummaryBuilder
+{
+public:
+    explicit SummaryBuilder(int boxCount);
+    void add(const PupilRow &row);
+    QList<BoxSummary> result(int wrongShown = kCommonWrongShown) const;
+
+private:
+    struct Box
+    {
+        int pupils = 0;
+        int correctOnce = 0;
+        qint64 attempts = 0;
+        QHash<QString, int> wrong; // linear text -> wrong records
+    };
+    std::vector<Box> boxes_;
+};
+
 QString meanText(double mean);                             // "2.5"
 QString commonWrongText(const QList<WrongAnswerCount> &w); // "x (3); 2x (1)"
 // A CSV field, quoted when it holds a comma, a double quote or a line break.
@@ -36,3 +58,7 @@ QString csvField(const QString &text);
 
 QByteArray pupilCsv(const ClassData &data);
 QByteArray summaryCsv(const ClassData &data);
+// Pieces of the same, for writing pupil by pupil.
+QByteArray pupilCsvHeader();
+QByteArray pupilCsvLines(const PupilRow &row, int boxCount);
+QByteArray summaryCsv(const QList<BoxSummary> &summaries);
