@@ -17,6 +17,8 @@ namespace {
 constexpr qint64 kMaxFileBytes = 1024 * 1024; // records, statuses and counters are tiny
 constexpr int kMaxCounterValues = kGradingPages * kPageBoxes * 8 * 3;
 constexpr int kMissingNumbersShown = 5;
+constexpr int kRecordItems = 4;   // symbol, position, exponent, in a root
+constexpr int kPracticeItems = 3; // the tutorial practice's: no root
 
 const QString kKaitou = QStringLiteral("kaitou");
 const QString kData = QStringLiteral("data");
@@ -113,14 +115,16 @@ struct FileSlot
 {
     QString name;
     QByteArray native;
+    bool exact = false;
     bool found() const { return !native.isEmpty(); }
-    void offer(const FolderEntry &e, const QString &canonical)
+    void offer(const FolderEntry &e, bool exactSpelling)
     {
-        if (name == canonical)
+        if (exact)
             return;
-        if (name.isEmpty() || e.name == canonical || e.name < name) {
+        if (name.isEmpty() || exactSpelling || e.name < name) {
             name = e.name;
             native = e.native;
+            exact = exactSpelling;
         }
     }
 };
@@ -143,25 +147,52 @@ struct FileRef
     QString path() const { return found() ? dir->pathOf(slot->name) : QString(); }
 };
 
-// "yk361_1_<box>_<n>.dat" (lower case) -> box, n; false for other names.
-bool parseRecordName(const QString &lower, const QString &prefix, int *box, qint64 *n)
+// A number as the programs write it (digits, no sign, no leading zero, at
+// most 18 digits); -1 for anything else.
+qint64 plainNumber(QStringView digits)
 {
-    if (!lower.startsWith(prefix) || !lower.endsWith(QLatin1String(".dat")))
-        return false;
-    const QString mid = lower.mid(prefix.size(), lower.size() - prefix.size() - 4);
-    const qsizetype us = mid.indexOf(QLatin1Char('_'));
+    if (digits.isEmpty() || digits.size() > 18 || (digits.size() > 1 && digits[0] == u'0'))
+        return -1;
+    qint64 v = 0;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    return v;
+}
+
+// `prefix` + digits + `tail` + ".dat" regardless of letter case, e.g. a record
+// "Yk361_1_<box>_<n>.dat": the part between `prefix` and ".dat".
+QStringView middleOf(QStringView name, QLatin1String prefix)
+{
+    static const QLatin1String kDat(".dat");
+    if (name.size() <= prefix.size() + kDat.size() ||
+        !name.startsWith(prefix, Qt::CaseInsensitive) || !name.endsWith(kDat, Qt::CaseInsensitive))
+        return {};
+    return name.mid(prefix.size(), name.size() - prefix.size() - kDat.size());
+}
+
+// "Yk361_1_<box>_<n>.dat" in any letter case -> box, n; false for other names.
+bool parseRecordName(QStringView name, QLatin1String prefix, int *box, qint64 *n)
+{
+    const QStringView mid = middleOf(name, prefix);
+    const qsizetype us = mid.indexOf(u'_');
     if (us <= 0)
         return false;
-    bool okB = false, okN = false;
-    const int b = mid.left(us).toInt(&okB);
-    const qint64 num = mid.mid(us + 1).toLongLong(&okN);
-    // only the spelling the programs write: no signs, no leading zeros
-    if (!okB || !okN || QString::number(b) != mid.left(us) ||
-        QString::number(num) != mid.mid(us + 1))
+    const qint64 b = plainNumber(mid.left(us));
+    const qint64 num = plainNumber(mid.mid(us + 1));
+    if (b < 0 || b > kPageBoxes || num < 0)
         return false;
-    *box = b;
+    *box = int(b);
     *n = num;
     return true;
+}
+
+// The spelling the programs write: the same letters as `prefix` and ".dat".
+bool exactSpelling(QStringView name, QLatin1String prefix)
+{
+    return name.startsWith(prefix) && name.endsWith(QLatin1String(".dat"));
 }
 
 // Opens and lists a sub-folder of a pupil's folder; a failure is a problem.
@@ -181,31 +212,27 @@ FolderHandle openListed(const FolderHandle &parent, const FolderEntry *entry,
 
 void indexRecordFolder(SourceIndex &ix, const QList<FolderEntry> &files, int boxCount)
 {
-    const QString counterCanon = answerCounterFileName();
-    const QString counterLower = counterCanon.toLower();
-    const QString recordPrefix =
-            QStringLiteral("yk%1_%2_").arg(QLatin1String(kChapterCode)).arg(kMarkbookPage);
-    const QString practicePrefix = QStringLiteral("yk00_%1_").arg(kPracticePage);
+    const QString counterName = answerCounterFileName();
+    const QByteArray recordPrefix = QByteArray("Yk") + kChapterCode + '_' +
+                                    QByteArray::number(kMarkbookPage) + '_'; // "Yk361_1_"
+    const QByteArray practicePrefix = "YK00_" + QByteArray::number(kPracticePage) + '_';
+    const QLatin1String records(recordPrefix), practice(practicePrefix);
     for (const FolderEntry &f : files) {
         // links and other kinds are offered too: reading them says what they are
         if (f.isFolder())
             continue;
-        const QString lower = f.name.toLower();
         int box = 0;
         qint64 n = 0;
-        if (lower == counterLower) {
-            ix.counter.offer(f, counterCanon);
-        } else if (parseRecordName(lower, recordPrefix, &box, &n)) {
-            if (box < 0 || box >= boxCount || n < 1)
+        if (parseRecordName(f.name, records, &box, &n)) {
+            if (box >= boxCount || n < 1)
                 continue;
-            ix.records[{box, n}].offer(f, answerRecordFileName(kMarkbookPage, box, int(n)));
-        } else if (lower.startsWith(practicePrefix) && lower.endsWith(QLatin1String(".dat"))) {
-            const QString q =
-                    lower.mid(practicePrefix.size(), lower.size() - practicePrefix.size() - 4);
-            bool ok = false;
-            const int qi = q.toInt(&ok);
-            if (ok && QString::number(qi) == q && qi >= 0 && qi < kPracticeCount)
-                ix.practice[size_t(qi)].offer(f, practiceRecordFileName(qi));
+            ix.records[{box, n}].offer(f, exactSpelling(f.name, records));
+        } else if (f.name.compare(counterName, Qt::CaseInsensitive) == 0) {
+            ix.counter.offer(f, f.name == counterName);
+        } else {
+            const qint64 q = plainNumber(middleOf(f.name, practice));
+            if (q >= 0 && q < kPracticeCount)
+                ix.practice[size_t(q)].offer(f, exactSpelling(f.name, practice));
         }
     }
 }
@@ -232,7 +259,7 @@ SourceIndex indexSource(const PupilSource &src, int boxCount, QList<Problem> &pr
         const QString canon = boxStatusFileName(kMarkbookPage);
         for (const FolderEntry &f : files)
             if (!f.isFolder() && f.name.compare(canon, Qt::CaseInsensitive) == 0)
-                ix.status.offer(f, canon);
+                ix.status.offer(f, f.name == canon);
     }
     return ix;
 }
@@ -310,28 +337,65 @@ private:
     void readStatus(PupilRow &row, const QList<SourceIndex> &ix);
     void readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool counterFound);
     void readPractice(PupilRow &row, const QList<SourceIndex> &ix);
-    QList<AnswerCell> readRecord(const FileRef &file, int items, AnswerEntry &entry);
+    // What a record says, judged for box or question `slot`.
+    struct Judged
+    {
+        QString fault;
+        QList<AnswerCell> cells;
+        QString linear;
+        bool correct = false;
+    };
+    const Judged &judge(const QByteArray &bytes, int items, int slot);
+    QList<AnswerCell> readRecord(const FileRef &file, int items, int slot, AnswerEntry &entry);
 
     const MarkbookContent &content_;
+    // Records of equal bytes are equal answers (a class writes the same
+    // answers many times): each is read and judged once, up to a bound.
+    static constexpr qsizetype kMaxJudged = 4096;
+    QHash<std::pair<int, QByteArray>, Judged> judged_;
     QList<Problem> &problems_;
     std::unique_ptr<GradingState> scratch_;
     int counterSource_ = -1;
 };
 
-QList<AnswerCell> PupilReader::readRecord(const FileRef &file, int items, AnswerEntry &entry)
+const PupilReader::Judged &PupilReader::judge(const QByteArray &bytes, int items, int slot)
+{
+    const std::pair<int, QByteArray> key{items * 1000 + slot, bytes};
+    auto it = judged_.constFind(key);
+    if (it != judged_.constEnd())
+        return *it;
+    if (judged_.size() >= kMaxJudged)
+        judged_.clear();
+    Judged j;
+    j.fault = recordFault(bytes, items);
+    j.cells = readRecordCells(bytes);
+    j.linear = linearText(j.cells);
+    const std::span<const AnswerCell> cells(j.cells.constData(), size_t(j.cells.size()));
+    if (j.cells.isEmpty())
+        j.correct = false;
+    else if (items == kPracticeItems)
+        j.correct = content_.practiceLoaded &&
+                    checkPracticeAnswer(content_.practice->questions[size_t(slot)], cells);
+    else
+        j.correct = checkAnswer(*content_.grading, kMarkbookPage, slot, cells);
+    return *judged_.insert(key, std::move(j));
+}
+
+QList<AnswerCell> PupilReader::readRecord(const FileRef &file, int items, int slot,
+                                          AnswerEntry &entry)
 {
     entry.path = file.path();
     QByteArray bytes;
     if (!readForClass(file, &bytes, &entry.modifiedMs, problems_))
         return {};
     entry.readable = true;
-    const QString fault = recordFault(bytes, items);
-    if (!fault.isEmpty())
-        problems_.append({entry.path, fault});
-    QList<AnswerCell> cells = readRecordCells(bytes);
-    entry.cells = int(cells.size());
-    entry.linear = linearText(cells);
-    return cells;
+    const Judged &j = judge(bytes, items, slot);
+    if (!j.fault.isEmpty())
+        problems_.append({entry.path, j.fault});
+    entry.cells = int(j.cells.size());
+    entry.linear = j.linear;
+    entry.correct = j.correct;
+    return j.cells;
 }
 
 void PupilReader::readCounter(PupilRow &row, const QList<SourceIndex> &ix)
@@ -413,11 +477,7 @@ void PupilReader::readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool 
             const int chosen = newestOf(files);
             AnswerEntry entry;
             entry.number = int(number);
-            QList<AnswerCell> cells = readRecord(files[chosen], 4, entry);
-            if (entry.readable && !cells.isEmpty())
-                entry.correct = checkAnswer(
-                        *content_.grading, kMarkbookPage, b,
-                        std::span<const AnswerCell>(cells.constData(), size_t(cells.size())));
+            QList<AnswerCell> cells = readRecord(files[chosen], kRecordItems, b, entry);
             if (number == box.attempts)
                 box.lastCells = cells;
             box.answers.push_back(std::move(entry));
@@ -450,16 +510,12 @@ void PupilReader::readPractice(PupilRow &row, const QList<SourceIndex> &ix)
             continue;
         PracticeEntry &p = row.practice[size_t(q)];
         AnswerEntry entry;
-        const QList<AnswerCell> cells = readRecord(files[chosen], 3, entry);
+        p.cells = readRecord(files[chosen], kPracticeItems, q, entry);
         p.present = entry.readable;
         p.path = entry.path;
         p.modifiedMs = entry.modifiedMs;
         p.linear = entry.linear;
-        p.cells = cells;
-        if (content_.practiceLoaded && !cells.isEmpty())
-            p.correct = checkPracticeAnswer(
-                    content_.practice->questions[size_t(q)],
-                    std::span<const AnswerCell>(cells.constData(), size_t(cells.size())));
+        p.correct = entry.correct;
     }
 }
 

@@ -86,8 +86,7 @@ bool makeClass(const std::string &root, int pupils, int perBox)
             counter += " 1  " + std::to_string(b) + "  " + std::to_string(perBox) + " \r\n";
             status += "A" + std::to_string(b + 1) + ", 0 , 0 , 0 , 1 ,True,True,False\r\n";
             for (int n = 1; n <= perBox; ++n)
-                put(kaitou,
-                    "Yk361_1_" + std::to_string(b) + "_" + std::to_string(n) + ".dat",
+                put(kaitou, "Yk361_1_" + std::to_string(b) + "_" + std::to_string(n) + ".dat",
                     n == perBox ? right : wrong[(p + n) % 3]);
         }
         put(kaitou, "YKNo_361.dat", counter.c_str());
