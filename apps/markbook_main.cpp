@@ -2,6 +2,7 @@
 //   markbook [FOLDER...]                 the window (no folder: this PC's data root)
 //   markbook --csv FOLDER...             per pupil and box on standard output
 //   markbook --summary-csv FOLDER...     per box on standard output
+//   markbook --help | --version          the usage or the version on standard output
 #include "markbook/command_line.h"
 #include "markbook/ui/markbook_window.h"
 #include "platform/app_setup.h"
@@ -26,6 +27,13 @@ QStringList argumentsOf(int argc, char **argv)
 QString documentsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void writeOut(const QString &text)
+{
+    const QByteArray b = text.toLocal8Bit();
+    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+    std::fflush(stdout);
 }
 
 void writeErrors(const QStringList &lines)
@@ -58,6 +66,11 @@ int main(int argc, char **argv)
     if (request.mode == MarkbookMode::Usage) {
         writeErrors({request.error});
         return kExitUsage;
+    }
+    if (request.mode == MarkbookMode::Help || request.mode == MarkbookMode::Version) {
+        writeOut(request.mode == MarkbookMode::Help ? markbookUsage()
+                                                    : markbookVersionText() + QLatin1Char('\n'));
+        return kExitHelp;
     }
     if (request.mode != MarkbookMode::Window)
         return runCommandLine(argc, argv, request);

@@ -7,6 +7,8 @@ add_library(grading STATIC
   ${CMAKE_CURRENT_LIST_DIR}/checking.cpp
   ${CMAKE_CURRENT_LIST_DIR}/progress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/working_owner.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/editor_page.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/editor_page.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/page_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/page_data.cpp)
 target_link_libraries(grading PUBLIC core answer platform Qt6::Core)
 zel_headers(grading grading)

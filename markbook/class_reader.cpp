@@ -3,6 +3,7 @@
 #include "grading/checking.h"
 #include "grading/records.h"
 #include "grading/tables.h"
+#include "markbook/earlier_rounds.h"
 #include "markbook/linear_text.h"
 #include "platform/textfile.h"
 #include "tutorial/practice.h"
@@ -134,6 +135,7 @@ struct SourceIndex
     QString folder;
     FolderHandle kaitou, data; // open while the pupil is read
     FileSlot counter, status;
+    FileSlot reset;                                     // the folder of records set aside by resets
     std::map<std::pair<int, qint64>, FileSlot> records; // (box, number)
     std::array<FileSlot, kPracticeCount> practice;
 };
@@ -210,17 +212,26 @@ FolderHandle openListed(const FolderHandle &parent, const FolderEntry *entry,
     return {};
 }
 
-void indexRecordFolder(SourceIndex &ix, const QList<FolderEntry> &files, int boxCount)
+void indexRecordFolder(SourceIndex &ix, const QList<FolderEntry> &files, int boxCount,
+                       QList<Problem> &problems)
 {
     const QString counterName = answerCounterFileName();
     const QByteArray recordPrefix = QByteArray("Yk") + kChapterCode + '_' +
                                     QByteArray::number(kMarkbookPage) + '_'; // "Yk361_1_"
     const QByteArray practicePrefix = "YK00_" + QByteArray::number(kPracticePage) + '_';
     const QLatin1String records(recordPrefix), practice(practicePrefix);
+    const QString resetName = resetFolderName();
     for (const FolderEntry &f : files) {
-        // links and other kinds are offered too: reading them says what they are
+        if (f.kind != EntryKind::File && f.name.compare(resetName, Qt::CaseInsensitive) == 0) {
+            if (f.isFolder())
+                ix.reset.offer(f, f.name == resetName);
+            else if (f.kind == EntryKind::Link)
+                problems.append({ix.kaitou.pathOf(f.name), linkProblem()});
+            continue;
+        }
         if (f.isFolder())
             continue;
+        // links and other kinds are offered too: reading them says what they are
         int box = 0;
         qint64 n = 0;
         if (parseRecordName(f.name, records, &box, &n)) {
@@ -252,7 +263,7 @@ SourceIndex indexSource(const PupilSource &src, int boxCount, QList<Problem> &pr
     ix.kaitou = openListed(folder, findEntry(src.entries, kKaitou, EntryKind::Folder), &files,
                            problems);
     if (ix.kaitou.isOpen())
-        indexRecordFolder(ix, files, boxCount);
+        indexRecordFolder(ix, files, boxCount, problems);
     ix.data =
             openListed(folder, findEntry(src.entries, kData, EntryKind::Folder), &files, problems);
     if (ix.data.isOpen()) {
@@ -392,6 +403,7 @@ QList<AnswerCell> PupilReader::readRecord(const FileRef &file, int items, int sl
     const Judged &j = judge(bytes, items, slot);
     if (!j.fault.isEmpty())
         problems_.append({entry.path, j.fault});
+    entry.faulty = !j.fault.isEmpty();
     entry.cells = int(j.cells.size());
     entry.linear = j.linear;
     entry.correct = j.correct;
@@ -536,6 +548,12 @@ PupilRow PupilReader::read(const QString &pupil, const QList<const PupilSource *
     if (row.folder.isEmpty())
         row.folder = row.folders.value(0);
     readAnswers(row, ix, counterFound);
+    QStringList resets;
+    for (const SourceIndex &s : ix)
+        if (s.reset.found())
+            resets.append(s.kaitou.pathOf(s.reset.name));
+    if (!resets.isEmpty())
+        readEarlierRounds(resets, content_, row.boxes, problems_);
     readPractice(row, ix);
     return row;
 }

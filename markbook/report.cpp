@@ -26,8 +26,14 @@ void SummaryBuilder::add(const PupilRow &row)
                 ++s.correctOnce;
         }
         for (const AnswerEntry &a : box.answers)
-            if (a.readable && a.cells > 0 && !a.correct)
+            if (a.wrongAnswer())
                 ++s.wrong[a.linear];
+        const int empty = box.emptyCount();
+        s.emptyRecords += empty;
+        if (box.attempts - empty > 0) {
+            ++s.answeringPupils;
+            s.answered += box.attempts - empty;
+        }
     }
 }
 
@@ -41,6 +47,8 @@ QList<BoxSummary> SummaryBuilder::result(int wrongShown) const
         s.pupils = box.pupils;
         s.correctOnce = box.correctOnce;
         s.meanAttempts = s.pupils > 0 ? double(box.attempts) / s.pupils : 0.0;
+        s.meanAnswered = box.answeringPupils > 0 ? double(box.answered) / box.answeringPupils : 0.0;
+        s.emptyRecords = box.emptyRecords;
         for (auto it = box.wrong.cbegin(); it != box.wrong.cend(); ++it)
             s.commonWrong.append({it.key(), it.value()});
         std::sort(s.commonWrong.begin(), s.commonWrong.end(),
@@ -115,12 +123,15 @@ QByteArray pupilCsv(const ClassData &data)
 
 QByteArray summaryCsv(const QList<BoxSummary> &summaries)
 {
-    QString out = QStringLiteral("page,box,pupils,correct_once,mean_attempts,common_wrong\n");
+    QString out = QStringLiteral("page,box,pupils,correct_once,mean_attempts,common_wrong,"
+                                 "mean_attempts_with_answer,empty_records\n");
     for (const BoxSummary &s : summaries) {
         out += QString::number(kMarkbookPage) + QLatin1Char(',') + QString::number(s.box) +
                QLatin1Char(',') + QString::number(s.pupils) + QLatin1Char(',') +
                QString::number(s.correctOnce) + QLatin1Char(',') + meanText(s.meanAttempts) +
-               QLatin1Char(',') + csvField(commonWrongText(s.commonWrong)) + QLatin1Char('\n');
+               QLatin1Char(',') + csvField(commonWrongText(s.commonWrong)) + QLatin1Char(',') +
+               meanText(s.meanAnswered) + QLatin1Char(',') + QString::number(s.emptyRecords) +
+               QLatin1Char('\n');
     }
     return out.toUtf8();
 }

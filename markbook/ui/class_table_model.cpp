@@ -1,5 +1,7 @@
 #include "markbook/ui/class_table_model.h"
 
+#include "markbook/box_captions.h"
+
 #include <QColor>
 
 ClassTableModel::ClassTableModel(QObject *parent) : QAbstractTableModel(parent) { }
@@ -36,25 +38,6 @@ int ClassTableModel::boxAt(int column) const
 bool ClassTableModel::isPracticeColumn(int column) const
 {
     return data_ && column == kFirstBoxColumn + data_->boxCount;
-}
-
-QString boxCellText(const BoxResult &box)
-{
-    return (box.correctOnce ? QStringLiteral("○ ") : QString()) +
-           QStringLiteral("%1回").arg(box.attempts);
-}
-
-QString summaryCellText(const BoxSummary &s)
-{
-    return QStringLiteral("○ %1/%2人 平均 %3回")
-            .arg(s.correctOnce)
-            .arg(s.pupils)
-            .arg(meanText(s.meanAttempts));
-}
-
-QString practiceCellText(const PupilRow &row)
-{
-    return QStringLiteral("○ %1/%2").arg(row.practiceCorrect()).arg(row.practicePresent());
 }
 
 QVariant ClassTableModel::data(const QModelIndex &index, int role) const
@@ -136,5 +119,5 @@ QVariant ClassTableModel::headerData(int section, Qt::Orientation o, int role) c
     if (isPracticeColumn(section))
         return QStringLiteral("解答練習");
     const int box = boxAt(section);
-    return box >= 0 ? QVariant(QStringLiteral("問 %1").arg(box + 1)) : QVariant();
+    return box >= 0 ? QVariant(boxCaption(kMarkbookPage, box)) : QVariant();
 }

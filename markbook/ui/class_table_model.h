@@ -2,6 +2,7 @@
 // The teacher's table: a summary row on top, then one row per pupil; columns
 // pupil, folder, one per answer box, and the tutorial practice.
 #include "markbook/class_data.h"
+#include "markbook/cell_texts.h"
 #include "markbook/report.h"
 
 #include <QAbstractTableModel>
@@ -42,8 +43,3 @@ private:
     std::shared_ptr<const ClassData> data_;
     QList<BoxSummary> summaries_;
 };
-
-// Texts shared by the table, its print-out and the detail list.
-QString boxCellText(const BoxResult &box);     // "○ 3回"
-QString summaryCellText(const BoxSummary &s);  // "○ 12/30人 平均 2.5回"
-QString practiceCellText(const PupilRow &row); // "○ 15/18"

@@ -3,6 +3,8 @@
 #include "markbook/report.h"
 #include "markbook/ui/answer_picture.h"
 #include "markbook/ui/class_table_delegate.h"
+#include "markbook/box_captions.h"
+#include "markbook/cell_texts.h"
 #include "markbook/ui/class_table_model.h"
 #include "platform/messagebox.h"
 
@@ -46,7 +48,7 @@ void drawHeads(QPainter &p, const Layout &l, int boxCount, qreal y)
     };
     cell(l.pupilWidth, QStringLiteral("生徒"));
     for (int b = 0; b < boxCount; ++b)
-        cell(l.boxWidth, QStringLiteral("問 %1").arg(b + 1));
+        cell(l.boxWidth, boxCaption(kMarkbookPage, b));
     cell(l.practiceWidth, QStringLiteral("解答練習"));
 }
 

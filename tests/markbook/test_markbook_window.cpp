@@ -49,6 +49,7 @@ private slots:
         const PupilFiles b{root() + "/d2"};
         b.counter({{0, 1}});
         b.record(0, 1, "c");
+        b.earlier("20261213-101500_1", 0, 1, "n c"); // before a reset
         writeBytes(root() + "/d3/kaitou/YKNo_361.dat", "\xff\xff\r\n");
     }
 
@@ -70,8 +71,11 @@ private slots:
                         .toString()
                         .contains(QStringLiteral("c (2)")));
         QCOMPARE(m->index(1, ClassTableModel::kPupilColumn).data().toString(), QStringLiteral("1"));
+        QCOMPARE(m->headerData(ClassTableModel::kFirstBoxColumn, Qt::Horizontal, Qt::DisplayRole)
+                         .toString(),
+                 QStringLiteral("(1) a²＝"));
         QCOMPARE(m->index(1, ClassTableModel::kFirstBoxColumn).data().toString(),
-                 QStringLiteral("○ 2回"));
+                 QStringLiteral("○ (一度正解)　最後 ○\n2回"));
         QCOMPARE(m->index(1, ClassTableModel::kFolderColumn).data().toString(), root() + "/d1");
         QCOMPARE(w.problemList()->count(), 1);
         QVERIFY(w.problemList()->item(0)->text().contains(QStringLiteral("YKNo_361.dat")));
@@ -103,7 +107,28 @@ private slots:
         QVERIFY(lines[1].correct);
         QCOMPARE(lines[1].linear, QStringLiteral("nc"));
         QCOMPARE(lines[1].cells.size(), 2);
-        QVERIFY(!recordDateText(lines[1].modifiedMs).isEmpty());
+        QCOMPARE(recordDateText(lines[1].modifiedMs).size(), 19); // to the second
+        QVERIFY(lines[1].group.startsWith(QStringLiteral("今の記録 — ")));
+    }
+
+    // A reset's records: shown first as "初期化前", counted in all attempts.
+    void earlierRoundsInTheListAndTheCell()
+    {
+        MarkbookWindow w(content_->programDir(), {root()});
+        waitForReading(w);
+        QCOMPARE(w.model()->index(2, ClassTableModel::kFirstBoxColumn).data().toString(),
+                 QStringLiteral("最後 ×\n1回（全 2回）"));
+        AnswerPictures pictures;
+        AnswerListDialog dialog(w.model()->classData()->pupils[1], 0, pictures);
+        const auto &lines = dialog.lines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].earlier);
+        QVERIFY(lines[0].group.startsWith(QStringLiteral("初期化前")));
+        QVERIFY(lines[0].correct);
+        QCOMPARE(lines[0].linear, QStringLiteral("nc"));
+        QVERIFY(!lines[1].earlier);
+        QCOMPARE(lines[1].linear, QStringLiteral("c"));
+        QVERIFY(dialog.windowTitle().contains(QStringLiteral("初期化前を含めて 2 回")));
     }
 
     void picturesAreDrawnByTheEditor()
