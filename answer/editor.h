@@ -231,15 +231,6 @@ struct EditorHooks
     std::function<void(int page, int box)> hideMark;    // the box was cleared
 };
 
-// The content fields of one cell, as stored in an answer record.
-struct StoredCell
-{
-    QString symbol;
-    QString position;
-    bool exponent = false;
-    bool inRoot = false;
-};
-
 class AnswerEditor
 {
 public:

@@ -112,7 +112,7 @@ void AnswerEditor::drawBox()
             s->drawText(tx, c.y, c.symbol == QStringLiteral("|") ? QStringLiteral(",") : c.symbol);
         m_drawColour = kColourBlack;
         s->setDrawColour(m_drawColour);
-        if (isBunsi(c) || isBunbo(c)) {
+        if (c.level == CellLevel::Numerator || c.level == CellLevel::Denominator) {
             s->drawLine(c.x, 0, c.x + c.width, 0, kColourBlack);
             s->drawLine(c.x, 1, c.x + c.width, 1, kColourBlack);
         }

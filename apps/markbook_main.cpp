@@ -5,6 +5,7 @@
 //   markbook --help | --version          the usage or the version on standard output
 #include "markbook/command_line.h"
 #include "markbook/ui/markbook_window.h"
+#include "platform/accessible_text_ui.h"
 #include "platform/app_setup.h"
 
 #include <QApplication>
@@ -79,6 +80,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("markbook"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(kMarkbookTitle));
     setupJapaneseApplication(app);
+    installAccessibleLineEdits();
     const QString programDir = QCoreApplication::applicationDirPath();
     if (request.folders.isEmpty())
         request.folders.append(markbookDataRoot(documentsFolder(), programDir));

@@ -226,7 +226,7 @@ bool sameCells(const std::vector<AnswerCell> &a, const std::vector<AnswerCell> &
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].symbol != b[i].symbol || a[i].position != b[i].position ||
+        if (a[i].symbol != b[i].symbol || a[i].level != b[i].level ||
             a[i].exponent != b[i].exponent || a[i].inRoot != b[i].inRoot)
             return false;
     }
@@ -317,23 +317,23 @@ bool renderPictures(const PageDescription &page, const QString &base, QStringLis
 QStringList keysForCells(const std::vector<AnswerCell> &cells)
 {
     QStringList keys;
-    QString level = QString::fromLatin1(kFutuu);
+    CellLevel level = CellLevel::Normal;
     bool exponent = false;
     bool inRoot = false;
     for (const AnswerCell &c : cells) {
         const bool rootStarts = c.symbol == QStringLiteral("√") && c.inRoot;
-        if (inRoot && (!c.inRoot || rootStarts || c.position != level)) {
+        if (inRoot && (!c.inRoot || rootStarts || c.level != level)) {
             keys << QStringLiteral("√off");
             inRoot = false;
         }
-        if (c.position != level) {
-            if (c.position == QLatin1String(kBunbo))
+        if (c.level != level) {
+            if (c.level == CellLevel::Denominator)
                 keys << QStringLiteral("分母");
-            else if (c.position == QLatin1String(kBunsi))
+            else if (c.level == CellLevel::Numerator)
                 keys << QStringLiteral("分子");
             else
                 keys << QStringLiteral("普通");
-            level = c.position;
+            level = c.level;
         }
         if (c.exponent != exponent) {
             keys << QStringLiteral("指数");

@@ -2,6 +2,7 @@
 # QtCore only; the page windows live in grading/ui.
 add_library(grading STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/line_formats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paths_util.cpp
   ${CMAKE_CURRENT_LIST_DIR}/records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/checking.cpp

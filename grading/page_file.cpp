@@ -823,7 +823,7 @@ QString formatPageProblem(const QString &file, const PageProblem &problem)
 QString parseCellNotation(const QString &text, std::vector<AnswerCell> &cells, int *errorAt)
 {
     cells.clear();
-    QString level = QString::fromLatin1(kFutuu);
+    CellLevel level = CellLevel::Normal;
     bool exponent = false;
     bool inRoot = false;
     // what each open bracket turned on, to turn it off again at "]"
@@ -839,7 +839,7 @@ QString parseCellNotation(const QString &text, std::vector<AnswerCell> &cells, i
     auto add = [&](const QString &symbol) {
         AnswerCell c;
         c.symbol = symbol;
-        c.position = level;
+        c.level = level;
         c.exponent = exponent;
         c.inRoot = inRoot;
         cells.push_back(c);
@@ -853,9 +853,9 @@ QString parseCellNotation(const QString &text, std::vector<AnswerCell> &cells, i
         if (text[i] == ' ') {
             ++i;
         } else if (opens(kDenominatorKey) || opens(kNumeratorKey)) {
-            if (level != QLatin1String(kFutuu) || exponent || inRoot)
+            if (level != CellLevel::Normal || exponent || inRoot)
                 return fail(QStringLiteral("分数の分母・分子の中に分母・分子は書けません"));
-            level = QString::fromLatin1(opens(kDenominatorKey) ? kBunbo : kBunsi);
+            level = opens(kDenominatorKey) ? CellLevel::Denominator : CellLevel::Numerator;
             open.push_back(Opened::Level);
             i += 3;
         } else if (opens(kExponentKey)) {
@@ -876,7 +876,7 @@ QString parseCellNotation(const QString &text, std::vector<AnswerCell> &cells, i
                 return fail(QStringLiteral("\"]\" に対応する \"[\" がありません"));
             switch (open.back()) {
             case Opened::Level:
-                level = QString::fromLatin1(kFutuu);
+                level = CellLevel::Normal;
                 break;
             case Opened::Exponent:
                 exponent = false;
@@ -909,27 +909,27 @@ QString parseCellNotation(const QString &text, std::vector<AnswerCell> &cells, i
 QString cellNotation(const std::vector<AnswerCell> &cells)
 {
     QString out;
-    QString level = QString::fromLatin1(kFutuu);
+    CellLevel level = CellLevel::Normal;
     bool exponent = false;
     bool inRoot = false;
     for (const AnswerCell &c : cells) {
         const bool rootStarts = c.symbol == kRootSign && c.inRoot && !inRoot;
         // close what this cell no longer is in, innermost first
-        if (inRoot && (!c.inRoot || rootStarts || c.position != level || c.exponent != exponent)) {
+        if (inRoot && (!c.inRoot || rootStarts || c.level != level || c.exponent != exponent)) {
             out += ']';
             inRoot = false;
         }
-        if (exponent && (!c.exponent || c.position != level)) {
+        if (exponent && (!c.exponent || c.level != level)) {
             out += ']';
             exponent = false;
         }
-        if (c.position != level) {
-            if (level != QLatin1String(kFutuu))
+        if (c.level != level) {
+            if (level != CellLevel::Normal)
                 out += ']';
-            level = c.position;
-            if (level == QLatin1String(kBunbo))
+            level = c.level;
+            if (level == CellLevel::Denominator)
                 out += kDenominatorKey + '[';
-            else if (level == QLatin1String(kBunsi))
+            else if (level == CellLevel::Numerator)
                 out += kNumeratorKey + '[';
         }
         if (c.exponent && !exponent) {
@@ -947,7 +947,7 @@ QString cellNotation(const std::vector<AnswerCell> &cells)
         out += ']';
     if (exponent)
         out += ']';
-    if (level != QLatin1String(kFutuu))
+    if (level != CellLevel::Normal)
         out += ']';
     return out;
 }

@@ -1,5 +1,7 @@
 #include "markbook/cell_texts.h"
 
+#include <QFileInfo>
+
 QString onceMarkText(const BoxResult &box)
 {
     return box.correctOnce ? QStringLiteral("○ (一度正解)") : QString();
@@ -55,4 +57,26 @@ QString summaryCellText(const BoxSummary &s)
 QString practiceCellText(const PupilRow &row)
 {
     return QStringLiteral("○ %1/%2").arg(row.practiceCorrect()).arg(row.practicePresent());
+}
+
+int marksOf(const PupilRow &row)
+{
+    int n = 0;
+    for (const BoxResult &b : row.boxes)
+        n += b.correctOnce ? 1 : 0;
+    return n;
+}
+
+int allAttemptsOf(const PupilRow &row)
+{
+    int n = 0;
+    for (const BoxResult &b : row.boxes)
+        n += b.allAttempts();
+    return n;
+}
+
+QString folderShortName(const QString &folder)
+{
+    const QString name = QFileInfo(folder).fileName();
+    return name.isEmpty() ? folder : name;
 }

@@ -21,3 +21,9 @@ QString boxCellLine(const BoxResult &box);
 QString summaryCellText(const BoxSummary &s);
 // "○ 15/18"
 QString practiceCellText(const PupilRow &row);
+
+// The boxes of a pupil with the mark, and all attempts of every box.
+int marksOf(const PupilRow &row);
+int allAttemptsOf(const PupilRow &row);
+// The folder column's text: the folder's own name.
+QString folderShortName(const QString &folder);

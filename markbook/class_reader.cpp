@@ -1,6 +1,7 @@
 #include "markbook/class_reader.h"
 
 #include "grading/checking.h"
+#include "grading/line_formats.h"
 #include "grading/records.h"
 #include "grading/tables.h"
 #include "markbook/earlier_rounds.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr qint64 kMaxFileBytes = 1024 * 1024; // records, statuses and counters are tiny
 constexpr int kMaxCounterValues = kGradingPages * kPageBoxes * 8 * 3;
 constexpr int kMissingNumbersShown = 5;
-constexpr int kRecordItems = 4;   // symbol, position, exponent, in a root
-constexpr int kPracticeItems = 3; // the tutorial practice's: no root
 
 const QString kKaitou = QStringLiteral("kaitou");
 const QString kData = QStringLiteral("data");
@@ -38,25 +37,6 @@ QString lineFault(int line)
     return QStringLiteral("%1 行目の形式が正しくありません").arg(line);
 }
 
-// Lines of a text without the empty piece after the final line end.
-QStringList textLines(const QString &text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
-            ++end;
-        lines.append(text.mid(start, end - start));
-        start = end + ((end + 1 < n && text.at(end) == QLatin1Char('\r') &&
-                        text.at(end + 1) == QLatin1Char('\n'))
-                               ? 2
-                               : 1);
-    }
-    return lines;
-}
-
 // Shared first checks: code page 932 text, complete last line.
 QString textFault(const QByteArray &bytes, QString *text)
 {
@@ -69,42 +49,6 @@ QString textFault(const QByteArray &bytes, QString *text)
         !text->endsWith(QLatin1Char('\r')))
         return kTruncated;
     return QString();
-}
-
-bool isFlag(const QString &v)
-{
-    return v == QLatin1String("True") || v == QLatin1String("False");
-}
-
-bool isPosition(const QString &v)
-{
-    return v == QLatin1String(kFutuu) || v == QLatin1String(kBunbo) || v == QLatin1String(kBunsi);
-}
-
-bool recordLineOk(const QString &line, int items)
-{
-    QString rest = line;
-    bool quoteSymbol = false;
-    if (line.startsWith(QLatin1Char('"')) && line.indexOf(QLatin1Char('"'), 1) < 0) {
-        const qsizetype comma = line.indexOf(QLatin1Char(','));
-        if (comma < 0)
-            return false;
-        rest = line.mid(comma + 1);
-        quoteSymbol = true;
-    }
-    InputReader in(rest);
-    if (!quoteSymbol) {
-        in.readText();
-        if (in.atEnd())
-            return false;
-    }
-    if (!isPosition(in.readText()))
-        return false;
-    for (int i = 2; i < items; ++i) {
-        if (in.atEnd() || !isFlag(in.readText()))
-            return false;
-    }
-    return in.atEnd();
 }
 
 // ---- per pupil folder ------------------------------------------------------
@@ -356,8 +300,9 @@ private:
         QString linear;
         bool correct = false;
     };
-    const Judged &judge(const QByteArray &bytes, int items, int slot);
-    QList<AnswerCell> readRecord(const FileRef &file, int items, int slot, AnswerEntry &entry);
+    const Judged &judge(const QByteArray &bytes, CellLineForm form, int slot);
+    QList<AnswerCell> readRecord(const FileRef &file, CellLineForm form, int slot,
+                                 AnswerEntry &entry);
 
     const MarkbookContent &content_;
     // Records of equal bytes are equal answers (a class writes the same
@@ -369,22 +314,23 @@ private:
     int counterSource_ = -1;
 };
 
-const PupilReader::Judged &PupilReader::judge(const QByteArray &bytes, int items, int slot)
+const PupilReader::Judged &PupilReader::judge(const QByteArray &bytes, CellLineForm form,
+                                              int slot)
 {
-    const std::pair<int, QByteArray> key{items * 1000 + slot, bytes};
+    const std::pair<int, QByteArray> key{int(form) * 1000 + slot, bytes};
     auto it = judged_.constFind(key);
     if (it != judged_.constEnd())
         return *it;
     if (judged_.size() >= kMaxJudged)
         judged_.clear();
     Judged j;
-    j.fault = recordFault(bytes, items);
+    j.fault = recordFault(bytes, form);
     j.cells = readRecordCells(bytes);
     j.linear = linearText(j.cells);
     const std::span<const AnswerCell> cells(j.cells.constData(), size_t(j.cells.size()));
     if (j.cells.isEmpty())
         j.correct = false;
-    else if (items == kPracticeItems)
+    else if (form == CellLineForm::WithoutRoot) // the tutorial practice
         j.correct = content_.practiceLoaded &&
                     checkPracticeAnswer(content_.practice->questions[size_t(slot)], cells);
     else
@@ -392,7 +338,7 @@ const PupilReader::Judged &PupilReader::judge(const QByteArray &bytes, int items
     return *judged_.insert(key, std::move(j));
 }
 
-QList<AnswerCell> PupilReader::readRecord(const FileRef &file, int items, int slot,
+QList<AnswerCell> PupilReader::readRecord(const FileRef &file, CellLineForm form, int slot,
                                           AnswerEntry &entry)
 {
     entry.path = file.path();
@@ -400,7 +346,7 @@ QList<AnswerCell> PupilReader::readRecord(const FileRef &file, int items, int sl
     if (!readForClass(file, &bytes, &entry.modifiedMs, problems_))
         return {};
     entry.readable = true;
-    const Judged &j = judge(bytes, items, slot);
+    const Judged &j = judge(bytes, form, slot);
     if (!j.fault.isEmpty())
         problems_.append({entry.path, j.fault});
     entry.faulty = !j.fault.isEmpty();
@@ -489,7 +435,7 @@ void PupilReader::readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool 
             const int chosen = newestOf(files);
             AnswerEntry entry;
             entry.number = int(number);
-            QList<AnswerCell> cells = readRecord(files[chosen], kRecordItems, b, entry);
+            QList<AnswerCell> cells = readRecord(files[chosen], CellLineForm::WithRoot, b, entry);
             if (number == box.attempts)
                 box.lastCells = cells;
             box.answers.push_back(std::move(entry));
@@ -522,7 +468,7 @@ void PupilReader::readPractice(PupilRow &row, const QList<SourceIndex> &ix)
             continue;
         PracticeEntry &p = row.practice[size_t(q)];
         AnswerEntry entry;
-        p.cells = readRecord(files[chosen], kPracticeItems, q, entry);
+        p.cells = readRecord(files[chosen], CellLineForm::WithoutRoot, q, entry);
         p.present = entry.readable;
         p.path = entry.path;
         p.modifiedMs = entry.modifiedMs;
@@ -562,17 +508,17 @@ PupilRow PupilReader::read(const QString &pupil, const QList<const PupilSource *
 
 // ---- faults ----------------------------------------------------------------
 
-QString recordFault(const QByteArray &bytes, int items)
+QString recordFault(const QByteArray &bytes, CellLineForm form)
 {
     QString text;
     const QString fault = textFault(bytes, &text);
     if (!fault.isEmpty())
         return fault;
-    const QStringList lines = textLines(text);
+    const QStringList lines = textLines(text, kAnswerMaxLength + 1);
     if (lines.size() > kAnswerMaxLength)
         return kTooManyCells;
     for (int i = 0; i < lines.size(); ++i)
-        if (!recordLineOk(lines[i], items))
+        if (!cellLineValid(lines[i], form))
             return lineFault(i + 1);
     return QString();
 }
@@ -583,22 +529,11 @@ QString statusFault(const QByteArray &bytes)
     const QString fault = textFault(bytes, &text);
     if (!fault.isEmpty())
         return fault;
-    const QStringList lines = textLines(text);
+    const QStringList lines = textLines(text, kPageBoxes + 1);
     if (lines.size() > kPageBoxes)
         return kTooManyLines;
     for (int i = 0; i < lines.size(); ++i) {
-        InputReader in(lines[i]);
-        bool ok = !in.atEnd();
-        in.readText();
-        for (int v = 0; v < 4 && ok; ++v) {
-            ok = !in.atEnd();
-            bool number = false;
-            in.readNumber(&number);
-            ok = ok && number;
-        }
-        for (int v = 0; v < 3 && ok; ++v)
-            ok = !in.atEnd() && isFlag(in.readText());
-        if (!ok || !in.atEnd())
+        if (!statusLineValid(lines[i]))
             return lineFault(i + 1);
     }
     return QString();
@@ -610,8 +545,8 @@ QString counterFault(const QByteArray &bytes)
     const QString fault = textFault(bytes, &text);
     if (!fault.isEmpty())
         return fault;
-    const QStringList lines = textLines(text);
-    for (int i = 0; i < lines.size() && i < kMaxCounterValues; ++i) {
+    const QStringList lines = textLines(text, kMaxCounterValues);
+    for (int i = 0; i < lines.size(); ++i) {
         InputReader in(lines[i]);
         for (int v = 0; v < 3; ++v) {
             bool number = false;

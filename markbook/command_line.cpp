@@ -10,12 +10,12 @@ QString markbookUsage()
 {
     return QStringLiteral(
             "usage: markbook [--csv | --summary-csv] [FOLDER...]\n"
-            "  (FOLDER を指定しないときは、このコンピューターのデータのフォルダ)\n"
             "  markbook [FOLDER...]                 生徒の答の表を開く\n"
             "  markbook --csv FOLDER...             生徒と問ごとの CSV を標準出力に書く\n"
             "  markbook --summary-csv FOLDER...     問ごとのまとめの CSV を標準出力に書く\n"
             "  markbook --help                      この説明を表示する\n"
-            "  markbook --version                   バージョンを表示する\n");
+            "  markbook --version                   バージョンを表示する\n"
+            "FOLDER がないときは、このコンピューターのデータのフォルダを読みます。\n");
 }
 
 QString markbookVersionText()

@@ -276,7 +276,7 @@ void RoundsReader::readRecord(int roundFd, const QByteArray &native, const QStri
     if (it != records.end() && it->second.modifiedMs >= entry.modifiedMs)
         return; // the same round in another folder, and that copy is newer
     entry.readable = true;
-    const QString fault = recordFault(bytes, 4);
+    const QString fault = recordFault(bytes, CellLineForm::WithRoot);
     if (!fault.isEmpty()) {
         problems_.append({path, fault});
         entry.faulty = true;
@@ -352,4 +352,14 @@ void readEarlierRounds(const QStringList &resetFolders, const MarkbookContent &c
         if (!folder.isEmpty())
             reader.readFolder(folder);
     reader.deliver(boxes);
+}
+
+QList<AnswerCell> earlierRecordCells(const QString &path)
+{
+    QByteArray bytes;
+    qint64 modified = 0;
+    if (path.isEmpty() || path.contains(QChar(0)) ||
+        readAt(AT_FDCWD, QFile::encodeName(path), &bytes, &modified) != FileRead::Ok)
+        return {};
+    return readRecordCells(bytes);
 }

@@ -34,3 +34,8 @@ bool parseResetRoundName(const QString &name, qint64 *resetMs, int *page);
 // file wins. Every earlier answer is judged with the installed content.
 void readEarlierRounds(const QStringList &resetFolders, const MarkbookContent &content,
                        std::vector<BoxResult> &boxes, QList<Problem> &problems);
+
+// The cells of an earlier round's record, read again for the answer list
+// (the file is opened as above: no link followed, a regular file of at most
+// kMaxEarlierBytes); none when it cannot be read so.
+QList<AnswerCell> earlierRecordCells(const QString &path);

@@ -1,5 +1,6 @@
 #include "answer/ui/answer_box_widget.h"
 
+#include "platform/accessible_text_ui.h"
 #include "platform/colour_ui.h"
 #include "platform/twips.h"
 #include "answer/reading.h"
@@ -78,6 +79,21 @@ public:
     {
         *start = *end = offset;
         return QString();
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                             int *end) const override
+    {
+        return accessibleTextBefore(reading(), offset, type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                            int *end) const override
+    {
+        return accessibleTextAfter(reading(), offset, type, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                         int *end) const override
+    {
+        return accessibleTextAt(reading(), offset, type, start, end);
     }
 
 private:

@@ -61,6 +61,28 @@ bool isTrailByte(int cp, unsigned char b)
     return b >= 0x40 && b <= 0xFE;
 }
 
+bool isDoubleByteCharacter(char32_t c)
+{
+    struct Range
+    {
+        char32_t first, last;
+    };
+    static constexpr Range kRanges[] = {
+            {0x1100, 0x11FF},   // Hangul Jamo
+            {0x2E80, 0xA4CF},   // CJK radicals, symbols and punctuation, kana, ideographs, Yi
+            {0xA960, 0xA97F},   // Hangul Jamo extended
+            {0xAC00, 0xD7FF},   // Hangul syllables
+            {0xF900, 0xFAFF},   // CJK compatibility ideographs
+            {0xFE30, 0xFE4F},   // CJK compatibility forms
+            {0xFF00, 0xFFEF},   // full- and half-width forms
+            {0x20000, 0x3FFFF}, // supplementary ideographs
+    };
+    for (const Range &r : kRanges)
+        if (c >= r.first && c <= r.last)
+            return true;
+    return false;
+}
+
 const char *codecName(int cp)
 {
     switch (cp) {

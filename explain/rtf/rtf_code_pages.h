@@ -17,6 +17,11 @@ bool isLeadByte(int cp, unsigned char b);
 // True when b may follow a lead byte in code page cp.
 bool isTrailByte(int cp, unsigned char b);
 
+// True for the characters double-byte code pages write in two bytes and
+// word processors format as East Asian text: CJK ideographs, kana, Hangul,
+// CJK symbols and punctuation, full- and half-width forms.
+bool isDoubleByteCharacter(char32_t c);
+
 // The QStringDecoder name of code page cp, nullptr when Qt has none for it.
 const char *codecName(int cp);
 

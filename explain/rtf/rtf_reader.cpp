@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -21,10 +22,33 @@ constexpr int kMaxWordLetters = 32;
 
 enum class Dest : std::uint8_t { Text, Skip, FontTable, ColourTable, Picture };
 
+constexpr int kMaxTwips = 31680;     // 22 inches: bound of lengths and positions
+constexpr int kMaxHalfPoints = 3276; // largest font size, in half-points
+constexpr int kFullShading = 10000;  // \chshdngN is in hundredths of a percent
+constexpr int kDefaultRaise = 6;     // \up and \dn without a number, in half-points
+
 struct ParaProps
 {
     RtfAlign align = RtfAlign::Left;
     int leftIndent = 0, rightIndent = 0, firstIndent = 0, spaceBefore = 0, spaceAfter = 0;
+    bool inTable = false; // \intbl
+};
+
+// Text is shown with the associated properties of its kind of characters:
+// low (ASCII), high (other single-byte) or double-byte (East Asian).
+enum class CharKind : std::uint8_t { Low, High, Double };
+constexpr std::size_t kCharKinds = 3;
+constexpr int kRightToLeft = -1; // \rtlch, \ltrch: associated properties of
+                                 // right-to-left text, which is not shown apart
+
+// Associated character properties of one kind of characters (\af, \afs, \ab,
+// \ai after \loch, \hich or \dbch); what is not given follows the run's own.
+struct AssocProps
+{
+    std::int8_t bold = -1; // -1 = not given
+    std::int8_t italic = -1;
+    int halfPoints = 0; // 0 = not given
+    int fontIndex = -2; // -2 = not given, -1 = the default font
 };
 
 struct State
@@ -32,8 +56,14 @@ struct State
     RtfCharFormat format;
     int colourIndex = 0;
     int highlightIndex = 0;
-    int fontIndex = -1;  // index into the font list, -1 = the default font
-    int unicodeSkip = 1; // \ucN
+    int shadeBack = 0; // \chcbpatN
+    int shadeFore = 0; // \chcfpatN
+    int shading = 0;   // \chshdngN
+    std::array<AssocProps, kCharKinds> assoc{};
+    int assocKind = kRightToLeft; // the kind \af, \afs, \ab and \ai apply to
+    bool hasAssoc = false;        // some associated property is given
+    int fontIndex = -1;           // index into the font list, -1 = the default font
+    int unicodeSkip = 1;          // \ucN
     Dest dest = Dest::Text;
     bool ownsPicture = false; // this group opened the \pict being collected
     ParaProps para;
@@ -90,7 +120,19 @@ private:
     std::map<int, QStringDecoder> m_decoders;
 
     RtfParagraph m_paragraph;
-    bool m_formatDirty = true;
+    CharKind m_lastStrong = CharKind::Low; // kind of the paragraph's last strong character
+
+    // table being read
+    int m_table = -1; // index into the document's tables, -1 = none
+    int m_row = 0;    // row of m_table being read
+    int m_column = 0; // its cell being read
+    int m_rowCells = 0;
+    bool m_rowOpen = false;
+    bool m_rowFlat = false; // the cell bound is reached: the row's cells are paragraphs
+    RtfTableRow m_rowDef;   // \trowd ... \cellx of the row
+    bool m_borderPending = false;
+    int m_tableColumns = 0;   // widest row of m_table
+    qint64 m_cellsBefore = 0; // rows x columns of the tables read before
 
     // font table entry being read
     RtfFont m_font;
@@ -140,12 +182,21 @@ private:
 
     void flushBytes();
     void appendString(const QString &s);
+    void appendRun(const QString &text, const RtfCharFormat &format);
+    RtfCharFormat formatFor(const State &s, CharKind kind) const;
+    void resolveBackground(State &s) const;
+    RtfColour colourAt(int index) const;
+    CharKind kindOf(char32_t c);
     void appendChar(char16_t c)
     {
         flushBytes();
         appendString(QString(QChar(c)));
     }
-    void endParagraph();
+    void endParagraph(bool inCell = false);
+    RtfCellPlace cellPlace();
+    void openRow();
+    void finishRow();
+    void leaveTable();
     void startPicture();
     void finishPicture();
     void finishFont();
@@ -177,26 +228,112 @@ void Reader::flushBytes()
     appendString(s);
 }
 
+RtfColour Reader::colourAt(int index) const
+{
+    return index > 0 && index < m_doc->colours.size() ? m_doc->colours.at(index) : RtfColour();
+}
+
+// The one background colour of a run: a highlight, else the character shading
+// (the pattern colour laid over the background colour at the shading's share).
+void Reader::resolveBackground(State &s) const
+{
+    const RtfColour highlight = colourAt(s.highlightIndex);
+    if (!highlight.automatic || (s.shadeBack <= 0 && s.shading <= 0)) {
+        s.format.highlight = highlight;
+        return;
+    }
+    const RtfColour back = colourAt(s.shadeBack);
+    const RtfColour fore = colourAt(s.shadeFore);
+    const int share = std::clamp(s.shading, 0, kFullShading);
+    auto mix = [share](int b, int f) {
+        return std::uint8_t((b * (kFullShading - share) + f * share) / kFullShading);
+    };
+    RtfColour c;
+    c.automatic = false;
+    c.red = mix(back.automatic ? 255 : back.red, fore.automatic ? 0 : fore.red);
+    c.green = mix(back.automatic ? 255 : back.green, fore.automatic ? 0 : fore.green);
+    c.blue = mix(back.automatic ? 255 : back.blue, fore.automatic ? 0 : fore.blue);
+    s.format.highlight = c;
+}
+
+RtfCharFormat Reader::formatFor(const State &s, CharKind kind) const
+{
+    RtfCharFormat f = s.format;
+    f.font = s.fontIndex >= 0 ? s.fontIndex : m_doc->defaultFont;
+    if (!s.hasAssoc)
+        return f;
+    const AssocProps &a = s.assoc.at(std::size_t(kind));
+    if (a.bold >= 0)
+        f.bold = a.bold != 0;
+    if (a.italic >= 0)
+        f.italic = a.italic != 0;
+    if (a.halfPoints > 0)
+        f.halfPoints = a.halfPoints;
+    if (a.fontIndex >= -1)
+        f.font = a.fontIndex >= 0 ? a.fontIndex : m_doc->defaultFont;
+    return f;
+}
+
+// The kind of a character; one that belongs to no script (spaces, digits,
+// punctuation) goes with the strong character before it.
+CharKind Reader::kindOf(char32_t c)
+{
+    if (isDoubleByteCharacter(c))
+        return m_lastStrong = CharKind::Double;
+    const QChar::Script script = QChar::script(c);
+    if (script == QChar::Script_Common || script == QChar::Script_Inherited)
+        return m_lastStrong;
+    return m_lastStrong = c < 0x80 ? CharKind::Low : CharKind::High;
+}
+
+void Reader::appendRun(const QString &text, const RtfCharFormat &format)
+{
+    if (!m_paragraph.runs.isEmpty() && !m_paragraph.runs.constLast().isPicture &&
+        m_paragraph.runs.constLast().format == format) {
+        m_paragraph.runs.last().text += text;
+        return;
+    }
+    RtfRun run;
+    run.text = text;
+    run.format = format;
+    m_paragraph.runs.append(std::move(run));
+}
+
 void Reader::appendString(const QString &s)
 {
     if (s.isEmpty())
         return;
-    if (m_formatDirty || m_paragraph.runs.isEmpty() || m_paragraph.runs.constLast().isPicture) {
-        const State &st = top();
-        RtfCharFormat f = st.format;
-        f.font = st.fontIndex >= 0 ? st.fontIndex : m_doc->defaultFont;
-        if (m_paragraph.runs.isEmpty() || m_paragraph.runs.constLast().isPicture ||
-            !(m_paragraph.runs.constLast().format == f)) {
-            RtfRun run;
-            run.format = f;
-            m_paragraph.runs.append(run);
-        }
-        m_formatDirty = false;
+    const State &st = top();
+    if (!st.hasAssoc) {
+        appendRun(s, formatFor(st, CharKind::Low));
+        return;
     }
-    m_paragraph.runs.last().text += s;
+    // split where the kind of characters changes
+    qsizetype start = 0;
+    CharKind runKind = CharKind::Low;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        char32_t c = s.at(i).unicode();
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(s.at(i), s.at(i + 1));
+            width = 2;
+        }
+        const CharKind kind = kindOf(c);
+        if (i > start && kind != runKind) {
+            appendRun(s.mid(start, i - start), formatFor(st, runKind));
+            start = i;
+        }
+        runKind = kind;
+        i += width;
+    }
+    appendRun(s.mid(start), formatFor(st, runKind));
 }
 
-void Reader::endParagraph()
+// Ends the paragraph being read. It goes into the table's current cell when it
+// ends a cell, is marked as table text (\intbl) or a row is open (some
+// writers reset \intbl with \pard inside a cell).
+void Reader::endParagraph(bool inCell)
 {
     flushBytes();
     const ParaProps &p = top().para;
@@ -206,9 +343,69 @@ void Reader::endParagraph()
     m_paragraph.firstIndent = p.firstIndent;
     m_paragraph.spaceBefore = p.spaceBefore;
     m_paragraph.spaceAfter = p.spaceAfter;
+    if (inCell || p.inTable || m_rowOpen)
+        m_paragraph.cell = cellPlace();
+    else
+        leaveTable();
     m_doc->paragraphs.append(std::move(m_paragraph));
     m_paragraph = RtfParagraph();
-    m_formatDirty = true;
+    m_lastStrong = CharKind::Low;
+}
+
+void Reader::openRow()
+{
+    if (m_rowOpen)
+        return;
+    m_rowOpen = true;
+    m_rowFlat = false;
+    m_column = 0;
+    m_rowCells = 0;
+    if (m_table < 0) {
+        m_doc->tables.append(RtfTable());
+        m_table = int(m_doc->tables.size()) - 1;
+        m_row = 0;
+        m_tableColumns = 0;
+    }
+}
+
+// The cell for a paragraph of the open row; none (a plain paragraph) once
+// the tables would hold more cells than the bound.
+RtfCellPlace Reader::cellPlace()
+{
+    openRow();
+    const int columns = std::max(m_tableColumns, m_column + 1);
+    if (m_rowFlat || m_cellsBefore + qint64(m_row + 1) * columns > m_limits.maxTableCells) {
+        m_rowFlat = true;
+        return RtfCellPlace();
+    }
+    m_tableColumns = columns;
+    m_rowCells = std::max(m_rowCells, m_column + 1);
+    return RtfCellPlace{m_table, m_row, m_column};
+}
+
+void Reader::finishRow()
+{
+    if (!m_rowOpen)
+        return;
+    m_rowOpen = false;
+    if (m_rowFlat || m_rowCells == 0)
+        return;
+    RtfTableRow row = m_rowDef;
+    row.cells = m_rowCells;
+    m_doc->tables[m_table].rows.append(std::move(row));
+    ++m_row;
+}
+
+void Reader::leaveTable()
+{
+    finishRow();
+    if (m_table < 0)
+        return;
+    if (m_doc->tables.at(m_table).rows.isEmpty() && m_table == m_doc->tables.size() - 1)
+        m_doc->tables.removeLast(); // every row of it was read as paragraphs
+    else
+        m_cellsBefore += qint64(m_row) * m_tableColumns;
+    m_table = -1;
 }
 
 void Reader::openGroup()
@@ -256,7 +453,6 @@ void Reader::closeGroup()
         m_stack[m_stack.size() - 2].dest != Dest::FontTable)
         resolveDefaultFont();
     m_stack.pop_back();
-    m_formatDirty = true;
     if (m_stack.empty())
         m_done = true; // the closing brace of the document
 }
@@ -317,7 +513,6 @@ void Reader::finishPicture()
     run.picture = std::move(m_picture);
     m_picture = RtfPicture();
     m_paragraph.runs.append(std::move(run));
-    m_formatDirty = true;
 }
 
 void Reader::binary(int count)
@@ -541,11 +736,14 @@ void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
     Q_UNUSED(word);
     State &s = top();
     const bool on = !hasParam || param != 0;
-    auto formatChange = [this]() {
-        flushBytes();
-        m_formatDirty = true;
+    auto formatChange = [this]() { flushBytes(); };
+    auto twips = [](int v) { return std::clamp(v, -kMaxTwips, kMaxTwips); };
+    auto assoc = [&s]() -> AssocProps * {
+        if (s.assocKind == kRightToLeft)
+            return nullptr;
+        s.hasAssoc = true;
+        return &s.assoc.at(std::size_t(s.assocKind));
     };
-    auto twips = [](int v) { return std::clamp(v, -31680, 31680); };
 
     if (s.dest == Dest::Skip)
         return; // nothing inside a skipped destination matters but its braces
@@ -673,14 +871,45 @@ void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
     case Kw::Par:
     case Kw::Sect:
     case Kw::Page:
-    case Kw::Row:
+    case Kw::NestCell:
         endParagraph();
+        return;
+    case Kw::Cell:
+        endParagraph(true);
+        m_column = std::min(m_column + 1, std::max(m_limits.maxTableColumns, 1) - 1);
+        return;
+    case Kw::Row:
+        if (!m_paragraph.runs.isEmpty())
+            endParagraph(true); // text after the last cell joins that cell
+        finishRow();
+        return;
+    case Kw::TRowD:
+        m_rowDef = RtfTableRow();
+        m_borderPending = false;
+        openRow();
+        return;
+    case Kw::CellX:
+        if (m_rowDef.cellRights.size() < m_limits.maxTableColumns)
+            m_rowDef.cellRights.append(twips(param));
+        m_rowDef.borders = m_rowDef.borders || m_borderPending;
+        m_borderPending = false;
+        return;
+    case Kw::TrLeft:
+        m_rowDef.left = twips(param);
+        return;
+    case Kw::CellBorder:
+        m_borderPending = true;
+        return;
+    case Kw::NoBorder:
+        m_borderPending = false;
+        return;
+    case Kw::InTbl:
+        s.para.inTable = true;
         return;
     case Kw::Line:
         appendChar(u'\u2028');
         return;
     case Kw::Tab:
-    case Kw::Cell:
         appendChar(u'\t');
         return;
     case Kw::Bullet:
@@ -726,8 +955,55 @@ void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
         formatChange();
         s.format = RtfCharFormat();
         s.colourIndex = s.highlightIndex = 0;
+        s.shadeBack = s.shadeFore = s.shading = 0;
+        s.assoc = {};
+        s.assocKind = kRightToLeft;
+        s.hasAssoc = false;
         s.fontIndex = -1;
         return;
+    case Kw::LoCh:
+        s.assocKind = int(CharKind::Low);
+        return;
+    case Kw::HiCh:
+        s.assocKind = int(CharKind::High);
+        return;
+    case Kw::DbCh:
+        s.assocKind = int(CharKind::Double);
+        return;
+    case Kw::RtlCh:
+    case Kw::LtrCh:
+        s.assocKind = kRightToLeft;
+        return;
+    case Kw::AssocFont:
+        formatChange();
+        if (AssocProps *a = assoc()) {
+            auto it = m_fontByNumber.constFind(param);
+            a->fontIndex = it != m_fontByNumber.constEnd() ? it.value() : -1;
+        }
+        return;
+    case Kw::AssocSize:
+        formatChange();
+        if (AssocProps *a = assoc())
+            a->halfPoints = hasParam ? std::clamp(param, 2, kMaxHalfPoints) : 24;
+        return;
+    case Kw::AssocBold:
+        formatChange();
+        if (AssocProps *a = assoc())
+            a->bold = on ? 1 : 0;
+        return;
+    case Kw::AssocItalic:
+        formatChange();
+        if (AssocProps *a = assoc())
+            a->italic = on ? 1 : 0;
+        return;
+    case Kw::Up:
+    case Kw::Dn: {
+        formatChange();
+        const int by =
+                std::clamp(hasParam ? param : kDefaultRaise, -kMaxHalfPoints, kMaxHalfPoints);
+        s.format.raise = kw == Kw::Up ? by : -by;
+        return;
+    }
     case Kw::B:
         formatChange();
         s.format.bold = on;
@@ -762,7 +1038,7 @@ void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
         return;
     case Kw::Fs:
         formatChange();
-        s.format.halfPoints = hasParam ? std::clamp(param, 2, 3276) : 24;
+        s.format.halfPoints = hasParam ? std::clamp(param, 2, kMaxHalfPoints) : 24;
         return;
     case Kw::Cf:
         formatChange();
@@ -774,9 +1050,22 @@ void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
     case Kw::Highlight:
         formatChange();
         s.highlightIndex = std::max(param, 0);
-        s.format.highlight = s.highlightIndex > 0 && s.highlightIndex < m_doc->colours.size()
-                                     ? m_doc->colours.at(s.highlightIndex)
-                                     : RtfColour();
+        resolveBackground(s);
+        return;
+    case Kw::ChCbPat:
+        formatChange();
+        s.shadeBack = std::max(param, 0);
+        resolveBackground(s);
+        return;
+    case Kw::ChCfPat:
+        formatChange();
+        s.shadeFore = std::max(param, 0);
+        resolveBackground(s);
+        return;
+    case Kw::ChShdng:
+        formatChange();
+        s.shading = std::clamp(param, 0, kFullShading);
+        resolveBackground(s);
         return;
     case Kw::Pard:
         s.para = ParaProps();
@@ -803,10 +1092,10 @@ void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
         s.para.firstIndent = twips(param);
         return;
     case Kw::Sb:
-        s.para.spaceBefore = std::clamp(param, 0, 31680);
+        s.para.spaceBefore = std::clamp(param, 0, kMaxTwips);
         return;
     case Kw::Sa:
-        s.para.spaceAfter = std::clamp(param, 0, 31680);
+        s.para.spaceAfter = std::clamp(param, 0, kMaxTwips);
         return;
     default:
         return;
@@ -877,6 +1166,7 @@ void Reader::run()
     }
     if (!m_stack.empty() && !m_paragraph.runs.isEmpty())
         endParagraph();
+    leaveTable();
 }
 
 } // namespace

@@ -5,9 +5,12 @@
 #include "platform/twips.h"
 
 #include <QFont>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
+
+#include <utility>
 
 PagePictureWidget::PagePictureWidget(Draw draw, QWidget *parent)
     : QWidget(parent), m_draw(std::move(draw))
@@ -26,6 +29,8 @@ HotSpot::HotSpot(int index, QWidget *parent) : QWidget(parent), m_index(index)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_NoSystemBackground);
+    // Tab only: a click leaves the focus with the answer
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void HotSpot::setBorder(bool on)
@@ -38,11 +43,48 @@ void HotSpot::setBorder(bool on)
 
 void HotSpot::paintEvent(QPaintEvent *)
 {
-    if (!m_border)
+    const bool focused = hasFocus();
+    if (!m_border && !focused)
         return;
     QPainter p(this);
-    p.setPen(QPen(Qt::black, 1));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (m_border) {
+        p.setPen(QPen(Qt::black, 1));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    if (focused) {
+        p.setPen(QPen(QColor(0, 0, 255), 2, Qt::DotLine));
+        p.drawRect(rect().adjusted(2, 2, -2, -2));
+    }
+}
+
+void HotSpot::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
+        emit released(m_index);
+        return;
+    case Qt::Key_Escape:
+        event->accept();
+        emit backToAnswerRequested();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void HotSpot::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void HotSpot::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void HotSpot::mouseMoveEvent(QMouseEvent *event)
@@ -63,10 +105,19 @@ void HotSpot::leaveEvent(QEvent *)
     setBorder(false);
 }
 
+void HotSpot::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+    m_pressedPlace = QRect(mapToGlobal(QPoint(0, 0)), size());
+}
+
 void HotSpot::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    if (rect().contains(event->position().toPoint()))
+    const QRect place = std::exchange(m_pressedPlace, QRect());
+    const bool over = place.isEmpty() ? rect().contains(event->position().toPoint())
+                                      : place.contains(event->globalPosition().toPoint());
+    if (over)
         emit released(m_index);
 }
 

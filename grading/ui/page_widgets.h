@@ -27,7 +27,10 @@ private:
 };
 
 // A transparent area without caption; a single-line border while the mouse
-// is over it; reports the release of a mouse button.
+// is over it; reports the release of a mouse button over the place where it
+// was pressed (on the screen: the page may have moved in between). It takes
+// the focus by Tab (a dotted frame shows it) and then opens on Enter or
+// Space like a click; Escape asks to go back to the answer.
 class HotSpot : public QWidget
 {
     Q_OBJECT
@@ -40,10 +43,15 @@ public:
 signals:
     void hovered(int index);
     void released(int index);
+    void backToAnswerRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -51,6 +59,7 @@ protected:
 private:
     int m_index;
     bool m_border = false;
+    QRect m_pressedPlace; // on the screen; empty without a press
 };
 
 class QLabel;

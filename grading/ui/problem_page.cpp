@@ -152,9 +152,15 @@ void ProblemPage::buildContent()
     const PageContent content = buildPageContent(this, m_page);
     m_labTitle = content.labTitle;
     m_hotSpots = content.hotSpots;
-    for (HotSpot *h : m_hotSpots) {
+    for (size_t i = 0; i < m_hotSpots.size(); ++i) {
+        HotSpot *h = m_hotSpots[i];
         connect(h, &HotSpot::hovered, this, &ProblemPage::hotSpotHovered);
         connect(h, &HotSpot::released, this, &ProblemPage::hotSpotReleased);
+        connect(h, &HotSpot::backToAnswerRequested, this,
+                [this] { m_view->focusBox(currentBox()); });
+        // Tab walks the problems in the page's order
+        if (i > 0)
+            setTabOrder(m_hotSpots[i - 1], h);
     }
 
     const QFont marks = markFont(font());
@@ -424,6 +430,33 @@ void ProblemPage::hotSpotReleased(int index)
 {
     if (index >= 0 && index < hotSpotCount())
         emit explanationRequested(m_page.hotSpots[size_t(index)].explanation);
+}
+
+int ProblemPage::currentProblem() const
+{
+    // the hot spot that opens the explanation the current box belongs to
+    const int box = currentBox();
+    if (box < 0 || box >= boxCount())
+        return -1;
+    const QString &explanation = m_page.boxes[size_t(box)].explanation;
+    for (int i = 0; i < hotSpotCount(); ++i)
+        if (m_page.hotSpots[size_t(i)].explanation == explanation)
+            return i;
+    return -1;
+}
+
+void ProblemPage::openCurrentExplanation()
+{
+    const int box = currentBox();
+    if (box >= 0 && box < boxCount() && !m_page.boxes[size_t(box)].explanation.isEmpty())
+        emit explanationRequested(m_page.boxes[size_t(box)].explanation);
+}
+
+void ProblemPage::focusCurrentProblem()
+{
+    const int problem = currentProblem();
+    if (problem >= 0)
+        m_hotSpots[size_t(problem)]->setFocus(Qt::TabFocusReason);
 }
 
 void ProblemPage::setPrintLook(bool printing)

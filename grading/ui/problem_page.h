@@ -55,6 +55,12 @@ public:
     void commitAnswer();     // "書き込み", its menu item, Enter
     void showProgressStep(); // "経過"
     void resetPage();        // "初期化"
+    // The keyboard's way to the problems: the explanation of the current
+    // box's problem, and the focus on that problem's hot spot (from where
+    // Tab walks the others, Enter or Space opens one, Escape comes back).
+    void openCurrentExplanation();
+    void focusCurrentProblem();
+    int currentProblem() const; // its hot spot, -1 when none opens its explanation
     // While the page is printed the answer boxes lose their borders, the hot
     // spots their hover border and the current box its caret.
     void setPrintLook(bool printing);

@@ -3,6 +3,7 @@
 #include "markbook/answer_history.h"
 #include "markbook/box_captions.h"
 #include "markbook/class_reader.h"
+#include "markbook/earlier_rounds.h"
 #include "markbook/readonly_fs.h"
 #include "markbook/ui/answer_picture.h"
 
@@ -43,8 +44,10 @@ AnswerListDialog::AnswerListDialog(const PupilRow &row, int box, AnswerPictures 
     for (const HistoryGroup &g : boxHistory(b))
         for (const AnswerEntry *a : g.answers)
             lines_.append({QString::number(a->number), g.title, g.earlier,
-                           a->readable ? cellsOf(a->path) : QList<AnswerCell>(), a->linear,
-                           a->readable, a->correct, a->modifiedMs});
+                           !a->readable ? QList<AnswerCell>()
+                           : g.earlier  ? earlierRecordCells(a->path)
+                                        : cellsOf(a->path),
+                           a->linear, a->readable, a->correct, a->modifiedMs});
     QString title = QStringLiteral("%1 さん　%2 の答（%3 回）")
                             .arg(row.pupil, boxCaption(kMarkbookPage, box))
                             .arg(b.attempts);

@@ -16,7 +16,6 @@ public:
 
     static constexpr int kBoxCellWidth = 170;
     static constexpr int kRowHeight = 84;
-    static constexpr int kSummaryRowHeight = 90;
 
 private:
     AnswerPictures &pictures_;

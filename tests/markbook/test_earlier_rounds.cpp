@@ -220,6 +220,9 @@ private slots:
                 QVERIFY2(a.linear != QStringLiteral("nc"), "a record was read through a link");
                 QVERIFY(!a.correct);
             }
+        // read again for the answer list: the same rules
+        if (kind == "record link" || kind == "fifo" || kind == "huge" || kind == "folder")
+            QVERIFY(earlierRecordCells(round + "/Yk361_1_0_1.dat").isEmpty());
         if (kind == "garbled") {
             QCOMPARE(b0.earlierCount(), 1);
             QVERIFY(b0.earlier[0].answers[0].faulty);
