@@ -108,6 +108,8 @@ void AnswerEditor::drawBox()
         s->setFont(kFont, true, c.fontSize);
         if (c.symbol == kRoot)
             drawRootSign(*s, c, slot);
+        else if (tx != c.x) // a wide symbol (≦, ≧, ±): inside its own cell
+            s->drawTextInCell(tx, c.y, c.symbol, c.x, c.width);
         else if (!c.symbol.isEmpty())
             s->drawText(tx, c.y, c.symbol == QStringLiteral("|") ? QStringLiteral(",") : c.symbol);
         m_drawColour = kColourBlack;

@@ -1,7 +1,9 @@
 #include "grading/checking.h"
 
+#include "grading/content_names.h"
 #include "grading/paths_util.h"
 #include "grading/records.h"
+#include "grading/value_check.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
@@ -34,11 +36,7 @@ bool matches(std::span<const AnswerCell> answer, const CorrectAlternative &alt)
 
 QString correctAnswerFileName(int page, int box, int alternative, int alternativeCount)
 {
-    QString name =
-            QStringLiteral("DA%1_%2_%3").arg(QLatin1String(kChapterCode)).arg(page).arg(box + 1);
-    if (alternativeCount != 1)
-        name += QStringLiteral("_%1").arg(alternative);
-    return name + QStringLiteral(".dat");
+    return acceptedAnswerName(kProblemChapter, page, box + 1, alternative, alternativeCount);
 }
 
 bool readCorrectAlternative(const QString &path, CorrectAlternative &alternative)
@@ -143,6 +141,7 @@ CommitResult commitAnswer(GradingState &state, const SessionPaths &paths, Messag
     result.counterSaved = saveAnswerNumbers(state, paths, CounterFolder::SessionRecords);
 
     result.correct = checkAnswer(state, page, box, answer);
+    result.sameValue = !result.correct && sameValueAsAccepted(state, page, box, answer);
     BoxStatus &status = state.boxStatus[page][box];
     view.setMarkVisible(box, result.correct);
     if (result.correct)

@@ -45,6 +45,8 @@ struct CommitResult
     int box = -1;   // the box that was committed
     int number = 0; // its new answer number
     bool correct = false;
+    // Not accepted, but equal in value to an accepted answer (value_check.h).
+    bool sameValue = false;
     bool counterSaved = false;
     bool statusSaved = false;
     bool noticeShown = false;

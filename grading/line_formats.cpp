@@ -77,7 +77,11 @@ CellLevel cellLevelFromWord(QStringView word)
 void writeCellLine(PrintWriter &w, const StoredCell &cell, CellLineForm form)
 {
     const QString comma = QStringLiteral(",");
-    w.text(cell.symbol).text(comma).text(cellLevelWord(cell.level)).text(comma).boolean(cell.exponent);
+    w.text(cell.symbol)
+            .text(comma)
+            .text(cellLevelWord(cell.level))
+            .text(comma)
+            .boolean(cell.exponent);
     if (form == CellLineForm::WithRoot)
         w.text(comma).boolean(cell.inRoot);
     w.newline();

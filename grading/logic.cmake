@@ -2,10 +2,13 @@
 # QtCore only; the page windows live in grading/ui.
 add_library(grading STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/content_names.cpp
   ${CMAKE_CURRENT_LIST_DIR}/line_formats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paths_util.cpp
   ${CMAKE_CURRENT_LIST_DIR}/records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/checking.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/exact_number.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/value_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/progress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/working_owner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/editor_page.cpp

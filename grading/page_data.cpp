@@ -1,6 +1,7 @@
 #include "grading/page_data.h"
 
 #include "grading/checking.h"
+#include "grading/line_formats.h"
 #include "grading/records.h"
 #include "platform/textfile.h"
 

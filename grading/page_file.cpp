@@ -1,5 +1,7 @@
 #include "grading/page_file.h"
 
+#include "grading/content_names.h"
+
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -137,14 +139,13 @@ public:
     {
         readDocument();
         if (m_xml.hasError() && m_xml.error() != QXmlStreamReader::CustomError)
-            problemHere(QStringLiteral("XML として読めません: %1")
-                                .arg(m_xml.errorString()));
+            problemHere(QStringLiteral("XML として読めません: %1").arg(m_xml.errorString()));
         return std::move(m_result);
     }
 
 private:
     QXmlStreamReader m_xml;
-    QString m_text;                    // the file, for the places of elements
+    QString m_text;                      // the file, for the places of elements
     std::vector<qsizetype> m_lineStarts; // where each line begins in m_text
     PageReadResult m_result;
     int m_line = 0, m_column = 0; // of the element being read
@@ -198,7 +199,8 @@ private:
             if (token == QXmlStreamReader::Characters && !m_xml.isWhitespace())
                 problemHere(QStringLiteral("文字を書けない場所に文字があります"));
             if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference) {
-                problemHere(QStringLiteral("ページファイルに文書型宣言（DOCTYPE）や実体参照は書けません"));
+                problemHere(QStringLiteral(
+                        "ページファイルに文書型宣言（DOCTYPE）や実体参照は書けません"));
                 m_xml.raiseError(QStringLiteral("DTD"));
             }
         }
@@ -281,7 +283,8 @@ private:
         const QString text = a.value(QLatin1String(name)).toString();
         const int v = text.toInt(&ok);
         if (!ok || v < 0 || v > kMaxPageTwips) {
-            problem(QStringLiteral("\"%1\" は 0 から %2 までの長さ（twip）ではありません（属性 \"%3\"）")
+            problem(QStringLiteral(
+                            "\"%1\" は 0 から %2 までの長さ（twip）ではありません（属性 \"%3\"）")
                             .arg(text.left(40))
                             .arg(kMaxPageTwips)
                             .arg(QLatin1String(name)));
@@ -318,8 +321,7 @@ private:
     // Numbers separated by spaces, exactly `count` of them.
     bool numberList(const QXmlStreamAttributes &a, const char *name, double *out, int count)
     {
-        const QStringList parts =
-                string(a, name).split(' ', Qt::SkipEmptyParts);
+        const QStringList parts = string(a, name).split(' ', Qt::SkipEmptyParts);
         if (parts.size() != count) {
             problem(QStringLiteral("属性 \"%1\" には数を %2 個書きます")
                             .arg(QLatin1String(name))
@@ -379,7 +381,8 @@ private:
             return;
         }
         if (m_xml.name() != QLatin1String("page")) {
-            problem(QStringLiteral("ファイルが <page> でなく <%1> で始まっています").arg(m_xml.name()));
+            problem(QStringLiteral("ファイルが <page> でなく <%1> で始まっています")
+                            .arg(m_xml.name()));
             return;
         }
         readPage();
@@ -389,8 +392,8 @@ private:
 
     void readPage()
     {
-        const auto a = attributes({"format", "chapter", "number", "width", "height", "font",
-                                   "size"});
+        const auto a =
+                attributes({"format", "chapter", "number", "width", "height", "font", "size"});
         PageDescription &p = page();
         p.format = int(number(a, "format", 0, true));
         if (has(a, "format") && p.format != kPageFormatVersion)
@@ -445,7 +448,8 @@ private:
         if (t.text.trimmed().isEmpty() && !m_xml.hasError())
             problemAt(t.line, t.column, QStringLiteral("<text> に文字がありません"));
         if (page().texts.size() >= size_t(kMaxPageTexts))
-            problemAt(t.line, t.column, QStringLiteral("文字（<text>）が %1 個を超えています").arg(kMaxPageTexts));
+            problemAt(t.line, t.column,
+                      QStringLiteral("文字（<text>）が %1 個を超えています").arg(kMaxPageTexts));
         else
             page().texts.push_back(t);
     }
@@ -456,7 +460,8 @@ private:
     {
         const qsizetype i = f.pointNames.indexOf(name);
         if (i < 0)
-            problem(QStringLiteral("点 \"%1\" はこれより前に <point> で決められていません").arg(name.left(40)));
+            problem(QStringLiteral("点 \"%1\" はこれより前に <point> で決められていません")
+                            .arg(name.left(40)));
         return int(i);
     }
 
@@ -464,7 +469,9 @@ private:
     {
         const QStringList names = text.split(' ', Qt::SkipEmptyParts);
         if (names.size() < least || names.size() > most) {
-            problem(least == most ? QStringLiteral("<%1> には点を %2 個書きます").arg(elementName()).arg(least)
+            problem(least == most ? QStringLiteral("<%1> には点を %2 個書きます")
+                                            .arg(elementName())
+                                            .arg(least)
                                   : QStringLiteral("<%1> には点を %2 ～ %3 個書きます")
                                             .arg(elementName())
                                             .arg(least)
@@ -511,7 +518,8 @@ private:
         f.column = m_column;
         f.place = rect(a);
         if (numberList(a, "view", f.view, 4) && (f.view[2] <= f.view[0] || f.view[3] <= f.view[1]))
-            problem(QStringLiteral("view は左下の角から右上の角へ書きます（x0 y0 x1 y1、x0 < x1、y0 < y1）"));
+            problem(QStringLiteral(
+                    "view は左下の角から右上の角へ書きます（x0 y0 x1 y1、x0 < x1、y0 < y1）"));
         if (has(a, "margins"))
             numberList(a, "margins", f.margins, 4);
         f.lineWidth = number(a, "line", f.lineWidth);
@@ -526,7 +534,8 @@ private:
             readShape(f);
         }
         if (page().figures.size() >= size_t(kMaxPageFigures))
-            problemAt(f.line, f.column, QStringLiteral("図（<figure>）が %1 個を超えています").arg(kMaxPageFigures));
+            problemAt(f.line, f.column,
+                      QStringLiteral("図（<figure>）が %1 個を超えています").arg(kMaxPageFigures));
         else
             page().figures.push_back(std::move(f));
     }
@@ -593,8 +602,8 @@ private:
             s.radius = number(a, "radius", 0, true);
             s.from = number(a, "from", 0, true);
             s.span = number(a, "span", 0, true);
-            if (s.radius <= 0 || s.radius > kMaxPageTwips || std::abs(s.span) > 360
-                || std::abs(s.from) > 360)
+            if (s.radius <= 0 || s.radius > kMaxPageTwips || std::abs(s.span) > 360 ||
+                std::abs(s.from) > 360)
                 problem(QStringLiteral("弧の半径は 0 より大きく、角度は -360 ～ 360 です"));
             m_xml.skipCurrentElement();
         } else if (name == QLatin1String("right-angle")) {
@@ -613,8 +622,8 @@ private:
             s.dy = number(a, "dy", 0);
             labelText(a, s);
         } else if (name == QLatin1String("side-label")) {
-            const auto a = attributes({"from", "to", "along", "distance", "side", "size",
-                                       "italic", "root"});
+            const auto a = attributes(
+                    {"from", "to", "along", "distance", "side", "size", "italic", "root"});
             s.kind = ShapeKind::SideLabel;
             pointRefs(f, s, string(a, "from") + ' ' + string(a, "to"), 2, 2);
             s.along = number(a, "along", 0.5);
@@ -622,8 +631,8 @@ private:
             s.side = side(a);
             labelText(a, s);
         } else if (name == QLatin1String("dimension")) {
-            const auto a = attributes({"from", "to", "distance", "side", "label-distance", "size",
-                                       "italic", "root"});
+            const auto a = attributes(
+                    {"from", "to", "distance", "side", "label-distance", "size", "italic", "root"});
             s.kind = ShapeKind::Dimension;
             pointRefs(f, s, string(a, "from") + ' ' + string(a, "to"), 2, 2);
             s.distance = number(a, "distance", 300);
@@ -672,7 +681,8 @@ private:
         if (formula.runs.empty())
             problemAt(formula.line, formula.column, QStringLiteral("<formula> が空です"));
         if (page().formulas.size() >= size_t(kMaxPageFigures))
-            problemAt(formula.line, formula.column, QStringLiteral("式（<formula>）が %1 個を超えています").arg(kMaxPageFigures));
+            problemAt(formula.line, formula.column,
+                      QStringLiteral("式（<formula>）が %1 個を超えています").arg(kMaxPageFigures));
         else
             page().formulas.push_back(std::move(formula));
     }
@@ -689,9 +699,10 @@ private:
         int at = 0;
         const QString why = parseCellNotation(n.text, n.cells, &at);
         if (!why.isEmpty()) {
-            problemAt(n.line, n.column, QStringLiteral("\"%1\": %2（%3 文字目）")
-                                                .arg(n.text.left(60), why)
-                                                .arg(at + 1));
+            problemAt(n.line, n.column,
+                      QStringLiteral("\"%1\": %2（%3 文字目）")
+                              .arg(n.text.left(60), why)
+                              .arg(at + 1));
             return false;
         }
         return true;
@@ -737,7 +748,8 @@ private:
                     continue;
                 if (b.tests.size() >= size_t(kMaxBoxTests))
                     problemAt(line, column,
-                              QStringLiteral("一つの解答欄のテストが %1 個を超えています").arg(kMaxBoxTests));
+                              QStringLiteral("一つの解答欄のテストが %1 個を超えています")
+                                      .arg(kMaxBoxTests));
                 else
                     b.tests.push_back(std::move(t));
             } else {
@@ -747,15 +759,15 @@ private:
         if (b.answers.empty())
             problemAt(b.line, b.column, QStringLiteral("解答欄に正解（<answer>）がありません"));
         if (page().boxes.size() >= size_t(kMaxPageBoxes))
-            problemAt(b.line, b.column, QStringLiteral("解答欄が %1 個を超えています").arg(kMaxPageBoxes));
+            problemAt(b.line, b.column,
+                      QStringLiteral("解答欄が %1 個を超えています").arg(kMaxPageBoxes));
         else
             page().boxes.push_back(std::move(b));
     }
 
     void readHotSpot()
     {
-        const auto a = attributes({"left", "top", "width", "height", "explanation",
-                                   "description"});
+        const auto a = attributes({"left", "top", "width", "height", "explanation", "description"});
         PageHotSpot h;
         h.line = m_line;
         h.column = m_column;
@@ -775,9 +787,9 @@ private:
 
 const QString &cellSymbols()
 {
-    static const QString symbols = QStringLiteral(
-            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789."
-            "{}≦≧:∠±π()<>=+-×÷");
+    static const QString symbols =
+            QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789."
+                           "{}≦≧:∠±π()<>=+-×÷");
     return symbols;
 }
 
@@ -793,8 +805,9 @@ PageReadResult readPageDescription(const QByteArray &bytes)
 {
     if (bytes.size() > kMaxPageFileBytes) {
         PageReadResult r;
-        r.problems.append({0, 0, QStringLiteral("ファイルが %1 バイトより大きいです")
-                                         .arg(kMaxPageFileBytes)});
+        r.problems.append(
+                {0, 0,
+                 QStringLiteral("ファイルが %1 バイトより大きいです").arg(kMaxPageFileBytes)});
         return r;
     }
     return PageReader(bytes).run();
@@ -847,9 +860,7 @@ QString parseCellNotation(const QString &text, std::vector<AnswerCell> &cells, i
     if (text.size() > kMaxPageTextLength)
         return fail(QStringLiteral("長すぎます"));
     while (i < text.size()) {
-        auto opens = [&](const QString &key) {
-            return text.mid(i, key.size() + 1) == key + '[';
-        };
+        auto opens = [&](const QString &key) { return text.mid(i, key.size() + 1) == key + '['; };
         if (text[i] == ' ') {
             ++i;
         } else if (opens(kDenominatorKey) || opens(kNumeratorKey)) {
@@ -954,5 +965,6 @@ QString cellNotation(const std::vector<AnswerCell> &cells)
 
 QString pageFileName(const QString &chapter, int page)
 {
-    return QStringLiteral("PG%1_%2.xml").arg(chapter).arg(page);
+    const QByteArray code = chapter.toLatin1();
+    return pageDescriptionName({QLatin1StringView(code), {}}, page);
 }

@@ -45,12 +45,22 @@ struct PageText
     int width = 0;  // 0: as wide as the text; else wraps at this width
     int height = 0; // wrapping texts: the room down to the next text
     QString text;
-    unsigned colour = 0; // &HBBGGRR
+    unsigned colour = 0;  // &HBBGGRR
     double pointSize = 0; // 0: the page's size
     int line = 0, column = 0;
 };
 
-enum class ShapeKind { Dot, Segment, Polygon, Circle, Arc, RightAngle, Label, SideLabel, Dimension };
+enum class ShapeKind {
+    Dot,
+    Segment,
+    Polygon,
+    Circle,
+    Arc,
+    RightAngle,
+    Label,
+    SideLabel,
+    Dimension
+};
 
 // One shape of a figure. Points are indices into the figure's points
 // (model coordinates, y upwards); lengths on the page are twips.
@@ -75,7 +85,7 @@ struct FigureShape
 struct PageFigure
 {
     TwipRect place;
-    double view[4] = {0, 0, 1, 1};   // model x0 y0 x1 y1
+    double view[4] = {0, 0, 1, 1};    // model x0 y0 x1 y1
     double margins[4] = {0, 0, 0, 0}; // twips: left top right bottom
     double lineWidth = 18;            // twips
     QStringList pointNames;

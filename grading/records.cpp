@@ -1,5 +1,6 @@
 #include "grading/records.h"
 
+#include "grading/content_names.h"
 #include "grading/line_formats.h"
 #include "grading/paths_util.h"
 #include "grading/working_owner.h"
@@ -40,26 +41,22 @@ QString statusPathIn(const QString &dir, int page)
 
 QString answerRecordFileName(int page, int box, int n)
 {
-    return QStringLiteral("Yk%1_%2_%3_%4.dat")
-            .arg(QLatin1String(kChapterCode))
-            .arg(page)
-            .arg(box)
-            .arg(n);
+    return answerRecordName(kProblemChapter, page, box, n);
 }
 
 QString answerCounterFileName()
 {
-    return QStringLiteral("YKNo_%1.dat").arg(QLatin1String(kChapterCode));
+    return answerCounterName(kProblemChapter);
 }
 
 QString boxStatusFileName(int page)
 {
-    return QStringLiteral("DK%1_%2.dat").arg(QLatin1String(kChapterCode)).arg(page);
+    return pageStatusName(kProblemChapter, page);
 }
 
 bool parseAnswerRecordName(const QString &name, int *page, int *box, qint32 *n)
 {
-    const QString head = QStringLiteral("yk%1_").arg(QLatin1String(kChapterCode));
+    const QString head = answerRecordPrefix(kProblemChapter).toCaseFolded();
     const QString tail = QStringLiteral(".dat");
     const QString key = name.toCaseFolded();
     if (!key.startsWith(head) || !key.endsWith(tail) || key.size() > 64)

@@ -16,8 +16,6 @@ inline constexpr int kAnswerMaxLength = 50; // cells 0..49 in use, 50 is the end
 inline constexpr int kMaxAlternatives = 24; // alternatives 1..24 per box
 inline constexpr int kCountedPages = 6;     // the counter file lists pages 1..6
 
-inline const char *kChapterCode = "361";
-
 struct CorrectAlternative
 {
     std::array<StoredCell, kAnswerCells> cells; // the four fields compared with AnswerCell

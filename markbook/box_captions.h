@@ -1,8 +1,9 @@
 #pragma once
-// Column captions of the answer boxes, numbered as the page numbers its
-// problems ("(1) a²＝", "(2) ①"), so that a teacher finds the box on the
-// printed page. One table for every caption; a box it does not name is
-// captioned "問 <box + 1>".
+// Column captions of the answer boxes, as the page file names them
+// ("(1) a²＝", "(2) ①": numbered as the page numbers its problems, so that a
+// teacher finds the box on the printed page; markbook/content.cpp reads them).
+// A box without a caption is captioned "問 <box + 1>".
 #include <QString>
+#include <QStringList>
 
-QString boxCaption(int page, int box);
+QString boxCaption(const QStringList &captions, int box);

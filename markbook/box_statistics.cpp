@@ -1,5 +1,7 @@
 #include "markbook/box_statistics.h"
 
+#include "markbook/box_captions.h"
+
 #include <QHash>
 #include <algorithm>
 
@@ -25,6 +27,7 @@ QList<BoxStatistics> boxStatistics(const ClassData &data)
     for (int b = 0; b < data.boxCount; ++b) {
         BoxStatistics s;
         s.box = b;
+        s.caption = boxCaption(data.boxCaptions, b);
         s.classSize = int(data.pupils.size());
         QHash<QString, qsizetype> index; // answer -> position in s.wrong
         for (const PupilRow &row : data.pupils) {

@@ -22,6 +22,7 @@ struct WrongAnswerPupils
 struct BoxStatistics
 {
     int box = 0;
+    QString caption;    // the box's caption (markbook/box_captions.h)
     int classSize = 0;  // pupils in the class
     int answered = 0;   // pupils with at least one attempt (earlier rounds included)
     int firstRight = 0; // of them, those whose very first attempt was right

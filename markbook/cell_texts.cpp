@@ -54,6 +54,16 @@ QString summaryCellText(const BoxSummary &s)
     return text;
 }
 
+QString summaryBoxText(const BoxSummary &s, const QString &wrongLead)
+{
+    QString text = summaryCellText(s);
+    if (s.sameValue > 0)
+        text += QLatin1Char('\n') + sameValueText(s);
+    if (!s.commonWrong.isEmpty())
+        text += wrongLead + commonWrongValueText(s.commonWrong);
+    return text;
+}
+
 QString practiceCellText(const PupilRow &row)
 {
     return QStringLiteral("○ %1/%2").arg(row.practiceCorrect()).arg(row.practicePresent());

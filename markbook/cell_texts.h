@@ -19,6 +19,10 @@ QString boxCellLine(const BoxResult &box);
 
 // "○ 12/30人 平均 2.5回（答のある 2.1回）"
 QString summaryCellText(const BoxSummary &s);
+// The summary row's cell: the above, "同じ値・別の形 n" when some wrong
+// records have the right value, then the most frequent wrong answers (those
+// of the right value marked) after `wrongLead`.
+QString summaryBoxText(const BoxSummary &s, const QString &wrongLead);
 // "○ 15/18"
 QString practiceCellText(const PupilRow &row);
 

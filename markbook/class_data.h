@@ -24,6 +24,7 @@ struct AnswerEntry
     bool readable = false;  // found and read (perhaps only in part)
     int cells = 0;          // number of cells read
     bool correct = false;   // judged now against the installed content
+    bool sameValue = false; // not correct, but equal in value to an accepted answer
     bool faulty = false; // not code page 932 text or not a record: a problem, never a wrong answer
     QString linear;      // the answer as linear text
     // An Enter in an empty box: an attempt, but no answer.
@@ -104,6 +105,9 @@ struct Problem
 struct ClassData
 {
     int boxCount = kDefaultBoxCount;
+    // each box's caption from the page file ("(1) a² =", "(2) ①"); empty
+    // when the page file could not be read
+    QStringList boxCaptions;
     std::vector<PupilRow> pupils; // in the table's order
     QList<Problem> problems;
 };

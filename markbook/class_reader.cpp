@@ -1,9 +1,11 @@
 #include "markbook/class_reader.h"
 
 #include "grading/checking.h"
+#include "grading/content_names.h"
 #include "grading/line_formats.h"
 #include "grading/records.h"
 #include "grading/tables.h"
+#include "grading/value_check.h"
 #include "markbook/earlier_rounds.h"
 #include "markbook/linear_text.h"
 #include "platform/textfile.h"
@@ -160,9 +162,10 @@ void indexRecordFolder(SourceIndex &ix, const QList<FolderEntry> &files, int box
                        QList<Problem> &problems)
 {
     const QString counterName = answerCounterFileName();
-    const QByteArray recordPrefix = QByteArray("Yk") + kChapterCode + '_' +
-                                    QByteArray::number(kMarkbookPage) + '_'; // "Yk361_1_"
-    const QByteArray practicePrefix = "YK00_" + QByteArray::number(kPracticePage) + '_';
+    const QByteArray recordPrefix =
+            answerRecordPrefix(kProblemChapter, kMarkbookPage).toLatin1(); // "Yk361_1_"
+    const QByteArray practicePrefix =
+            answerRecordPrefix(kTutorialChapter, kPracticePage).toLatin1();
     const QLatin1String records(recordPrefix), practice(practicePrefix);
     const QString resetName = resetFolderName();
     for (const FolderEntry &f : files) {
@@ -299,6 +302,7 @@ private:
         QList<AnswerCell> cells;
         QString linear;
         bool correct = false;
+        bool sameValue = false; // refused, but equal in value to an accepted answer
     };
     const Judged &judge(const QByteArray &bytes, CellLineForm form, int slot);
     QList<AnswerCell> readRecord(const FileRef &file, CellLineForm form, int slot,
@@ -314,8 +318,7 @@ private:
     int counterSource_ = -1;
 };
 
-const PupilReader::Judged &PupilReader::judge(const QByteArray &bytes, CellLineForm form,
-                                              int slot)
+const PupilReader::Judged &PupilReader::judge(const QByteArray &bytes, CellLineForm form, int slot)
 {
     const std::pair<int, QByteArray> key{int(form) * 1000 + slot, bytes};
     auto it = judged_.constFind(key);
@@ -333,8 +336,11 @@ const PupilReader::Judged &PupilReader::judge(const QByteArray &bytes, CellLineF
     else if (form == CellLineForm::WithoutRoot) // the tutorial practice
         j.correct = content_.practiceLoaded &&
                     checkPracticeAnswer(content_.practice->questions[size_t(slot)], cells);
-    else
+    else {
         j.correct = checkAnswer(*content_.grading, kMarkbookPage, slot, cells);
+        j.sameValue =
+                !j.correct && sameValueAsAccepted(*content_.grading, kMarkbookPage, slot, cells);
+    }
     return *judged_.insert(key, std::move(j));
 }
 
@@ -353,6 +359,7 @@ QList<AnswerCell> PupilReader::readRecord(const FileRef &file, CellLineForm form
     entry.cells = int(j.cells.size());
     entry.linear = j.linear;
     entry.correct = j.correct;
+    entry.sameValue = j.sameValue;
     return j.cells;
 }
 
@@ -625,6 +632,7 @@ ClassData readClass(const FolderScan &scan, const MarkbookContent &content,
 {
     ClassData data;
     data.boxCount = content.boxCount;
+    data.boxCaptions = content.boxCaptions;
     data.pupils.reserve(size_t(scan.sources.size()));
     readPupils(
             scan, content, [&data](PupilRow &&row) { data.pupils.push_back(std::move(row)); },

@@ -1,6 +1,7 @@
 #include "markbook/content.h"
 
 #include "grading/checking.h"
+#include "grading/page_file.h"
 #include "grading/records.h"
 #include "grading/tables.h"
 #include "platform/files.h"
@@ -46,17 +47,34 @@ MarkbookContent loadMarkbookContent(const QString &programDir)
     // No TempDir: a pupil's working copy must never stand in for the template.
 
     GradingState &g = *content.grading;
-    if (loadBoxStatus(g, paths, kMarkbookPage)) {
+    const QString pageName = pageFileName(QString::fromLatin1(kChapterCode), kMarkbookPage);
+    const QString pagePath = findDataFile(paths.programDir, paths.contentRoot, pageName);
+    const PageReadResult page = readPageFile(pagePath.isEmpty() ? pageName : pagePath);
+    if (page.ok()) {
+        for (const PageBox &b : page.page.boxes)
+            content.boxCaptions.append(b.caption);
+    } else {
+        content.problems.append(
+                {pagePath.isEmpty() ? pageName : pagePath,
+                 QStringLiteral("問題ページのファイルを読めません（%1 行 %2 列: %3）")
+                         .arg(page.problems.first().line)
+                         .arg(page.problems.first().column)
+                         .arg(page.problems.first().message)});
+    }
+    const bool statuses = loadBoxStatus(g, paths, kMarkbookPage);
+    if (!content.boxCaptions.isEmpty()) {
+        content.boxCount = int(content.boxCaptions.size());
+    } else if (statuses) {
         int lines = 0;
         while (lines < kPageBoxes && !g.boxStatus[kMarkbookPage][lines].tag.isEmpty())
             ++lines;
         content.boxCount = std::max(1, lines);
-    } else {
+    }
+    if (!statuses)
         content.problems.append(
                 {boxStatusFileName(kMarkbookPage),
                  QStringLiteral("問題ページのファイルがありません（箱は %1 個とします）")
-                         .arg(kDefaultBoxCount)});
-    }
+                         .arg(content.boxCount)});
     CollectedMessages messages;
     loadCorrectAnswers(g, paths, messages, kMarkbookPage, content.boxCount - 1);
     for (const QString &t : messages.texts)

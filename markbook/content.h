@@ -1,6 +1,7 @@
 #pragma once
-// The installed teaching content markbook judges against: the page template
-// (number of boxes and accepted answers per box) and the tutorial practice's
+// The installed teaching content markbook judges against: the page file
+// (number of boxes and their captions; the status template when the page
+// file cannot be read), the accepted answers per box and the tutorial practice's
 // accepted answers. Read once at start, from ProgramDir/data, else
 // ProgramDir/CDROM/data, exactly as drillbook and guidebook find them.
 #include "markbook/class_data.h"
@@ -21,6 +22,7 @@ struct MarkbookContent
     std::unique_ptr<PracticeSet> practice; // the tutorial's twenty questions
     bool practiceLoaded = false;
     int boxCount = kDefaultBoxCount;
+    QStringList boxCaptions; // from the page file; empty when it cannot be read
     QList<Problem> problems; // missing content files
 };
 

@@ -1,6 +1,7 @@
 #include "markbook/earlier_rounds.h"
 
 #include "grading/checking.h"
+#include "grading/value_check.h"
 #include "grading/records.h"
 #include "markbook/class_reader.h"
 #include "markbook/content.h"
@@ -284,10 +285,12 @@ void RoundsReader::readRecord(int roundFd, const QByteArray &native, const QStri
     const QList<AnswerCell> cells = readRecordCells(bytes);
     entry.cells = int(cells.size());
     entry.linear = linearText(cells);
-    if (!cells.isEmpty() && !entry.faulty && content_.grading)
-        entry.correct =
-                checkAnswer(*content_.grading, kMarkbookPage, box,
-                            std::span<const AnswerCell>(cells.constData(), size_t(cells.size())));
+    if (!cells.isEmpty() && !entry.faulty && content_.grading) {
+        const std::span<const AnswerCell> answer(cells.constData(), size_t(cells.size()));
+        entry.correct = checkAnswer(*content_.grading, kMarkbookPage, box, answer);
+        entry.sameValue = !entry.correct &&
+                          sameValueAsAccepted(*content_.grading, kMarkbookPage, box, answer);
+    }
     records[{box, n}] = std::move(entry);
 }
 

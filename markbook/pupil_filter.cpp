@@ -31,9 +31,9 @@ bool pupilMatches(const PupilRow &row, const PupilFilter &filter)
     return true;
 }
 
-QString filterText(const PupilFilter &filter)
+QString filterText(const PupilFilter &filter, const QStringList &captions)
 {
-    const QString box = boxCaption(kMarkbookPage, filter.box);
+    const QString box = boxCaption(captions, filter.box);
     switch (filter.kind) {
     case PupilFilterKind::All:
         return QStringLiteral("全員");

@@ -27,7 +27,7 @@ struct PupilFilter
 bool pupilMatches(const PupilRow &row, const PupilFilter &filter);
 
 // "全員", "(2) ② に答えていない生徒", "全部の問に○がある生徒", ...
-QString filterText(const PupilFilter &filter);
+QString filterText(const PupilFilter &filter, const QStringList &captions);
 
 // Every filter the table offers for a page of `boxCount` boxes, in menu order.
 QList<PupilFilter> filterChoices(int boxCount);

@@ -25,9 +25,16 @@ void SummaryBuilder::add(const PupilRow &row)
             if (box.correctOnce)
                 ++s.correctOnce;
         }
-        for (const AnswerEntry &a : box.answers)
-            if (a.wrongAnswer())
-                ++s.wrong[a.linear];
+        for (const AnswerEntry &a : box.answers) {
+            if (!a.wrongAnswer())
+                continue;
+            WrongAnswerCount &w = s.wrong[a.linear];
+            w.answer = a.linear;
+            ++w.count;
+            w.sameValue = w.sameValue || a.sameValue;
+            if (a.sameValue)
+                ++s.sameValue;
+        }
         const int empty = box.emptyCount();
         s.emptyRecords += empty;
         if (box.attempts - empty > 0) {
@@ -49,8 +56,9 @@ QList<BoxSummary> SummaryBuilder::result(int wrongShown) const
         s.meanAttempts = s.pupils > 0 ? double(box.attempts) / s.pupils : 0.0;
         s.meanAnswered = box.answeringPupils > 0 ? double(box.answered) / box.answeringPupils : 0.0;
         s.emptyRecords = box.emptyRecords;
-        for (auto it = box.wrong.cbegin(); it != box.wrong.cend(); ++it)
-            s.commonWrong.append({it.key(), it.value()});
+        s.sameValue = box.sameValue;
+        for (const WrongAnswerCount &w : std::as_const(box.wrong))
+            s.commonWrong.append(w);
         std::sort(s.commonWrong.begin(), s.commonWrong.end(),
                   [](const WrongAnswerCount &x, const WrongAnswerCount &y) {
                       return x.count != y.count ? x.count > y.count : x.answer < y.answer;
@@ -81,6 +89,20 @@ QString commonWrongText(const QList<WrongAnswerCount> &w)
     for (const WrongAnswerCount &c : w)
         parts.append(QStringLiteral("%1 (%2)").arg(c.answer).arg(c.count));
     return parts.join(QStringLiteral("; "));
+}
+
+QString commonWrongValueText(const QList<WrongAnswerCount> &w)
+{
+    QStringList parts;
+    for (const WrongAnswerCount &c : w)
+        parts.append(c.sameValue ? QStringLiteral("%1 (%2, 同じ値)").arg(c.answer).arg(c.count)
+                                 : QStringLiteral("%1 (%2)").arg(c.answer).arg(c.count));
+    return parts.join(QStringLiteral("; "));
+}
+
+QString sameValueText(const BoxSummary &s)
+{
+    return QStringLiteral("同じ値・別の形 %1").arg(s.sameValue);
 }
 
 QString csvField(const QString &text)
@@ -124,14 +146,14 @@ QByteArray pupilCsv(const ClassData &data)
 QByteArray summaryCsv(const QList<BoxSummary> &summaries)
 {
     QString out = QStringLiteral("page,box,pupils,correct_once,mean_attempts,common_wrong,"
-                                 "mean_attempts_with_answer,empty_records\n");
+                                 "mean_attempts_with_answer,empty_records,same_value\n");
     for (const BoxSummary &s : summaries) {
         out += QString::number(kMarkbookPage) + QLatin1Char(',') + QString::number(s.box) +
                QLatin1Char(',') + QString::number(s.pupils) + QLatin1Char(',') +
                QString::number(s.correctOnce) + QLatin1Char(',') + meanText(s.meanAttempts) +
                QLatin1Char(',') + csvField(commonWrongText(s.commonWrong)) + QLatin1Char(',') +
                meanText(s.meanAnswered) + QLatin1Char(',') + QString::number(s.emptyRecords) +
-               QLatin1Char('\n');
+               QLatin1Char(',') + QString::number(s.sameValue) + QLatin1Char('\n');
     }
     return out.toUtf8();
 }

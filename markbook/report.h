@@ -2,7 +2,7 @@
 // What the class got right and wrong, and the two CSV forms (UTF-8):
 //   per pupil and box:  pupil,page,box,attempts,correct_once,last_correct,last_answer
 //   per box:            page,box,pupils,correct_once,mean_attempts,common_wrong,
-//                       mean_attempts_with_answer,empty_records
+//                       mean_attempts_with_answer,empty_records,same_value
 #include "markbook/class_data.h"
 
 #include <QByteArray>
@@ -18,6 +18,7 @@ struct WrongAnswerCount
 {
     QString answer; // linear text
     int count = 0;
+    bool sameValue = false; // equal in value to an accepted answer
 };
 
 struct BoxSummary
@@ -30,6 +31,7 @@ struct BoxSummary
     // pupils with at least one such attempt.
     double meanAnswered = 0;
     int emptyRecords = 0;                // empty records of the box (an Enter in an empty box)
+    int sameValue = 0;                   // wrong records equal in value to an accepted answer
     QList<WrongAnswerCount> commonWrong; // most frequent first
 };
 
@@ -55,13 +57,18 @@ private:
         qint64 answered = 0;     // attempts that carried an answer
         int answeringPupils = 0; // pupils with at least one such attempt
         int emptyRecords = 0;
-        QHash<QString, int> wrong; // linear text -> wrong records
+        int sameValue = 0;                      // wrong records equal in value to an accepted one
+        QHash<QString, WrongAnswerCount> wrong; // linear text -> its wrong records
     };
     std::vector<Box> boxes_;
 };
 
 QString meanText(double mean);                             // "2.5"
 QString commonWrongText(const QList<WrongAnswerCount> &w); // "x (3); 2x (1)"
+// The same, each answer equal in value marked: "√128 (3, 同じ値); 2x (1)".
+QString commonWrongValueText(const QList<WrongAnswerCount> &w);
+// "同じ値・別の形 3"
+QString sameValueText(const BoxSummary &s);
 // A CSV field, quoted when it holds a comma, a double quote or a line break.
 QString csvField(const QString &text);
 

@@ -27,15 +27,14 @@ QByteArray tableCsv(const ClassData &data, const QList<int> &pupils)
     QStringList head{QStringLiteral("生徒"), QStringLiteral("フォルダ"), QStringLiteral("○の数"),
                      QStringLiteral("回数")};
     for (int b = 0; b < data.boxCount; ++b)
-        head.append(boxCaption(kMarkbookPage, b));
+        head.append(boxCaption(data.boxCaptions, b));
     head.append(QStringLiteral("解答練習"));
     QString out = line(head);
 
     QStringList summary{QStringLiteral("まとめ"), QString(), QString(), QString()};
     for (const BoxSummary &s : summarize(data))
-        summary.append(s.commonWrong.isEmpty() ? summaryCellText(s)
-                                               : summaryCellText(s) + QStringLiteral("　誤: ") +
-                                                         commonWrongText(s.commonWrong));
+        summary.append(summaryBoxText(s, QStringLiteral("　誤: "))
+                               .replace(QLatin1Char('\n'), QStringLiteral("　")));
     summary.append(QString());
     out += line(summary);
 

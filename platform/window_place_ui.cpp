@@ -60,32 +60,50 @@ protected:
     bool eventFilter(QObject *, QEvent *e) override
     {
         const QEvent::Type t = e->type();
-        if ((t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) && !pending_) {
-            pending_ = true;
-            QTimer::singleShot(0, this, [this] {
-                pending_ = false;
-                if (!window_ || !window_->isVisible())
-                    return;
-                const QRect want = fromPlace ? wanted : window_->frameGeometry();
-                // the placed frame is kept until the window system has told
-                // the frame's size; later moves by the pupil stay, on screen
-                if (!frameMargins(window_).isNull() ||
-                    window_->windowFlags().testFlag(Qt::FramelessWindowHint))
-                    fromPlace = false;
-                const QRect fit = frameInsideScreen(
-                        fixedSize(window_) ? QRect(want.topLeft(), window_->frameGeometry().size())
-                                           : want,
-                        freeArea(window_));
-                if (window_->frameGeometry() != fit)
-                    apply(window_, want);
-            });
-        }
+        if (t == QEvent::Show)
+            framePolls_ = 0;
+        if ((t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) && !pending_)
+            check(0);
         return false;
     }
 
 private:
+    // A decorated window whose frame the window system has not told yet is
+    // looked at again for a while: a window manager frames a new window
+    // without moving it, so no event says when.
+    static constexpr int kFramePolls = 20;
+    static constexpr int kFramePollMs = 100;
+
+    void check(int delayMs)
+    {
+        pending_ = true;
+        QTimer::singleShot(delayMs, this, [this] {
+            pending_ = false;
+            if (!window_ || !window_->isVisible())
+                return;
+            const bool frameless = window_->windowFlags().testFlag(Qt::FramelessWindowHint);
+            if (frameMargins(window_).isNull() && !frameless && framePolls_ < kFramePolls) {
+                ++framePolls_;
+                check(kFramePollMs);
+            }
+            const QRect want = fromPlace ? wanted : window_->frameGeometry();
+            // the placed frame is kept until the window system has told
+            // the frame's size; later moves by the pupil stay, on screen
+            if (!frameMargins(window_).isNull() ||
+                window_->windowFlags().testFlag(Qt::FramelessWindowHint))
+                fromPlace = false;
+            const QRect fit = frameInsideScreen(
+                    fixedSize(window_) ? QRect(want.topLeft(), window_->frameGeometry().size())
+                                       : want,
+                    freeArea(window_));
+            if (window_->frameGeometry() != fit)
+                apply(window_, want);
+        });
+    }
+
     QPointer<QWidget> window_;
     bool pending_ = false;
+    int framePolls_ = 0;
 };
 
 FrameKeeper *keeperOf(QWidget *w)

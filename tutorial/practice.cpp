@@ -1,5 +1,7 @@
 #include "tutorial/practice.h"
+#include "grading/value_check.h"
 
+#include "grading/content_names.h"
 #include "grading/line_formats.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
@@ -11,20 +13,18 @@
 
 QString practiceStatusFileName()
 {
-    return QStringLiteral("DK00_%1.dat").arg(kPracticePage);
+    return pageStatusName(kTutorialChapter, kPracticePage);
 }
 
 QString practiceAnswerFileName(int questionNumber, int alternative, int alternatives)
 {
-    QString name = QStringLiteral("DA00_%1_%2").arg(kPracticePage).arg(questionNumber);
-    if (alternatives != 1)
-        name += QStringLiteral("_%1").arg(alternative);
-    return name + QStringLiteral(".dat");
+    return acceptedAnswerName(kTutorialChapter, kPracticePage, questionNumber, alternative,
+                              alternatives);
 }
 
 QString practiceRecordFileName(int questionIndex)
 {
-    return QStringLiteral("YK00_%1_%2.dat").arg(kPracticePage).arg(questionIndex);
+    return lastAnswerRecordName(kTutorialChapter, kPracticePage, questionIndex);
 }
 
 QString findPracticeFile(const SessionPaths &paths, const QString &name)
@@ -166,4 +166,19 @@ QString practiceCaption(int questionIndex)
 int followingQuestion(int questionIndex)
 {
     return (questionIndex + 1 >= kPracticeQuestions || questionIndex < 0) ? 0 : questionIndex + 1;
+}
+
+bool practiceSameValue(const PracticeQuestion &question, std::span<const AnswerCell> written)
+{
+    const std::optional<AnswerValue> value = valueOf(written);
+    if (!value)
+        return false;
+    const int count = std::clamp(question.answersRead, 0, kPracticeAlternatives);
+    for (int j = 0; j < count; ++j) {
+        const PracticeAnswer &a = question.answers[size_t(j)];
+        const int n = std::clamp(a.count, 0, kPracticeCells);
+        if (valueOf(std::span<const StoredCell>(a.cells.data(), size_t(n))) == value)
+            return true;
+    }
+    return false;
 }

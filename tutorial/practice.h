@@ -70,6 +70,10 @@ bool readPracticeAnswer(const QString &path, PracticeAnswer &answer);
 // in symbol, position and exponent, cell for cell. An empty answer never is.
 bool checkPracticeAnswer(const PracticeQuestion &question, std::span<const AnswerCell> written);
 
+// True when the written cells are readable and equal in value to one of the
+// question's accepted answers (grading/value_check.h).
+bool practiceSameValue(const PracticeQuestion &question, std::span<const AnswerCell> written);
+
 // The record file's content: "symbol,position,True" per cell, CR LF lines.
 QByteArray practiceRecordBytes(std::span<const AnswerCell> written);
 // Where the practice records go: the pupil's own UserDataDir/kaitou (found

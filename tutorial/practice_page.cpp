@@ -25,7 +25,7 @@ const PracticeAnswer *practiceModel(const PracticePageState &s)
 
 void loadPracticePage(PracticePageState &s, PracticeEnv &env)
 {
-    s.correctShown = s.wrongShown = s.nextShown = false;
+    s.correctShown = s.wrongShown = s.sameValueShown = s.nextShown = false;
     env.editor.setUpPracticeBoxes();
     checkPracticeStatus(env.paths, env.messages);
     s.questionIndex = 0;
@@ -40,14 +40,14 @@ void startPractice(PracticePageState &s, PracticeEnv &env)
     loadPracticeSet(env.paths, env.messages, practiceSet(s), true);
     s.questionIndex = 0;
     s.caption = QString::fromUtf8(kPracticeFirstCaption);
-    s.correctShown = s.wrongShown = false;
+    s.correctShown = s.wrongShown = s.sameValueShown = false;
     env.editor.showModel(practiceModel(s));
 }
 
 void nextQuestion(PracticePageState &s, PracticeEnv &env)
 {
     env.editor.clearAnswerBox();
-    s.correctShown = s.wrongShown = false;
+    s.correctShown = s.wrongShown = s.sameValueShown = false;
     s.questionIndex = followingQuestion(s.questionIndex);
     env.editor.showModel(practiceModel(s));
     s.caption = practiceCaption(s.questionIndex);
@@ -75,6 +75,9 @@ void writePracticeAnswer(PracticePageState &s, PracticeEnv &env)
                          checkPracticeAnswer(s.set->questions[s.questionIndex], written);
     s.correctShown = correct;
     s.wrongShown = !correct;
+    s.sameValueShown = !correct && s.set && s.questionIndex >= 0 &&
+                       s.questionIndex < kPracticeQuestions &&
+                       practiceSameValue(s.set->questions[s.questionIndex], written);
     env.editor.finishWrite();
 }
 

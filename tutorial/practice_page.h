@@ -51,13 +51,14 @@ struct PracticePageState
     // Made by the first "解答練習" (it is read then).
     std::unique_ptr<PracticeSet> set;
     int questionIndex = 0;
-    QString caption;            // Label4
-    QString hint;               // Label5
-    bool correctShown = false;  // "○"
-    bool wrongShown = false;    // "×"
-    bool nextShown = false;     // "次の問題" and "クリックしてください　→"
-    bool blinkRedNext = true;   // the next blink tick paints "次の問題" red
-    bool recordWritten = false; // the last write reached the record file
+    QString caption;             // Label4
+    QString hint;                // Label5
+    bool correctShown = false;   // "○"
+    bool wrongShown = false;     // "×"
+    bool sameValueShown = false; // "×", and the value is right in another form
+    bool nextShown = false;      // "次の問題" and "クリックしてください　→"
+    bool blinkRedNext = true;    // the next blink tick paints "次の問題" red
+    bool recordWritten = false;  // the last write reached the record file
 };
 
 // Page load (once): set-up without reading, question 1 caption and hint.

@@ -11,7 +11,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 // Font sizes are points on the screen (96 logical dots per inch).
@@ -216,6 +218,10 @@ void AnswerBoxWidget::paintStrokes(QPainter &p) const
             p.setPen(s.colour);
             // placed by the top-left corner of the character cell: Qt draws at the baseline
             const QPointF at = toPixels(s.x1, s.y1);
+            if (s.cellWidth > 0) {
+                drawInCell(p, s, at);
+                continue;
+            }
             p.drawText(QPointF(at.x(), at.y() + s.ascent), s.text);
             continue;
         }
@@ -225,6 +231,24 @@ void AnswerBoxWidget::paintStrokes(QPainter &p) const
         p.setPen(QPen(s.colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawLine(toPixels(s.x1, s.y1), toPixels(s.x2, s.y2));
     }
+    p.restore();
+}
+
+void AnswerBoxWidget::drawInCell(QPainter &p, const Stroke &s, QPointF at) const
+{
+    const qreal left = toPixels(s.cellLeft, s.y1).x();
+    const qreal room = toPixels(s.cellLeft + s.cellWidth, s.y1).x() - left;
+    // measured in widget pixels, as the places are (a printer scales both alike)
+    const qreal advance = QFontMetricsF(s.font).horizontalAdvance(s.text);
+    const qreal baseline = at.y() + s.ascent;
+    if (advance <= room || advance <= 0) {
+        p.drawText(QPointF(std::clamp(at.x(), left, left + room - advance), baseline), s.text);
+        return;
+    }
+    p.save();
+    p.translate(left, baseline);
+    p.scale(room / advance, 1.0);
+    p.drawText(QPointF(0, 0), s.text);
     p.restore();
 }
 
@@ -248,6 +272,41 @@ void AnswerBoxWidget::clear()
 {
     m_strokes.clear();
     update();
+    tellReadingChange();
+    emit drawingStarted(m_box);
+}
+
+// Screen readers hear the answer as it is written: the part of the reading
+// that went and the part that came (between the common start and end of the
+// old and the new reading), then the caret at the reading's end.
+void AnswerBoxWidget::tellReadingChange()
+{
+    if (!QAccessible::isActive())
+        return;
+    const QString now = answerText();
+    if (now == m_toldReading)
+        return;
+    const QString before = std::exchange(m_toldReading, now);
+    const qsizetype shorter = qMin(before.size(), now.size());
+    qsizetype start = 0;
+    while (start < shorter && before.at(start) == now.at(start))
+        ++start;
+    qsizetype tail = 0;
+    while (tail < shorter - start &&
+           before.at(before.size() - 1 - tail) == now.at(now.size() - 1 - tail))
+        ++tail;
+    const QString removed = before.mid(start, before.size() - tail - start);
+    const QString inserted = now.mid(start, now.size() - tail - start);
+    if (!removed.isEmpty()) {
+        QAccessibleTextRemoveEvent event(this, int(start), removed);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (!inserted.isEmpty()) {
+        QAccessibleTextInsertEvent event(this, int(start), inserted);
+        QAccessible::updateAccessibility(&event);
+    }
+    QAccessibleTextCursorEvent caret(this, int(now.size()));
+    QAccessible::updateAccessibility(&caret);
 }
 
 void AnswerBoxWidget::setFont(const QString &name, bool bold, int points)
@@ -272,6 +331,7 @@ void AnswerBoxWidget::setDrawColour(quint32 bgr)
 
 void AnswerBoxWidget::drawText(double x, double y, const QString &text)
 {
+    tellReadingChange();
     Stroke s;
     s.isText = true;
     s.x1 = x;
@@ -280,6 +340,23 @@ void AnswerBoxWidget::drawText(double x, double y, const QString &text)
     s.font = m_font;
     s.ascent = m_ascent;
     s.colour = m_colour;
+    addStroke(std::move(s));
+    update();
+}
+
+void AnswerBoxWidget::drawTextInCell(double x, double y, const QString &text, double cellLeft,
+                                     double cellWidth)
+{
+    Stroke s;
+    s.isText = true;
+    s.x1 = x;
+    s.y1 = y;
+    s.text = text;
+    s.font = m_font;
+    s.ascent = m_ascent;
+    s.colour = m_colour;
+    s.cellLeft = cellLeft;
+    s.cellWidth = qMax(0.0, cellWidth);
     addStroke(std::move(s));
     update();
 }

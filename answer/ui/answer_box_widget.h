@@ -41,6 +41,8 @@ public:
     void setFont(const QString &name, bool bold, int points) override;
     void setDrawColour(quint32 bgr) override;
     void drawText(double x, double y, const QString &text) override;
+    void drawTextInCell(double x, double y, const QString &text, double cellLeft,
+                        double cellWidth) override;
     void drawLine(double x1, double y1, double x2, double y2, quint32 bgr) override;
     bool isVisible() const override;
     void takeFocus() override;
@@ -60,6 +62,8 @@ public:
 
 signals:
     void clicked(int box);
+    // The editor starts drawing the box anew: its answer may have changed.
+    void drawingStarted(int box);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -72,6 +76,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void tellReadingChange();
+    QString m_toldReading; // the reading screen readers were last told
     // One text or line, in box units.
     struct Stroke
     {
@@ -82,8 +88,10 @@ private:
         qreal ascent = 0;
         qreal lineWidth = 1; // widget pixels, before rounding to the device
         QColor colour;
+        double cellLeft = 0, cellWidth = 0; // text kept inside its cell; 0 wide: none
     };
     void addStroke(Stroke stroke);
+    void drawInCell(QPainter &p, const Stroke &s, QPointF at) const;
     AnswerEditor *m_editor = nullptr;
     int m_page = 0;
     int m_box = 0;

@@ -20,17 +20,10 @@ namespace {
 // The level as the keypad names it.
 QString levelCaption(CellLevel level)
 {
-    switch (level) {
-    case CellLevel::Normal:
-        return QStringLiteral("普通");
-    case CellLevel::Denominator:
-        return QStringLiteral("分母");
-    case CellLevel::Numerator:
-        return QStringLiteral("分子");
-    case CellLevel::None:
-        break;
-    }
-    return QString();
+    return level == CellLevel::Denominator ? Keypad::keyName(KeypadKey::Denominator)
+           : level == CellLevel::Numerator ? Keypad::keyName(KeypadKey::Numerator)
+           : level == CellLevel::Normal    ? Keypad::keyName(KeypadKey::Normal)
+                                           : QString();
 }
 
 } // namespace

@@ -26,13 +26,11 @@ namespace {
 constexpr int kPupils = 1000;
 constexpr int kBoxes = 8;
 
-AnswerCell cellOf(const QString &symbol, const char *position = "futuu", bool exponent = false,
-                  bool inRoot = false)
+AnswerCell cellOf(const QString &symbol, bool inRoot = false)
 {
     AnswerCell c;
     c.symbol = symbol;
-    c.level = cellLevelFromWord(QString::fromLatin1(position));
-    c.exponent = exponent;
+    c.level = CellLevel::Normal;
     c.inRoot = inRoot;
     return c;
 }
@@ -63,8 +61,8 @@ std::shared_ptr<const ClassData> makeClass()
             }
             if (box.attempts > 0)
                 box.lastCells = {cellOf(QString::number((p + box.attempts) % 40)),
-                                 cellOf(QStringLiteral("√"), "futuu", false, true),
-                                 cellOf(QString::number(b + 2), "futuu", false, true)};
+                                 cellOf(QStringLiteral("√"), true),
+                                 cellOf(QString::number(b + 2), true)};
             row.boxes.push_back(std::move(box));
         }
         data->pupils.push_back(std::move(row));

@@ -1,8 +1,10 @@
 #pragma once
 // Small rules of the problem page's screen side (QtCore only).
+#include <QList>
+#include <QRect>
 #include <QString>
 
-// "F361_" + page + "_" + (hot spot + 1) + ".rtf"
+// The explanation of a hot spot (from 0): "F361_1_2.rtf" (explanationName).
 QString hotSpotTitle(int page, int hotSpot);
 // Tool tip of an answer box while the mouse moves over it: empty for the
 // current box.
@@ -11,6 +13,12 @@ QString boxToolTip(int box, int currentBox);
 QString pageTitleText(int page);
 // Page width in twips for a screen with `twipsPerPixelX` horizontal twips per pixel.
 int pageWidthTwips(int twipsPerPixelX);
+// Where a note of `size` goes beside an answer box `box` on a page `page`:
+// right of the box, else below, above or left of it, the first place that
+// lies inside the page and covers none of `keepClear` (the page's answer
+// boxes and marks). When none does, below the box, moved into the page.
+QRect notePlace(const QRect &box, const QSize &size, const QRect &page,
+                const QList<QRect> &keepClear);
 // The "経過" button's own caption, shown while no earlier answer is on
 // display (at load, after "Ｐ１" and after "初期化").
 inline const char *kProgressDesignCaption = "経過";

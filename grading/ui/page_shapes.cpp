@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kTickTwips = 45;     // half the length of a dimension line's end tick
+constexpr double kTickTwips = 45;      // half the length of a dimension line's end tick
 constexpr double kGapHeightTwips = 60; // the white gap behind a label on a dimension line
 constexpr double kGapMarginTwips = 90; // that gap's width beyond the label
 
@@ -144,8 +144,8 @@ void dimension(QPainter &p, QPointF a, QPointF b, const FigureShape &s, const QF
     const QPointF mid = (a2 + b2) / 2;
     if (s.labelDistance == 0) {
         const QFont font = labelFont(pageFont, s.size, s.italic);
-        const double w = QFontMetricsF(font).horizontalAdvance(s.text + s.root)
-                + px(kGapMarginTwips);
+        const double w =
+                QFontMetricsF(font).horizontalAdvance(s.text + s.root) + px(kGapMarginTwips);
         const double h = px(kGapHeightTwips);
         p.fillRect(QRectF(mid.x() - w / 2, mid.y() - h / 2, w, h), Qt::white);
         label(p, mid, s, pageFont);
@@ -162,8 +162,8 @@ QPointF shapePoint(const std::vector<QPointF> &mapped, const FigureShape &s, siz
     return k >= 0 && size_t(k) < mapped.size() ? mapped[size_t(k)] : QPointF();
 }
 
-void drawShape(QPainter &p, const FigureShape &s, const std::vector<QPointF> &pt,
-               const Mapper &m, const QFont &pageFont)
+void drawShape(QPainter &p, const FigureShape &s, const std::vector<QPointF> &pt, const Mapper &m,
+               const QFont &pageFont)
 {
     const QPointF a = shapePoint(pt, s, 0), b = shapePoint(pt, s, 1), c = shapePoint(pt, s, 2);
     switch (s.kind) {
@@ -231,8 +231,7 @@ void drawFigure(QPainter &p, const PageFigure &figure, const QRectF &area, const
 
 // Runs of text on one line, as large as the rectangle's height allows and
 // made smaller until they fit its width.
-void drawFormula(QPainter &p, const PageFormula &formula, const QRectF &area,
-                 const QFont &pageFont)
+void drawFormula(QPainter &p, const PageFormula &formula, const QRectF &area, const QFont &pageFont)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);

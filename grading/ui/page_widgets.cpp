@@ -198,8 +198,11 @@ PageContent buildPageContent(QWidget *page, const PageDescription &description)
         auto *hs = new HotSpot(int(i), page);
         hs->setObjectName(QStringLiteral("Label26_%1").arg(i));
         hs->setGeometry(pixelRect(h.place));
-        if (!h.description.isEmpty())
+        // a screen reader names the hot spot by the explanation it opens
+        if (!h.description.isEmpty()) {
+            hs->setAccessibleName(h.description);
             hs->setAccessibleDescription(h.description);
+        }
         out.hotSpots.push_back(hs);
     }
     return out;

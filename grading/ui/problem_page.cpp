@@ -3,6 +3,7 @@
 #include "answer/editor.h"
 #include "answer/ui/answer_box_widget.h"
 #include "grading/checking.h"
+#include "grading/content_names.h"
 #include "grading/editor_page.h"
 #include "grading/progress.h"
 #include "grading/records.h"
@@ -12,6 +13,7 @@
 #include "grading/ui/page_flow.h"
 #include "grading/ui/page_rules.h"
 #include "grading/ui/page_widgets.h"
+#include "grading/ui/value_note.h"
 #include "platform/busy_pointer.h"
 #include "platform/files.h"
 #include "platform/twips.h"
@@ -110,12 +112,11 @@ ProblemPage::ProblemPage(AnswerEditor &editor, GradingState &grading, Session &s
 // line, the teacher) which page cannot be shown.
 void ProblemPage::loadPageFile()
 {
-    const QString name = pageFileName(QString::fromLatin1(kChapterCode), kPageNumber);
+    const QString name = pageDescriptionName(kProblemChapter, kPageNumber);
     const QString path =
             findDataFile(m_session.paths.programDir, m_session.paths.contentRoot, name);
     PageReadResult read = ::readPageFile(path.isEmpty() ? name : path);
-    if (read.ok() &&
-        (read.page.chapter != QLatin1String(kChapterCode) || read.page.number != kPageNumber))
+    if (read.ok() && (read.page.chapter != kProblemChapter.code || read.page.number != kPageNumber))
         read.problems.append({1, 1,
                               QStringLiteral("このファイルは %1 章 %2 ページのものです")
                                       .arg(read.page.chapter)
@@ -163,6 +164,7 @@ void ProblemPage::buildContent()
             setTabOrder(m_hotSpots[i - 1], h);
     }
 
+    m_valueNote = new ValueNote(this);
     const QFont marks = markFont(font());
     for (int b = 0; b < int(m_page.boxes.size()); ++b) {
         const PageBox &bp = m_page.boxes[size_t(b)];
@@ -173,8 +175,12 @@ void ProblemPage::buildContent()
         w->attach(&m_editor, kPageNumber, b);
         w->setMouseTracking(true);
         w->installEventFilter(this);
+        // what is asked, then how to write (the box's own description)
         if (!bp.description.isEmpty())
-            w->setAccessibleDescription(bp.description);
+            w->setAccessibleDescription(bp.description + QStringLiteral("。") +
+                                        w->accessibleDescription());
+        connect(w, &AnswerBoxWidget::drawingStarted, this,
+                [this, w](int box) { m_valueNote->boxShows(w, m_view->answer(box)); });
         m_boxes.push_back(w);
 
         auto *mark = new QLabel(QStringLiteral("○"), this);
@@ -191,6 +197,15 @@ void ProblemPage::buildContent()
         mark->move(twipsToPixels(bp.markLeft), twipsToPixels(bp.markTop));
         m_marks.push_back(mark);
     }
+    m_valueNote->raise();
+}
+
+QList<QRect> ProblemPage::answerPlaces() const
+{
+    QList<QRect> places;
+    for (size_t b = 0; b < m_boxes.size(); ++b)
+        places << m_boxes[b]->geometry() << m_marks[b]->geometry();
+    return places;
 }
 
 // Page load: place, hide boxes and marks, the hot spots' pointer, Timer1.
@@ -375,8 +390,14 @@ void ProblemPage::commitAnswer()
 {
     if (!pageUsable())
         return;
-    ::commitAnswer(m_grading, m_session.paths, m_platform.messages, m_editor.currentPage(),
-                   *m_view);
+    const CommitResult r = ::commitAnswer(m_grading, m_session.paths, m_platform.messages,
+                                          m_editor.currentPage(), *m_view);
+    if (r.outcome != CommitOutcome::Stored || r.box < 0 || r.box >= int(m_boxes.size()))
+        return;
+    if (r.sameValue)
+        m_valueNote->showBeside(m_boxes[size_t(r.box)], m_view->answer(r.box), answerPlaces());
+    else if (m_valueNote->notedBox() == m_boxes[size_t(r.box)])
+        m_valueNote->dismiss();
 }
 
 void ProblemPage::showProgressStep()

@@ -22,6 +22,7 @@ class AnswerBoxWidget;
 class HotSpot;
 class QLabel;
 class QTimer;
+class ValueNote;
 struct GradingState;
 struct Session;
 struct Platform;
@@ -79,6 +80,8 @@ public:
     bool pageUsable() const { return m_pageProblem.isEmpty(); }
     const QString &pageProblemMessage() const { return m_pageProblem; }
     QLabel *labTitle() const { return m_labTitle; }
+    // The note beside a box whose answer has the right value in another form.
+    ValueNote *valueNote() const { return m_valueNote; }
     QTimer *firstLoadTimer() const { return m_firstLoadTimer; }
     QTimer *startCheckTimer() const { return m_startCheckTimer; }
     EditorGradingPage &gradingView();
@@ -123,6 +126,7 @@ private:
     void showDataLoad(bool on);
     void noticeNow();
     void showDesignProgressCaption();
+    QList<QRect> answerPlaces() const; // boxes and marks, which a note leaves clear
 
     std::function<bool(const QString &label)> m_isContentLabel;
     std::function<bool()> m_indexVisible;
@@ -137,6 +141,7 @@ private:
     std::vector<QLabel *> m_marks;
     std::vector<HotSpot *> m_hotSpots;
     QLabel *m_labTitle = nullptr;
+    ValueNote *m_valueNote = nullptr;
     PageTimings m_timings;
     QTimer *m_firstLoadTimer = nullptr;
     QTimer *m_startCheckTimer = nullptr;

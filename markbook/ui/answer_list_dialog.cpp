@@ -37,7 +37,7 @@ QString recordDateText(qint64 modifiedMs)
 }
 
 AnswerListDialog::AnswerListDialog(const PupilRow &row, int box, AnswerPictures &pictures,
-                                   QWidget *parent)
+                                   QWidget *parent, const QStringList &captions)
     : QDialog(parent)
 {
     const BoxResult &b = row.boxes.at(size_t(box));
@@ -47,9 +47,9 @@ AnswerListDialog::AnswerListDialog(const PupilRow &row, int box, AnswerPictures 
                            !a->readable ? QList<AnswerCell>()
                            : g.earlier  ? earlierRecordCells(a->path)
                                         : cellsOf(a->path),
-                           a->linear, a->readable, a->correct, a->modifiedMs});
+                           a->linear, a->readable, a->correct, a->modifiedMs, a->sameValue});
     QString title = QStringLiteral("%1 さん　%2 の答（%3 回）")
-                            .arg(row.pupil, boxCaption(kMarkbookPage, box))
+                            .arg(row.pupil, boxCaption(captions, box))
                             .arg(b.attempts);
     if (b.earlierCount() > 0)
         title += QStringLiteral("　初期化前を含めて %1 回").arg(b.allAttempts());
@@ -63,7 +63,7 @@ AnswerListDialog::AnswerListDialog(const PupilRow &row, AnswerPictures &pictures
         const PracticeEntry &p = row.practice[size_t(q)];
         if (p.present)
             lines_.append({QStringLiteral("第 %1 問").arg(q + 1), QString(), false, p.cells,
-                           p.linear, true, p.correct, p.modifiedMs});
+                           p.linear, true, p.correct, p.modifiedMs, false});
     }
     build(QStringLiteral("%1 さん　解答練習の答").arg(row.pupil), pictures);
 }
@@ -95,9 +95,10 @@ void AnswerListDialog::build(const QString &title, AnswerPictures &pictures)
             ++i;
         }
         table->setItem(i, 0, new QTableWidgetItem(l.label));
-        auto *mark = new QTableWidgetItem(!l.readable ? QStringLiteral("？")
-                                          : l.correct ? QStringLiteral("○")
-                                                      : QStringLiteral("×"));
+        auto *mark = new QTableWidgetItem(!l.readable   ? QStringLiteral("？")
+                                          : l.correct   ? QStringLiteral("○")
+                                          : l.sameValue ? QStringLiteral("× 同じ値・別の形")
+                                                        : QStringLiteral("×"));
         mark->setForeground(l.correct ? QColor(Qt::red) : QColor(Qt::black));
         mark->setTextAlignment(Qt::AlignCenter);
         table->setItem(i, 1, mark);

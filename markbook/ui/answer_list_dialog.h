@@ -17,8 +17,9 @@ class AnswerListDialog : public QDialog
     Q_OBJECT
 public:
     // One box of a pupil: the answer cells are read again from the records.
+    // `captions`: the boxes' captions from the page file (markbook/box_captions.h).
     AnswerListDialog(const PupilRow &row, int box, AnswerPictures &pictures,
-                     QWidget *parent = nullptr);
+                     QWidget *parent = nullptr, const QStringList &captions = {});
     // The pupil's practice answers.
     AnswerListDialog(const PupilRow &row, AnswerPictures &pictures, QWidget *parent = nullptr);
 
@@ -32,6 +33,7 @@ public:
         bool readable = false;
         bool correct = false;
         qint64 modifiedMs = -1;
+        bool sameValue = false; // wrong, but equal in value to an accepted answer
     };
     const QList<Line> &lines() const { return lines_; }
 

@@ -1,7 +1,5 @@
 #include "markbook/ui/box_chart.h"
 
-#include "markbook/box_captions.h"
-
 #include <QPainter>
 
 namespace {
@@ -44,7 +42,7 @@ void drawBoxChart(QPainter &p, const QRectF &area, const QList<BoxStatistics> &s
     }
     double labelWidth = 0;
     for (const BoxStatistics &s : stats)
-        labelWidth = std::max(labelWidth, fm.horizontalAdvance(boxCaption(kMarkbookPage, s.box)));
+        labelWidth = std::max(labelWidth, fm.horizontalAdvance(s.caption));
     labelWidth += gap;
     const double top = area.top() + line * 1.6;
     const double barHeight = std::min(line * 2.2, (area.bottom() - top) / stats.size() - gap);
@@ -53,7 +51,7 @@ void drawBoxChart(QPainter &p, const QRectF &area, const QList<BoxStatistics> &s
     for (const BoxStatistics &s : stats) {
         p.setPen(Qt::black);
         p.drawText(QRectF(area.left(), y, labelWidth - gap, barHeight),
-                   Qt::AlignRight | Qt::AlignVCenter, boxCaption(kMarkbookPage, s.box));
+                   Qt::AlignRight | Qt::AlignVCenter, s.caption);
         const ChartBar bar = chartBar(s);
         const std::array<Part, 3> parts{Part{bar.correct, kCorrectColour, QString()},
                                         Part{bar.attempted, kAttemptedColour, QString()},

@@ -133,9 +133,7 @@ QString ClassTableModel::summaryText(int column) const
     const int box = boxAt(column);
     if (box >= 0) {
         const BoxSummary &s = summaries_[box];
-        return s.commonWrong.isEmpty() ? summaryCellText(s)
-                                       : summaryCellText(s) + QStringLiteral("\n誤: ") +
-                                                 commonWrongText(s.commonWrong);
+        return summaryBoxText(s, QStringLiteral("\n誤: "));
     }
     if (column == kPupilColumn)
         return QStringLiteral("まとめ\n%1 人").arg(data_->pupils.size());
@@ -159,7 +157,9 @@ QVariant ClassTableModel::headerData(int section, Qt::Orientation o, int role) c
         if (box < 0)
             return {};
         const BoxSummary &s = summaries_[box];
-        return summaryCellText(s) + QStringLiteral("\n多い誤答: ") + commonWrongText(s.commonWrong);
+        return summaryCellText(s) +
+               (s.sameValue > 0 ? QLatin1Char('\n') + sameValueText(s) : QString()) +
+               QStringLiteral("\n多い誤答: ") + commonWrongValueText(s.commonWrong);
     }
     if (role != Qt::DisplayRole)
         return {};
@@ -178,5 +178,5 @@ QVariant ClassTableModel::headerData(int section, Qt::Orientation o, int role) c
     if (isPracticeColumn(section))
         return QStringLiteral("解答練習");
     const int box = boxAt(section);
-    return box >= 0 ? QVariant(boxCaption(kMarkbookPage, box)) : QVariant();
+    return box >= 0 && data_ ? QVariant(boxCaption(data_->boxCaptions, box)) : QVariant();
 }

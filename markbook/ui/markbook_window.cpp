@@ -219,8 +219,10 @@ void MarkbookWindow::fillFilterChoices(int boxCount)
     const QSignalBlocker block(filter_);
     const int current = filter_->currentIndex();
     filter_->clear();
+    const auto data = model_->classData();
+    const QStringList captions = data ? data->boxCaptions : QStringList();
     for (const PupilFilter &f : filterChoices(boxCount))
-        filter_->addItem(filterText(f));
+        filter_->addItem(filterText(f, captions));
     filter_->setCurrentIndex(current >= 0 && current < filter_->count() ? current : 0);
     proxy_->setPupilFilter(filterChoices(boxCount).value(filter_->currentIndex()));
 }
@@ -287,7 +289,7 @@ void MarkbookWindow::openCell(const QModelIndex &index)
     const PupilRow &row = data->pupils[size_t(pupil)];
     const int box = model_->boxAt(index.column());
     if (box >= 0 && row.boxes[size_t(box)].allAttempts() > 0) {
-        AnswerListDialog dialog(row, box, *pictures_, this);
+        AnswerListDialog dialog(row, box, *pictures_, this, data->boxCaptions);
         dialog.exec();
     } else if (model_->isPracticeColumn(index.column()) && row.practicePresent() > 0) {
         AnswerListDialog dialog(row, *pictures_, this);

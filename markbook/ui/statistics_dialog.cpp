@@ -1,6 +1,5 @@
 #include "markbook/ui/statistics_dialog.h"
 
-#include "markbook/box_captions.h"
 #include "markbook/ui/box_chart.h"
 
 #include <QDialogButtonBox>
@@ -54,7 +53,7 @@ StatisticsDialog::StatisticsDialog(const QList<BoxStatistics> &stats, QWidget *p
     overview_->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int r = 0; r < order_.size(); ++r) {
         const BoxStatistics &s = stats_[order_[r]];
-        overview_->setItem(r, 0, new QTableWidgetItem(boxCaption(kMarkbookPage, s.box)));
+        overview_->setItem(r, 0, new QTableWidgetItem(s.caption));
         overview_->setItem(r, 1, numberItem(QStringLiteral("%1人").arg(s.lackingMark())));
         overview_->setItem(r, 2, numberItem(QStringLiteral("%1人").arg(s.withMark)));
         overview_->setItem(r, 3, numberItem(QStringLiteral("%1人").arg(s.answered)));

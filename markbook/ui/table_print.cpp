@@ -120,9 +120,7 @@ private:
 
     static QString summaryText(const BoxSummary &s)
     {
-        return s.commonWrong.isEmpty() ? summaryCellText(s)
-                                       : summaryCellText(s) + QStringLiteral("\n誤: ") +
-                                                 commonWrongText(s.commonWrong);
+        return summaryBoxText(s, QStringLiteral("\n誤: "));
     }
 
     double rowHeight(const PupilRow &row) const
@@ -150,7 +148,7 @@ private:
         cell(x, y, box_ * kPupilUnits, headHeight_, QStringLiteral("生徒"), center);
         cell(x, y, box_ * kMarksUnits, headHeight_, QStringLiteral("○の数"), center);
         for (int b = 0; b < data_.boxCount; ++b)
-            cell(x, y, box_, headHeight_, boxCaption(kMarkbookPage, b), center);
+            cell(x, y, box_, headHeight_, boxCaption(data_.boxCaptions, b), center);
         cell(x, y, box_ * kPracticeUnits, headHeight_, QStringLiteral("解答練習"), center);
     }
 

@@ -287,9 +287,12 @@ void DrillbookMainWindow::buildMenus()
         a->setObjectName(name);
         return a;
     };
+    // the gaps between the menus: hidden, so that neither the keyboard nor a
+    // screen reader meets an item without a name
     auto spacer = [bar](const char *name) {
         QAction *a = bar->addAction(QString());
         a->setObjectName(name);
+        a->setVisible(false);
     };
 
     QMenu *file = bar->addMenu(menuCaption("目　次", 'M'));

@@ -12,6 +12,7 @@
 //
 // The main window calls requestExit() from its close handler for every way of
 // closing and cancels the close when it answers false.
+#include "grading/content_names.h"
 #include "grading/records.h"
 
 #include <QHash>
@@ -68,7 +69,7 @@ struct ExitContext
     std::function<bool(const QString &src, const QString &dst)> copyFile;
 
     QString counterFileName = answerCounterFileName();
-    QString recordPrefix = QStringLiteral("Yk361_");
+    QString recordPrefix = answerRecordPrefix(kProblemChapter);
 };
 
 enum class MediumCheck { Present, Missing, Cancelled };

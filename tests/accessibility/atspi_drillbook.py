@@ -130,7 +130,7 @@ def private_home(home):
     return env
 
 
-def start_display(children, env):
+def start_display(children, env, size="1280x1024"):
     if not shutil.which("Xvfb"):
         raise Skip("Xvfb is not installed")
     # -noreset: a server resets when its last client leaves (the probe below,
@@ -138,7 +138,7 @@ def start_display(children, env):
     r, w = os.pipe()
     xvfb_log = open(os.path.join(env["HOME"], "xvfb.log"), "wb")
     try:
-        children.start(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+        children.start(["Xvfb", "-displayfd", str(w), "-screen", "0", size + "x24",
                         "-nolisten", "tcp", "-noreset"], pass_fds=(w,), env=env,
                        stdout=subprocess.DEVNULL, stderr=xvfb_log)
     finally:
@@ -249,6 +249,25 @@ def check_word_at_end(pyatspi, node, what):
         raise Failure("%s: the word at the end of %r is %r (%d, %d)"
                       % (what, value, got, start, stop))
     log("%s: word at the end of %r is %r" % (what, value, got))
+
+
+def check_heard(told, reading):
+    """The text events of a box: what was inserted, put together, is its
+    reading, and the caret was reported at its end."""
+    from gi.repository import GLib
+    context = GLib.MainContext.default()
+
+    def complete():
+        while context.pending():
+            context.iteration(False)
+        inserted = "".join(str(d) for t, d, _ in told if t.startswith("object:text-changed:insert"))
+        carets = [n for t, _, n in told if t.startswith("object:text-caret-moved")]
+        return inserted == reading and len(reading) in carets
+    try:
+        wait_for("text events saying %r" % reading, complete, timeout=10)
+    except Failure:
+        raise Failure("box 1 told screen readers %r" % told)
+    log("box 1 was heard as it was written: %r" % reading)
 
 
 def has_state(pyatspi, node, state):
@@ -393,6 +412,17 @@ def drive(pyatspi, app, home):
     # The keyboard alone. Xvfb has no window manager to hand the new window
     # the keyboard: the pointer is rested on it (X then sends it the keys)
     # and the box is focused through AT-SPI, as a screen reader would.
+    # what a screen reader hears of box 1 while it is written
+    told = []
+
+    def heard(event):
+        try:
+            if event.source is not None and event.source.name == BOX1:
+                told.append((event.type, event.any_data, event.detail1))
+        except Exception:
+            pass
+    pyatspi.Registry.registerEventListener(heard, "object:text-changed", "object:text-caret-moved")
+
     x, y, w, h = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, "abs")
     box.queryComponent().grabFocus()
@@ -405,6 +435,9 @@ def drive(pyatspi, app, home):
     wait_for("box 1 to read %r" % READ_ALOUD,
              lambda: value_text(box) == READ_ALOUD)
     check_word_at_end(pyatspi, box, "box 1")
+    check_heard(told, READ_ALOUD)
+    pyatspi.Registry.deregisterEventListener(heard, "object:text-changed",
+                                             "object:text-caret-moved")
     press(pyatspi, XK["Return"])
 
     # stored: the record file holds what was typed

@@ -10,6 +10,8 @@
 #include "grading/working_owner.h"
 #include "grading/ui/notices.h"
 #include "grading/ui/page_widgets.h"
+#include "grading/ui/value_note.h"
+#include "grading/value_check.h"
 #include "platform/app_setup.h"
 #include "platform/busy_pointer.h"
 #include "platform/files.h"
@@ -286,6 +288,9 @@ private slots:
         QCOMPARE(top, (QStringList{"File:目　次(&M)", "space1:", "hyouji0:表示(&V)",
                                    "space2:", "pri0:印刷(&P)", "space3:", "kensaku1:検索(&S)",
                                    "space4:", "ver01:バージョン情報(&H)"}));
+        // nothing the keyboard or a screen reader meets on the bar is unnamed
+        for (QAction *a : w->menuBar()->actions())
+            QVERIFY2(!a->isVisible() || !a->text().isEmpty(), qPrintable(a->objectName()));
         auto items = [this](const char *menu) {
             QStringList out;
             for (QAction *a : w->menuBar()->findChild<QMenu *>(menu)->actions())
@@ -369,6 +374,34 @@ private slots:
         QCOMPARE(w->keypad().button("√")->accessibleName(), QStringLiteral("平方根"));
         QCOMPARE(w->keypad().button("分母")->accessibleName(), QStringLiteral("分数の分母へ"));
         QCOMPARE(page()->mark(0)->accessibleName(), QStringLiteral("正解"));
+    }
+
+    // what a screen reader says of the page: each box names its problem (the
+    // figure's numbers in words) before how to write, each hot spot the
+    // explanation it opens
+    void pageSpeaksToScreenReaders()
+    {
+        openWindow();
+        const QStringList boxAsks = {"ａの２乗＝",
+                                     "ｂの２乗＝",
+                                     "ａの２乗＋ｂの２乗＝",
+                                     "ＢＣ＝４、ＡＢ＝７",
+                                     "角Ａ＝４５度、ＢＤ＝１０、ＤＣ＝６",
+                                     "ＡＣ＝６、ＡＢ＝８",
+                                     "ＡＣ＝３",
+                                     "ＡＢ＝１３、ＡＤ＝５、ＢＤ＝１２"};
+        QCOMPARE(page()->boxCount(), int(boxAsks.size()));
+        for (int b = 0; b < page()->boxCount(); ++b) {
+            const QString d = page()->box(b)->accessibleDescription();
+            QVERIFY2(d.contains(boxAsks[b]), qPrintable(d));
+            QVERIFY2(d.contains(QStringLiteral("エンターキー")), qPrintable(d));
+        }
+        for (int i = 0; i < page()->hotSpotCount(); ++i) {
+            QAccessibleInterface *info = QAccessible::queryAccessibleInterface(page()->hotSpot(i));
+            QVERIFY(info);
+            QVERIFY2(info->text(QAccessible::Name).endsWith(QStringLiteral("の説明")),
+                     qPrintable(QString::number(i)));
+        }
     }
 
     void barToggles()
@@ -975,6 +1008,56 @@ private slots:
         QCOMPARE(messages.texts(), QStringList());
         QVERIFY2(!page()->mark(box)->isHidden(), qPrintable(cellsText(ed().box(1, box))));
         QCOMPARE(grading->answerNumber[1][box], 1);
+    }
+
+    // √128 in the box of 8√2: no circle, a note beside the box (no message
+    // box) that screen readers get too; it goes when the box changes.
+    void rightValueOtherFormGetsTheNote()
+    {
+        openWindow();
+        ValueNote *note = page()->valueNote();
+        const QString ownDescription = page()->box(4)->accessibleDescription();
+        QTest::mouseClick(page()->box(4), Qt::LeftButton);
+        for (const char *k : {"√", "1", "2", "8"})
+            press(k);
+        press("書き込み");
+        QCOMPARE(messages.texts(), QStringList());
+        QVERIFY(page()->mark(4)->isHidden());
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QString::fromUtf8(kSameValueNote));
+        QCOMPARE(note->notedBox(), page()->box(4));
+        QVERIFY(page()->box(4)->accessibleDescription().endsWith(
+                QString::fromUtf8(kSameValueNote)));
+        QVERIFY(page()->box(4)->accessibleDescription().startsWith(ownDescription));
+        for (int b = 0; b < 8; ++b) {
+            QVERIFY(!note->geometry().intersects(page()->box(b)->geometry()));
+            QVERIFY(!note->geometry().intersects(page()->mark(b)->geometry()));
+        }
+        QVERIFY(page()->rect().contains(note->geometry()));
+        QCOMPARE(grading->answerNumber[1][4], 1);
+        QVERIFY(!grading->boxStatus[1][4].correctOnce);
+
+        // writing in another box leaves it; a change of its own box takes it away
+        press("2");
+        QVERIFY(note->isVisible());
+        QTest::mouseClick(page()->box(4), Qt::LeftButton);
+        press("１字消し");
+        QVERIFY(note->isHidden());
+        QCOMPARE(page()->box(4)->accessibleDescription(), ownDescription);
+
+        // a wrong value gets no note, the accepted form its circle and none
+        press("7");
+        press("書き込み");
+        QVERIFY(note->isHidden());
+        QTest::mouseClick(page()->box(4), Qt::LeftButton);
+        for (int i = 0; i < 4; ++i)
+            press("１字消し");
+        for (const char *k : {"8", "√", "2"})
+            press(k);
+        press("書き込み");
+        QVERIFY2(!page()->mark(4)->isHidden(),
+                 qPrintable(cellsText(ed().box(1, 4)) + messages.texts().join('|')));
+        QVERIFY(note->isHidden());
     }
 
     void focusedBoxIsScrolledIntoView_data()

@@ -81,6 +81,38 @@ private slots:
         QCOMPARE(p.height, height);
     }
 
+    // A note goes right of its box, else below, above, left, clear of the
+    // other boxes and inside the page; with no room anywhere, below, moved in.
+    void notePlaces_data()
+    {
+        QTest::addColumn<QRect>("box");
+        QTest::addColumn<QList<QRect>>("keepClear");
+        QTest::addColumn<QRect>("place");
+        const QRect box(100, 100, 100, 40);
+        const QSize note(80, 30);
+        QTest::newRow("right") << box << QList<QRect>{box} << QRect(QPoint(204, 100), note);
+        QTest::newRow("below: a box on the right")
+                << box << QList<QRect>{box, QRect(210, 90, 50, 50)}
+                << QRect(QPoint(100, 144), note);
+        QTest::newRow("above: boxes right and below")
+                << box << QList<QRect>{box, QRect(210, 90, 50, 50), QRect(100, 150, 50, 50)}
+                << QRect(QPoint(100, 66), note);
+        QTest::newRow("left: right at the page's edge, below and above taken")
+                << QRect(300, 100, 90, 40)
+                << QList<QRect>{QRect(300, 150, 50, 50), QRect(300, 50, 50, 40)}
+                << QRect(QPoint(216, 100), note);
+        QTest::newRow("nowhere: below, moved into the page")
+                << QRect(320, 360, 80, 40) << QList<QRect>{QRect(0, 0, 400, 400)}
+                << QRect(QPoint(320, 370), note);
+    }
+    void notePlaces()
+    {
+        QFETCH(QRect, box);
+        QFETCH(QList<QRect>, keepClear);
+        QFETCH(QRect, place);
+        QCOMPARE(notePlace(box, QSize(80, 30), QRect(0, 0, 400, 400), keepClear), place);
+    }
+
     void barsAndButtons()
     {
         QCOMPARE(pageButtonColour(1, 1), 0xC0FFFFu);

@@ -76,9 +76,11 @@ void TestLineFormats::contentFilesRoundTrip_data()
     QTest::addColumn<int>("form");
     const QString runtime = qEnvironmentVariable("ZEL_RUNTIME_DIR");
     int files = 0;
-    for (const QString &folder : {runtime + QStringLiteral("/CDROM/data"), runtime + QStringLiteral("/data")}) {
+    for (const QString &folder :
+         {runtime + QStringLiteral("/CDROM/data"), runtime + QStringLiteral("/data")}) {
         const QDir dir(folder);
-        for (const QString &name : dir.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name)) {
+        for (const QString &name :
+             dir.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name)) {
             FileKind kind;
             CellLineForm form = CellLineForm::WithRoot;
             if (name.startsWith(QLatin1String("DA00_"))) {
@@ -124,11 +126,13 @@ void TestLineFormats::linesRoundTrip_data()
     const int noRoot = int(CellLineForm::WithoutRoot);
     QTest::newRow("record: plain") << QByteArray("x,futuu,False,False\r\n") << record << root;
     QTest::newRow("record: fraction in a root")
-            << QByteArray("\x81\xe3,futuu,False,True\r\n2,bunbo,False,True\r\n3,bunsi,False,True\r\n")
+            << QByteArray(
+                       "\x81\xe3,futuu,False,True\r\n2,bunbo,False,True\r\n3,bunsi,False,True\r\n")
             << record << root;
-    QTest::newRow("record: exponent") << QByteArray("a,futuu,False,False\r\n2,futuu,True,False\r\n")
-                                      << record << root;
-    QTest::newRow("record: comma symbol") << QByteArray("|,futuu,False,False\r\n") << record << root;
+    QTest::newRow("record: exponent")
+            << QByteArray("a,futuu,False,False\r\n2,futuu,True,False\r\n") << record << root;
+    QTest::newRow("record: comma symbol")
+            << QByteArray("|,futuu,False,False\r\n") << record << root;
     QTest::newRow("record: double quote symbol")
             << QByteArray("\",futuu,False,False\r\nx,bunsi,True,False\r\n") << record << root;
     QTest::newRow("record: empty answer") << QByteArray() << record << root;
@@ -136,12 +140,12 @@ void TestLineFormats::linesRoundTrip_data()
             << toCp932(QStringLiteral("：,futuu,False\r\n")) << record << noRoot;
     QTest::newRow("practice record: exponent and fraction")
             << QByteArray("x,futuu,False\r\n2,futuu,True\r\n3,bunbo,False\r\n") << record << noRoot;
-    QTest::newRow("accepted: two cells") << QByteArray("2,bunbo,False,False\r\n3,bunsi,False,False\r\n")
-                                         << accepted << root;
+    QTest::newRow("accepted: two cells")
+            << QByteArray("2,bunbo,False,False\r\n3,bunsi,False,False\r\n") << accepted << root;
     QTest::newRow("accepted practice") << QByteArray("7,futuu,False\r\n") << accepted << noRoot;
-    QTest::newRow("status: two boxes")
-            << QByteArray("A1, 0 , 0 , 0 , 2 ,True,True,False\r\nA2, 0 , 0 , 0 , 8 ,False,False,False\r\n")
-            << status << root;
+    QTest::newRow("status: two boxes") << QByteArray("A1, 0 , 0 , 0 , 2 ,True,True,False\r\nA2, 0 "
+                                                     ", 0 , 0 , 8 ,False,False,False\r\n")
+                                       << status << root;
     QTest::newRow("status: negative and large values")
             << QByteArray("tag,-3 , 2147483647 ,-2147483648 , 24 ,False,True,True\r\n") << status
             << root;
@@ -184,9 +188,10 @@ void TestLineFormats::acceptedCellsCut_data()
     QTest::addColumn<int>("cells");
     const int root = int(CellLineForm::WithRoot);
     const int noRoot = int(CellLineForm::WithoutRoot);
-    QTest::newRow("cut after the level") << QByteArray("x,futuu,False,False\r\ny,futuu") << root << 1;
-    QTest::newRow("cut after the exponent") << QByteArray("x,futuu,False,False\r\ny,futuu,True")
-                                            << root << 1;
+    QTest::newRow("cut after the level")
+            << QByteArray("x,futuu,False,False\r\ny,futuu") << root << 1;
+    QTest::newRow("cut after the exponent")
+            << QByteArray("x,futuu,False,False\r\ny,futuu,True") << root << 1;
     QTest::newRow("practice cell at the very end") << QByteArray("x,futuu,False") << noRoot << 1;
     QTest::newRow("practice cells") << QByteArray("x,futuu,False\ny,bunbo,True\n") << noRoot << 2;
     QTest::newRow("nothing") << QByteArray() << root << 0;

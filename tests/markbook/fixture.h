@@ -97,6 +97,23 @@ struct ContentFixture
         writeBytes(data + "DA361_1_1_2.dat", recordBytes(mkCells("n c")));
         writeBytes(data + "DA361_1_2.dat", recordBytes(mkCells("2:b 3:s √:sr 7:sr")));
         writeBytes(data + "DA361_1_3.dat", recordBytes(mkCells("x 2:e")));
+        // the page file: the boxes' places and captions (the accepted answers
+        // above are what the content build makes of it)
+        writeBytes(data + "PG361_1.xml",
+                   QStringLiteral(
+                           "<page format=\"1\" chapter=\"361\" number=\"1\" width=\"9000\" "
+                           "height=\"4000\" font=\"ＭＳ Ｐ明朝\">\n"
+                           "<box left=\"100\" top=\"100\" width=\"2000\" height=\"600\" "
+                           "mark-left=\"2200\" mark-top=\"100\" caption=\"(1) a²＝\" "
+                           "explanation=\"F1.rtf\"><answer>cn</answer><answer>nc</answer></box>\n"
+                           "<box left=\"100\" top=\"1100\" width=\"2000\" height=\"600\" "
+                           "mark-left=\"2200\" mark-top=\"1100\" caption=\"(1) b²＝\" "
+                           "explanation=\"F1.rtf\"><answer>分母[2]分子[3√[7]]</answer></box>\n"
+                           "<box left=\"100\" top=\"2100\" width=\"2000\" height=\"600\" "
+                           "mark-left=\"2200\" mark-top=\"2100\" caption=\"(1) a²＋b²＝\" "
+                           "explanation=\"F1.rtf\"><answer>x指数[2]</answer></box>\n"
+                           "</page>\n")
+                           .toUtf8());
         PrintWriter practice;
         for (int q = 0; q < 20; ++q) {
             writeBoxStatusLine(practice, BoxStatus{QStringLiteral("Q%1").arg(q + 1), 0, 0, 0, 1,

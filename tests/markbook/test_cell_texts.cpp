@@ -4,6 +4,7 @@
 // behind the mark; earlier rounds and empty records shown apart.
 #include "markbook/box_captions.h"
 #include "markbook/cell_texts.h"
+#include "grading/page_file.h"
 
 #include <QtTest>
 
@@ -56,25 +57,34 @@ private slots:
         QVERIFY(!boxCellLine(box).contains(QLatin1Char('\n')));
     }
 
+    // The captions come from the page file, as markbook's content reads them.
     void captions_data()
     {
-        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("fromPageOne"); // else a page file without captions
         QTest::addColumn<int>("box");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("first box") << 1 << 0 << "(1) a²＝";
-        QTest::newRow("between two formulas") << 1 << 2 << "(1) a²＋b²＝";
-        QTest::newRow("figure one") << 1 << 3 << "(2) ①";
-        QTest::newRow("last box") << 1 << 7 << "(2) ⑤";
-        QTest::newRow("box the page lacks") << 1 << 8 << "問 9";
-        QTest::newRow("page without captions") << 2 << 0 << "問 1";
-        QTest::newRow("negative box") << 1 << -1 << "問 0";
+        QTest::newRow("first box") << true << 0 << "(1) a²＝";
+        QTest::newRow("between two formulas") << true << 2 << "(1) a²＋b²＝";
+        QTest::newRow("figure one") << true << 3 << "(2) ①";
+        QTest::newRow("last box") << true << 7 << "(2) ⑤";
+        QTest::newRow("box the page lacks") << true << 8 << "問 9";
+        QTest::newRow("page without captions") << false << 0 << "問 1";
+        QTest::newRow("negative box") << true << -1 << "問 0";
     }
     void captions()
     {
-        QFETCH(int, page);
+        QFETCH(bool, fromPageOne);
         QFETCH(int, box);
         QFETCH(QString, caption);
-        QCOMPARE(boxCaption(page, box), caption);
+        QStringList captions;
+        if (fromPageOne) {
+            const PageReadResult page = readPageFile(qEnvironmentVariable("ZEL_SOURCE_DIR") +
+                                                     "/content/pages/PG361_1.xml");
+            QVERIFY(page.ok());
+            for (const PageBox &b : page.page.boxes)
+                captions << b.caption;
+        }
+        QCOMPARE(boxCaption(captions, box), caption);
     }
 };
 

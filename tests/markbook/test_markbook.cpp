@@ -2,6 +2,7 @@
 // summary and the CSV forms, garbled files, the folder scan with pupils in
 // several folders, and the promise to change nothing in the folders read.
 #include "fixture.h"
+#include "markbook/cell_texts.h"
 #include "markbook/class_reader.h"
 #include "markbook/command_line.h"
 #include "markbook/content.h"
@@ -33,6 +34,23 @@ private slots:
         content_ = std::make_unique<ContentFixture>();
         loaded_ = loadMarkbookContent(content_->programDir());
         QCOMPARE(loaded_.boxCount, 3);
+    }
+
+    // The columns are named by the page file's captions; without a page file
+    // the boxes are counted from the status template and named "問 n".
+    void captionsComeFromThePageFile()
+    {
+        QCOMPARE(loaded_.boxCaptions,
+                 (QStringList{QStringLiteral("(1) a²＝"), QStringLiteral("(1) b²＝"),
+                              QStringLiteral("(1) a²＋b²＝")}));
+        QVERIFY(loaded_.problems.isEmpty());
+
+        ContentFixture noPage;
+        QVERIFY(QFile::remove(noPage.programDir() + "/CDROM/data/PG361_1.xml"));
+        const MarkbookContent old = loadMarkbookContent(noPage.programDir());
+        QCOMPARE(old.boxCount, 3);
+        QVERIFY(old.boxCaptions.isEmpty());
+        QCOMPARE(old.problems.size(), 1);
     }
 
     void linearText_data()
@@ -207,15 +225,55 @@ private slots:
 
         QCOMPARE(QString::fromUtf8(summaryCsv(data)),
                  QStringLiteral("page,box,pupils,correct_once,mean_attempts,common_wrong,"
-                                "mean_attempts_with_answer,empty_records\n"
-                                "1,0,3,1,2.0,\"c (2); a,b (1); n (1)\",2.5,1\n"
-                                "1,1,0,0,0.0,,0.0,0\n"
-                                "1,2,1,0,1.0,x2 (1),1.0,0\n"));
+                                "mean_attempts_with_answer,empty_records,same_value\n"
+                                "1,0,3,1,2.0,\"c (2); a,b (1); n (1)\",2.5,1,0\n"
+                                "1,1,0,0,0.0,,0.0,0,0\n"
+                                "1,2,1,0,1.0,x2 (1),1.0,0,0\n"));
         QCOMPARE(QString::fromUtf8(pupilCsv(data)),
                  QStringLiteral("pupil,page,box,attempts,correct_once,last_correct,last_answer\n"
                                 "2,1,0,3,1,1,nc\n2,1,1,0,0,0,\n2,1,2,1,0,0,x2\n"
                                 "3,1,0,1,0,0,\n3,1,1,0,0,0,\n3,1,2,0,0,0,\n"
                                 "10,1,0,2,0,0,\"a,b\"\n10,1,1,0,0,0,\n10,1,2,0,0,0,\n"));
+    }
+
+    // Wrong answers of the right value in another form are judged wrong,
+    // counted apart and named among the most frequent wrong answers.
+    void sameValueCounted()
+    {
+        QTemporaryDir root;
+        const PupilFiles a{root.path() + "/d1"};
+        a.counter({{1, 3}, {2, 2}});
+        a.record(1, 1, "2:b √:sr 6:sr 3:sr"); // √63/2 = (3√7)/2
+        a.record(1, 2, "2:b √:sr 7:sr");      // √7/2
+        a.record(1, 3, "2:b 3:s √:sr 7:sr");  // accepted
+        a.record(2, 1, "x x");
+        a.record(2, 2, "x ( 2:e"); // unreadable
+        const PupilFiles b{root.path() + "/d2"};
+        b.counter({{1, 1}});
+        b.record(1, 1, "2:b √:sr 6:sr 3:sr");
+
+        const ClassData data = readClass(QStringList{root.path()}, loaded_);
+        const std::vector<AnswerEntry> &answers = data.pupils[0].boxes[1].answers;
+        QCOMPARE(int(answers.size()), 3);
+        QVERIFY(!answers[0].correct && answers[0].sameValue);
+        QVERIFY(!answers[1].correct && !answers[1].sameValue);
+        QVERIFY(answers[2].correct && !answers[2].sameValue);
+
+        const QList<BoxSummary> s = summarize(data);
+        QCOMPARE(s[0].sameValue, 0);
+        QCOMPARE(s[1].sameValue, 2);
+        QCOMPARE(s[2].sameValue, 1);
+        QCOMPARE(commonWrongValueText(s[1].commonWrong),
+                 QStringLiteral("(√63)/2 (2, 同じ値); (√7)/2 (1)"));
+        QCOMPARE(commonWrongText(s[1].commonWrong), QStringLiteral("(√63)/2 (2); (√7)/2 (1)"));
+        QCOMPARE(sameValueText(s[1]), QStringLiteral("同じ値・別の形 2"));
+        QCOMPARE(summaryBoxText(s[1], QStringLiteral("\n誤: ")),
+                 summaryCellText(s[1]) +
+                         QStringLiteral("\n同じ値・別の形 2\n誤: (√63)/2 (2, 同じ値); (√7)/2 (1)"));
+        QCOMPARE(summaryBoxText(s[0], QStringLiteral("\n誤: ")), summaryCellText(s[0]));
+        const QStringList lines = QString::fromUtf8(summaryCsv(data)).split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(2), QStringLiteral("1,1,2,0,2.0,(√63)/2 (2); (√7)/2 (1),2.0,0,2"));
+        QVERIFY(lines.value(3).endsWith(QStringLiteral(",1")));
     }
 
     // A record that is not code page 932 (written as UTF-8, say) is a problem

@@ -78,9 +78,9 @@ private slots:
         const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'));
         QCOMPARE(lines.value(0),
                  QStringLiteral("page,box,pupils,correct_once,mean_attempts,common_wrong,"
-                                "mean_attempts_with_answer,empty_records"));
-        QCOMPARE(lines.value(1), QStringLiteral("1,0,2,1,1.5,\"c,m (1); cm (1)\",1.5,0"));
-        QCOMPARE(lines.value(6), QStringLiteral("1,5,1,0,1.0,,1.0,0"));
+                                "mean_attempts_with_answer,empty_records,same_value"));
+        QCOMPARE(lines.value(1), QStringLiteral("1,0,2,1,1.5,\"c,m (1); cm (1)\",1.5,0,0"));
+        QCOMPARE(lines.value(6), QStringLiteral("1,5,1,0,1.0,,1.0,0,0"));
         QCOMPARE(lines.size(), 10); // header, 8 boxes, the empty piece after the last line end
     }
 

@@ -1,5 +1,6 @@
 // Which pupils the table shows: per box (not answered, no mark, last answer
 // wrong) and over the page (the mark everywhere, a mark missing somewhere).
+#include "grading/page_file.h"
 #include "markbook/pupil_filter.h"
 
 #include <QtTest>
@@ -69,9 +70,16 @@ private slots:
     {
         const QList<PupilFilter> choices = filterChoices(8);
         QCOMPARE(choices.size(), 3 + 3 * 8);
-        QCOMPARE(filterText(choices[0]), QStringLiteral("全員"));
+        // the boxes are named as page 1's file captions them
+        const PageReadResult page =
+                readPageFile(qEnvironmentVariable("ZEL_SOURCE_DIR") + "/content/pages/PG361_1.xml");
+        QVERIFY(page.ok());
+        QStringList captions;
+        for (const PageBox &b : page.page.boxes)
+            captions << b.caption;
+        QCOMPARE(filterText(choices[0], captions), QStringLiteral("全員"));
         QVERIFY(choices.contains(PupilFilter{PupilFilterKind::NotAnswered, 4}));
-        QCOMPARE(filterText(PupilFilter{PupilFilterKind::NotAnswered, 4}),
+        QCOMPARE(filterText(PupilFilter{PupilFilterKind::NotAnswered, 4}, captions),
                  QStringLiteral("(2) ② に答えていない生徒"));
     }
 };

@@ -121,6 +121,7 @@ private slots:
     void unwritableRecordFolderStillJudges();
     void wrapAfterTwenty();
     void startPracticeBeginsAgain();
+    void rightValueOtherForm();
     void emptyAnswerWrongWithEmptyRecord();
     void secondAlternativeAcceptedModelShowsFirst();
     void writeBeforeTheFirstRoundIsWrong();
@@ -435,6 +436,26 @@ void TestPractice::startPracticeBeginsAgain()
     QVERIFY(!page.state.correctShown && !page.state.wrongShown);
     QVERIFY(page.editor.answer.empty());
     QCOMPARE(page.editor.modelText(), QStringLiteral("1q1"));
+}
+
+// Question 1 accepts "1q1": "q" has its value in another form, "2q" has not.
+void TestPractice::rightValueOtherForm()
+{
+    LoadedPracticePage page;
+    startPractice(page.state, page.env);
+    page.editor.answer = row("q");
+    writePracticeAnswer(page.state, page.env);
+    QVERIFY(page.state.wrongShown && page.state.sameValueShown);
+    page.editor.answer = row("2q");
+    writePracticeAnswer(page.state, page.env);
+    QVERIFY(page.state.wrongShown && !page.state.sameValueShown);
+    page.editor.answer = row("q");
+    writePracticeAnswer(page.state, page.env);
+    nextQuestion(page.state, page.env);
+    QVERIFY(!page.state.sameValueShown);
+    page.editor.answer = row("2q1");
+    writePracticeAnswer(page.state, page.env);
+    QVERIFY(page.state.correctShown && !page.state.sameValueShown);
 }
 
 void TestPractice::emptyAnswerWrongWithEmptyRecord()

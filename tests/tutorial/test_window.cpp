@@ -14,6 +14,8 @@
 #include "tutorial/ui/intro_pages.h"
 #include "tutorial/ui/main_window.h"
 #include "tutorial/ui/practice_page_ui.h"
+#include "grading/ui/value_note.h"
+#include "grading/value_check.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -105,6 +107,7 @@ private slots:
     void startsOnPageOne();
     void pagesAndScreenshots();
     void practiceRound();
+    void practiceNoteOfTheRightValue();
     void nextQuestionFromTheKeyboard_data();
     void nextQuestionFromTheKeyboard();
     void noAtExitReturnsToPageOne_data();
@@ -236,6 +239,34 @@ void TestWindow::practiceRound()
     QCOMPARE(f->captionLabel->text(), QStringLiteral("第１問"));
     QCOMPARE(ed.box(4, 0).length, 0);
     QVERIFY(!f->rightMark->isVisible() && !f->wrongMark->isVisible());
+    QVERIFY(rig.boxes.shown.isEmpty());
+}
+
+// Question 1 is "7": "14÷2" is not accepted, but has its value; the note
+// stands beside the answer box until the box changes.
+void TestWindow::practiceNoteOfTheRightValue()
+{
+    Rig rig;
+    rig.w->button(BtnPractice)->click();
+    PracticePage *f = rig.w->practicePage();
+    AnswerEditor &ed = rig.w->editor();
+    const QString ownDescription = f->answerBox->accessibleDescription();
+    for (const char *k : {"1", "4", "÷", "2", "書き込み"})
+        ed.pressKey(QString::fromUtf8(k));
+    QVERIFY(f->wrongMark->isVisible());
+    QVERIFY(f->valueNote->isVisible());
+    QCOMPARE(f->answerBox->accessibleDescription(),
+             ownDescription + QLatin1Char(' ') + QString::fromUtf8(kSameValueNote));
+    QVERIFY(!f->valueNote->geometry().intersects(f->answerBox->geometry()));
+    QVERIFY(!f->valueNote->geometry().intersects(f->modelBox->geometry()));
+    ed.pressKey("１字消し");
+    QVERIFY(!f->valueNote->isVisible());
+    QCOMPARE(f->answerBox->accessibleDescription(), ownDescription);
+    ed.pressKey("2");
+    ed.pressKey("書き込み");
+    QVERIFY(f->valueNote->isVisible());
+    emit f->nextQuestionLink->clicked();
+    QVERIFY(!f->valueNote->isVisible());
     QVERIFY(rig.boxes.shown.isEmpty());
 }
 

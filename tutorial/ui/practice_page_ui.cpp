@@ -1,5 +1,7 @@
 #include "tutorial/ui/practice_page_ui.h"
 
+#include "grading/ui/value_note.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QShortcut>
@@ -68,6 +70,9 @@ PracticePage::PracticePage(AnswerEditor &editor, PracticeEnv &env, PracticePageS
     answerBox->attach(&ed_, kPracticePage, kAnswerBox);
     rightMark = pageText(answerBox, QStringLiteral("○"), 3000, 0, 0x0000FF, 24);
     wrongMark = pageText(answerBox, QStringLiteral("×"), 3000, 0, 0x0000FF, 24);
+    valueNote = new ValueNote(this);
+    connect(answerBox, &AnswerBoxWidget::drawingStarted, this,
+            [this] { valueNote->boxShows(answerBox, env_.editor.answerCells()); });
 
     const struct
     {
@@ -193,6 +198,9 @@ void PracticePage::write()
 {
     writePracticeAnswer(state_, env_);
     refresh();
+    if (state_.sameValueShown)
+        valueNote->showBeside(answerBox, env_.editor.answerCells(),
+                              {modelBox->geometry(), answerBox->geometry()});
 }
 
 void PracticePage::refresh()
@@ -203,6 +211,8 @@ void PracticePage::refresh()
     hintLabel->adjustSize();
     rightMark->setVisible(state_.correctShown);
     wrongMark->setVisible(state_.wrongShown);
+    if (!state_.sameValueShown)
+        valueNote->dismiss();
     nextQuestionLink->setVisible(state_.nextShown);
     clickPrompt->setVisible(state_.nextShown);
 }

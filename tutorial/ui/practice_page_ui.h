@@ -12,6 +12,7 @@
 #include <QKeySequence>
 
 class QShortcut;
+class ValueNote;
 
 // The model box: the editor's drawing laid on the system window colour (the
 // palette's Base, the background of text-entry windows) instead of white.
@@ -54,6 +55,7 @@ public:
     QLabel *hintLabel = nullptr;            // Label5: hint
     QLabel *rightMark = nullptr;            // Label17: "○"
     QLabel *wrongMark = nullptr;            // Label18: "×"
+    ValueNote *valueNote = nullptr;         // the value is right, the form is not
     QLabel *clickPrompt = nullptr;          // Label21: "クリックしてください　→"
     ClickLabel *nextQuestionLink = nullptr; // Label20: "次の問題"
     ClickLabel *calloutLink = nullptr;      // Label15: callout

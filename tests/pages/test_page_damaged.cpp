@@ -1,0 +1,119 @@
+// drillbook with a damaged page file: the pupil is told in Japanese which page
+// cannot be shown, the teacher finds file and line in the same message, the
+// program goes on without the page and writes nothing for it.
+#include "../drillbook_ui/pupil_session.h"
+#include "answer/editor.h"
+#include "core/session.h"
+#include "grading/tables.h"
+#include "grading/ui/problem_page.h"
+#include "platform/app_setup.h"
+#include "platform/busy_pointer.h"
+#include "platform/messagebox.h"
+#include "platform/volumes.h"
+#include "shell/mainwindow/drillbook_main_window.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QStringList filesUnder(const QString &dir)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    out.sort();
+    return out;
+}
+
+QByteArray pageOne()
+{
+    QFile f(qEnvironmentVariable("ZEL_SOURCE_DIR") + "/content/pages/PG361_1.xml");
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestPageDamaged : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installFontSubstitutions(); }
+
+    void damagedPageIsToldAndLeftAlone_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("where"); // "file:line:" in the message
+
+        const QByteArray one = pageOne();
+        QVERIFY(!one.isEmpty());
+        QTest::newRow("cut short") << one.left(one.size() / 2) << "PG361_1.xml:";
+        QTest::newRow("unknown element")
+                << QByteArray(one).replace("<hotspot left=\"780\"", "<hotspt left=\"780\"")
+                << "PG361_1.xml:225:";
+        QTest::newRow("another page's file")
+                << QByteArray(one).replace("number=\"1\"", "number=\"2\"") << "PG361_1.xml:1:";
+        QTest::newRow("empty") << QByteArray() << "PG361_1.xml:";
+        QTest::newRow("binary") << QByteArray(4096, '\xff') << "PG361_1.xml:";
+    }
+    void damagedPageIsToldAndLeftAlone()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, where);
+
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        auto session = std::make_unique<Session>();
+        ScriptedMessageBoxes messages;
+        FixedVolumeSource volumes;
+        NullBusyPointer busy;
+        Platform platform{messages, volumes, busy};
+        settlePupilSeven(*session, platform, tmp.filePath("ZelSoft3"));
+        // the program folder holds the damaged page; the content stays whole
+        const QString programDir = tmp.filePath("program");
+        QVERIFY(QDir().mkpath(programDir + "/data"));
+        QFile page(programDir + "/data/PG361_1.xml");
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(bytes);
+        page.close();
+        session->paths.programDir = programDir;
+        const QStringList before = filesUnder(tmp.filePath("ZelSoft3"));
+
+        auto grading = std::make_unique<GradingState>();
+        auto *w = new DrillbookMainWindow(*session, platform, *grading, PageTimings{50, 100});
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTRY_VERIFY_WITH_TIMEOUT(w->page()->firstLoadDone(), 5000);
+
+        QVERIFY(!w->page()->pageUsable());
+        QCOMPARE(w->page()->boxCount(), 0);
+        QCOMPARE(messages.shown.size(), 1);
+        const QString text = messages.shown[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("1 ページの問題を表示できません。")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(programDir + "/data/" + where), qPrintable(text));
+
+        // the pupil's keys and buttons change nothing and store nothing
+        w->editor().typeText(QStringLiteral("12"));
+        w->editor().pressKey(QStringLiteral("書き込み"));
+        w->page()->commitAnswer();
+        w->page()->resetPage();
+        w->page()->showProgressStep();
+        w->page()->openPage(); // "Ｐ１" tells it again
+        QCOMPARE(messages.shown.size(), 2);
+        QCOMPARE(messages.shown[1].text, text);
+        QCOMPARE(filesUnder(tmp.filePath("ZelSoft3")), before);
+        delete w;
+    }
+};
+
+QTEST_MAIN(TestPageDamaged)
+#include "test_page_damaged.moc"
