@@ -1,6 +1,7 @@
 #include "markbook/content.h"
 
 #include "grading/checking.h"
+#include "grading/content_names.h"
 #include "grading/page_file.h"
 #include "grading/records.h"
 #include "grading/tables.h"
@@ -47,7 +48,7 @@ MarkbookContent loadMarkbookContent(const QString &programDir)
     // No TempDir: a pupil's working copy must never stand in for the template.
 
     GradingState &g = *content.grading;
-    const QString pageName = pageFileName(QString::fromLatin1(kChapterCode), kMarkbookPage);
+    const QString pageName = pageDescriptionName(kProblemChapter, kMarkbookPage);
     const QString pagePath = findDataFile(paths.programDir, paths.contentRoot, pageName);
     const PageReadResult page = readPageFile(pagePath.isEmpty() ? pageName : pagePath);
     if (page.ok()) {
