@@ -51,8 +51,9 @@ int runCommandLine(int argc, char **argv, MarkbookRequest request)
     const QString programDir = QCoreApplication::applicationDirPath();
     if (request.folders.isEmpty())
         request.folders.append(markbookDataRoot(documentsFolder(), programDir));
-    const CsvRun run = runCsv(request, programDir);
-    std::fwrite(run.out.constData(), 1, size_t(run.out.size()), stdout);
+    const CsvRun run = runCsv(request, programDir, [](const QByteArray &bytes) {
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    });
     std::fflush(stdout);
     writeErrors(run.errors);
     return run.exitCode;

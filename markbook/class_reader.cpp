@@ -32,15 +32,11 @@ const QString kTooManyLines = QStringLiteral("行が多すぎます");
 const QString kUnreadable = QStringLiteral("読めません（アクセス権を確かめてください）");
 const QString kTooLarge = QStringLiteral("大きすぎます（記録のファイルではありません）");
 const QString kVanished = QStringLiteral("読む間に無くなりました");
+const QString kNotRegular = QStringLiteral("通常のファイルではありません（読みません）");
 
 QString lineFault(int line)
 {
     return QStringLiteral("%1 行目の形式が正しくありません").arg(line);
-}
-
-QString joined(const QString &dir, const QString &name)
-{
-    return dir.endsWith(QLatin1Char('/')) ? dir + name : dir + QLatin1Char('/') + name;
 }
 
 // Shared first checks: code page 932 text, complete last line.
@@ -59,132 +55,185 @@ QString textFault(const QByteArray &bytes, QString *text)
 
 // ---- per pupil folder ------------------------------------------------------
 
-struct FoundFile
+// A file found for a slot (a counter, a status, a record number): the name
+// it was found under. The exact spelling wins, else the first in sorted order
+// (as every look-up of the programs does).
+struct FileSlot
 {
-    QString path;
-    int source = 0; // index into the pupil's sources
-};
-
-// A name offered for a slot: the exact spelling wins, else the first in
-// sorted order (as every look-up of the programs does).
-void offer(QString &slotName, QString &slotPath, const QString &name, const QString &canonical,
-           const QString &path)
-{
-    if (slotName == canonical)
-        return;
-    if (slotName.isEmpty() || name == canonical || name < slotName) {
-        slotName = name;
-        slotPath = path;
+    QString name;
+    QByteArray native;
+    bool exact = false;
+    bool found() const { return !native.isEmpty(); }
+    void offer(const FolderEntry &e, bool exactSpelling)
+    {
+        if (exact)
+            return;
+        if (name.isEmpty() || exactSpelling || e.name < name) {
+            name = e.name;
+            native = e.native;
+            exact = exactSpelling;
+        }
     }
-}
+};
 
 struct SourceIndex
 {
     QString folder;
-    QString counter, counterName;
-    QString status, statusName;
-    QString reset, resetName; // records set aside by resets
-    // (box, number) -> path and the name it was found under
-    std::map<std::pair<int, qint64>, std::pair<QString, QString>> records;
-    std::array<std::pair<QString, QString>, kPracticeCount> practice; // path, name
+    FolderHandle kaitou, data; // open while the pupil is read
+    FileSlot counter, status;
+    FileSlot reset;                                     // the folder of records set aside by resets
+    std::map<std::pair<int, qint64>, FileSlot> records; // (box, number)
+    std::array<FileSlot, kPracticeCount> practice;
 };
 
-// "yk361_1_<box>_<n>.dat" (lower case) -> box, n; false for other names.
-bool parseRecordName(const QString &lower, const QString &prefix, int *box, qint64 *n)
+// A file of one of the pupil's folders.
+struct FileRef
 {
-    if (!lower.startsWith(prefix) || !lower.endsWith(QLatin1String(".dat")))
-        return false;
-    const QString mid = lower.mid(prefix.size(), lower.size() - prefix.size() - 4);
-    const qsizetype us = mid.indexOf(QLatin1Char('_'));
+    const FolderHandle *dir = nullptr;
+    const FileSlot *slot = nullptr;
+    bool found() const { return dir && slot && slot->found(); }
+    QString path() const { return found() ? dir->pathOf(slot->name) : QString(); }
+};
+
+// A number as the programs write it (digits, no sign, no leading zero, at
+// most 18 digits); -1 for anything else.
+qint64 plainNumber(QStringView digits)
+{
+    if (digits.isEmpty() || digits.size() > 18 || (digits.size() > 1 && digits[0] == u'0'))
+        return -1;
+    qint64 v = 0;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c.unicode() - u'0');
+    }
+    return v;
+}
+
+// `prefix` + digits + `tail` + ".dat" regardless of letter case, e.g. a record
+// "Yk361_1_<box>_<n>.dat": the part between `prefix` and ".dat".
+QStringView middleOf(QStringView name, QLatin1String prefix)
+{
+    static const QLatin1String kDat(".dat");
+    if (name.size() <= prefix.size() + kDat.size() ||
+        !name.startsWith(prefix, Qt::CaseInsensitive) || !name.endsWith(kDat, Qt::CaseInsensitive))
+        return {};
+    return name.mid(prefix.size(), name.size() - prefix.size() - kDat.size());
+}
+
+// "Yk361_1_<box>_<n>.dat" in any letter case -> box, n; false for other names.
+bool parseRecordName(QStringView name, QLatin1String prefix, int *box, qint64 *n)
+{
+    const QStringView mid = middleOf(name, prefix);
+    const qsizetype us = mid.indexOf(u'_');
     if (us <= 0)
         return false;
-    bool okB = false, okN = false;
-    const int b = mid.left(us).toInt(&okB);
-    const qint64 num = mid.mid(us + 1).toLongLong(&okN);
-    // only the spelling the programs write: no signs, no leading zeros
-    if (!okB || !okN || QString::number(b) != mid.left(us) ||
-        QString::number(num) != mid.mid(us + 1))
+    const qint64 b = plainNumber(mid.left(us));
+    const qint64 num = plainNumber(mid.mid(us + 1));
+    if (b < 0 || b > kPageBoxes || num < 0)
         return false;
-    *box = b;
+    *box = int(b);
     *n = num;
     return true;
+}
+
+// The spelling the programs write: the same letters as `prefix` and ".dat".
+bool exactSpelling(QStringView name, QLatin1String prefix)
+{
+    return name.startsWith(prefix) && name.endsWith(QLatin1String(".dat"));
+}
+
+// Opens and lists a sub-folder of a pupil's folder; a failure is a problem.
+FolderHandle openListed(const FolderHandle &parent, const FolderEntry *entry,
+                        QList<FolderEntry> *files, QList<Problem> &problems)
+{
+    if (!entry)
+        return {};
+    FolderStatus status = FolderStatus::Missing;
+    FolderHandle h = parent.child(*entry, &status);
+    if (h.isOpen() && listFolder(h, files))
+        return h;
+    problems.append({parent.pathOf(entry->name),
+                     status == FolderStatus::Link ? linkProblem() : unreadableFolderProblem()});
+    return {};
+}
+
+void indexRecordFolder(SourceIndex &ix, const QList<FolderEntry> &files, int boxCount,
+                       QList<Problem> &problems)
+{
+    const QString counterName = answerCounterFileName();
+    const QByteArray recordPrefix =
+            answerRecordPrefix(kProblemChapter, kMarkbookPage).toLatin1(); // "Yk361_1_"
+    const QByteArray practicePrefix =
+            answerRecordPrefix(kTutorialChapter, kPracticePage).toLatin1();
+    const QLatin1String records(recordPrefix), practice(practicePrefix);
+    const QString resetName = resetFolderName();
+    for (const FolderEntry &f : files) {
+        if (f.kind != EntryKind::File && f.name.compare(resetName, Qt::CaseInsensitive) == 0) {
+            if (f.isFolder())
+                ix.reset.offer(f, f.name == resetName);
+            else if (f.kind == EntryKind::Link)
+                problems.append({ix.kaitou.pathOf(f.name), linkProblem()});
+            continue;
+        }
+        if (f.isFolder())
+            continue;
+        // links and other kinds are offered too: reading them says what they are
+        int box = 0;
+        qint64 n = 0;
+        if (parseRecordName(f.name, records, &box, &n)) {
+            if (box >= boxCount || n < 1)
+                continue;
+            ix.records[{box, n}].offer(f, exactSpelling(f.name, records));
+        } else if (f.name.compare(counterName, Qt::CaseInsensitive) == 0) {
+            ix.counter.offer(f, f.name == counterName);
+        } else {
+            const qint64 q = plainNumber(middleOf(f.name, practice));
+            if (q >= 0 && q < kPracticeCount)
+                ix.practice[size_t(q)].offer(f, exactSpelling(f.name, practice));
+        }
+    }
 }
 
 SourceIndex indexSource(const PupilSource &src, int boxCount, QList<Problem> &problems)
 {
     SourceIndex ix;
     ix.folder = src.folder;
-    const QString kaitouName = pickEntry(src.entries, kKaitou, true);
-    if (!kaitouName.isEmpty()) {
-        const QString kaitou = joined(src.folder, kaitouName);
-        QList<FolderEntry> files;
-        if (!listFolderOnce(kaitou, &files)) {
-            problems.append({kaitou, QStringLiteral("フォルダを読めません")});
-        } else {
-            const QString counterCanon = answerCounterFileName();
-            const QString recordPrefix =
-                    answerRecordPrefix(kProblemChapter, kMarkbookPage).toLower();
-            const QString practicePrefix =
-                    answerRecordPrefix(kTutorialChapter, kPracticePage).toLower();
-            const QString resetCanon = resetFolderName();
-            for (const FolderEntry &f : files) {
-                if (f.isFolder) {
-                    if (f.name.compare(resetCanon, Qt::CaseInsensitive) == 0)
-                        offer(ix.resetName, ix.reset, f.name, resetCanon, joined(kaitou, f.name));
-                    continue;
-                }
-                const QString lower = f.name.toLower();
-                const QString path = joined(kaitou, f.name);
-                int box = 0;
-                qint64 n = 0;
-                if (lower == counterCanon.toLower()) {
-                    offer(ix.counterName, ix.counter, f.name, counterCanon, path);
-                } else if (parseRecordName(lower, recordPrefix, &box, &n)) {
-                    if (box < 0 || box >= boxCount || n < 1)
-                        continue;
-                    auto &slot = ix.records[{box, n}];
-                    offer(slot.second, slot.first, f.name,
-                          answerRecordFileName(kMarkbookPage, box, int(n)), path);
-                } else if (lower.startsWith(practicePrefix) &&
-                           lower.endsWith(QLatin1String(".dat"))) {
-                    const QString q = lower.mid(practicePrefix.size(),
-                                                lower.size() - practicePrefix.size() - 4);
-                    bool ok = false;
-                    const int qi = q.toInt(&ok);
-                    if (ok && QString::number(qi) == q && qi >= 0 && qi < kPracticeCount) {
-                        auto &slot = ix.practice[size_t(qi)];
-                        offer(slot.second, slot.first, f.name, practiceRecordFileName(qi), path);
-                    }
-                }
-            }
-        }
+    FolderStatus status = FolderStatus::Missing;
+    const FolderHandle folder = openSource(src, &status);
+    if (!folder.isOpen()) {
+        problems.append({src.folder,
+                         status == FolderStatus::Link ? linkProblem() : unreadableFolderProblem()});
+        return ix;
     }
-    const QString dataName = pickEntry(src.entries, kData, true);
-    if (!dataName.isEmpty()) {
-        const QString data = joined(src.folder, dataName);
-        QList<FolderEntry> files;
-        if (!listFolderOnce(data, &files)) {
-            problems.append({data, QStringLiteral("フォルダを読めません")});
-        } else {
-            const QString canon = boxStatusFileName(kMarkbookPage);
-            for (const FolderEntry &f : files)
-                if (!f.isFolder && f.name.compare(canon, Qt::CaseInsensitive) == 0)
-                    offer(ix.statusName, ix.status, f.name, canon, joined(data, f.name));
-        }
+    QList<FolderEntry> files;
+    ix.kaitou = openListed(folder, findEntry(src.entries, kKaitou, EntryKind::Folder), &files,
+                           problems);
+    if (ix.kaitou.isOpen())
+        indexRecordFolder(ix, files, boxCount, problems);
+    ix.data =
+            openListed(folder, findEntry(src.entries, kData, EntryKind::Folder), &files, problems);
+    if (ix.data.isOpen()) {
+        const QString canon = boxStatusFileName(kMarkbookPage);
+        for (const FolderEntry &f : files)
+            if (!f.isFolder() && f.name.compare(canon, Qt::CaseInsensitive) == 0)
+                ix.status.offer(f, f.name == canon);
     }
     return ix;
 }
 
 // The newest of several candidate files (by modification time; on a tie the
-// one found first).
-int newestOf(const QList<QString> &paths)
+// one found first); -1 when none is found.
+int newestOf(const QList<FileRef> &files)
 {
+    if (files.size() == 1)
+        return files[0].found() ? 0 : -1;
     int best = -1;
     qint64 bestTime = 0;
-    for (int i = 0; i < paths.size(); ++i) {
-        if (paths[i].isEmpty())
+    for (int i = 0; i < files.size(); ++i) {
+        if (!files[i].found())
             continue;
-        const qint64 t = fileModifiedMs(paths[i]);
+        const qint64 t = modifiedAt(*files[i].dir, files[i].slot->native);
         if (best < 0 || t > bestTime) {
             best = i;
             bestTime = t;
@@ -195,20 +244,28 @@ int newestOf(const QList<QString> &paths)
 
 // Reads a file for the class; a failure becomes a problem. True when bytes
 // were read.
-bool readForClass(const QString &path, QByteArray *bytes, qint64 *modified,
+bool readForClass(const FileRef &file, QByteArray *bytes, qint64 *modified,
                   QList<Problem> &problems)
 {
-    switch (readFileOnce(path, bytes, kMaxFileBytes, modified)) {
+    const ReadStatus status =
+            readFileAt(*file.dir, file.slot->native, bytes, kMaxFileBytes, modified);
+    switch (status) {
     case ReadStatus::Ok:
         return true;
     case ReadStatus::Missing:
-        problems.append({path, kVanished});
+        problems.append({file.path(), kVanished});
         return false;
     case ReadStatus::Unreadable:
-        problems.append({path, kUnreadable});
+        problems.append({file.path(), kUnreadable});
         return false;
     case ReadStatus::TooLarge:
-        problems.append({path, kTooLarge});
+        problems.append({file.path(), kTooLarge});
+        return false;
+    case ReadStatus::Link:
+        problems.append({file.path(), linkProblem()});
+        return false;
+    case ReadStatus::NotRegular:
+        problems.append({file.path(), kNotRegular});
         return false;
     }
     return false;
@@ -238,48 +295,90 @@ private:
     void readStatus(PupilRow &row, const QList<SourceIndex> &ix);
     void readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool counterFound);
     void readPractice(PupilRow &row, const QList<SourceIndex> &ix);
-    QList<AnswerCell> readRecord(const QString &path, CellLineForm form, AnswerEntry &entry);
+    // What a record says, judged for box or question `slot`.
+    struct Judged
+    {
+        QString fault;
+        QList<AnswerCell> cells;
+        QString linear;
+        bool correct = false;
+        bool sameValue = false; // refused, but equal in value to an accepted answer
+    };
+    const Judged &judge(const QByteArray &bytes, CellLineForm form, int slot);
+    QList<AnswerCell> readRecord(const FileRef &file, CellLineForm form, int slot,
+                                 AnswerEntry &entry);
 
     const MarkbookContent &content_;
+    // Records of equal bytes are equal answers (a class writes the same
+    // answers many times): each is read and judged once, up to a bound.
+    static constexpr qsizetype kMaxJudged = 4096;
+    QHash<std::pair<int, QByteArray>, Judged> judged_;
     QList<Problem> &problems_;
     std::unique_ptr<GradingState> scratch_;
     int counterSource_ = -1;
 };
 
-QList<AnswerCell> PupilReader::readRecord(const QString &path, CellLineForm form,
+const PupilReader::Judged &PupilReader::judge(const QByteArray &bytes, CellLineForm form, int slot)
+{
+    const std::pair<int, QByteArray> key{int(form) * 1000 + slot, bytes};
+    auto it = judged_.constFind(key);
+    if (it != judged_.constEnd())
+        return *it;
+    if (judged_.size() >= kMaxJudged)
+        judged_.clear();
+    Judged j;
+    j.fault = recordFault(bytes, form);
+    j.cells = readRecordCells(bytes);
+    j.linear = linearText(j.cells);
+    const std::span<const AnswerCell> cells(j.cells.constData(), size_t(j.cells.size()));
+    if (j.cells.isEmpty())
+        j.correct = false;
+    else if (form == CellLineForm::WithoutRoot) // the tutorial practice
+        j.correct = content_.practiceLoaded &&
+                    checkPracticeAnswer(content_.practice->questions[size_t(slot)], cells);
+    else {
+        j.correct = checkAnswer(*content_.grading, kMarkbookPage, slot, cells);
+        j.sameValue =
+                !j.correct && sameValueAsAccepted(*content_.grading, kMarkbookPage, slot, cells);
+    }
+    return *judged_.insert(key, std::move(j));
+}
+
+QList<AnswerCell> PupilReader::readRecord(const FileRef &file, CellLineForm form, int slot,
                                           AnswerEntry &entry)
 {
-    entry.path = path;
+    entry.path = file.path();
     QByteArray bytes;
-    if (!readForClass(path, &bytes, &entry.modifiedMs, problems_))
+    if (!readForClass(file, &bytes, &entry.modifiedMs, problems_))
         return {};
     entry.readable = true;
-    const QString fault = recordFault(bytes, form);
-    if (!fault.isEmpty())
-        problems_.append({path, fault});
-    entry.faulty = !fault.isEmpty();
-    QList<AnswerCell> cells = readRecordCells(bytes);
-    entry.cells = int(cells.size());
-    entry.linear = linearText(cells);
-    return cells;
+    const Judged &j = judge(bytes, form, slot);
+    if (!j.fault.isEmpty())
+        problems_.append({entry.path, j.fault});
+    entry.faulty = !j.fault.isEmpty();
+    entry.cells = int(j.cells.size());
+    entry.linear = j.linear;
+    entry.correct = j.correct;
+    entry.sameValue = j.sameValue;
+    return j.cells;
 }
 
 void PupilReader::readCounter(PupilRow &row, const QList<SourceIndex> &ix)
 {
-    QList<QString> paths;
+    QList<FileRef> files;
     for (const SourceIndex &s : ix)
-        paths.append(s.counter);
-    counterSource_ = ix.size() == 1 ? (paths[0].isEmpty() ? -1 : 0) : newestOf(paths);
+        files.append({&s.kaitou, &s.counter});
+    counterSource_ = newestOf(files);
     if (counterSource_ < 0)
         return;
-    const QString &path = paths[counterSource_];
+    const FileRef &file = files[counterSource_];
     QByteArray bytes;
     qint64 modified = 0;
-    if (!readForClass(path, &bytes, &modified, problems_))
+    if (!readForClass(file, &bytes, &modified, problems_))
         return;
     const QString fault = counterFault(bytes);
     if (!fault.isEmpty())
-        problems_.append({path, fault});
+        problems_.append({file.path(), fault});
     const std::vector<int> numbers = parseCounter(bytes, content_.boxCount);
     for (int b = 0; b < content_.boxCount; ++b)
         row.boxes[size_t(b)].attempts = numbers[size_t(b)];
@@ -288,19 +387,19 @@ void PupilReader::readCounter(PupilRow &row, const QList<SourceIndex> &ix)
 
 void PupilReader::readStatus(PupilRow &row, const QList<SourceIndex> &ix)
 {
-    QList<QString> paths;
+    QList<FileRef> files;
     for (const SourceIndex &s : ix)
-        paths.append(s.status);
-    const int chosen = ix.size() == 1 ? (paths[0].isEmpty() ? -1 : 0) : newestOf(paths);
+        files.append({&s.data, &s.status});
+    const int chosen = newestOf(files);
     if (chosen < 0)
         return;
     QByteArray bytes;
     qint64 modified = 0;
-    if (!readForClass(paths[chosen], &bytes, &modified, problems_))
+    if (!readForClass(files[chosen], &bytes, &modified, problems_))
         return;
     const QString fault = statusFault(bytes);
     if (!fault.isEmpty())
-        problems_.append({paths[chosen], fault});
+        problems_.append({files[chosen].path(), fault});
     auto &page = scratch_->boxStatus[kMarkbookPage];
     page.fill(BoxStatus{});
     parseBoxStatusFile(*scratch_, kMarkbookPage, bytes);
@@ -315,7 +414,7 @@ void PupilReader::readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool 
     for (int b = 0; b < content_.boxCount; ++b) {
         BoxResult &box = row.boxes[size_t(b)];
         // numbers 1..attempts found in any of the folders
-        std::map<qint64, QList<QString>> found;
+        std::map<qint64, QList<FileRef>> found;
         int beyond = 0;
         for (int s = 0; s < ix.size(); ++s) {
             auto it = ix[s].records.lower_bound({b, 1});
@@ -324,10 +423,9 @@ void PupilReader::readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool 
                     ++beyond;
                     continue;
                 }
-                QList<QString> &paths = found[it->first.second];
-                while (paths.size() < ix.size())
-                    paths.append(QString());
-                paths[s] = it->second.first;
+                QList<FileRef> &files = found[it->first.second];
+                files.resize(ix.size());
+                files[s] = {&ix[s].kaitou, &it->second};
             }
         }
         if (!counterFound && beyond > 0) {
@@ -340,19 +438,11 @@ void PupilReader::readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool 
                              .arg(beyond)});
         }
         box.answers.reserve(found.size());
-        for (auto &[number, paths] : found) {
-            int chosen = 0;
-            if (ix.size() > 1)
-                chosen = newestOf(paths);
+        for (auto &[number, files] : found) {
+            const int chosen = newestOf(files);
             AnswerEntry entry;
             entry.number = int(number);
-            QList<AnswerCell> cells = readRecord(paths[chosen], CellLineForm::WithRoot, entry);
-            if (entry.readable && !cells.isEmpty()) {
-                const std::span<const AnswerCell> answer(cells.constData(), size_t(cells.size()));
-                entry.correct = checkAnswer(*content_.grading, kMarkbookPage, b, answer);
-                entry.sameValue = !entry.correct &&
-                                  sameValueAsAccepted(*content_.grading, kMarkbookPage, b, answer);
-            }
+            QList<AnswerCell> cells = readRecord(files[chosen], CellLineForm::WithRoot, b, entry);
             if (number == box.attempts)
                 box.lastCells = cells;
             box.answers.push_back(std::move(entry));
@@ -377,24 +467,20 @@ void PupilReader::readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool 
 void PupilReader::readPractice(PupilRow &row, const QList<SourceIndex> &ix)
 {
     for (int q = 0; q < kPracticeCount; ++q) {
-        QList<QString> paths;
+        QList<FileRef> files;
         for (const SourceIndex &s : ix)
-            paths.append(s.practice[size_t(q)].first);
-        const int chosen = ix.size() == 1 ? (paths[0].isEmpty() ? -1 : 0) : newestOf(paths);
+            files.append({&s.kaitou, &s.practice[size_t(q)]});
+        const int chosen = newestOf(files);
         if (chosen < 0)
             continue;
         PracticeEntry &p = row.practice[size_t(q)];
         AnswerEntry entry;
-        const QList<AnswerCell> cells = readRecord(paths[chosen], CellLineForm::WithoutRoot, entry);
+        p.cells = readRecord(files[chosen], CellLineForm::WithoutRoot, q, entry);
         p.present = entry.readable;
         p.path = entry.path;
         p.modifiedMs = entry.modifiedMs;
         p.linear = entry.linear;
-        p.cells = cells;
-        if (content_.practiceLoaded && !cells.isEmpty())
-            p.correct = checkPracticeAnswer(
-                    content_.practice->questions[size_t(q)],
-                    std::span<const AnswerCell>(cells.constData(), size_t(cells.size())));
+        p.correct = entry.correct;
     }
 }
 
@@ -404,6 +490,7 @@ PupilRow PupilReader::read(const QString &pupil, const QList<const PupilSource *
     row.pupil = pupil;
     row.boxes.resize(size_t(content_.boxCount));
     QList<SourceIndex> ix;
+    ix.reserve(sources.size()); // FileRefs point into it
     for (const PupilSource *s : sources) {
         row.folders.append(s->folder);
         ix.append(indexSource(*s, content_.boxCount, problems_));
@@ -416,8 +503,8 @@ PupilRow PupilReader::read(const QString &pupil, const QList<const PupilSource *
     readAnswers(row, ix, counterFound);
     QStringList resets;
     for (const SourceIndex &s : ix)
-        if (!s.reset.isEmpty())
-            resets.append(s.reset);
+        if (s.reset.found())
+            resets.append(s.kaitou.pathOf(s.reset.name));
     if (!resets.isEmpty())
         readEarlierRounds(resets, content_, row.boxes, problems_);
     readPractice(row, ix);
@@ -503,43 +590,53 @@ int PupilRow::practiceCorrect() const
                              [](const PracticeEntry &p) { return p.correct; }));
 }
 
+void readPupils(const FolderScan &scan, const MarkbookContent &content, const PupilSink &each,
+                QList<Problem> *problems, const ReadProgress &progress,
+                const std::atomic_bool *cancel)
+{
+    problems->append(content.problems);
+    for (const QString &m : scan.missing)
+        problems->append({m, QStringLiteral("フォルダがありません")});
+    problems->append(scan.problems);
+
+    // one pupil, however many folders hold them
+    QList<std::pair<QString, QByteArray>> order; // shown name, stored name
+    QHash<QByteArray, QList<const PupilSource *>> byPupil;
+    for (const PupilSource &s : scan.sources) {
+        auto it = byPupil.find(s.pupilKey);
+        if (it == byPupil.end()) {
+            order.append({s.pupil, s.pupilKey});
+            byPupil.insert(s.pupilKey, {&s});
+        } else {
+            it->append(&s);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return pupilBefore(a.first, b.first); });
+
+    const int total = int(order.size());
+    if (progress)
+        progress(0, total);
+    PupilReader reader(content, *problems);
+    for (int i = 0; i < total; ++i) {
+        if (cancel && cancel->load())
+            break;
+        each(reader.read(order[i].first, byPupil.value(order[i].second)));
+        if (progress)
+            progress(i + 1, total);
+    }
+}
+
 ClassData readClass(const FolderScan &scan, const MarkbookContent &content,
                     const ReadProgress &progress, const std::atomic_bool *cancel)
 {
     ClassData data;
     data.boxCount = content.boxCount;
     data.boxCaptions = content.boxCaptions;
-    data.problems = content.problems;
-    for (const QString &m : scan.missing)
-        data.problems.append({m, QStringLiteral("フォルダがありません")});
-    data.problems.append(scan.problems);
-
-    // one pupil, however many folders hold them
-    QList<QString> order;
-    QHash<QString, QList<const PupilSource *>> byPupil;
-    for (const PupilSource &s : scan.sources) {
-        auto it = byPupil.find(s.pupil);
-        if (it == byPupil.end()) {
-            order.append(s.pupil);
-            byPupil.insert(s.pupil, {&s});
-        } else {
-            it->append(&s);
-        }
-    }
-    std::stable_sort(order.begin(), order.end(), pupilBefore);
-
-    const int total = int(order.size());
-    if (progress)
-        progress(0, total);
-    PupilReader reader(content, data.problems);
-    data.pupils.reserve(size_t(total));
-    for (int i = 0; i < total; ++i) {
-        if (cancel && cancel->load())
-            break;
-        data.pupils.push_back(reader.read(order[i], byPupil.value(order[i])));
-        if (progress)
-            progress(i + 1, total);
-    }
+    data.pupils.reserve(size_t(scan.sources.size()));
+    readPupils(
+            scan, content, [&data](PupilRow &&row) { data.pupils.push_back(std::move(row)); },
+            &data.problems, progress, cancel);
     return data;
 }
 

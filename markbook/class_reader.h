@@ -22,6 +22,14 @@ using ReadProgress = std::function<void(int done, int total)>;
 ClassData readClass(const FolderScan &scan, const MarkbookContent &content,
                     const ReadProgress &progress = {}, const std::atomic_bool *cancel = nullptr);
 
+// Reads the pupils one by one in the table's order, handing each row to
+// `each` and keeping none (the CSV forms write a pupil and forget it); the
+// problems are appended to *problems as they are found.
+using PupilSink = std::function<void(PupilRow &&row)>;
+void readPupils(const FolderScan &scan, const MarkbookContent &content, const PupilSink &each,
+                QList<Problem> *problems, const ReadProgress &progress = {},
+                const std::atomic_bool *cancel = nullptr);
+
 // The same, from the folder names.
 ClassData readClass(const QStringList &folders, const MarkbookContent &content,
                     const ReadProgress &progress = {}, const std::atomic_bool *cancel = nullptr);

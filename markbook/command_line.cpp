@@ -2,6 +2,7 @@
 
 #include "markbook/class_reader.h"
 #include "markbook/content.h"
+#include "markbook/folder_scan.h"
 #include "markbook/readonly_fs.h"
 #include "markbook/report.h"
 
@@ -69,7 +70,7 @@ QString markbookDataRoot(const QString &documentsFolder, const QString &programD
         QList<FolderEntry> entries;
         if (listFolderOnce(programDir, &entries)) {
             for (const FolderEntry &e : entries) {
-                if (!e.isFolder || e.name.size() < 2 ||
+                if (!e.isFolder() || e.name.size() < 2 ||
                     (e.name[0] != QLatin1Char('d') && e.name[0] != QLatin1Char('D')))
                     continue;
                 bool digits = true;
@@ -84,7 +85,7 @@ QString markbookDataRoot(const QString &documentsFolder, const QString &programD
     return docsRoot.isEmpty() ? programDir : docsRoot;
 }
 
-CsvRun runCsv(const MarkbookRequest &request, const QString &programDir)
+CsvRun runCsv(const MarkbookRequest &request, const QString &programDir, const CsvWriter &write)
 {
     CsvRun run;
     for (const QString &f : request.folders) {
@@ -96,9 +97,20 @@ CsvRun runCsv(const MarkbookRequest &request, const QString &programDir)
     if (run.exitCode != 0)
         return run;
     const MarkbookContent content = loadMarkbookContent(programDir);
-    const ClassData data = readClass(request.folders, content);
-    run.out = request.mode == MarkbookMode::SummaryCsv ? summaryCsv(data) : pupilCsv(data);
-    for (const Problem &p : data.problems)
+    const FolderScan scan = scanFolders(request.folders);
+    QList<Problem> problems;
+    if (request.mode == MarkbookMode::SummaryCsv) {
+        SummaryBuilder summary(content.boxCount);
+        readPupils(
+                scan, content, [&summary](PupilRow &&row) { summary.add(row); }, &problems);
+        write(summaryCsv(summary.result()));
+    } else {
+        write(pupilCsvHeader());
+        readPupils(
+                scan, content, [&](PupilRow &&row) { write(pupilCsvLines(row, content.boxCount)); },
+                &problems);
+    }
+    for (const Problem &p : problems)
         run.errors.append(QStringLiteral("markbook: %1: %2")
                                   .arg(p.path.isEmpty() ? QStringLiteral("-") : p.path, p.what));
     return run;

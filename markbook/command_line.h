@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 enum class MarkbookMode { Window, Csv, SummaryCsv, Usage, Help, Version };
 
 struct MarkbookRequest
@@ -38,12 +40,13 @@ inline constexpr int kExitHelp = 0;
 struct CsvRun
 {
     int exitCode = 0;
-    QByteArray out;     // standard output
     QStringList errors; // lines for standard error
 };
 
 // Runs a CSV form: every folder checked first (a missing one: "markbook:
-// フォルダがありません: <folder>" and exit 2, nothing on standard output),
-// then the whole CSV; files that could not be read are listed on standard
-// error and the exit code stays 0.
-CsvRun runCsv(const MarkbookRequest &request, const QString &programDir);
+// フォルダがありません: <folder>" and exit 2, nothing written), then the CSV,
+// handed to `write` pupil by pupil as it is read (no pupil is kept once
+// written); files that could not be read are listed on standard error and
+// the exit code stays 0.
+using CsvWriter = std::function<void(const QByteArray &bytes)>;
+CsvRun runCsv(const MarkbookRequest &request, const QString &programDir, const CsvWriter &write);

@@ -4,15 +4,28 @@
 // many PCs' data roots, a folder a teacher copied sticks into) or one pupil's
 // folder itself (a "d<number>" folder, or the root of a data stick). Each
 // folder is listed once; the listing of a pupil's folder is kept for reading.
+// Inside a named folder no symbolic link is followed: each is listed as a
+// problem, as is every folder that cannot be read.
 #include "markbook/class_data.h"
 #include "markbook/readonly_fs.h"
 
 struct PupilSource
 {
-    QString pupil;              // the number as typed, or a stick's folder name
-    QString folder;             // the pupil's folder
-    QList<FolderEntry> entries; // its listing
+    QString pupil;                          // the number as typed, or a stick's folder name
+    QByteArray pupilKey;                    // the same as stored (one pupil: one key)
+    QString folder;                         // the pupil's folder, as shown
+    FolderHandle parent;                    // the folder holding it (the scan keeps no more open)
+    FolderEntry entry;                      // its entry in `parent`; no name: `parent` itself
+    QList<FolderEntry> entries;             // its listing
+    std::pair<quint64, quint64> identity{}; // device and inode: read once however named
 };
+
+// Opens a pupil's folder again for reading (never through a link).
+FolderHandle openSource(const PupilSource &source, FolderStatus *status = nullptr);
+
+// What is said of a link, and of a folder that cannot be read.
+QString linkProblem();
+QString unreadableFolderProblem();
 
 struct FolderScan
 {

@@ -11,17 +11,15 @@
 
 namespace {
 
-QByteArray nativePath(const QString &path)
-{
-    return QFile::encodeName(path);
-}
+// Read-only, never blocking on a pipe or a device, closed on exec.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
 
-// Opens read-only without changing the access time where allowed.
-int openQuietly(const QByteArray &path, int flags)
+// Opens without changing the access time where allowed.
+int openQuietly(int dirFd, const char *name, int flags)
 {
-    int fd = ::open(path.constData(), flags | O_RDONLY | O_CLOEXEC | O_NOATIME);
+    int fd = ::openat(dirFd, name, flags | kReadFlags | O_NOATIME);
     if (fd < 0 && errno == EPERM)
-        fd = ::open(path.constData(), flags | O_RDONLY | O_CLOEXEC);
+        fd = ::openat(dirFd, name, flags | kReadFlags);
     return fd;
 }
 
@@ -30,14 +28,163 @@ qint64 toMs(const struct timespec &t)
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+bool usableName(const QByteArray &native)
+{
+    return !native.isEmpty() && !native.contains('\0');
+}
+
+EntryKind kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return EntryKind::Folder;
+    if (S_ISLNK(mode))
+        return EntryKind::Link;
+    return S_ISREG(mode) ? EntryKind::File : EntryKind::Other;
+}
+
+EntryKind kindOf(int dirFd, const struct dirent *e)
+{
+    switch (e->d_type) {
+    case DT_DIR:
+        return EntryKind::Folder;
+    case DT_LNK:
+        return EntryKind::Link;
+    case DT_REG:
+        return EntryKind::File;
+    case DT_UNKNOWN: {
+        struct stat st
+        { };
+        if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return EntryKind::Other;
+        return kindOf(st.st_mode);
+    }
+    default:
+        return EntryKind::Other;
+    }
+}
+
+FolderStatus folderFailure(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return FolderStatus::Missing;
+    case ELOOP:
+        return FolderStatus::Link;
+    default:
+        return FolderStatus::Unreadable;
+    }
+}
+
+ReadStatus readOpened(int fd, QByteArray *out, qint64 maxBytes, qint64 *modifiedMs)
+{
+    struct stat st
+    { };
+    if (::fstat(fd, &st) != 0)
+        return ReadStatus::Unreadable;
+    if (!S_ISREG(st.st_mode))
+        return ReadStatus::NotRegular;
+    if (modifiedMs)
+        *modifiedMs = toMs(st.st_mtim);
+    if (st.st_size > maxBytes)
+        return ReadStatus::TooLarge;
+    // one byte more than the size, to see a file that grew (up to the bound)
+    out->resize(qsizetype(std::min<qint64>(st.st_size + 1, maxBytes + 1)));
+    qsizetype got = 0;
+    while (got < out->size()) {
+        const ssize_t r = ::read(fd, out->data() + got, size_t(out->size() - got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0) {
+            out->clear();
+            return ReadStatus::Unreadable;
+        }
+        if (r == 0)
+            break;
+        got += r;
+    }
+    if (got > maxBytes) {
+        out->clear();
+        return ReadStatus::TooLarge;
+    }
+    out->resize(got);
+    return ReadStatus::Ok;
+}
+
+ReadStatus readFailure(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return ReadStatus::Missing;
+    case ELOOP:
+        return ReadStatus::Link;
+    case ENXIO: // a socket, or a pipe's other end that nobody opened
+        return ReadStatus::NotRegular;
+    default:
+        return ReadStatus::Unreadable;
+    }
+}
+
 } // namespace
 
-bool listFolderOnce(const QString &dir, QList<FolderEntry> *out, int maxEntries)
+// ---- folders -----------------------------------------------------------------
+
+FolderHandle::FolderHandle(int fd, const QString &path)
+    : fd_(new int(fd),
+          [](const int *p) {
+              ::close(*p);
+              delete p;
+          }),
+      path_(path)
+{ }
+
+FolderHandle FolderHandle::open(const QString &path, FolderStatus *status)
+{
+    if (status)
+        *status = FolderStatus::Missing;
+    const QByteArray native = QFile::encodeName(path);
+    if (!usableName(native))
+        return {};
+    const int fd = openQuietly(AT_FDCWD, native.constData(), O_DIRECTORY);
+    if (fd < 0) {
+        if (status)
+            *status = folderFailure(errno);
+        return {};
+    }
+    if (status)
+        *status = FolderStatus::Ok;
+    return FolderHandle(fd, path);
+}
+
+FolderHandle FolderHandle::child(const FolderEntry &entry, FolderStatus *status) const
+{
+    if (status)
+        *status = FolderStatus::Missing;
+    if (!isOpen() || !usableName(entry.native))
+        return {};
+    const int fd = openQuietly(*fd_, entry.native.constData(), O_DIRECTORY | O_NOFOLLOW);
+    if (fd < 0) {
+        if (status)
+            *status = folderFailure(errno);
+        return {};
+    }
+    if (status)
+        *status = FolderStatus::Ok;
+    return FolderHandle(fd, pathOf(entry.name));
+}
+
+QString FolderHandle::pathOf(const QString &name) const
+{
+    return path_.endsWith(QLatin1Char('/')) ? path_ + name : path_ + QLatin1Char('/') + name;
+}
+
+bool listFolder(const FolderHandle &dir, QList<FolderEntry> *out, int maxEntries)
 {
     out->clear();
-    if (dir.isEmpty() || dir.contains(QChar(0)))
+    if (!dir.isOpen())
         return false;
-    const int fd = openQuietly(nativePath(dir), O_DIRECTORY);
+    // readdir consumes the descriptor it is given: list through a copy
+    const int fd = ::openat(dir.fd(), ".", O_DIRECTORY | kReadFlags);
     if (fd < 0)
         return false;
     DIR *d = ::fdopendir(fd);
@@ -53,65 +200,57 @@ bool listFolderOnce(const QString &dir, QList<FolderEntry> *out, int maxEntries)
         if ((n[0] == '.' && n[1] == 0) || (n[0] == '.' && n[1] == '.' && n[2] == 0))
             continue;
         FolderEntry entry;
-        entry.name = QFile::decodeName(n);
-        if (e->d_type == DT_DIR) {
-            entry.isFolder = true;
-        } else if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
-            struct stat st
-            { };
-            entry.isFolder = ::fstatat(fd, n, &st, 0) == 0 && S_ISDIR(st.st_mode);
-        }
-        out->append(entry);
+        entry.native = QByteArray(n);
+        entry.name = QString::fromUtf8(entry.native);
+        entry.kind = kindOf(fd, e);
+        out->append(std::move(entry));
     }
     ::closedir(d); // closes fd
     return true;
 }
 
+bool listFolderOnce(const QString &dir, QList<FolderEntry> *out, int maxEntries)
+{
+    out->clear();
+    return listFolder(FolderHandle::open(dir), out, maxEntries);
+}
+
+// ---- files -------------------------------------------------------------------
+
+ReadStatus readFileAt(const FolderHandle &dir, const QByteArray &native, QByteArray *out,
+                      qint64 maxBytes, qint64 *modifiedMs)
+{
+    out->clear();
+    if (!dir.isOpen() || !usableName(native))
+        return ReadStatus::Missing;
+    const int fd = openQuietly(dir.fd(), native.constData(), O_NOFOLLOW);
+    if (fd < 0)
+        return readFailure(errno);
+    const ReadStatus status = readOpened(fd, out, maxBytes, modifiedMs);
+    ::close(fd);
+    return status;
+}
+
 ReadStatus readFileOnce(const QString &path, QByteArray *out, qint64 maxBytes, qint64 *modifiedMs)
 {
     out->clear();
-    if (path.isEmpty() || path.contains(QChar(0)))
+    const QByteArray native = QFile::encodeName(path);
+    if (!usableName(native))
         return ReadStatus::Missing;
-    const int fd = openQuietly(nativePath(path), 0);
+    const int fd = openQuietly(AT_FDCWD, native.constData(), O_NOFOLLOW);
     if (fd < 0)
-        return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Unreadable;
-    struct stat st
-    { };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return ReadStatus::Unreadable;
-    }
-    if (modifiedMs)
-        *modifiedMs = toMs(st.st_mtim);
-    if (st.st_size > maxBytes) {
-        ::close(fd);
-        return ReadStatus::TooLarge;
-    }
-    out->resize(qsizetype(st.st_size));
-    qsizetype got = 0;
-    while (got < out->size()) {
-        const ssize_t r = ::read(fd, out->data() + got, size_t(out->size() - got));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0) {
-            ::close(fd);
-            out->clear();
-            return ReadStatus::Unreadable;
-        }
-        if (r == 0)
-            break;
-        got += r;
-    }
-    out->resize(got);
+        return readFailure(errno);
+    const ReadStatus status = readOpened(fd, out, maxBytes, modifiedMs);
     ::close(fd);
-    return ReadStatus::Ok;
+    return status;
 }
 
-qint64 fileModifiedMs(const QString &path)
+qint64 modifiedAt(const FolderHandle &dir, const QByteArray &native)
 {
     struct stat st
     { };
-    if (path.isEmpty() || ::stat(nativePath(path).constData(), &st) != 0)
+    if (!dir.isOpen() || !usableName(native) ||
+        ::fstatat(dir.fd(), native.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return -1;
     return toMs(st.st_mtim);
 }
@@ -120,22 +259,31 @@ bool isFolder(const QString &path)
 {
     struct stat st
     { };
-    return !path.isEmpty() && !path.contains(QChar(0)) &&
-           ::stat(nativePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    const QByteArray native = QFile::encodeName(path);
+    return usableName(native) && ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// ---- names -------------------------------------------------------------------
+
+const FolderEntry *findEntry(const QList<FolderEntry> &entries, const QString &name, EntryKind kind)
+{
+    const FolderEntry *best = nullptr;
+    for (const FolderEntry &e : entries) {
+        if (e.kind != kind)
+            continue;
+        if (e.name == name)
+            return &e;
+        if (e.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!best || e.name < best->name)
+            best = &e;
+    }
+    return best;
 }
 
 QString pickEntry(const QList<FolderEntry> &entries, const QString &name, bool wantFolder)
 {
-    QString best;
-    for (const FolderEntry &e : entries) {
-        if (e.isFolder != wantFolder)
-            continue;
-        if (e.name == name)
-            return e.name;
-        if (e.name.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (best.isEmpty() || e.name < best)
-            best = e.name;
-    }
-    return best;
+    const FolderEntry *e =
+            findEntry(entries, name, wantFolder ? EntryKind::Folder : EntryKind::File);
+    return e ? e->name : QString();
 }

@@ -12,44 +12,52 @@ QString flag(bool b)
 
 } // namespace
 
-QList<BoxSummary> summarize(const ClassData &data, int wrongShown)
+SummaryBuilder::SummaryBuilder(int boxCount) : boxes_(size_t(std::max(boxCount, 0))) { }
+
+void SummaryBuilder::add(const PupilRow &row)
+{
+    for (size_t b = 0; b < boxes_.size() && b < row.boxes.size(); ++b) {
+        Box &s = boxes_[b];
+        const BoxResult &box = row.boxes[b];
+        if (box.attempts > 0) {
+            ++s.pupils;
+            s.attempts += box.attempts;
+            if (box.correctOnce)
+                ++s.correctOnce;
+        }
+        for (const AnswerEntry &a : box.answers) {
+            if (!a.wrongAnswer())
+                continue;
+            WrongAnswerCount &w = s.wrong[a.linear];
+            w.answer = a.linear;
+            ++w.count;
+            w.sameValue = w.sameValue || a.sameValue;
+            if (a.sameValue)
+                ++s.sameValue;
+        }
+        const int empty = box.emptyCount();
+        s.emptyRecords += empty;
+        if (box.attempts - empty > 0) {
+            ++s.answeringPupils;
+            s.answered += box.attempts - empty;
+        }
+    }
+}
+
+QList<BoxSummary> SummaryBuilder::result(int wrongShown) const
 {
     QList<BoxSummary> out;
-    for (int b = 0; b < data.boxCount; ++b) {
+    for (size_t b = 0; b < boxes_.size(); ++b) {
+        const Box &box = boxes_[b];
         BoxSummary s;
-        s.box = b;
-        qint64 attempts = 0;
-        qint64 answered = 0;
-        int answeringPupils = 0;
-        QHash<QString, WrongAnswerCount> wrong;
-        for (const PupilRow &row : data.pupils) {
-            const BoxResult &box = row.boxes[size_t(b)];
-            if (box.attempts > 0) {
-                ++s.pupils;
-                attempts += box.attempts;
-                if (box.correctOnce)
-                    ++s.correctOnce;
-            }
-            for (const AnswerEntry &a : box.answers) {
-                if (!a.wrongAnswer())
-                    continue;
-                WrongAnswerCount &w = wrong[a.linear];
-                w.answer = a.linear;
-                ++w.count;
-                w.sameValue = w.sameValue || a.sameValue;
-                if (a.sameValue)
-                    ++s.sameValue;
-            }
-            const int empty = box.emptyCount();
-            s.emptyRecords += empty;
-            if (box.attempts - empty > 0) {
-                ++answeringPupils;
-                answered += box.attempts - empty;
-            }
-        }
-        s.meanAttempts = s.pupils > 0 ? double(attempts) / s.pupils : 0.0;
-        s.meanAnswered = answeringPupils > 0 ? double(answered) / answeringPupils : 0.0;
-        for (const WrongAnswerCount &w : std::as_const(wrong))
+        s.box = int(b);
+        s.pupils = box.pupils;
+        s.correctOnce = box.correctOnce;
+        s.meanAttempts = s.pupils > 0 ? double(box.attempts) / s.pupils : 0.0;
+        s.meanAnswered = box.answeringPupils > 0 ? double(box.answered) / box.answeringPupils : 0.0;
+        s.emptyRecords = box.emptyRecords;
+        s.sameValue = box.sameValue;
+        for (const WrongAnswerCount &w : std::as_const(box.wrong))
             s.commonWrong.append(w);
         std::sort(s.commonWrong.begin(), s.commonWrong.end(),
                   [](const WrongAnswerCount &x, const WrongAnswerCount &y) {
@@ -60,6 +68,14 @@ QList<BoxSummary> summarize(const ClassData &data, int wrongShown)
         out.append(s);
     }
     return out;
+}
+
+QList<BoxSummary> summarize(const ClassData &data, int wrongShown)
+{
+    SummaryBuilder builder(data.boxCount);
+    for (const PupilRow &row : data.pupils)
+        builder.add(row);
+    return builder.result(wrongShown);
 }
 
 QString meanText(double mean)
@@ -99,27 +115,39 @@ QString csvField(const QString &text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QByteArray pupilCsv(const ClassData &data)
+QByteArray pupilCsvHeader()
 {
-    QString out = QStringLiteral("pupil,page,box,attempts,correct_once,last_correct,last_answer\n");
-    for (const PupilRow &row : data.pupils) {
-        for (int b = 0; b < data.boxCount; ++b) {
-            const BoxResult &box = row.boxes[size_t(b)];
-            out += csvField(row.pupil) + QLatin1Char(',') + QString::number(kMarkbookPage) +
-                   QLatin1Char(',') + QString::number(b) + QLatin1Char(',') +
-                   QString::number(box.attempts) + QLatin1Char(',') + flag(box.correctOnce) +
-                   QLatin1Char(',') + flag(box.lastCorrect()) + QLatin1Char(',') +
-                   csvField(box.lastLinear()) + QLatin1Char('\n');
-        }
+    return QByteArrayLiteral("pupil,page,box,attempts,correct_once,last_correct,last_answer\n");
+}
+
+QByteArray pupilCsvLines(const PupilRow &row, int boxCount)
+{
+    QString out;
+    const QString pupil = csvField(row.pupil);
+    for (int b = 0; b < boxCount && b < int(row.boxes.size()); ++b) {
+        const BoxResult &box = row.boxes[size_t(b)];
+        out += pupil + QLatin1Char(',') + QString::number(kMarkbookPage) + QLatin1Char(',') +
+               QString::number(b) + QLatin1Char(',') + QString::number(box.attempts) +
+               QLatin1Char(',') + flag(box.correctOnce) + QLatin1Char(',') +
+               flag(box.lastCorrect()) + QLatin1Char(',') + csvField(box.lastLinear()) +
+               QLatin1Char('\n');
     }
     return out.toUtf8();
 }
 
-QByteArray summaryCsv(const ClassData &data)
+QByteArray pupilCsv(const ClassData &data)
+{
+    QByteArray out = pupilCsvHeader();
+    for (const PupilRow &row : data.pupils)
+        out += pupilCsvLines(row, data.boxCount);
+    return out;
+}
+
+QByteArray summaryCsv(const QList<BoxSummary> &summaries)
 {
     QString out = QStringLiteral("page,box,pupils,correct_once,mean_attempts,common_wrong,"
                                  "mean_attempts_with_answer,empty_records,same_value\n");
-    for (const BoxSummary &s : summarize(data)) {
+    for (const BoxSummary &s : summaries) {
         out += QString::number(kMarkbookPage) + QLatin1Char(',') + QString::number(s.box) +
                QLatin1Char(',') + QString::number(s.pupils) + QLatin1Char(',') +
                QString::number(s.correctOnce) + QLatin1Char(',') + meanText(s.meanAttempts) +
@@ -128,4 +156,9 @@ QByteArray summaryCsv(const ClassData &data)
                QLatin1Char(',') + QString::number(s.sameValue) + QLatin1Char('\n');
     }
     return out.toUtf8();
+}
+
+QByteArray summaryCsv(const ClassData &data)
+{
+    return summaryCsv(summarize(data));
 }

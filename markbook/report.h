@@ -6,8 +6,11 @@
 #include "markbook/class_data.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <vector>
 
 inline constexpr int kCommonWrongShown = 3;
 
@@ -37,6 +40,29 @@ struct BoxSummary
 // order of the text.
 QList<BoxSummary> summarize(const ClassData &data, int wrongShown = kCommonWrongShown);
 
+// The same, pupil by pupil (the CSV forms keep no pupil once counted).
+class SummaryBuilder
+{
+public:
+    explicit SummaryBuilder(int boxCount);
+    void add(const PupilRow &row);
+    QList<BoxSummary> result(int wrongShown = kCommonWrongShown) const;
+
+private:
+    struct Box
+    {
+        int pupils = 0;
+        int correctOnce = 0;
+        qint64 attempts = 0;
+        qint64 answered = 0;     // attempts that carried an answer
+        int answeringPupils = 0; // pupils with at least one such attempt
+        int emptyRecords = 0;
+        int sameValue = 0;                      // wrong records equal in value to an accepted one
+        QHash<QString, WrongAnswerCount> wrong; // linear text -> its wrong records
+    };
+    std::vector<Box> boxes_;
+};
+
 QString meanText(double mean);                             // "2.5"
 QString commonWrongText(const QList<WrongAnswerCount> &w); // "x (3); 2x (1)"
 // The same, each answer equal in value marked: "√128 (3, 同じ値); 2x (1)".
@@ -48,3 +74,7 @@ QString csvField(const QString &text);
 
 QByteArray pupilCsv(const ClassData &data);
 QByteArray summaryCsv(const ClassData &data);
+// Pieces of the same, for writing pupil by pupil.
+QByteArray pupilCsvHeader();
+QByteArray pupilCsvLines(const PupilRow &row, int boxCount);
+QByteArray summaryCsv(const QList<BoxSummary> &summaries);

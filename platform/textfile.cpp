@@ -33,11 +33,41 @@ QByteArray toCp932(const QString &text)
     return enc.encode(text);
 }
 
+namespace {
+
+// True when the codec reads bytes 0 to 127 as the same code points, so that
+// text of those bytes alone needs no decoder.
+bool asciiReadsAsItself()
+{
+    static const bool same = [] {
+        QByteArray all(128, Qt::Uninitialized);
+        for (int i = 0; i < all.size(); ++i)
+            all[i] = char(i);
+        QStringDecoder dec(kCodec);
+        return dec.isValid() && dec.decode(all) == QString::fromLatin1(all) && !dec.hasError();
+    }();
+    return same;
+}
+
+bool isAscii(const QByteArray &bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
 QString fromCp932(const QByteArray &bytes)
 {
-    QStringDecoder dec(kCodec);
+    if (isAscii(bytes) && asciiReadsAsItself())
+        return QString::fromLatin1(bytes);
+    // one decoder per thread: building one costs more than most files take to read
+    thread_local QStringDecoder dec(kCodec);
     if (!dec.isValid())
         return QString::fromLatin1(bytes);
+    dec.resetState();
     QString out = dec.decode(bytes);
     // The codec marks undecodable bytes with SUB (0x1A); show them as U+FFFD.
     if (dec.hasError())

@@ -1,8 +1,11 @@
 // One keystroke in an answer box: the "5" key (insertSymbol) + layoutBox + drawBox, with
 // the box already holding n - 1 cells, so that the keystroke writes cell n.
-// Two surfaces: one that draws nothing (the editor's own work) and the
-// on-screen answer box drawing into its backing image.
+// Three measures: a surface that draws nothing (the editor's own work), the
+// on-screen answer box keeping the strokes, and the same box painted: the
+// keystroke and then the widget's paint into the window's pixels (what a
+// pupil waits for), at the screen's scale (QT_SCALE_FACTOR=2 for 2x).
 // Run: QT_QPA_PLATFORM=offscreen build/bin/answer_bench
+//      QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 build/bin/answer_bench
 #include "answer/ui/answer_box_widget.h"
 
 #include <QApplication>
@@ -37,7 +40,7 @@ QList<StoredCell> prefill(int n)
     return cells;
 }
 
-void keystroke(benchmark::State &st, AnswerSurface *surface)
+void keystroke(benchmark::State &st, AnswerSurface *surface, QWidget *painted = nullptr)
 {
     const int n = int(st.range(0));
     ScriptedMessageBoxes msgs;
@@ -51,6 +54,8 @@ void keystroke(benchmark::State &st, AnswerSurface *surface)
     const AnswerBox &bx = ed.current();
     for (auto _ : st) {
         ed.pressKey(QStringLiteral("5"));
+        if (painted)
+            painted->repaint(); // paints now, into the window's backing store, and flushes
         benchmark::DoNotOptimize(bx.cells[n - 1].x);
         ed.setLengthAndCursor(1, 0, n - 1, n - 1); // take the cell back without a new layout
     }
@@ -72,8 +77,20 @@ void BM_KeystrokeAnswerBoxWidget(benchmark::State &st)
     keystroke(st, &w);
 }
 
+// The keystroke until the box's pixels are painted.
+void BM_KeystrokePainted(benchmark::State &st)
+{
+    AnswerBoxWidget w;
+    w.setBoxSizeTwips(3012, 855);
+    w.show();
+    QCoreApplication::processEvents(); // the first paint, before the timing
+    keystroke(st, &w, &w);
+    st.counters["dpr"] = w.devicePixelRatioF();
+}
+
 } // namespace
 
+BENCHMARK(BM_KeystrokePainted)->Arg(1)->Arg(25)->Arg(50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeNullSurface)->Arg(1)->Arg(25)->Arg(50)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeAnswerBoxWidget)->Arg(1)->Arg(25)->Arg(50)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 // texts (no pictures, no frozen column, no summary header) doing the same
 // steps, so the figures read as ratios on any machine.
 //   bench_markbook_table [--benchmark_filter=...]
+#include "grading/line_formats.h"
 #include "markbook/pupil_filter.h"
 #include "markbook/ui/class_sort_proxy.h"
 #include "markbook/ui/class_table_model.h"

@@ -8,7 +8,9 @@
 // (QT_QPA_PLATFORM, DISPLAY). The programs get ZEL_STARTUP_PROBE: the user
 // number is typed for them and they quit as soon as their main window shows.
 // Prints the medians of wall time, CPU time (user + system) and peak
-// resident memory of each, and their ratios to the bare window. drillbook's
+// resident memory of each, and their ratios to the bare window, and the
+// phases the programs' probe prints: the user-number dialog painted (the
+// number is typed only then), the main window painted. drillbook's
 // wall time is also given less its one-second splash.
 #include <QByteArray>
 #include <QDir>
@@ -27,6 +29,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -43,7 +46,20 @@ struct Sample
     double wallMs = 0;
     double cpuMs = 0;
     double peakMiB = 0;
+    double dialogMs = -1; // from the start to the user-number dialog painted
+    double mainMs = -1;   // from the dialog painted to the main window painted
 };
+
+// "startup probe: <what> painted <steady ms>" in the program's output, less
+// `startMs`; -1 when the line is not there.
+double paintedAt(const std::string &output, const std::string &what, double startMs)
+{
+    const std::string key = "startup probe: " + what + " painted ";
+    const size_t at = output.find(key);
+    if (at == std::string::npos)
+        return -1;
+    return std::atof(output.c_str() + at + key.size()) - startMs;
+}
 
 struct Program
 {
@@ -104,10 +120,32 @@ bool runOnce(Program &program, Sample *out)
     envp.push_back(nullptr);
     char *argv[] = {const_cast<char *>(program.path.c_str()), nullptr};
 
+    // the program's standard output, for the probe's painted lines
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.path.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+    const int spawned =
+            posix_spawn(&pid, program.path.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
         return false;
+    }
+    std::string output;
+    std::thread reader([&] {
+        char buf[4096];
+        ssize_t n = 0;
+        while ((n = read(pipeFds[0], buf, sizeof buf)) > 0)
+            output.append(buf, size_t(n));
+    });
 
     // A run that hangs is killed after the time-out.
     std::mutex m;
@@ -131,11 +169,18 @@ bool runOnce(Program &program, Sample *out)
     }
     cv.notify_one();
     watchdog.join();
+    reader.join();
+    close(pipeFds[0]);
     if (waited != pid || killed || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return false;
     out->wallMs = std::chrono::duration<double, std::milli>(end - start).count();
     out->cpuMs = msOf(usage.ru_utime) + msOf(usage.ru_stime);
     out->peakMiB = double(usage.ru_maxrss) / 1024.0; // KiB on Linux
+    const double startMs =
+            std::chrono::duration<double, std::milli>(start.time_since_epoch()).count();
+    out->dialogMs = paintedAt(output, "dialog", startMs);
+    const double mainAt = paintedAt(output, "main window", startMs);
+    out->mainMs = out->dialogMs >= 0 && mainAt >= 0 ? mainAt - out->dialogMs : -1;
     return true;
 }
 
@@ -150,13 +195,18 @@ double median(std::vector<double> v)
 
 Sample medians(const Program &p)
 {
-    std::vector<double> wall, cpu, mem;
+    std::vector<double> wall, cpu, mem, dialog, main;
     for (const Sample &s : p.samples) {
         wall.push_back(s.wallMs - p.lessWallMs);
         cpu.push_back(s.cpuMs);
         mem.push_back(s.peakMiB);
+        if (s.dialogMs >= 0)
+            dialog.push_back(s.dialogMs);
+        if (s.mainMs >= 0)
+            main.push_back(s.mainMs - p.lessWallMs);
     }
-    return Sample{median(wall), median(cpu), median(mem)};
+    return Sample{median(wall), median(cpu), median(mem), dialog.empty() ? -1 : median(dialog),
+                  main.empty() ? -1 : median(main)};
 }
 
 double ratio(double a, double b)
@@ -201,13 +251,15 @@ int main(int argc, char **argv)
     }
 
     const Sample base = medians(programs.front());
-    std::printf("\n%-22s %9s %9s %10s %7s %7s %7s\n", "median", "wall ms", "CPU ms", "peak MiB",
-                "wall x", "CPU x", "mem x");
+    std::printf("\n%-22s %9s %9s %10s %7s %7s %7s %10s %10s\n", "median", "wall ms", "CPU ms",
+                "peak MiB", "wall x", "CPU x", "mem x", "dialog ms", "main ms");
     for (const Program &p : programs) {
         const Sample m = medians(p);
-        std::printf("%-22s %9.1f %9.1f %10.1f %7.2f %7.2f %7.2f\n", p.label, m.wallMs, m.cpuMs,
-                    m.peakMiB, ratio(m.wallMs, base.wallMs), ratio(m.cpuMs, base.cpuMs),
-                    ratio(m.peakMiB, base.peakMiB));
+        std::printf("%-22s %9.1f %9.1f %10.1f %7.2f %7.2f %7.2f %10.1f %10.1f\n", p.label, m.wallMs,
+                    m.cpuMs, m.peakMiB, ratio(m.wallMs, base.wallMs), ratio(m.cpuMs, base.cpuMs),
+                    ratio(m.peakMiB, base.peakMiB), m.dialogMs, m.mainMs);
     }
+    std::printf("dialog ms: from the start to the user-number dialog painted; main ms: from\n"
+                "then to the main window painted (drillbook less its splash); -1: not shown\n");
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/accessible_text_ui.h"
 #include "platform/app_setup.h"
 #include "shell/ui/app_context.h"
+#include "shell/ui/first_paint.h"
 #include "shell/ui/splash.h"
 #include "shell/ui/user_name_dialog.h"
 
@@ -36,7 +37,7 @@ void showMainWindow(AppContext &ctx, const ProgramSpec &spec)
         // Start checks (scripts/check-package.sh) look for this line.
         std::fputs("startup probe: main window shown\n", stdout);
         std::fflush(stdout);
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        afterFirstPaint(w, "main window", [] { QCoreApplication::exit(0); });
     }
 }
 

@@ -1,5 +1,7 @@
 #include "shell/ui/user_name_dialog.h"
 
+#include "shell/ui/first_paint.h"
+
 #include "shell/user_number.h"
 
 #include <QGuiApplication>
@@ -124,7 +126,8 @@ QString runUserNameDialog(MessageBoxes &messages, const QString &autoNumber)
 {
     UserNameDialog dialog(messages);
     if (!autoNumber.isEmpty()) {
-        QTimer::singleShot(0, &dialog, [&dialog, autoNumber] {
+        // typed once the dialog is on the screen, as a pupil would
+        afterFirstPaint(&dialog, "dialog", [&dialog, autoNumber] {
             dialog.input()->setText(autoNumber);
             dialog.pressOk();
         });

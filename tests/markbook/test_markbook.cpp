@@ -10,6 +10,7 @@
 #include "markbook/linear_text.h"
 #include "markbook/report.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestMarkbook : public QObject
@@ -410,6 +411,171 @@ private slots:
         QVERIFY(!data.pupils[0].boxes[0].lastCorrect());
         QCOMPARE(data.pupils[0].boxes[0].attempts, 1);
         QVERIFY(data.pupils[0].boxes[2].lastCorrect());
+    }
+
+    // A share pupils can write into: pipes named like the files read, links
+    // to files and folders elsewhere, links that loop. Reading ends, nothing
+    // is followed, and each is named as a problem.
+    void hostileShare_data()
+    {
+        QTest::addColumn<QString>("fifo");    // a pipe made here (under the share)
+        QTest::addColumn<QString>("linkAt");  // a link made here ...
+        QTest::addColumn<QString>("linkTo");  // ... to this ("@": the folder outside the share)
+        QTest::addColumn<QString>("problem"); // the path the problem names
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("box2"); // what pupil 5's box 2 shows (read on after the problem)
+        const QString pipe = QStringLiteral("通常のファイルではありません");
+        const QString link = QStringLiteral("シンボリックリンクです");
+        QTest::newRow("pipe as a record") << "d5/kaitou/Yk361_1_0_1.dat"
+                                          << ""
+                                          << ""
+                                          << "d5/kaitou/Yk361_1_0_1.dat" << pipe << "x^2";
+        QTest::newRow("pipe as the counter") << "d5/kaitou/YKNo_361.dat"
+                                             << ""
+                                             << ""
+                                             << "d5/kaitou/YKNo_361.dat" << pipe << "";
+        QTest::newRow("pipe as the status") << "d5/data/DK361_1.dat"
+                                            << ""
+                                            << ""
+                                            << "d5/data/DK361_1.dat" << pipe << "x^2";
+        QTest::newRow("record linked outside") << ""
+                                               << "d5/kaitou/Yk361_1_0_1.dat"
+                                               << "@/Yk361_1_0_1.dat"
+                                               << "d5/kaitou/Yk361_1_0_1.dat" << link << "x^2";
+        QTest::newRow("records folder linked to another pupil's") << ""
+                                                                  << "d6/kaitou"
+                                                                  << "@/d9/kaitou"
+                                                                  << "d6/kaitou" << link << "x^2";
+        QTest::newRow("pupil's folder linked") << ""
+                                               << "d7"
+                                               << "@/d9"
+                                               << "d7" << link << "x^2";
+        QTest::newRow("folder linked to the share") << ""
+                                                    << "d8"
+                                                    << "."
+                                                    << "d8" << link << "x^2";
+        QTest::newRow("link to itself") << ""
+                                        << "d8"
+                                        << "d8"
+                                        << "d8" << link << "x^2";
+    }
+    void hostileShare()
+    {
+        QFETCH(QString, fifo);
+        QFETCH(QString, linkAt);
+        QFETCH(QString, linkTo);
+        QFETCH(QString, problem);
+        QFETCH(QString, what);
+        QFETCH(QString, box2);
+        QTemporaryDir t;
+        const QString share = t.path() + "/share";
+        const QString outside = t.path() + "/outside";
+        // another pupil's answers and a record outside the share: "999" must never show
+        PupilFiles{outside + "/d9"}.counter({{0, 1}});
+        PupilFiles{outside + "/d9"}.record(0, 1, "9 9 9");
+        writeBytes(outside + "/Yk361_1_0_1.dat", recordBytes(mkCells("9 9 9")));
+        const PupilFiles p{share + "/d5"};
+        p.counter({{0, 1}, {2, 1}});
+        p.status({false, false, false});
+        p.record(0, 1, "c n");
+        p.record(2, 1, "x 2:e");
+        QVERIFY(QDir().mkpath(share + "/d6/data"));
+        if (!fifo.isEmpty()) {
+            QVERIFY(QFile::remove(share + "/" + fifo));
+            QCOMPARE(::mkfifo(QFile::encodeName(share + "/" + fifo).constData(), 0666), 0);
+        }
+        if (!linkAt.isEmpty()) {
+            QFile::remove(share + "/" + linkAt);
+            const QString target = linkTo.startsWith('@') ? outside + linkTo.mid(1) : linkTo;
+            QCOMPARE(::symlink(QFile::encodeName(target).constData(),
+                               QFile::encodeName(share + "/" + linkAt).constData()),
+                     0);
+        }
+        const ClassData data = readClass(QStringList{share}, loaded_);
+        QCOMPARE(data.problems.size(), 1);
+        QCOMPARE(data.problems[0].path, share + "/" + problem);
+        QVERIFY2(data.problems[0].what.contains(what), qPrintable(data.problems[0].what));
+        QStringList pupils;
+        for (const PupilRow &row : data.pupils)
+            pupils << row.pupil;
+        QCOMPARE(pupils, (QStringList{"5", "6"}));
+        QCOMPARE(data.pupils[0].boxes[2].lastLinear(), box2);
+        QCOMPARE(data.pupils[1].boxes[0].attempts, 0);
+        QVERIFY(!pupilCsv(data).contains("999"));
+    }
+
+    // Names that are not UTF-8: read through their bytes, shown with U+FFFD,
+    // and two such pupils stay two pupils.
+    void namesThatAreNotUtf8()
+    {
+        QTemporaryDir t;
+        const QByteArray root = QFile::encodeName(t.path());
+        const PupilFiles a{t.path() + "/a"};
+        a.counter({{0, 1}});
+        a.record(0, 1, "c n");
+        const PupilFiles b{t.path() + "/b"};
+        b.counter({{0, 2}});
+        b.record(0, 1, "x");
+        b.record(0, 2, "n c");
+        const PupilFiles stick{t.path() + "/c"};
+        stick.counter({{2, 1}});
+        stick.record(2, 1, "x 2:e");
+        const auto rename = [&root](const char *from, const QByteArray &to) {
+            return ::rename((root + from).constData(), (root + to).constData());
+        };
+        QCOMPARE(rename("/a", "/d\xfe"
+                              "7"),
+                 0);
+        QCOMPARE(rename("/b", "/d\xff"
+                              "7"),
+                 0);
+        QCOMPARE(rename("/c", "/\x82\xa0"), 0); // a copied stick, not UTF-8
+        const ClassData data = readClass(QStringList{t.path()}, loaded_);
+        // names the temporary folder can remove again
+        rename("/d\xfe"
+               "7",
+               "/a");
+        rename("/d\xff"
+               "7",
+               "/b");
+        rename("/\x82\xa0", "/c");
+        QVERIFY2(data.problems.isEmpty(), qPrintable(problemsText(data)));
+        QCOMPARE(int(data.pupils.size()), 3);
+        const QString bad(QChar::ReplacementCharacter);
+        QMap<int, const PupilRow *> byAttempts; // box 0's attempts tell a and b apart
+        for (const PupilRow &row : data.pupils) {
+            QVERIFY2(row.pupil.contains(bad), qPrintable(row.pupil));
+            QVERIFY2(row.folder.contains(bad), qPrintable(row.folder));
+            byAttempts[row.boxes[0].attempts] = &row;
+        }
+        QCOMPARE(byAttempts.value(1)->boxes[0].lastLinear(), QStringLiteral("cn"));
+        QCOMPARE(byAttempts.value(2)->boxes[0].lastLinear(), QStringLiteral("nc"));
+        QVERIFY(byAttempts.value(0)->boxes[2].lastCorrect());
+    }
+
+    // Every folder that cannot be read is named, whatever its name.
+    void unreadableFolders()
+    {
+        if (::geteuid() == 0)
+            QSKIP("the superuser reads every folder");
+        QTemporaryDir t;
+        PupilFiles{t.path() + "/d1"}.counter({{0, 1}});
+        PupilFiles{t.path() + "/d1"}.record(0, 1, "c n");
+        QVERIFY(QDir().mkpath(t.path() + "/sticks-2"));
+        QVERIFY(QDir().mkpath(t.path() + "/d2/kaitou"));
+        for (const QString &f : {t.path() + "/sticks-2", t.path() + "/d2/kaitou"})
+            QVERIFY(QFile::setPermissions(f, QFileDevice::Permissions()));
+        const ClassData data = readClass(QStringList{t.path()}, loaded_);
+        for (const QString &f : {t.path() + "/sticks-2", t.path() + "/d2/kaitou"})
+            QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ExeOwner);
+        QStringList named;
+        for (const Problem &p : data.problems)
+            if (p.what.contains(QStringLiteral("フォルダを読めません")))
+                named << p.path;
+        named.sort();
+        QCOMPARE(named, (QStringList{t.path() + "/d2/kaitou", t.path() + "/sticks-2"}));
+        QCOMPARE(data.pupils[0].boxes[0].lastLinear(), QStringLiteral("cn"));
     }
 
     // What a folder named on the command line holds.

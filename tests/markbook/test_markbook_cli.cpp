@@ -5,6 +5,8 @@
 
 #include <QProcess>
 
+#include <sys/stat.h>
+
 class TestMarkbookCli : public QObject
 {
     Q_OBJECT
@@ -106,6 +108,21 @@ private slots:
         QVERIFY(QString::fromUtf8(r.out).contains(QStringLiteral("\n3,1,0,1,0,0,")));
         QVERIFY2(QString::fromLocal8Bit(r.err).contains(QStringLiteral("Yk361_1_0_1.dat")),
                  r.err.constData());
+    }
+
+    // A pipe named like a record on a share: the run ends and names it.
+    void pipeNamedLikeARecordIsNamedAndTheRunEnds()
+    {
+        QTemporaryDir share;
+        const PupilFiles p{share.path() + "/d4"};
+        p.counter({{0, 2}});
+        p.record(0, 2, "c n");
+        QCOMPARE(::mkfifo(QFile::encodeName(p.recordPath(0, 1)).constData(), 0666), 0);
+        const Run r = run({"--csv", share.path()});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(QString::fromUtf8(r.out).contains(QStringLiteral("\n4,1,0,2,0,1,cn\n")),
+                 r.out.constData());
+        QVERIFY2(QString::fromLocal8Bit(r.err).contains(p.recordPath(0, 1)), r.err.constData());
     }
 
     void unknownOption()
