@@ -4,6 +4,8 @@ add_library(grading STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paths_util.cpp
   ${CMAKE_CURRENT_LIST_DIR}/records.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/answer_counter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/reset_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/checking.cpp
   ${CMAKE_CURRENT_LIST_DIR}/progress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/working_owner.cpp

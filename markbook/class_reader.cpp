@@ -1,6 +1,7 @@
 #include "markbook/class_reader.h"
 
 #include "grading/checking.h"
+#include "grading/answer_counter.h"
 #include "grading/records.h"
 #include "grading/tables.h"
 #include "markbook/linear_text.h"

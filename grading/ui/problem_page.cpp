@@ -6,6 +6,7 @@
 #include "grading/editor_page.h"
 #include "grading/progress.h"
 #include "grading/records.h"
+#include "grading/working_owner.h"
 #include "grading/tables.h"
 #include "platform/app_setup.h"
 #include "grading/ui/notices.h"
@@ -315,8 +316,8 @@ void ProblemPage::restoreAnswerFocus()
 
 void ProblemPage::commitAnswer()
 {
-    ::commitAnswer(m_grading, m_session.paths, m_platform.messages, m_editor.currentPage(),
-                   *m_view);
+    ::commitAnswer(m_grading, m_session.paths, m_platform.messages, m_editor.currentPage(), *m_view,
+                   [this] { return ensureWorkingOwner(m_session); });
 }
 
 void ProblemPage::showProgressStep()

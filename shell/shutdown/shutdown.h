@@ -68,7 +68,6 @@ struct ExitContext
     std::function<bool(const QString &src, const QString &dst)> copyFile;
 
     QString counterFileName = answerCounterFileName();
-    QString recordPrefix = QStringLiteral("Yk361_");
 };
 
 enum class MediumCheck { Present, Missing, Cancelled };
