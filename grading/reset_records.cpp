@@ -73,7 +73,8 @@ SetAsideResult setAsideResetRecords(const SessionPaths &paths, int page, int las
 bool setAsideBeforeCommit(const SessionPaths &paths, int page, int box, qint32 n,
                           const QByteArray &bytes, const QDateTime &when)
 {
-    const QString existing = existingEntry(paths.sessionRecordDir, answerRecordFileName(page, box, n));
+    const QString existing =
+            existingEntry(paths.sessionRecordDir, answerRecordFileName(page, box, n));
     if (existing.isEmpty())
         return true;
     QFile f(existing);

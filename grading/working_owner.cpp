@@ -319,14 +319,26 @@ private:
 // Moves another pupil's (or an unknown owner's) files out of one working
 // folder: delivered to the owner's hard-disk folder where there is one, else
 // parked; a file that can be neither is reported as failed and stays.
+// Files moved out so far, for the progress of a long claim.
+struct MoveCount
+{
+    qint64 done = 0;
+    qint64 total = 0;
+    const ClaimProgress *progress = nullptr;
+    void step()
+    {
+        ++done;
+        if (progress && *progress)
+            (*progress)(done, total);
+    }
+};
+
 void moveOutFilesOfAnother(const Session &session, bool records, const WorkingOwner &owner,
-                           const QString &stamp, ClaimReport &report)
+                           const QStringList &files, const QString &stamp, ClaimReport &report,
+                           MoveCount &count)
 {
     const QString folder = records ? session.paths.sessionRecordDir : session.paths.tempDir;
-    const QStringList files = workingDatFiles(folder);
     if (files.isEmpty())
-        return;
-    if (samePupil(owner.userNumber, session.userNumber))
         return;
     const QString dataRoot = session.paths.dataRoot;
     const QString ownerDir = ownerHomeFolder(dataRoot, owner);
@@ -340,6 +352,7 @@ void moveOutFilesOfAnother(const Session &session, bool records, const WorkingOw
             report.parked << src;
         else
             report.failed << src;
+        count.step();
     }
 }
 
@@ -417,7 +430,7 @@ void markFoldersAsOwn(const Session &session)
 
 } // namespace
 
-ClaimReport claimWorkingFolders(const Session &session)
+ClaimReport claimWorkingFolders(const Session &session, const ClaimProgress &progress)
 {
     ClaimReport report;
     if (session.paths.dataRoot.isEmpty() || session.userNumber.isEmpty())
@@ -425,8 +438,20 @@ ClaimReport claimWorkingFolders(const Session &session)
     const QString stamp =
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     const FolderOwners owners = readFolderOwners(session);
+    // Each working folder is listed once; only another pupil's files move.
+    QStringList files[2];
+    MoveCount count;
+    count.progress = &progress;
+    for (bool records : {false, true}) {
+        if (samePupil(owners.of(records).userNumber, session.userNumber))
+            continue;
+        files[records] =
+                workingDatFiles(records ? session.paths.sessionRecordDir : session.paths.tempDir);
+        count.total += files[records].size();
+    }
     for (bool records : {false, true})
-        moveOutFilesOfAnother(session, records, owners.of(records), stamp, report);
+        moveOutFilesOfAnother(session, records, owners.of(records), files[records], stamp, report,
+                              count);
     bringBackOwnParkedFiles(session, report);
     bringBackLostOwnerFiles(session, report);
     // Owner files are only rewritten when nothing of another pupil is left.

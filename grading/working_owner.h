@@ -6,6 +6,7 @@
 // ever picked up by that same pupil.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 struct GradingState;
 struct Session;
@@ -64,4 +65,8 @@ struct ClaimReport
 // this pupil's counter); finally both folders are marked as this pupil's and
 // working records overtaken by a later run of this pupil are renumbered.
 // Files whose owner file names nobody: see the comment in the function.
-ClaimReport claimWorkingFolders(const Session &session);
+// `progress`, when set, hears after each file moved out how many of how many
+// are done (thousands of leftovers take a moment: the start shows a progress
+// window when it takes longer than a second).
+using ClaimProgress = std::function<void(qint64 done, qint64 total)>;
+ClaimReport claimWorkingFolders(const Session &session, const ClaimProgress &progress = {});

@@ -102,7 +102,7 @@ StartupOutcome RunStartup(Session &s, Platform &p, ProgramKind kind, const Start
     if (DataMediumFound(s) && !(hooks.workingFoldersInUse && hooks.workingFoldersInUse())) {
         // Thousands of another pupil's leftovers take a moment to settle.
         BusyGuard busy(p.busy);
-        s.workingFoldersSettled = claimWorkingFolders(s).failed.isEmpty();
+        s.workingFoldersSettled = claimWorkingFolders(s, hooks.settleProgress).failed.isEmpty();
     }
     // Temporary files of an exit copy cut short (a crash, a medium unmounted
     // in the middle) go as soon as a start sees the pupil's medium again.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -136,6 +137,7 @@ void BM_ClaimLeftovers(benchmark::State &state)
         state.PauseTiming();
         Session seven;
         fillLeftovers(tmp.path() + "/root", n, held, seven);
+        ::sync(); // the leftovers of a real run are on the disk long before
         state.ResumeTiming();
         const ClaimReport r = claimWorkingFolders(seven);
         if (int(r.delivered.size()) != n)
@@ -161,6 +163,7 @@ void BM_RenameFloor(benchmark::State &state)
         const QString from = seven.paths.sessionRecordDir;
         const QString to = tmp.path() + "/root/d5/kaitou/";
         const QStringList names = QDir(from).entryList({"Yk*.dat"}, QDir::Files);
+        ::sync();
         state.ResumeTiming();
         for (const QString &name : names)
             QFile::rename(from + "/" + name, to + name);

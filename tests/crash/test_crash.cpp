@@ -68,6 +68,7 @@ class TestCrash : public QObject
     // "<pupil>/<folded record name>" -> every content seen under that name
     QHash<QString, QSet<QByteArray>> stored_;
     QHash<QString, QByteArray> atPath_; // record file -> its content when last seen
+    QSet<QString> emptiedByTest_;       // counter files this test emptied
     QStringList faults_;
     int runs_ = 0;
     int kills_ = 0;
@@ -199,9 +200,11 @@ private:
             }
             const QByteArray content = f.readAll();
             if (content.isEmpty()) {
-                faults_ << "empty file " + path;
+                if (!emptiedByTest_.contains(path))
+                    faults_ << "empty file " + path;
                 continue;
             }
+            emptiedByTest_.remove(path);
             if (!recordName.match(name).hasMatch())
                 continue;
             const QList<QByteArray> lines = content.split('\n');
@@ -282,6 +285,8 @@ private:
                 QFile f(counter);
                 if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
                     f.write(forms[form]);
+                if (forms[form].isEmpty())
+                    emptiedByTest_.insert(counter);
             }
             ++damages_;
             return;

@@ -457,7 +457,13 @@ void TestOwner::killedRunAfterALeaveComesBack()
     writeBytes(fx.records("ZelOwner.txt"), "");
     writeBytes(fx.temp("ZelOwner.txt"), "");
 
-    QCOMPARE(claimWorkingFolders(six).parked.size(), 3);
+    QList<qint64> done;
+    const ClaimReport parked = claimWorkingFolders(six, [&done](qint64 n, qint64 total) {
+        QCOMPARE(total, 3);
+        done << n;
+    });
+    QCOMPARE(parked.parked.size(), 3);
+    QCOMPARE(done, (QList<qint64>{1, 2, 3})); // the progress of a long claim
     const ClaimReport r = claimWorkingFolders(five);
     QCOMPARE(r.restored.size(), 3);
     auto st = std::make_unique<GradingState>();
