@@ -27,14 +27,14 @@ const QString msgClearAsk = QStringLiteral("今の解答を消してもよろし
 
 bool sameLevel(const AnswerCell &a, const AnswerCell &b)
 {
-    return a.position == b.position && a.exponent == b.exponent;
+    return a.level == b.level && a.exponent == b.exponent;
 }
 
-// Where a caret writes: the level, and whether it writes an exponent.
-enum class WritingLevel { Unknown, Normal, Denominator, Numerator };
+// Where a caret writes: the level (None: no level's top), and whether it
+// writes an exponent.
 struct CaretLevel
 {
-    WritingLevel level = WritingLevel::Unknown;
+    CellLevel level = CellLevel::None;
     bool exponent = false;
 };
 
@@ -42,9 +42,9 @@ struct CaretLevel
 // (or raised exponent top) the caret stands at.
 CaretLevel levelOfCaretY(int baseY, int cy)
 {
-    const std::pair<WritingLevel, int> tops[] = {{WritingLevel::Normal, baseY},
-                                                 {WritingLevel::Denominator, kDenominatorY},
-                                                 {WritingLevel::Numerator, kNumeratorY}};
+    const std::pair<CellLevel, int> tops[] = {{CellLevel::Normal, baseY},
+                                              {CellLevel::Denominator, kDenominatorY},
+                                              {CellLevel::Numerator, kNumeratorY}};
     for (const auto &[level, top] : tops) {
         if (cy == top)
             return {level, false};
@@ -54,25 +54,10 @@ CaretLevel levelOfCaretY(int baseY, int cy)
     return {};
 }
 
-QString positionKey(WritingLevel level)
-{
-    switch (level) {
-    case WritingLevel::Normal:
-        return QLatin1String(kFutuu);
-    case WritingLevel::Denominator:
-        return QLatin1String(kBunbo);
-    case WritingLevel::Numerator:
-        return QLatin1String(kBunsi);
-    case WritingLevel::Unknown:
-        break;
-    }
-    return QString();
-}
-
 void emptyCell(AnswerCell &c)
 {
     c.symbol.clear();
-    c.position = QLatin1String(kFutuu);
+    c.level = CellLevel::Normal;
     c.exponent = false;
     c.inRoot = false;
     c.tallRoot = false;
@@ -272,7 +257,7 @@ QList<StoredCell> AnswerEditor::answerCells(int page, int b) const
     out.reserve(n);
     for (int i = 0; i < n; ++i) {
         const AnswerCell &c = bx.cells[i];
-        out.append({c.symbol, c.position, c.exponent, c.inRoot});
+        out.append({c.symbol, c.level, c.exponent, c.inRoot});
     }
     return out;
 }
@@ -284,7 +269,7 @@ void AnswerEditor::restoreCells(int page, int b, const QList<StoredCell> &cells)
     for (int i = 0; i < n; ++i) {
         AnswerCell &c = bx.cells[i];
         c.symbol = cells[i].symbol;
-        c.position = cells[i].position;
+        c.level = cells[i].level;
         c.exponent = cells[i].exponent;
         c.inRoot = cells[i].inRoot;
         c.tallRoot = false; // derived again by markTallRoots
@@ -349,27 +334,27 @@ QString AnswerEditor::insertRefusal() const
         return tooManyCellsMessage();
 
     // Position the new cell will take.
-    QString pos = bx.cells[c].position;
+    CellLevel pos = bx.cells[c].level;
     if (c < bx.length) {
         if (const CaretLevel at = levelOfCaretY(bx.baseY, bx.caretY[c]);
-            at.level != WritingLevel::Unknown)
-            pos = positionKey(at.level);
+            at.level != CellLevel::None)
+            pos = at.level;
     }
     // Fractions the answer would need, counted as the layout counts them.
     int k = 0;
     int needed = 0;
-    QString prev;
+    CellLevel prev = CellLevel::None;
     for (int i = 0; i <= bx.length; ++i) {
-        QString p;
+        CellLevel p = CellLevel::None;
         if (i < c)
-            p = bx.cells[i].position;
+            p = bx.cells[i].level;
         else if (i == c)
             p = pos;
         else
-            p = bx.cells[i - 1].position;
-        if (i > 0 && p == QLatin1String(kFutuu) && prev == QLatin1String(kBunsi))
+            p = bx.cells[i - 1].level;
+        if (i > 0 && p == CellLevel::Normal && prev == CellLevel::Numerator)
             ++k;
-        if (p == QLatin1String(kBunbo) || p == QLatin1String(kBunsi))
+        if (p == CellLevel::Denominator || p == CellLevel::Numerator)
             needed = std::max(needed, k + 1);
         prev = p;
     }
@@ -426,9 +411,8 @@ void AnswerEditor::insertSymbol()
         copyCellContent(bx.cells[i + 1], bx.cells[i]);
     AnswerCell &n = bx.cells[c];
     n.symbol = state.pendingSymbol;
-    if (const CaretLevel at = levelOfCaretY(bx.baseY, bx.caretY[c]);
-        at.level != WritingLevel::Unknown) {
-        n.position = positionKey(at.level);
+    if (const CaretLevel at = levelOfCaretY(bx.baseY, bx.caretY[c]); at.level != CellLevel::None) {
+        n.level = at.level;
         n.exponent = at.exponent;
     }
     n.inRoot = state.rootMode;
@@ -459,14 +443,15 @@ void AnswerEditor::toNormal()
     const int k = std::clamp(bx.fractionIndex, 0, kFractions - 1);
     if (c == bx.length) {
         AnswerCell &end = bx.cells[c];
-        if (variant.rootEntry && c > 0 && isBunsi(bx.cells[c - 1]) && end.inRoot) {
+        if (variant.rootEntry && c > 0 && bx.cells[c - 1].level == CellLevel::Numerator &&
+            end.inRoot) {
             for (int j = c - 1; j >= 0; --j) {
                 const AnswerCell &r = bx.cells[j];
                 if (r.symbol != kRoot)
                     continue;
-                if (isFutuu(r))
+                if (r.level == CellLevel::Normal)
                     break;
-                if (isBunsi(r)) {
+                if (r.level == CellLevel::Numerator) {
                     end.inRoot = false;
                     end.tallRoot = false;
                     state.rootMode = false;
@@ -479,16 +464,16 @@ void AnswerEditor::toNormal()
         } else if (c > 0) {
             const AnswerCell &p = bx.cells[c - 1];
             int x = p.x + p.width;
-            if (isBunbo(p) || isBunsi(p)) {
+            if (p.level == CellLevel::Denominator || p.level == CellLevel::Numerator) {
                 x = INT_MIN;
                 for (int i = 0; i < c; ++i)
                     x = std::max(x, bx.cells[i].x + bx.cells[i].width);
             }
-            end.position = QLatin1String(kFutuu);
+            end.level = CellLevel::Normal;
             end.exponent = false;
             setCaret(bx, c, x, bx.baseY, kLevelHeight);
         } else {
-            end.position = QLatin1String(kFutuu);
+            end.level = CellLevel::Normal;
             end.exponent = false;
             bx.caretY[0] = bx.baseY;
             bx.caretHeight[0] = kLevelHeight;
@@ -512,7 +497,7 @@ void AnswerEditor::toDenominator()
     const int c = std::clamp(bx.cursor, 0, bx.length);
     if (c > 0) {
         AnswerCell &here = bx.cells[c];
-        if (isFutuu(bx.cells[c - 1]) && here.inRoot && here.symbol != kRoot) {
+        if (bx.cells[c - 1].level == CellLevel::Normal && here.inRoot && here.symbol != kRoot) {
             for (int j = c; j >= 0; --j) {
                 bx.cells[j].tallRoot = true;
                 if (j < c && bx.cells[j].symbol == kRoot)
@@ -527,18 +512,18 @@ void AnswerEditor::toDenominator()
         bx.caretHeight[c] = kLevelHeight;
     } else if (c == 0) {
         AnswerCell &end = bx.cells[0];
-        end.position = QLatin1String(kBunbo);
+        end.level = CellLevel::Denominator;
         end.exponent = false;
         setCaret(bx, 0, bx.startX, kDenominatorY, kLevelHeight);
     } else {
         const AnswerCell &p = bx.cells[c - 1];
         AnswerCell &end = bx.cells[c];
-        if (isBunbo(p) && !p.exponent) {
+        if (p.level == CellLevel::Denominator && !p.exponent) {
             // already writing the denominator
-        } else if (isBunsi(p)) {
+        } else if (p.level == CellLevel::Numerator) {
             messages.ask(msgNoNumToDen, MsgButtons::Ok, MsgIcon::None);
         } else {
-            end.position = QLatin1String(kBunbo);
+            end.level = CellLevel::Denominator;
             end.exponent = false;
             setCaret(bx, c, p.x + p.width, kDenominatorY, kLevelHeight);
         }
@@ -563,25 +548,26 @@ void AnswerEditor::toNumerator()
     };
     if (c == bx.length) {
         AnswerCell &end = bx.cells[c];
-        if (isBunsi(end) && !end.exponent) {
+        if (end.level == CellLevel::Numerator && !end.exponent) {
             // already writing the numerator
-        } else if (c == 0 || isFutuu(bx.cells[c - 1])) {
+        } else if (c == 0 || bx.cells[c - 1].level == CellLevel::Normal) {
             messages.ask(msgDenFirstWarn, MsgButtons::Ok, MsgIcon::Exclamation);
         } else {
             const AnswerCell &p = bx.cells[c - 1];
-            if (variant.rootEntry && isBunbo(p) && end.inRoot && canCloseRoot(c)) {
+            if (variant.rootEntry && p.level == CellLevel::Denominator && end.inRoot &&
+                canCloseRoot(c)) {
                 state.rootMode = false;
                 end.inRoot = false;
                 end.tallRoot = false;
             }
-            if (isBunbo(p) && bx.denominatorWidth[k] >= 1) {
-                end.position = QLatin1String(kBunsi);
+            if (p.level == CellLevel::Denominator && bx.denominatorWidth[k] >= 1) {
+                end.level = CellLevel::Numerator;
                 end.exponent = false;
                 setCaret(bx, c, centredX(), kNumeratorY, kLevelHeight);
-            } else if (isBunbo(p)) {
+            } else if (p.level == CellLevel::Denominator) {
                 messages.ask(msgDenFirst, MsgButtons::Ok, MsgIcon::None);
             } else {
-                end.position = QLatin1String(kBunsi);
+                end.level = CellLevel::Numerator;
                 end.exponent = false;
                 setCaret(bx, c, p.x + p.width, kNumeratorY, kLevelHeight);
             }
@@ -590,9 +576,11 @@ void AnswerEditor::toNumerator()
         // Before the first cell there is no denominator to write over.
         const AnswerCell &p = bx.cells[c - 1];
         const AnswerCell &here = bx.cells[c];
-        if (isBunbo(p) && isFutuu(here) && bx.denominatorWidth[k] >= 1) {
+        if (p.level == CellLevel::Denominator && here.level == CellLevel::Normal &&
+            bx.denominatorWidth[k] >= 1) {
             setCaret(bx, c, centredX(), kNumeratorY, kLevelHeight);
-        } else if (!isBunbo(here) && !isFutuu(p) && !(isBunsi(here) && isBunbo(p))) {
+        } else if (here.level != CellLevel::Denominator && p.level != CellLevel::Normal &&
+                   !(here.level == CellLevel::Numerator && p.level == CellLevel::Denominator)) {
             bx.caretY[c] = kNumeratorY;
             bx.caretHeight[c] = kLevelHeight;
         }
@@ -663,8 +651,9 @@ bool AnswerEditor::canCloseRoot(int i) const
     }
     if (end.exponent && root >= 0)
         return bx.cells[root].exponent;
-    if (isBunbo(end) || isBunsi(end) || isFutuu(end))
-        return root >= 0 && bx.cells[root].position == end.position;
+    if (end.level == CellLevel::Denominator || end.level == CellLevel::Numerator ||
+        end.level == CellLevel::Normal)
+        return root >= 0 && bx.cells[root].level == end.level;
     return false;
 }
 
@@ -846,7 +835,7 @@ void AnswerEditor::moveUp()
     AnswerBox &bx = editCurrent();
     int &c = bx.cursor;
     c = std::clamp(c, 0, bx.length);
-    if (!isBunbo(bx.cells[c]) && currentBox() > 0) {
+    if (bx.cells[c].level != CellLevel::Denominator && currentBox() > 0) {
         selectBox(currentBox() - 1);
         return;
     }
@@ -910,7 +899,7 @@ void AnswerEditor::moveDown()
     AnswerBox &bx = editCurrent();
     int &c = bx.cursor;
     c = std::clamp(c, 0, bx.length);
-    if (!isBunsi(bx.cells[c]) && currentBox() < lastBox(state.currentPage)) {
+    if (bx.cells[c].level != CellLevel::Numerator && currentBox() < lastBox(state.currentPage)) {
         selectBox(currentBox() + 1);
         return;
     }
@@ -982,13 +971,15 @@ void AnswerEditor::deleteOne()
                 cell[i].tallRoot = false;
             }
         }
-        const bool blank = (c == 1 && cell[1].exponent) ||
-                           (c == 1 && isBunsi(cell[1]) && cell[1].position != cell[0].position) ||
-                           (c > 1 && c < bx.length &&
-                            ((cell[c - 1].position != cell[c - 2].position &&
-                              cell[c - 1].position != cell[c].position && !isBunsi(cell[c - 1]) &&
-                              isBunsi(cell[c])) ||
-                             (cell[c - 1].position != cell[c - 2].position && cell[c].exponent)));
+        const bool blank =
+                (c == 1 && cell[1].exponent) ||
+                (c == 1 && cell[1].level == CellLevel::Numerator &&
+                 cell[1].level != cell[0].level) ||
+                (c > 1 && c < bx.length &&
+                 ((cell[c - 1].level != cell[c - 2].level && cell[c - 1].level != cell[c].level &&
+                   cell[c - 1].level != CellLevel::Numerator &&
+                   cell[c].level == CellLevel::Numerator) ||
+                  (cell[c - 1].level != cell[c - 2].level && cell[c].exponent)));
         if (blank) {
             cell[c - 1].symbol = QStringLiteral(" ");
             layoutBox();
@@ -1071,16 +1062,16 @@ void AnswerEditor::updateIndicators(int cx, int cy, int ch)
         const AnswerBox &bx = box(state.currentPage, currentBox());
         KeypadKey lit = KeypadKey::Exponent; // no level key to light
         switch (levelOfCaretY(bx.baseY, cy).level) {
-        case WritingLevel::Normal:
+        case CellLevel::Normal:
             lit = KeypadKey::Normal;
             break;
-        case WritingLevel::Denominator:
+        case CellLevel::Denominator:
             lit = KeypadKey::Denominator;
             break;
-        case WritingLevel::Numerator:
+        case CellLevel::Numerator:
             lit = KeypadKey::Numerator;
             break;
-        case WritingLevel::Unknown:
+        case CellLevel::None:
             break;
         }
         if (lit != KeypadKey::Exponent && keypad)

@@ -79,6 +79,17 @@ public:
     // Text with the top-left corner of its character cell at (x, y), in the
     // drawing colour.
     virtual void drawText(double x, double y, const QString &text) = 0;
+    // The same text kept inside its cell, from cellLeft to cellLeft +
+    // cellWidth: a glyph wider than the cell is narrowed to its width, and
+    // one that would stand out on either side is moved in. Surfaces that
+    // measure no glyphs draw it as drawText does.
+    virtual void drawTextInCell(double x, double y, const QString &text, double cellLeft,
+                                double cellWidth)
+    {
+        Q_UNUSED(cellLeft);
+        Q_UNUSED(cellWidth);
+        drawText(x, y, text);
+    }
     virtual void drawLine(double x1, double y1, double x2, double y2, quint32 bgr) = 0;
     virtual bool isVisible() const = 0;
     virtual void takeFocus() = 0;
@@ -229,15 +240,6 @@ struct EditorHooks
     std::function<void()> commit;                       // "書き込み", Enter
     std::function<void(int page, int box)> boxSelected; // a box was clicked / chosen
     std::function<void(int page, int box)> hideMark;    // the box was cleared
-};
-
-// The content fields of one cell, as stored in an answer record.
-struct StoredCell
-{
-    QString symbol;
-    QString position;
-    bool exponent = false;
-    bool inRoot = false;
 };
 
 class AnswerEditor

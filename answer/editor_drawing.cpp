@@ -108,11 +108,13 @@ void AnswerEditor::drawBox()
         s->setFont(kFont, true, c.fontSize);
         if (c.symbol == kRoot)
             drawRootSign(*s, c, slot);
+        else if (tx != c.x) // a wide symbol (≦, ≧, ±): inside its own cell
+            s->drawTextInCell(tx, c.y, c.symbol, c.x, c.width);
         else if (!c.symbol.isEmpty())
             s->drawText(tx, c.y, c.symbol == QStringLiteral("|") ? QStringLiteral(",") : c.symbol);
         m_drawColour = kColourBlack;
         s->setDrawColour(m_drawColour);
-        if (isBunsi(c) || isBunbo(c)) {
+        if (c.level == CellLevel::Numerator || c.level == CellLevel::Denominator) {
             s->drawLine(c.x, 0, c.x + c.width, 0, kColourBlack);
             s->drawLine(c.x, 1, c.x + c.width, 1, kColourBlack);
         }

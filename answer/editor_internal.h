@@ -17,19 +17,6 @@ inline int roundEven(double v)
     return int(std::nearbyint(v));
 }
 
-inline bool isFutuu(const AnswerCell &c)
-{
-    return c.position == QLatin1String(kFutuu);
-}
-inline bool isBunbo(const AnswerCell &c)
-{
-    return c.position == QLatin1String(kBunbo);
-}
-inline bool isBunsi(const AnswerCell &c)
-{
-    return c.position == QLatin1String(kBunsi);
-}
-
 // Vertical layout in box units (y downwards, 0 in the middle of the box):
 // the top of a cell or caret on each writing level. The normal line's top
 // is the box's own baseY.

@@ -30,7 +30,7 @@ void AnswerEditor::initBox(int page, int b, int widthTwips, int heightTwips)
     for (AnswerCell &c : bx.cells)
         c.fontSize = 16;
     AnswerCell &c0 = bx.cells[0];
-    c0.position = QLatin1String(kFutuu);
+    c0.level = CellLevel::Normal;
     c0.exponent = false;
     c0.inRoot = false;
     c0.tallRoot = false;
@@ -62,9 +62,9 @@ void AnswerEditor::endCaret(const AnswerBox &bx, int &x, int &y, int &h) const
     const AnswerCell &e = bx.cells[n];
     x = n == 0 ? bx.startX : bx.cells[n - 1].x + bx.cells[n - 1].width;
     int base = bx.baseY;
-    if (isBunbo(e))
+    if (e.level == CellLevel::Denominator)
         base = kDenominatorY;
-    else if (isBunsi(e))
+    else if (e.level == CellLevel::Numerator)
         base = kNumeratorY;
     y = e.exponent ? base - kExponentRaise : base;
     h = e.exponent ? kExponentHeight : kLevelHeight;
@@ -81,7 +81,7 @@ void AnswerEditor::markTallRoots(int page, int b)
     int end = 0;
     for (int i = 0; i <= L; ++i) {
         const AnswerCell &c = bx.cells[i];
-        if (c.symbol != kRoot || !isFutuu(c))
+        if (c.symbol != kRoot || c.level != CellLevel::Normal)
             continue;
         bool other = false;
         for (int j = i + 1; j <= L; ++j) {
@@ -90,7 +90,7 @@ void AnswerEditor::markTallRoots(int page, int b)
                     end = j - 1;
                 break;
             }
-            if (!isFutuu(bx.cells[j])) {
+            if (bx.cells[j].level != CellLevel::Normal) {
                 start = i;
                 other = true;
             }
@@ -146,10 +146,10 @@ void AnswerEditor::layoutBox()
         AnswerCell &c = cell[i];
         const bool kOk = k < kFractions; // a 17th fraction never reaches the tables
         bool normalSize = false;
-        if (i == 0 && isFutuu(c)) {
+        if (i == 0 && c.level == CellLevel::Normal) {
             placeNormal(c, bx.startX);
             normalSize = true;
-        } else if (i == 0 && isBunbo(c)) {
+        } else if (i == 0 && c.level == CellLevel::Denominator) {
             c.x = bx.startX;
             c.y = kDenominatorY;
             c.width = W;
@@ -160,14 +160,14 @@ void AnswerEditor::layoutBox()
                 bx.denominatorWidth[k] = W;
                 bx.denominatorStartX[k] = bx.startX;
             }
-        } else if (i > 0 && isBunbo(c)) {
+        } else if (i > 0 && c.level == CellLevel::Denominator) {
             const AnswerCell &p = cell[i - 1];
             placeLevel(c, p.x + p.width, kDenominatorY);
             normalSize = !c.exponent;
             if (kOk) {
                 int f = i;
                 int sum = c.width;
-                while (f > 0 && isBunbo(cell[f - 1])) {
+                while (f > 0 && cell[f - 1].level == CellLevel::Denominator) {
                     --f;
                     sum += cell[f].width;
                 }
@@ -175,14 +175,14 @@ void AnswerEditor::layoutBox()
                 bx.denominatorStartX[k] = cell[f].x;
                 bx.denominatorWidth[k] = sum;
             }
-        } else if (i > 0 && isBunsi(c)) {
+        } else if (i > 0 && c.level == CellLevel::Numerator) {
             const AnswerCell &p = cell[i - 1];
             placeLevel(c, p.x + p.width, kNumeratorY);
             normalSize = !c.exponent;
             if (kOk) {
                 int f = i;
                 int sum = c.width;
-                while (f > 0 && isBunsi(cell[f - 1])) {
+                while (f > 0 && cell[f - 1].level == CellLevel::Numerator) {
                     --f;
                     sum += cell[f].width;
                 }
@@ -205,9 +205,9 @@ void AnswerEditor::layoutBox()
                         cell[m].x = cell[m - 1].x + cell[m - 1].width;
                 }
             }
-        } else if (i > 0 && isFutuu(c)) {
+        } else if (i > 0 && c.level == CellLevel::Normal) {
             const AnswerCell &p = cell[i - 1];
-            if (isBunsi(p))
+            if (p.level == CellLevel::Numerator)
                 ++k;
             if (c.exponent) {
                 c.x = p.x + p.width;
@@ -215,7 +215,7 @@ void AnswerEditor::layoutBox()
                 c.width = kExponentWidth;
                 c.height = kExponentHeight;
                 c.fontSize = 10;
-            } else if (!isBunsi(p)) {
+            } else if (p.level != CellLevel::Numerator) {
                 placeNormal(c, p.x + p.width);
                 normalSize = true;
             } else {
@@ -234,11 +234,11 @@ void AnswerEditor::layoutBox()
     refreshCaretTable(bx);
     const int n = bx.length;
     if (n == 0) {
-        cell[0].position = QLatin1String(kFutuu);
+        cell[0].level = CellLevel::Normal;
         cell[0].exponent = false;
         setCaret(bx, 0, bx.startX, bx.baseY, kLevelHeight);
     } else {
-        cell[n].position = cell[n - 1].position;
+        cell[n].level = cell[n - 1].level;
         cell[n].exponent = cell[n - 1].exponent;
         setCaret(bx, n, cell[n - 1].x + cell[n - 1].width, cell[n - 1].y, cell[n - 1].height);
     }

@@ -11,11 +11,6 @@ QString symbolReading(const QString &symbol)
     return symbol;
 }
 
-bool inFraction(const StoredCell &c)
-{
-    return c.position == QLatin1String(kBunbo) || c.position == QLatin1String(kBunsi);
-}
-
 // Plain symbols with their exponents: "x", "2" raised -> "xの2乗".
 QString runReading(const QList<StoredCell> &cells, qsizetype from, qsizetype to)
 {
@@ -43,15 +38,15 @@ QString answerReading(const QList<StoredCell> &cells)
     qsizetype i = 0;
     while (i < cells.size()) {
         qsizetype end = i;
-        const bool fraction = inFraction(cells[i]);
-        while (end < cells.size() && inFraction(cells[end]) == fraction)
+        const bool fraction = inFraction(cells[i].level);
+        while (end < cells.size() && inFraction(cells[end].level) == fraction)
             ++end;
         if (!fraction) {
             parts << runReading(cells, i, end);
         } else {
             QList<StoredCell> den, num;
             for (qsizetype k = i; k < end; ++k)
-                (cells[k].position == QLatin1String(kBunbo) ? den : num) << cells[k];
+                (cells[k].level == CellLevel::Denominator ? den : num) << cells[k];
             parts << runReading(den, 0, den.size()) + QStringLiteral(" 分の ") +
                              runReading(num, 0, num.size());
         }

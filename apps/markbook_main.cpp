@@ -2,8 +2,10 @@
 //   markbook [FOLDER...]                 the window (no folder: this PC's data root)
 //   markbook --csv FOLDER...             per pupil and box on standard output
 //   markbook --summary-csv FOLDER...     per box on standard output
+//   markbook --help | --version          the usage or the version on standard output
 #include "markbook/command_line.h"
 #include "markbook/ui/markbook_window.h"
+#include "platform/accessible_text_ui.h"
 #include "platform/app_setup.h"
 
 #include <QApplication>
@@ -26,6 +28,13 @@ QStringList argumentsOf(int argc, char **argv)
 QString documentsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void writeOut(const QString &text)
+{
+    const QByteArray b = text.toLocal8Bit();
+    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+    std::fflush(stdout);
 }
 
 void writeErrors(const QStringList &lines)
@@ -58,6 +67,11 @@ int main(int argc, char **argv)
         writeErrors({request.error});
         return kExitUsage;
     }
+    if (request.mode == MarkbookMode::Help || request.mode == MarkbookMode::Version) {
+        writeOut(request.mode == MarkbookMode::Help ? markbookUsage()
+                                                    : markbookVersionText() + QLatin1Char('\n'));
+        return kExitHelp;
+    }
     if (request.mode != MarkbookMode::Window)
         return runCommandLine(argc, argv, request);
 
@@ -65,6 +79,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("markbook"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(kMarkbookTitle));
     setupJapaneseApplication(app);
+    installAccessibleLineEdits();
     const QString programDir = QCoreApplication::applicationDirPath();
     if (request.folders.isEmpty())
         request.folders.append(markbookDataRoot(documentsFolder(), programDir));

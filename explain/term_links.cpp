@@ -1,5 +1,7 @@
 #include "explain/term_links.h"
 
+#include <algorithm>
+
 bool pixelMatchesReference(qint64 pixel, qint64 reference)
 {
     return pixel >= 0 && reference - 8 <= pixel && pixel <= reference + 8;
@@ -82,4 +84,27 @@ TermScan scanTerm(const TextWindow &w, int selStart, bool explanationWindow)
     for (int i = 0; i < length; ++i)
         r.term.append(w.charAt(s + i));
     return r;
+}
+
+LinkRun findLinkRun(const std::function<qint64(int)> &colourAt, int size, int from, bool forward)
+{
+    from = std::clamp(from, 0, std::max(0, size));
+    auto isLink = [&](int pos) { return pos >= 0 && pos < size && colourAt(pos) == kLinkColour; };
+    auto runStart = [&](int pos) { return isLink(pos) && !isLink(pos - 1); };
+    int start = -1;
+    if (forward) {
+        for (int p = from; p < size && start < 0; ++p)
+            if (runStart(p))
+                start = p;
+    } else {
+        for (int p = from - 1; p >= 0 && start < 0; --p)
+            if (runStart(p))
+                start = p;
+    }
+    if (start < 0)
+        return {};
+    int end = start + 1;
+    while (end < size && isLink(end))
+        ++end;
+    return {start, end};
 }

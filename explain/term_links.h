@@ -50,3 +50,15 @@ struct TermScan
 // The left and right scans from the caret `selStart` (selection colour
 // already tested to be the link colour by the caller).
 TermScan scanTerm(const TextWindow &w, int selStart, bool explanationWindow);
+
+// A run of link-coloured characters [start, end); start -1 when there is none.
+struct LinkRun
+{
+    int start = -1;
+    int end = -1;
+};
+
+// The keyboard's way through the terms of a text of `size` characters: the
+// first link run that starts at or after `from` (forward), or the last one
+// that starts before it (backward); one pass over the text at most.
+LinkRun findLinkRun(const std::function<qint64(int)> &colourAt, int size, int from, bool forward);

@@ -14,9 +14,9 @@ namespace {
 
 constexpr qint64 kMaxAnswerFileBytes = 1024 * 1024;
 
-bool sameCell(const AnswerCell &a, const CorrectCell &c)
+bool sameCell(const AnswerCell &a, const StoredCell &c)
 {
-    return a.symbol == c.symbol && a.position == c.position && a.exponent == c.exponent &&
+    return a.symbol == c.symbol && a.level == c.level && a.exponent == c.exponent &&
            a.inRoot == c.inRoot;
 }
 
@@ -48,24 +48,7 @@ bool readCorrectAlternative(const QString &path, CorrectAlternative &alternative
     QByteArray bytes;
     if (!readFileBytes(path, &bytes, kMaxAnswerFileBytes))
         return false;
-    InputReader in(bytes);
-    int k = 0;
-    while (k < kAnswerCells && !in.atEnd()) {
-        CorrectCell cell;
-        cell.symbol = in.readText();
-        if (in.atEnd())
-            break;
-        cell.position = in.readText();
-        if (in.atEnd())
-            break;
-        cell.exponent = in.readBoolean();
-        if (in.atEnd())
-            break;
-        cell.inRoot = in.readBoolean();
-        alternative.cells[size_t(k)] = cell;
-        ++k;
-    }
-    alternative.length = k;
+    alternative.length = readAcceptedCells(bytes, alternative.cells, CellLineForm::WithRoot);
     return true;
 }
 

@@ -2,6 +2,7 @@
 # QtCore only; the page windows live in grading/ui.
 add_library(grading STATIC
   ${CMAKE_CURRENT_LIST_DIR}/tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/line_formats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paths_util.cpp
   ${CMAKE_CURRENT_LIST_DIR}/records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/answer_counter.cpp
@@ -9,6 +10,8 @@ add_library(grading STATIC
   ${CMAKE_CURRENT_LIST_DIR}/checking.cpp
   ${CMAKE_CURRENT_LIST_DIR}/progress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/working_owner.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/editor_page.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/editor_page.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/page_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/page_data.cpp)
 target_link_libraries(grading PUBLIC core answer platform Qt6::Core)
 zel_headers(grading grading)

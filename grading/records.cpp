@@ -1,5 +1,6 @@
 #include "grading/records.h"
 
+#include "grading/line_formats.h"
 #include "grading/paths_util.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
@@ -16,47 +17,6 @@
 namespace {
 
 constexpr qint64 kMaxRecordBytes = 1024 * 1024; // records and statuses are tiny
-
-const QString kFutuuKey = QStringLiteral("futuu");
-
-qint32 toInt32(qint64 v)
-{
-    return qint32(std::clamp<qint64>(v, INT32_MIN, INT32_MAX));
-}
-
-// Lines of a text (CR LF, LF or CR), without a last empty piece after the
-// final line end. At most maxLines lines are returned.
-QStringList splitLines(const QString &text, int maxLines)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    while (start < n && lines.size() < maxLines) {
-        qsizetype end = start;
-        while (end < n && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
-            ++end;
-        lines.append(text.mid(start, end - start));
-        if (end < n && text.at(end) == QLatin1Char('\r') && end + 1 < n &&
-            text.at(end + 1) == QLatin1Char('\n'))
-            start = end + 2;
-        else
-            start = end + 1;
-    }
-    return lines;
-}
-
-void readStatusLine(const QString &line, BoxStatus &s)
-{
-    InputReader in(line);
-    s.tag = in.readText();
-    s.value1 = toInt32(in.readNumber());
-    s.value2 = toInt32(in.readNumber());
-    s.value3 = toInt32(in.readNumber());
-    s.alternatives = toInt32(in.readNumber());
-    s.correctOnce = in.readBoolean();
-    s.attempted = in.readBoolean();
-    s.extraFlag = in.readBoolean();
-}
 
 // True when file a was last written after file b.
 bool modifiedAfter(const QString &a, const QString &b)
@@ -126,27 +86,6 @@ bool parseAnswerRecordName(const QString &name, int *page, int *box, qint32 *n)
 
 // ---- formats -----------------------------------------------------------------
 
-void writeBoxStatusLine(PrintWriter &w, const BoxStatus &s)
-{
-    const QLatin1String comma(",");
-    w.text(s.tag)
-            .text(comma)
-            .number(s.value1)
-            .text(comma)
-            .number(s.value2)
-            .text(comma)
-            .number(s.value3)
-            .text(comma)
-            .number(s.alternatives)
-            .text(comma)
-            .boolean(s.correctOnce)
-            .text(comma)
-            .boolean(s.attempted)
-            .text(comma)
-            .boolean(s.extraFlag)
-            .newline();
-}
-
 QByteArray formatBoxStatusFile(const GradingState &state, int page, int lastBox)
 {
     PrintWriter w;
@@ -177,59 +116,16 @@ QByteArray formatAnswerCounterFile(const GradingState &state)
     return w.bytes();
 }
 
-QByteArray formatAnswerRecord(std::span<const AnswerCell> answer)
-{
-    PrintWriter w;
-    const size_t n = std::min<size_t>(answer.size(), kAnswerCells);
-    const QLatin1String comma(",");
-    for (size_t i = 0; i < n; ++i) {
-        const AnswerCell &c = answer[i];
-        w.text(c.symbol)
-                .text(comma)
-                .text(c.position)
-                .text(comma)
-                .boolean(c.exponent)
-                .text(comma)
-                .boolean(c.inRoot)
-                .newline();
-    }
-    return w.bytes();
-}
-
 int parseBoxStatusFile(GradingState &state, int page, const QByteArray &bytes)
 {
     if (page < 0 || page >= kStatusPages)
         return 0;
-    const QStringList lines = splitLines(fromCp932(bytes), kPageBoxes);
-    for (int k = 0; k < lines.size(); ++k)
-        readStatusLine(lines.at(k), state.boxStatus[page][k]);
-    return int(lines.size());
-}
-
-int parseAnswerRecord(const QByteArray &bytes, std::span<AnswerCell> cells)
-{
-    const int maxCells = int(std::min<size_t>(cells.size(), kAnswerCells));
-    const QStringList lines = splitLines(fromCp932(bytes), maxCells);
-    int k = 0;
-    for (const QString &line : lines) {
-        AnswerCell &c = cells[size_t(k)];
-        QString rest = line;
-        bool quoteSymbol = false;
-        // The double-quote symbol is stored as it is typed; a value that opens
-        // a quote and never closes it on its line is that symbol.
-        if (line.startsWith(QLatin1Char('"')) && line.indexOf(QLatin1Char('"'), 1) < 0) {
-            quoteSymbol = true;
-            const qsizetype comma = line.indexOf(QLatin1Char(','));
-            rest = comma < 0 ? QString() : line.mid(comma + 1);
-        }
-        InputReader in(rest);
-        c.symbol = quoteSymbol ? QStringLiteral("\"") : in.readText();
-        c.position = in.readText();
-        c.exponent = in.readBoolean();
-        c.inRoot = in.readBoolean();
-        ++k;
+    const QStringList lines = textLines(fromCp932(bytes), kPageBoxes);
+    for (int k = 0; k < lines.size(); ++k) {
+        InputReader in(lines.at(k));
+        readStatusLine(in, state.boxStatus[page][k]);
     }
-    return k;
+    return int(lines.size());
 }
 
 // ---- operations --------------------------------------------------------------
@@ -291,10 +187,11 @@ bool mergeSavedStatus(GradingState &state, Session &session, MessageBoxes &messa
         QByteArray bytes;
         if (!readFileBytes(saved, &bytes, kMaxRecordBytes))
             continue;
-        const QStringList lines = splitLines(fromCp932(bytes), kPageBoxes);
+        const QStringList lines = textLines(fromCp932(bytes), kPageBoxes);
         for (int k = 0; k < lines.size(); ++k) {
             BoxStatus read;
-            readStatusLine(lines.at(k), read);
+            InputReader in(lines.at(k));
+            readStatusLine(in, read);
             BoxStatus &s = state.boxStatus[j][k];
             s.correctOnce = read.correctOnce;
             s.attempted = read.attempted;
@@ -363,7 +260,7 @@ int restoreAnswer(const QString &path, std::span<AnswerCell> cells, bool clearTa
         AnswerCell &c = cells[i];
         c.symbol.clear();
         c.fontSize = 16;
-        c.position = kFutuuKey;
+        c.level = CellLevel::Normal;
         c.exponent = false;
         c.inRoot = false;
         if (clearTallRoot)

@@ -4,6 +4,7 @@
 // Print statement writes side-by-side items and read with the Input value
 // rules (platform/textfile.h). Every write is atomic; a write that fails
 // leaves the old file and returns false, the in-memory tables unchanged.
+#include "grading/line_formats.h"
 #include "grading/tables.h"
 #include "answer/answer_cell.h"
 
@@ -13,7 +14,6 @@
 #include <span>
 
 class MessageBoxes;
-class PrintWriter;
 struct SessionPaths;
 struct Session;
 
@@ -28,23 +28,13 @@ bool parseAnswerRecordName(const QString &name, int *page, int *box, qint32 *n);
 // ---- formats (bytes as written to disk) ----------------------------------
 // "A1, 0 , 0 , 0 , 2 ,True,True,False" + CR LF per box 0..lastBox.
 QByteArray formatBoxStatusFile(const GradingState &state, int page, int lastBox);
-// One line of a status file, as above.
-void writeBoxStatusLine(PrintWriter &w, const BoxStatus &s);
 // " 1  0  3 " + CR LF per page 1..6 and box 0..lastBox of the page (further
 // boxes only when they hold answers).
 QByteArray formatAnswerCounterFile(const GradingState &state);
-// "x,futuu,False,False" + CR LF per cell; an empty answer is an empty file.
-QByteArray formatAnswerRecord(std::span<const AnswerCell> answer);
 
 // Reads at most kPageBoxes lines of a status file into the page's records
 // (all eight fields). Returns the number of lines read.
 int parseBoxStatusFile(GradingState &state, int page, const QByteArray &bytes);
-
-// Reads an answer record into cells 0, 1, ... (symbol, position, exponent,
-// inRoot only) and returns the number of cells read, at most `cells.size()`.
-// A line that begins with a double quote without a closing quote on that line
-// holds the double-quote symbol itself.
-int parseAnswerRecord(const QByteArray &bytes, std::span<AnswerCell> cells);
 
 // ---- operations ----------------------------------------------------------
 // Reads the first existing of TempDir, ProgramDir/data, ContentRoot/data
@@ -81,7 +71,7 @@ QString findAnswerRecord(const SessionPaths &paths, int page, int box, int n);
 
 // Reads the record into cells 0..k-1 (k <= 50; their tallRoot cleared, to be
 // derived again by markTallRoots) and clears cells k..50
-// (symbol "", fontSize 16, position "futuu", exponent and inRoot false;
+// (symbol "", fontSize 16, the normal line, exponent and inRoot false;
 // tallRoot false too when clearTallRoot). Returns k; the caller sets the box's
 // length and cursor to it. `cells` is the box's table of 51 records.
 int restoreAnswer(const QString &path, std::span<AnswerCell> cells, bool clearTallRoot);

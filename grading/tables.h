@@ -2,6 +2,8 @@
 // In-memory tables of the practice pages: answer counters, box statuses,
 // the accepted answers of the current page, the progress view's position.
 // Every table has fixed bounds; nothing grows while the program runs.
+#include "grading/line_formats.h"
+
 #include <QString>
 #include <array>
 #include <memory>
@@ -17,32 +19,10 @@ inline constexpr qint32 kMaxAnswerNumber = 99999999; // answer numbers 1..99 999
 
 inline const char *kChapterCode = "361";
 
-// One line of a page-status file.
-struct BoxStatus
-{
-    QString tag;              // carried through unchanged
-    qint32 value1 = 0;        // carried through unchanged
-    qint32 value2 = 0;        // carried through unchanged
-    qint32 value3 = 0;        // carried through unchanged
-    qint32 alternatives = 0;  // number of accepted answers of the box (as read)
-    bool correctOnce = false; // answered correctly at least once since the last reset
-    bool attempted = false;   // at least one answer written since the last reset
-    bool extraFlag = false;   // carried through unchanged
-};
-
-// One cell of an accepted answer: the four fields compared with AnswerCell.
-struct CorrectCell
-{
-    QString symbol;
-    QString position;
-    bool exponent = false;
-    bool inRoot = false;
-};
-
 struct CorrectAlternative
 {
-    std::array<CorrectCell, kAnswerCells> cells;
-    int length = 0; // 0: no alternative loaded here (never matches)
+    std::array<StoredCell, kAnswerCells> cells; // the four fields compared with AnswerCell
+    int length = 0;                             // 0: no alternative loaded here (never matches)
 };
 
 // Accepted answers of the current page: boxes 0..30, alternatives 1..24

@@ -24,15 +24,46 @@ struct AnswerEntry
     bool readable = false;  // found and read (perhaps only in part)
     int cells = 0;          // number of cells read
     bool correct = false;   // judged now against the installed content
-    QString linear;         // the answer as linear text
+    bool faulty = false; // not code page 932 text or not a record: a problem, never a wrong answer
+    QString linear;      // the answer as linear text
+    // An Enter in an empty box: an attempt, but no answer.
+    bool empty() const { return readable && cells == 0; }
+    // An answer that can be counted as a wrong one.
+    bool wrongAnswer() const { return readable && cells > 0 && !faulty && !correct; }
+};
+
+// The records of a box that a reset set aside ("初期化前").
+struct EarlierRound
+{
+    QString name;                     // the reset's folder ("20261213-101500_1")
+    qint64 resetMs = -1;              // the time of the reset
+    std::vector<AnswerEntry> answers; // in number order
 };
 
 struct BoxResult
 {
-    int attempts = 0;                 // the counter's number (0 when none)
-    bool correctOnce = false;         // the saved status's mark
-    std::vector<AnswerEntry> answers; // the records found among 1..attempts, in order
-    QList<AnswerCell> lastCells;      // the last answer's cells, for drawing
+    int attempts = 0;                  // the counter's number (0 when none)
+    bool correctOnce = false;          // the saved status's mark
+    std::vector<AnswerEntry> answers;  // the records found among 1..attempts, in order
+    QList<AnswerCell> lastCells;       // the last answer's cells, for drawing
+    std::vector<EarlierRound> earlier; // rounds before resets, oldest first
+    int earlierCount() const
+    {
+        int n = 0;
+        for (const EarlierRound &r : earlier)
+            n += int(r.answers.size());
+        return n;
+    }
+    // Live records that were read and empty (an Enter in an empty box).
+    int emptyCount() const
+    {
+        int n = 0;
+        for (const AnswerEntry &a : answers)
+            n += a.empty() ? 1 : 0;
+        return n;
+    }
+    // The live attempts and the records set aside by resets.
+    int allAttempts() const { return attempts + earlierCount(); }
     // Record number `attempts`; null when it is missing.
     const AnswerEntry *last() const
     {

@@ -2,8 +2,10 @@
 
 #include "grading/checking.h"
 #include "grading/answer_counter.h"
+#include "grading/line_formats.h"
 #include "grading/records.h"
 #include "grading/tables.h"
+#include "markbook/earlier_rounds.h"
 #include "markbook/linear_text.h"
 #include "platform/textfile.h"
 #include "tutorial/practice.h"
@@ -40,25 +42,6 @@ QString joined(const QString &dir, const QString &name)
     return dir.endsWith(QLatin1Char('/')) ? dir + name : dir + QLatin1Char('/') + name;
 }
 
-// Lines of a text without the empty piece after the final line end.
-QStringList textLines(const QString &text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
-            ++end;
-        lines.append(text.mid(start, end - start));
-        start = end + ((end + 1 < n && text.at(end) == QLatin1Char('\r') &&
-                        text.at(end + 1) == QLatin1Char('\n'))
-                               ? 2
-                               : 1);
-    }
-    return lines;
-}
-
 // Shared first checks: code page 932 text, complete last line.
 QString textFault(const QByteArray &bytes, QString *text)
 {
@@ -71,42 +54,6 @@ QString textFault(const QByteArray &bytes, QString *text)
         !text->endsWith(QLatin1Char('\r')))
         return kTruncated;
     return QString();
-}
-
-bool isFlag(const QString &v)
-{
-    return v == QLatin1String("True") || v == QLatin1String("False");
-}
-
-bool isPosition(const QString &v)
-{
-    return v == QLatin1String(kFutuu) || v == QLatin1String(kBunbo) || v == QLatin1String(kBunsi);
-}
-
-bool recordLineOk(const QString &line, int items)
-{
-    QString rest = line;
-    bool quoteSymbol = false;
-    if (line.startsWith(QLatin1Char('"')) && line.indexOf(QLatin1Char('"'), 1) < 0) {
-        const qsizetype comma = line.indexOf(QLatin1Char(','));
-        if (comma < 0)
-            return false;
-        rest = line.mid(comma + 1);
-        quoteSymbol = true;
-    }
-    InputReader in(rest);
-    if (!quoteSymbol) {
-        in.readText();
-        if (in.atEnd())
-            return false;
-    }
-    if (!isPosition(in.readText()))
-        return false;
-    for (int i = 2; i < items; ++i) {
-        if (in.atEnd() || !isFlag(in.readText()))
-            return false;
-    }
-    return in.atEnd();
 }
 
 // ---- per pupil folder ------------------------------------------------------
@@ -135,6 +82,7 @@ struct SourceIndex
     QString folder;
     QString counter, counterName;
     QString status, statusName;
+    QString reset, resetName; // records set aside by resets
     // (box, number) -> path and the name it was found under
     std::map<std::pair<int, qint64>, std::pair<QString, QString>> records;
     std::array<std::pair<QString, QString>, kPracticeCount> practice; // path, name
@@ -176,9 +124,13 @@ SourceIndex indexSource(const PupilSource &src, int boxCount, QList<Problem> &pr
             const QString recordPrefix =
                     QStringLiteral("yk%1_%2_").arg(QLatin1String(kChapterCode)).arg(kMarkbookPage);
             const QString practicePrefix = QStringLiteral("yk00_%1_").arg(kPracticePage);
+            const QString resetCanon = resetFolderName();
             for (const FolderEntry &f : files) {
-                if (f.isFolder)
+                if (f.isFolder) {
+                    if (f.name.compare(resetCanon, Qt::CaseInsensitive) == 0)
+                        offer(ix.resetName, ix.reset, f.name, resetCanon, joined(kaitou, f.name));
                     continue;
+                }
                 const QString lower = f.name.toLower();
                 const QString path = joined(kaitou, f.name);
                 int box = 0;
@@ -284,7 +236,7 @@ private:
     void readStatus(PupilRow &row, const QList<SourceIndex> &ix);
     void readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool counterFound);
     void readPractice(PupilRow &row, const QList<SourceIndex> &ix);
-    QList<AnswerCell> readRecord(const QString &path, int items, AnswerEntry &entry);
+    QList<AnswerCell> readRecord(const QString &path, CellLineForm form, AnswerEntry &entry);
 
     const MarkbookContent &content_;
     QList<Problem> &problems_;
@@ -292,16 +244,18 @@ private:
     int counterSource_ = -1;
 };
 
-QList<AnswerCell> PupilReader::readRecord(const QString &path, int items, AnswerEntry &entry)
+QList<AnswerCell> PupilReader::readRecord(const QString &path, CellLineForm form,
+                                          AnswerEntry &entry)
 {
     entry.path = path;
     QByteArray bytes;
     if (!readForClass(path, &bytes, &entry.modifiedMs, problems_))
         return {};
     entry.readable = true;
-    const QString fault = recordFault(bytes, items);
+    const QString fault = recordFault(bytes, form);
     if (!fault.isEmpty())
         problems_.append({path, fault});
+    entry.faulty = !fault.isEmpty();
     QList<AnswerCell> cells = readRecordCells(bytes);
     entry.cells = int(cells.size());
     entry.linear = linearText(cells);
@@ -390,7 +344,7 @@ void PupilReader::readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool 
                 chosen = newestOf(paths);
             AnswerEntry entry;
             entry.number = int(number);
-            QList<AnswerCell> cells = readRecord(paths[chosen], 4, entry);
+            QList<AnswerCell> cells = readRecord(paths[chosen], CellLineForm::WithRoot, entry);
             if (entry.readable && !cells.isEmpty())
                 entry.correct = checkAnswer(
                         *content_.grading, kMarkbookPage, b,
@@ -427,7 +381,7 @@ void PupilReader::readPractice(PupilRow &row, const QList<SourceIndex> &ix)
             continue;
         PracticeEntry &p = row.practice[size_t(q)];
         AnswerEntry entry;
-        const QList<AnswerCell> cells = readRecord(paths[chosen], 3, entry);
+        const QList<AnswerCell> cells = readRecord(paths[chosen], CellLineForm::WithoutRoot, entry);
         p.present = entry.readable;
         p.path = entry.path;
         p.modifiedMs = entry.modifiedMs;
@@ -456,6 +410,12 @@ PupilRow PupilReader::read(const QString &pupil, const QList<const PupilSource *
     if (row.folder.isEmpty())
         row.folder = row.folders.value(0);
     readAnswers(row, ix, counterFound);
+    QStringList resets;
+    for (const SourceIndex &s : ix)
+        if (!s.reset.isEmpty())
+            resets.append(s.reset);
+    if (!resets.isEmpty())
+        readEarlierRounds(resets, content_, row.boxes, problems_);
     readPractice(row, ix);
     return row;
 }
@@ -464,17 +424,17 @@ PupilRow PupilReader::read(const QString &pupil, const QList<const PupilSource *
 
 // ---- faults ----------------------------------------------------------------
 
-QString recordFault(const QByteArray &bytes, int items)
+QString recordFault(const QByteArray &bytes, CellLineForm form)
 {
     QString text;
     const QString fault = textFault(bytes, &text);
     if (!fault.isEmpty())
         return fault;
-    const QStringList lines = textLines(text);
+    const QStringList lines = textLines(text, kAnswerMaxLength + 1);
     if (lines.size() > kAnswerMaxLength)
         return kTooManyCells;
     for (int i = 0; i < lines.size(); ++i)
-        if (!recordLineOk(lines[i], items))
+        if (!cellLineValid(lines[i], form))
             return lineFault(i + 1);
     return QString();
 }
@@ -485,22 +445,11 @@ QString statusFault(const QByteArray &bytes)
     const QString fault = textFault(bytes, &text);
     if (!fault.isEmpty())
         return fault;
-    const QStringList lines = textLines(text);
+    const QStringList lines = textLines(text, kPageBoxes + 1);
     if (lines.size() > kPageBoxes)
         return kTooManyLines;
     for (int i = 0; i < lines.size(); ++i) {
-        InputReader in(lines[i]);
-        bool ok = !in.atEnd();
-        in.readText();
-        for (int v = 0; v < 4 && ok; ++v) {
-            ok = !in.atEnd();
-            bool number = false;
-            in.readNumber(&number);
-            ok = ok && number;
-        }
-        for (int v = 0; v < 3 && ok; ++v)
-            ok = !in.atEnd() && isFlag(in.readText());
-        if (!ok || !in.atEnd())
+        if (!statusLineValid(lines[i]))
             return lineFault(i + 1);
     }
     return QString();
@@ -512,8 +461,8 @@ QString counterFault(const QByteArray &bytes)
     const QString fault = textFault(bytes, &text);
     if (!fault.isEmpty())
         return fault;
-    const QStringList lines = textLines(text);
-    for (int i = 0; i < lines.size() && i < kMaxCounterValues; ++i) {
+    const QStringList lines = textLines(text, kMaxCounterValues);
+    for (int i = 0; i < lines.size(); ++i) {
         InputReader in(lines[i]);
         for (int v = 0; v < 3; ++v) {
             bool number = false;

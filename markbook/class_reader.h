@@ -8,6 +8,7 @@
 // whose counter file it shows. Nothing in the folders is written, created
 // or locked; files that cannot be read are listed as problems and the rest
 // is read on.
+#include "grading/line_formats.h"
 #include "markbook/class_data.h"
 #include "markbook/content.h"
 #include "markbook/folder_scan.h"
@@ -27,9 +28,9 @@ ClassData readClass(const QStringList &folders, const MarkbookContent &content,
 
 // What is wrong with an answer record ("" when nothing): not code page 932
 // text, cut off, more cells than a box holds, or a line that is not
-// symbol,position,flag[,flag]. `items` is 4 for the chapter's records and 3
-// for the tutorial practice's.
-QString recordFault(const QByteArray &bytes, int items);
+// a cell line (grading/line_formats.h): with the root flag for the chapter's
+// records, without it for the tutorial practice's.
+QString recordFault(const QByteArray &bytes, CellLineForm form);
 // The same for a page status file and a counter file.
 QString statusFault(const QByteArray &bytes);
 QString counterFault(const QByteArray &bytes);

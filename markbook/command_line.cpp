@@ -5,6 +5,23 @@
 #include "markbook/readonly_fs.h"
 #include "markbook/report.h"
 
+QString markbookUsage()
+{
+    return QStringLiteral(
+            "usage: markbook [--csv | --summary-csv] [FOLDER...]\n"
+            "  markbook [FOLDER...]                 生徒の答の表を開く\n"
+            "  markbook --csv FOLDER...             生徒と問ごとの CSV を標準出力に書く\n"
+            "  markbook --summary-csv FOLDER...     問ごとのまとめの CSV を標準出力に書く\n"
+            "  markbook --help                      この説明を表示する\n"
+            "  markbook --version                   バージョンを表示する\n"
+            "FOLDER がないときは、このコンピューターのデータのフォルダを読みます。\n");
+}
+
+QString markbookVersionText()
+{
+    return QStringLiteral("markbook " ZEL_PROJECT_VERSION);
+}
+
 MarkbookRequest parseMarkbookArguments(const QStringList &arguments)
 {
     MarkbookRequest r;
@@ -18,11 +35,16 @@ MarkbookRequest parseMarkbookArguments(const QStringList &arguments)
         } else if (options && a == QLatin1String("--summary-csv") &&
                    r.mode == MarkbookMode::Window && r.folders.isEmpty()) {
             r.mode = MarkbookMode::SummaryCsv;
+        } else if (options && (a == QLatin1String("--help") || a == QLatin1String("-h"))) {
+            r.mode = MarkbookMode::Help;
+            return r;
+        } else if (options && a == QLatin1String("--version")) {
+            r.mode = MarkbookMode::Version;
+            return r;
         } else if (options && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             r.mode = MarkbookMode::Usage;
-            r.error = QStringLiteral("markbook: unknown option %1\nusage: markbook [--csv | "
-                                     "--summary-csv] [FOLDER...]")
-                              .arg(a);
+            r.error = QStringLiteral("markbook: unknown option %1\n").arg(a) +
+                      markbookUsage().chopped(1);
             return r;
         } else {
             r.folders.append(a);

@@ -3,12 +3,13 @@
 //   markbook [FOLDER...]                  the window
 //   markbook --csv FOLDER...              per pupil and box, on standard output
 //   markbook --summary-csv FOLDER...      per box, on standard output
+//   markbook --help | --version           the usage or the version, exit 0
 // Without a folder: this PC's data root.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-enum class MarkbookMode { Window, Csv, SummaryCsv, Usage };
+enum class MarkbookMode { Window, Csv, SummaryCsv, Usage, Help, Version };
 
 struct MarkbookRequest
 {
@@ -16,6 +17,11 @@ struct MarkbookRequest
     QStringList folders;
     QString error; // for Usage
 };
+
+// The usage text (--help, and after an unknown option).
+QString markbookUsage();
+// "markbook <version>" (--version).
+QString markbookVersionText();
 
 MarkbookRequest parseMarkbookArguments(const QStringList &arguments); // without argv[0]
 
@@ -27,6 +33,7 @@ QString markbookDataRoot(const QString &documentsFolder, const QString &programD
 
 inline constexpr int kExitMissingFolder = 2;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitHelp = 0;
 
 struct CsvRun
 {

@@ -4,11 +4,6 @@ namespace {
 
 const QString kRootSign = QStringLiteral("√");
 
-bool onNormalLine(const AnswerCell &c)
-{
-    return c.position != QLatin1String(kBunbo) && c.position != QLatin1String(kBunsi);
-}
-
 QString wrapped(const QString &part)
 {
     return isSingleTerm(part) ? part : QLatin1Char('(') + part + QLatin1Char(')');
@@ -21,7 +16,7 @@ QString symbolText(const AnswerCell &c)
 
 // One level of an answer. On the normal line (fractions == true) a run of
 // denominator cells and the numerator cells after it form a fraction; inside
-// a fraction's part the positions are all the same and play no role. Inside
+// a fraction's part the levels are all the same and play no role. Inside
 // an exponent the exponent flags play no role.
 QString linearLevel(std::span<const AnswerCell> cells, bool fractions, bool inExponent)
 {
@@ -30,14 +25,14 @@ QString linearLevel(std::span<const AnswerCell> cells, bool fractions, bool inEx
     const size_t n = cells.size();
     while (i < n) {
         const AnswerCell &c = cells[i];
-        if (fractions && !onNormalLine(c)) {
+        if (fractions && inFraction(c.level)) {
             size_t j = i;
-            while (j < n && cells[j].position == QLatin1String(kBunbo))
+            while (j < n && cells[j].level == CellLevel::Denominator)
                 ++j;
             size_t k = j;
-            while (k < n && cells[k].position == QLatin1String(kBunsi))
+            while (k < n && cells[k].level == CellLevel::Numerator)
                 ++k;
-            if (k == i) // cannot happen for a position other than the two; keep going
+            if (k == i) // cannot happen for a level other than the two; keep going
                 k = i + 1;
             const QString denominator = linearLevel(cells.subspan(i, j - i), false, inExponent);
             const QString numerator = linearLevel(cells.subspan(j, k - j), false, inExponent);
@@ -52,7 +47,7 @@ QString linearLevel(std::span<const AnswerCell> cells, bool fractions, bool inEx
             i = j;
         } else if (!inExponent && c.exponent) {
             size_t j = i;
-            while (j < n && cells[j].exponent && (!fractions || onNormalLine(cells[j])))
+            while (j < n && cells[j].exponent && (!fractions || !inFraction(cells[j].level)))
                 ++j;
             out += QLatin1Char('^') +
                    wrapped(linearLevel(cells.subspan(i, j - i), fractions, true));

@@ -19,6 +19,8 @@ QList<BoxSummary> summarize(const ClassData &data, int wrongShown)
         BoxSummary s;
         s.box = b;
         qint64 attempts = 0;
+        qint64 answered = 0;
+        int answeringPupils = 0;
         QHash<QString, int> wrong;
         for (const PupilRow &row : data.pupils) {
             const BoxResult &box = row.boxes[size_t(b)];
@@ -29,10 +31,17 @@ QList<BoxSummary> summarize(const ClassData &data, int wrongShown)
                     ++s.correctOnce;
             }
             for (const AnswerEntry &a : box.answers)
-                if (a.readable && a.cells > 0 && !a.correct)
+                if (a.wrongAnswer())
                     ++wrong[a.linear];
+            const int empty = box.emptyCount();
+            s.emptyRecords += empty;
+            if (box.attempts - empty > 0) {
+                ++answeringPupils;
+                answered += box.attempts - empty;
+            }
         }
         s.meanAttempts = s.pupils > 0 ? double(attempts) / s.pupils : 0.0;
+        s.meanAnswered = answeringPupils > 0 ? double(answered) / answeringPupils : 0.0;
         for (auto it = wrong.cbegin(); it != wrong.cend(); ++it)
             s.commonWrong.append({it.key(), it.value()});
         std::sort(s.commonWrong.begin(), s.commonWrong.end(),
@@ -87,12 +96,15 @@ QByteArray pupilCsv(const ClassData &data)
 
 QByteArray summaryCsv(const ClassData &data)
 {
-    QString out = QStringLiteral("page,box,pupils,correct_once,mean_attempts,common_wrong\n");
+    QString out = QStringLiteral("page,box,pupils,correct_once,mean_attempts,common_wrong,"
+                                 "mean_attempts_with_answer,empty_records\n");
     for (const BoxSummary &s : summarize(data)) {
         out += QString::number(kMarkbookPage) + QLatin1Char(',') + QString::number(s.box) +
                QLatin1Char(',') + QString::number(s.pupils) + QLatin1Char(',') +
                QString::number(s.correctOnce) + QLatin1Char(',') + meanText(s.meanAttempts) +
-               QLatin1Char(',') + csvField(commonWrongText(s.commonWrong)) + QLatin1Char('\n');
+               QLatin1Char(',') + csvField(commonWrongText(s.commonWrong)) + QLatin1Char(',') +
+               meanText(s.meanAnswered) + QLatin1Char(',') + QString::number(s.emptyRecords) +
+               QLatin1Char('\n');
     }
     return out.toUtf8();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the class got right and wrong, and the two CSV forms (UTF-8):
 //   per pupil and box:  pupil,page,box,attempts,correct_once,last_correct,last_answer
-//   per box:            page,box,pupils,correct_once,mean_attempts,common_wrong
+//   per box:            page,box,pupils,correct_once,mean_attempts,common_wrong,
+//                       mean_attempts_with_answer,empty_records
 #include "markbook/class_data.h"
 
 #include <QByteArray>
@@ -22,11 +23,16 @@ struct BoxSummary
     int pupils = 0;      // pupils with at least one answer to the box
     int correctOnce = 0; // of them, those with the saved mark
     double meanAttempts = 0;
+    // Attempts that carried an answer (empty records left out), over the
+    // pupils with at least one such attempt.
+    double meanAnswered = 0;
+    int emptyRecords = 0;                // empty records of the box (an Enter in an empty box)
     QList<WrongAnswerCount> commonWrong; // most frequent first
 };
 
-// Every wrong record of the box counts once (empty and unreadable records
-// are left out); ties in order of the text.
+// Every wrong record of the box counts once (empty, unreadable and garbled
+// records are left out: a garbled one is a problem, not an answer); ties in
+// order of the text.
 QList<BoxSummary> summarize(const ClassData &data, int wrongShown = kCommonWrongShown);
 
 QString meanText(double mean);                             // "2.5"

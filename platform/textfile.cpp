@@ -45,6 +45,23 @@ QString fromCp932(const QByteArray &bytes)
     return out;
 }
 
+QStringList textLines(const QString &text, qsizetype maxLines)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start < n && lines.size() < maxLines) {
+        qsizetype end = start;
+        while (end < n && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
+            ++end;
+        lines.append(text.mid(start, end - start));
+        const bool crLf = end + 1 < n && text.at(end) == QLatin1Char('\r') &&
+                          text.at(end + 1) == QLatin1Char('\n');
+        start = end + (crLf ? 2 : 1);
+    }
+    return lines;
+}
+
 QString printNumber(qint64 n)
 {
     QString s = QString::number(n);

@@ -5,9 +5,16 @@
 // never fails on garbage (invalid bytes decode to U+FFFD).
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <limits>
 
 QByteArray toCp932(const QString &text);
 QString fromCp932(const QByteArray &bytes);
+
+// The lines of a text (ended by CR LF, LF or CR), without the empty piece
+// after the final line end; at most maxLines of them.
+QStringList textLines(const QString &text,
+                      qsizetype maxLines = std::numeric_limits<qsizetype>::max());
 
 // Print-style items: text unchanged, booleans "True"/"False", numbers with a
 // leading space when not negative and one trailing space. Nothing else is

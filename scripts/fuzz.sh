@@ -16,7 +16,7 @@ if ! command -v "$CXX" >/dev/null; then
 fi
 "$CXX" -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I. $(pkg-config --cflags Qt6Core) \
-  explain/rtf/rtf_reader.cpp fuzz/rtf_fuzz.cpp \
+  explain/rtf/rtf_reader.cpp explain/rtf/rtf_keywords.cpp explain/rtf/rtf_code_pages.cpp fuzz/rtf_fuzz.cpp \
   $(pkg-config --libs Qt6Core) -o "$out/rtf_fuzz"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

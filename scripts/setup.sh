@@ -5,7 +5,7 @@ packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-translations-l10n
           fonts-ipafont-mincho fonts-ipafont-gothic libgtest-dev libbenchmark-dev
           clang libclang-rt-14-dev clang-format poppler-utils dosfstools
           librsvg2-bin desktop-file-utils appstream dpkg-dev file
-          xvfb xauth dbus-daemon at-spi2-core python3-pyatspi)
+          xvfb xauth dbus-daemon at-spi2-core python3-pyatspi lintian)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,11 +1,13 @@
 #include "tutorial/practice.h"
 
+#include "grading/line_formats.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
 #include "core/session.h"
 
 #include <QDir>
+#include <algorithm>
 
 QString practiceStatusFileName()
 {
@@ -36,20 +38,7 @@ bool readPracticeAnswer(const QString &path, PracticeAnswer &answer)
     QByteArray bytes;
     if (!readFileBytes(path, &bytes, 1024 * 1024))
         return false;
-    InputReader in(bytes);
-    // A cell counts once its three values were read; extra cells beyond the
-    // box's capacity are ignored.
-    while (!in.atEnd() && answer.count < kPracticeCells) {
-        PracticeCell cell;
-        cell.symbol = in.readText();
-        if (in.atEnd())
-            break;
-        cell.position = in.readText();
-        if (in.atEnd())
-            break;
-        cell.exponent = in.readBoolean();
-        answer.cells[answer.count++] = cell;
-    }
+    answer.count = readAcceptedCells(bytes, answer.cells, CellLineForm::WithoutRoot);
     return true;
 }
 
@@ -62,13 +51,10 @@ static bool readStatusLines(const QString &path, PracticeSet &set)
     set.linesRead = 0;
     while (!in.atEnd() && set.linesRead < kPracticeStatusLines) {
         PracticeQuestion &q = set.questions[set.linesRead];
-        q.tag = in.readText();
-        for (int i = 0; i < 3; ++i)
-            in.readNumber();
-        const qint64 n = in.readNumber();
-        q.alternatives = int(qBound<qint64>(0, n, qint64(kPracticeAlternatives)));
-        for (int i = 0; i < 3; ++i)
-            in.readBoolean();
+        BoxStatus line;
+        readStatusLine(in, line);
+        q.tag = line.tag;
+        q.alternatives = std::clamp(int(line.alternatives), 0, kPracticeAlternatives);
         ++set.linesRead;
     }
     return true;
@@ -136,8 +122,7 @@ bool checkPracticeAnswer(const PracticeQuestion &question, std::span<const Answe
             continue;
         bool same = true;
         for (int i = 0; i < a.count && same; ++i) {
-            same = a.cells[i].symbol == written[i].symbol &&
-                   a.cells[i].position == written[i].position &&
+            same = a.cells[i].symbol == written[i].symbol && a.cells[i].level == written[i].level &&
                    a.cells[i].exponent == written[i].exponent;
         }
         if (same)
@@ -148,15 +133,7 @@ bool checkPracticeAnswer(const PracticeQuestion &question, std::span<const Answe
 
 QByteArray practiceRecordBytes(std::span<const AnswerCell> written)
 {
-    PrintWriter w;
-    for (const AnswerCell &c : written)
-        w.text(c.symbol)
-                .text(QStringLiteral(","))
-                .text(c.position)
-                .text(QStringLiteral(","))
-                .boolean(c.exponent)
-                .newline();
-    return w.bytes();
+    return formatCellLines(written, CellLineForm::WithoutRoot);
 }
 
 QString practiceRecordFolder(const SessionPaths &paths)

@@ -22,17 +22,9 @@ inline const char *kPracticeAnswerMissing = "ガイドブックファイルが�
 inline const char *kPracticeHint = "数字入力；数字の記入　　ボタンまたはキーボーだから";
 inline const char *kPracticeFirstCaption = "第１問";
 
-// One cell of an accepted answer: symbol, writing position, exponent flag.
-struct PracticeCell
-{
-    QString symbol;
-    QString position;
-    bool exponent = false;
-};
-
 struct PracticeAnswer
 {
-    std::array<PracticeCell, kPracticeCells> cells;
+    std::array<StoredCell, kPracticeCells> cells; // symbol, level, exponent
     int count = 0;
 };
 

@@ -31,8 +31,8 @@ void PracticeEditorAdapter::showModel(const PracticeAnswer *model)
     if (model) {
         const int n = std::clamp(model->count, 0, kMaxCells);
         for (int i = 0; i < n; ++i)
-            cells.append({model->cells[i].symbol, model->cells[i].position,
-                          model->cells[i].exponent, false});
+            cells.append({model->cells[i].symbol, model->cells[i].level, model->cells[i].exponent,
+                          false});
     }
     ed.restoreCells(kPracticePage, kModelBox, cells);
     ed.layoutAndDraw(kPracticePage, kModelBox);

@@ -1,5 +1,6 @@
 #include "answer/ui/answer_box_widget.h"
 
+#include "platform/accessible_text_ui.h"
 #include "platform/colour_ui.h"
 #include "platform/twips.h"
 #include "answer/reading.h"
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -78,6 +80,21 @@ public:
     {
         *start = *end = offset;
         return QString();
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                             int *end) const override
+    {
+        return accessibleTextBefore(reading(), offset, type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                            int *end) const override
+    {
+        return accessibleTextAfter(reading(), offset, type, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                         int *end) const override
+    {
+        return accessibleTextAt(reading(), offset, type, start, end);
     }
 
 private:
@@ -200,6 +217,10 @@ void AnswerBoxWidget::paintStrokes(QPainter &p) const
             p.setPen(s.colour);
             // placed by the top-left corner of the character cell: Qt draws at the baseline
             const QPointF at = toPixels(s.x1, s.y1);
+            if (s.cellWidth > 0) {
+                drawInCell(p, s, at);
+                continue;
+            }
             p.drawText(QPointF(at.x(), at.y() + s.ascent), s.text);
             continue;
         }
@@ -209,6 +230,24 @@ void AnswerBoxWidget::paintStrokes(QPainter &p) const
         p.setPen(QPen(s.colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawLine(toPixels(s.x1, s.y1), toPixels(s.x2, s.y2));
     }
+    p.restore();
+}
+
+void AnswerBoxWidget::drawInCell(QPainter &p, const Stroke &s, QPointF at) const
+{
+    const qreal left = toPixels(s.cellLeft, s.y1).x();
+    const qreal room = toPixels(s.cellLeft + s.cellWidth, s.y1).x() - left;
+    // measured in widget pixels, as the places are (a printer scales both alike)
+    const qreal advance = QFontMetricsF(s.font).horizontalAdvance(s.text);
+    const qreal baseline = at.y() + s.ascent;
+    if (advance <= room || advance <= 0) {
+        p.drawText(QPointF(std::clamp(at.x(), left, left + room - advance), baseline), s.text);
+        return;
+    }
+    p.save();
+    p.translate(left, baseline);
+    p.scale(room / advance, 1.0);
+    p.drawText(QPointF(0, 0), s.text);
     p.restore();
 }
 
@@ -264,6 +303,23 @@ void AnswerBoxWidget::drawText(double x, double y, const QString &text)
     s.font = m_font;
     s.ascent = m_ascent;
     s.colour = m_colour;
+    addStroke(std::move(s));
+    update();
+}
+
+void AnswerBoxWidget::drawTextInCell(double x, double y, const QString &text, double cellLeft,
+                                     double cellWidth)
+{
+    Stroke s;
+    s.isText = true;
+    s.x1 = x;
+    s.y1 = y;
+    s.text = text;
+    s.font = m_font;
+    s.ascent = m_ascent;
+    s.colour = m_colour;
+    s.cellLeft = cellLeft;
+    s.cellWidth = qMax(0.0, cellWidth);
     addStroke(std::move(s));
     update();
 }

@@ -41,6 +41,8 @@ public:
     void setFont(const QString &name, bool bold, int points) override;
     void setDrawColour(quint32 bgr) override;
     void drawText(double x, double y, const QString &text) override;
+    void drawTextInCell(double x, double y, const QString &text, double cellLeft,
+                        double cellWidth) override;
     void drawLine(double x1, double y1, double x2, double y2, quint32 bgr) override;
     bool isVisible() const override;
     void takeFocus() override;
@@ -82,8 +84,10 @@ private:
         qreal ascent = 0;
         qreal lineWidth = 1; // widget pixels, before rounding to the device
         QColor colour;
+        double cellLeft = 0, cellWidth = 0; // text kept inside its cell; 0 wide: none
     };
     void addStroke(Stroke stroke);
+    void drawInCell(QPainter &p, const Stroke &s, QPointF at) const;
     AnswerEditor *m_editor = nullptr;
     int m_page = 0;
     int m_box = 0;

@@ -15,6 +15,26 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+namespace {
+
+// The level as the keypad names it.
+QString levelCaption(CellLevel level)
+{
+    switch (level) {
+    case CellLevel::Normal:
+        return QStringLiteral("普通");
+    case CellLevel::Denominator:
+        return QStringLiteral("分母");
+    case CellLevel::Numerator:
+        return QStringLiteral("分子");
+    case CellLevel::None:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -40,7 +60,7 @@ int main(int argc, char **argv)
         QStringList parts;
         for (const StoredCell &c : editor.answerCells(page, editor.currentBox(page)))
             parts << QStringLiteral("%1/%2%3%4")
-                             .arg(c.symbol, c.position,
+                             .arg(c.symbol, levelCaption(c.level),
                                   c.exponent ? QStringLiteral("/指数") : QString(),
                                   c.inRoot ? QStringLiteral("/√") : QString());
         status->setText(QStringLiteral("書き込み: ") + parts.join(QStringLiteral("  ")));

@@ -26,10 +26,10 @@ struct NullSurface : AnswerSurface
 QList<StoredCell> prefill(int n)
 {
     static const StoredCell pattern[] = {
-            {"2", "futuu", false, false}, {"x", "futuu", false, false},
-            {"2", "futuu", true, false},  {"+", "futuu", false, false},
-            {"3", "bunbo", false, false}, {"1", "bunsi", false, false},
-            {"×", "futuu", false, false},
+            {"2", CellLevel::Normal, false, false},      {"x", CellLevel::Normal, false, false},
+            {"2", CellLevel::Normal, true, false},       {"+", CellLevel::Normal, false, false},
+            {"3", CellLevel::Denominator, false, false}, {"1", CellLevel::Numerator, false, false},
+            {"×", CellLevel::Normal, false, false},
     };
     QList<StoredCell> cells;
     for (int i = 0; i < n; ++i)

@@ -20,7 +20,7 @@ AnswerCell makeCell(int i)
 {
     AnswerCell c;
     c.symbol = QString::number(i % 10);
-    c.position = QStringLiteral("futuu");
+    c.level = CellLevel::Normal;
     return c;
 }
 
@@ -34,7 +34,7 @@ void fillAlternatives(GradingState &st, int cells)
         alt.length = cells;
         for (int i = 0; i < cells; ++i) {
             alt.cells[size_t(i)].symbol = QString::number(i % 10);
-            alt.cells[size_t(i)].position = QStringLiteral("futuu");
+            alt.cells[size_t(i)].level = CellLevel::Normal;
         }
         alt.cells[size_t(cells - 1)].symbol = QStringLiteral("a%1").arg(j);
     }

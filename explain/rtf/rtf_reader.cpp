@@ -1,26 +1,54 @@
 // RTF reader: one pass over the bytes with an explicit stack of group states.
 #include "explain/rtf/rtf_reader.h"
 
+#include "explain/rtf/rtf_code_pages.h"
+#include "explain/rtf/rtf_keywords.h"
+
 #include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace {
+
+using namespace rtf_internal;
 
 constexpr int kMaxParam = 1000000000; // numeric parameters are clamped to +-this
 constexpr int kMaxWordLetters = 32;
 
 enum class Dest : std::uint8_t { Text, Skip, FontTable, ColourTable, Picture };
 
+constexpr int kMaxTwips = 31680;     // 22 inches: bound of lengths and positions
+constexpr int kMaxHalfPoints = 3276; // largest font size, in half-points
+constexpr int kFullShading = 10000;  // \chshdngN is in hundredths of a percent
+constexpr int kDefaultRaise = 6;     // \up and \dn without a number, in half-points
+
 struct ParaProps
 {
     RtfAlign align = RtfAlign::Left;
     int leftIndent = 0, rightIndent = 0, firstIndent = 0, spaceBefore = 0, spaceAfter = 0;
+    bool inTable = false; // \intbl
+};
+
+// Text is shown with the associated properties of its kind of characters:
+// low (ASCII), high (other single-byte) or double-byte (East Asian).
+enum class CharKind : std::uint8_t { Low, High, Double };
+constexpr std::size_t kCharKinds = 3;
+constexpr int kRightToLeft = -1; // \rtlch, \ltrch: associated properties of
+                                 // right-to-left text, which is not shown apart
+
+// Associated character properties of one kind of characters (\af, \afs, \ab,
+// \ai after \loch, \hich or \dbch); what is not given follows the run's own.
+struct AssocProps
+{
+    std::int8_t bold = -1; // -1 = not given
+    std::int8_t italic = -1;
+    int halfPoints = 0; // 0 = not given
+    int fontIndex = -2; // -2 = not given, -1 = the default font
 };
 
 struct State
@@ -28,332 +56,18 @@ struct State
     RtfCharFormat format;
     int colourIndex = 0;
     int highlightIndex = 0;
-    int fontIndex = -1;  // index into the font list, -1 = the default font
-    int unicodeSkip = 1; // \ucN
+    int shadeBack = 0; // \chcbpatN
+    int shadeFore = 0; // \chcfpatN
+    int shading = 0;   // \chshdngN
+    std::array<AssocProps, kCharKinds> assoc{};
+    int assocKind = kRightToLeft; // the kind \af, \afs, \ab and \ai apply to
+    bool hasAssoc = false;        // some associated property is given
+    int fontIndex = -1;           // index into the font list, -1 = the default font
+    int unicodeSkip = 1;          // \ucN
     Dest dest = Dest::Text;
     bool ownsPicture = false; // this group opened the \pict being collected
     ParaProps para;
 };
-
-enum class Kw : std::uint8_t {
-    Unknown,
-    // document and tables
-    Ansi,
-    AnsiCpg,
-    Mac,
-    Pc,
-    Pca,
-    Deff,
-    FontTbl,
-    ColorTbl,
-    F,
-    FCharset,
-    Red,
-    Green,
-    Blue,
-    // destinations
-    SkipDest,
-    ReadDest,
-    Pict,
-    // characters
-    Par,
-    Line,
-    Tab,
-    Sect,
-    Page,
-    Cell,
-    Row,
-    Bullet,
-    EmDash,
-    EnDash,
-    EmSpace,
-    EnSpace,
-    LQuote,
-    RQuote,
-    LDblQuote,
-    RDblQuote,
-    U,
-    Uc,
-    Bin,
-    // character format
-    Plain,
-    B,
-    I,
-    Ul,
-    UlNone,
-    Strike,
-    Super,
-    Sub,
-    NoSuperSub,
-    Fs,
-    Cf,
-    Highlight,
-    // paragraph format
-    Pard,
-    Ql,
-    Qc,
-    Qr,
-    Qj,
-    Li,
-    Ri,
-    Fi,
-    Sb,
-    Sa,
-    // pictures
-    PngBlip,
-    JpegBlip,
-    OtherBlip,
-    PicW,
-    PicH,
-    PicWGoal,
-    PicHGoal,
-    PicScaleX,
-    PicScaleY,
-};
-
-const std::unordered_map<std::string_view, Kw> &keywords()
-{
-    static const std::unordered_map<std::string_view, Kw> table = {
-            {"ansi", Kw::Ansi},
-            {"ansicpg", Kw::AnsiCpg},
-            {"mac", Kw::Mac},
-            {"pc", Kw::Pc},
-            {"pca", Kw::Pca},
-            {"deff", Kw::Deff},
-            {"fonttbl", Kw::FontTbl},
-            {"colortbl", Kw::ColorTbl},
-            {"f", Kw::F},
-            {"fcharset", Kw::FCharset},
-            {"red", Kw::Red},
-            {"green", Kw::Green},
-            {"blue", Kw::Blue},
-            // destinations whose content is never shown
-            {"stylesheet", Kw::SkipDest},
-            {"info", Kw::SkipDest},
-            {"header", Kw::SkipDest},
-            {"headerl", Kw::SkipDest},
-            {"headerr", Kw::SkipDest},
-            {"headerf", Kw::SkipDest},
-            {"footer", Kw::SkipDest},
-            {"footerl", Kw::SkipDest},
-            {"footerr", Kw::SkipDest},
-            {"footerf", Kw::SkipDest},
-            {"footnote", Kw::SkipDest},
-            {"annotation", Kw::SkipDest},
-            {"fldinst", Kw::SkipDest},
-            {"objdata", Kw::SkipDest},
-            {"objclass", Kw::SkipDest},
-            {"objname", Kw::SkipDest},
-            {"nonshppict", Kw::SkipDest},
-            {"listtable", Kw::SkipDest},
-            {"listoverridetable", Kw::SkipDest},
-            {"revtbl", Kw::SkipDest},
-            {"rsidtbl", Kw::SkipDest},
-            {"generator", Kw::SkipDest},
-            {"xmlnstbl", Kw::SkipDest},
-            {"themedata", Kw::SkipDest},
-            {"colorschememapping", Kw::SkipDest},
-            {"datastore", Kw::SkipDest},
-            {"latentstyles", Kw::SkipDest},
-            {"pgdsctbl", Kw::SkipDest},
-            {"filetbl", Kw::SkipDest},
-            {"pnseclvl", Kw::SkipDest},
-            {"bkmkstart", Kw::SkipDest},
-            {"bkmkend", Kw::SkipDest},
-            {"xe", Kw::SkipDest},
-            {"tc", Kw::SkipDest},
-            {"txe", Kw::SkipDest},
-            {"template", Kw::SkipDest},
-            {"docvar", Kw::SkipDest},
-            {"userprops", Kw::SkipDest},
-            {"author", Kw::SkipDest},
-            {"operator", Kw::SkipDest},
-            {"title", Kw::SkipDest},
-            {"subject", Kw::SkipDest},
-            {"keywords", Kw::SkipDest},
-            {"comment", Kw::SkipDest},
-            {"doccomm", Kw::SkipDest},
-            {"company", Kw::SkipDest},
-            {"do", Kw::SkipDest},
-            {"sp", Kw::SkipDest},
-            {"datafield", Kw::SkipDest},
-            {"blipuid", Kw::SkipDest},
-            {"picprop", Kw::SkipDest},
-            {"mmathPr", Kw::SkipDest},
-            {"wgrffmtfilter", Kw::SkipDest},
-            {"passwordhash", Kw::SkipDest},
-            // destinations whose content is read as text (also when marked with \*)
-            {"shppict", Kw::ReadDest},
-            {"fldrslt", Kw::ReadDest},
-            {"field", Kw::ReadDest},
-            {"result", Kw::ReadDest},
-            {"shprslt", Kw::ReadDest},
-            {"pict", Kw::Pict},
-            {"par", Kw::Par},
-            {"line", Kw::Line},
-            {"tab", Kw::Tab},
-            {"sect", Kw::Sect},
-            {"page", Kw::Page},
-            {"cell", Kw::Cell},
-            {"row", Kw::Row},
-            {"bullet", Kw::Bullet},
-            {"emdash", Kw::EmDash},
-            {"endash", Kw::EnDash},
-            {"emspace", Kw::EmSpace},
-            {"enspace", Kw::EnSpace},
-            {"lquote", Kw::LQuote},
-            {"rquote", Kw::RQuote},
-            {"ldblquote", Kw::LDblQuote},
-            {"rdblquote", Kw::RDblQuote},
-            {"u", Kw::U},
-            {"uc", Kw::Uc},
-            {"bin", Kw::Bin},
-            {"plain", Kw::Plain},
-            {"b", Kw::B},
-            {"i", Kw::I},
-            {"ul", Kw::Ul},
-            {"uld", Kw::Ul},
-            {"uldb", Kw::Ul},
-            {"uldash", Kw::Ul},
-            {"uldashd", Kw::Ul},
-            {"uldashdd", Kw::Ul},
-            {"ulth", Kw::Ul},
-            {"ulw", Kw::Ul},
-            {"ulwave", Kw::Ul},
-            {"ulhwave", Kw::Ul},
-            {"ululdbwave", Kw::Ul},
-            {"ulnone", Kw::UlNone},
-            {"strike", Kw::Strike},
-            {"super", Kw::Super},
-            {"sub", Kw::Sub},
-            {"nosupersub", Kw::NoSuperSub},
-            {"fs", Kw::Fs},
-            {"cf", Kw::Cf},
-            {"highlight", Kw::Highlight},
-            {"cb", Kw::Highlight},
-            {"pard", Kw::Pard},
-            {"ql", Kw::Ql},
-            {"qc", Kw::Qc},
-            {"qr", Kw::Qr},
-            {"qj", Kw::Qj},
-            {"li", Kw::Li},
-            {"ri", Kw::Ri},
-            {"fi", Kw::Fi},
-            {"sb", Kw::Sb},
-            {"sa", Kw::Sa},
-            {"pngblip", Kw::PngBlip},
-            {"jpegblip", Kw::JpegBlip},
-            {"emfblip", Kw::OtherBlip},
-            {"wmetafile", Kw::OtherBlip},
-            {"dibitmap", Kw::OtherBlip},
-            {"wbitmap", Kw::OtherBlip},
-            {"macpict", Kw::OtherBlip},
-            {"pmmetafile", Kw::OtherBlip},
-            {"picw", Kw::PicW},
-            {"pich", Kw::PicH},
-            {"picwgoal", Kw::PicWGoal},
-            {"pichgoal", Kw::PicHGoal},
-            {"picscalex", Kw::PicScaleX},
-            {"picscaley", Kw::PicScaleY},
-    };
-    return table;
-}
-
-// Code page used for \'hh bytes of a font with the given \fcharset.
-int codePageForCharset(int charset, int ansiCodePage)
-{
-    switch (charset) {
-    case 0:
-        return 1252;
-    case 128:
-        return 932;
-    case 129:
-        return 949;
-    case 130:
-        return 949;
-    case 134:
-        return 936;
-    case 136:
-        return 950;
-    case 161:
-        return 1253;
-    case 162:
-        return 1254;
-    case 163:
-        return 1258;
-    case 177:
-        return 1255;
-    case 178:
-        return 1256;
-    case 186:
-        return 1257;
-    case 204:
-        return 1251;
-    case 222:
-        return 874;
-    case 238:
-        return 1250;
-    default:
-        return ansiCodePage;
-    }
-}
-
-bool isDoubleByteCodePage(int cp)
-{
-    return cp == 932 || cp == 936 || cp == 949 || cp == 950;
-}
-
-bool isLeadByte(int cp, unsigned char b)
-{
-    if (cp == 932)
-        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    if (cp == 936 || cp == 949 || cp == 950)
-        return b >= 0x81 && b <= 0xFE;
-    return false;
-}
-
-bool isTrailByte(int cp, unsigned char b)
-{
-    if (cp == 932)
-        return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-    return b >= 0x40 && b <= 0xFE;
-}
-
-const char *codecName(int cp)
-{
-    switch (cp) {
-    case 932:
-        return "windows-31j";
-    case 936:
-        return "GBK";
-    case 949:
-        return "windows-949";
-    case 950:
-        return "Big5";
-    case 874:
-        return "windows-874";
-    case 1250:
-        return "windows-1250";
-    case 1251:
-        return "windows-1251";
-    case 1252:
-        return "windows-1252";
-    case 1253:
-        return "windows-1253";
-    case 1254:
-        return "windows-1254";
-    case 1255:
-        return "windows-1255";
-    case 1256:
-        return "windows-1256";
-    case 1257:
-        return "windows-1257";
-    case 1258:
-        return "windows-1258";
-    default:
-        return nullptr;
-    }
-}
 
 int hexValue(unsigned char c)
 {
@@ -406,7 +120,19 @@ private:
     std::map<int, QStringDecoder> m_decoders;
 
     RtfParagraph m_paragraph;
-    bool m_formatDirty = true;
+    CharKind m_lastStrong = CharKind::Low; // kind of the paragraph's last strong character
+
+    // table being read
+    int m_table = -1; // index into the document's tables, -1 = none
+    int m_row = 0;    // row of m_table being read
+    int m_column = 0; // its cell being read
+    int m_rowCells = 0;
+    bool m_rowOpen = false;
+    bool m_rowFlat = false; // the cell bound is reached: the row's cells are paragraphs
+    RtfTableRow m_rowDef;   // \trowd ... \cellx of the row
+    bool m_borderPending = false;
+    int m_tableColumns = 0;   // widest row of m_table
+    qint64 m_cellsBefore = 0; // rows x columns of the tables read before
 
     // font table entry being read
     RtfFont m_font;
@@ -456,12 +182,21 @@ private:
 
     void flushBytes();
     void appendString(const QString &s);
+    void appendRun(const QString &text, const RtfCharFormat &format);
+    RtfCharFormat formatFor(const State &s, CharKind kind) const;
+    void resolveBackground(State &s) const;
+    RtfColour colourAt(int index) const;
+    CharKind kindOf(char32_t c);
     void appendChar(char16_t c)
     {
         flushBytes();
         appendString(QString(QChar(c)));
     }
-    void endParagraph();
+    void endParagraph(bool inCell = false);
+    RtfCellPlace cellPlace();
+    void openRow();
+    void finishRow();
+    void leaveTable();
     void startPicture();
     void finishPicture();
     void finishFont();
@@ -493,26 +228,112 @@ void Reader::flushBytes()
     appendString(s);
 }
 
+RtfColour Reader::colourAt(int index) const
+{
+    return index > 0 && index < m_doc->colours.size() ? m_doc->colours.at(index) : RtfColour();
+}
+
+// The one background colour of a run: a highlight, else the character shading
+// (the pattern colour laid over the background colour at the shading's share).
+void Reader::resolveBackground(State &s) const
+{
+    const RtfColour highlight = colourAt(s.highlightIndex);
+    if (!highlight.automatic || (s.shadeBack <= 0 && s.shading <= 0)) {
+        s.format.highlight = highlight;
+        return;
+    }
+    const RtfColour back = colourAt(s.shadeBack);
+    const RtfColour fore = colourAt(s.shadeFore);
+    const int share = std::clamp(s.shading, 0, kFullShading);
+    auto mix = [share](int b, int f) {
+        return std::uint8_t((b * (kFullShading - share) + f * share) / kFullShading);
+    };
+    RtfColour c;
+    c.automatic = false;
+    c.red = mix(back.automatic ? 255 : back.red, fore.automatic ? 0 : fore.red);
+    c.green = mix(back.automatic ? 255 : back.green, fore.automatic ? 0 : fore.green);
+    c.blue = mix(back.automatic ? 255 : back.blue, fore.automatic ? 0 : fore.blue);
+    s.format.highlight = c;
+}
+
+RtfCharFormat Reader::formatFor(const State &s, CharKind kind) const
+{
+    RtfCharFormat f = s.format;
+    f.font = s.fontIndex >= 0 ? s.fontIndex : m_doc->defaultFont;
+    if (!s.hasAssoc)
+        return f;
+    const AssocProps &a = s.assoc.at(std::size_t(kind));
+    if (a.bold >= 0)
+        f.bold = a.bold != 0;
+    if (a.italic >= 0)
+        f.italic = a.italic != 0;
+    if (a.halfPoints > 0)
+        f.halfPoints = a.halfPoints;
+    if (a.fontIndex >= -1)
+        f.font = a.fontIndex >= 0 ? a.fontIndex : m_doc->defaultFont;
+    return f;
+}
+
+// The kind of a character; one that belongs to no script (spaces, digits,
+// punctuation) goes with the strong character before it.
+CharKind Reader::kindOf(char32_t c)
+{
+    if (isDoubleByteCharacter(c))
+        return m_lastStrong = CharKind::Double;
+    const QChar::Script script = QChar::script(c);
+    if (script == QChar::Script_Common || script == QChar::Script_Inherited)
+        return m_lastStrong;
+    return m_lastStrong = c < 0x80 ? CharKind::Low : CharKind::High;
+}
+
+void Reader::appendRun(const QString &text, const RtfCharFormat &format)
+{
+    if (!m_paragraph.runs.isEmpty() && !m_paragraph.runs.constLast().isPicture &&
+        m_paragraph.runs.constLast().format == format) {
+        m_paragraph.runs.last().text += text;
+        return;
+    }
+    RtfRun run;
+    run.text = text;
+    run.format = format;
+    m_paragraph.runs.append(std::move(run));
+}
+
 void Reader::appendString(const QString &s)
 {
     if (s.isEmpty())
         return;
-    if (m_formatDirty || m_paragraph.runs.isEmpty() || m_paragraph.runs.constLast().isPicture) {
-        const State &st = top();
-        RtfCharFormat f = st.format;
-        f.font = st.fontIndex >= 0 ? st.fontIndex : m_doc->defaultFont;
-        if (m_paragraph.runs.isEmpty() || m_paragraph.runs.constLast().isPicture ||
-            !(m_paragraph.runs.constLast().format == f)) {
-            RtfRun run;
-            run.format = f;
-            m_paragraph.runs.append(run);
-        }
-        m_formatDirty = false;
+    const State &st = top();
+    if (!st.hasAssoc) {
+        appendRun(s, formatFor(st, CharKind::Low));
+        return;
     }
-    m_paragraph.runs.last().text += s;
+    // split where the kind of characters changes
+    qsizetype start = 0;
+    CharKind runKind = CharKind::Low;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        char32_t c = s.at(i).unicode();
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(s.at(i), s.at(i + 1));
+            width = 2;
+        }
+        const CharKind kind = kindOf(c);
+        if (i > start && kind != runKind) {
+            appendRun(s.mid(start, i - start), formatFor(st, runKind));
+            start = i;
+        }
+        runKind = kind;
+        i += width;
+    }
+    appendRun(s.mid(start), formatFor(st, runKind));
 }
 
-void Reader::endParagraph()
+// Ends the paragraph being read. It goes into the table's current cell when it
+// ends a cell, is marked as table text (\intbl) or a row is open (some
+// writers reset \intbl with \pard inside a cell).
+void Reader::endParagraph(bool inCell)
 {
     flushBytes();
     const ParaProps &p = top().para;
@@ -522,9 +343,69 @@ void Reader::endParagraph()
     m_paragraph.firstIndent = p.firstIndent;
     m_paragraph.spaceBefore = p.spaceBefore;
     m_paragraph.spaceAfter = p.spaceAfter;
+    if (inCell || p.inTable || m_rowOpen)
+        m_paragraph.cell = cellPlace();
+    else
+        leaveTable();
     m_doc->paragraphs.append(std::move(m_paragraph));
     m_paragraph = RtfParagraph();
-    m_formatDirty = true;
+    m_lastStrong = CharKind::Low;
+}
+
+void Reader::openRow()
+{
+    if (m_rowOpen)
+        return;
+    m_rowOpen = true;
+    m_rowFlat = false;
+    m_column = 0;
+    m_rowCells = 0;
+    if (m_table < 0) {
+        m_doc->tables.append(RtfTable());
+        m_table = int(m_doc->tables.size()) - 1;
+        m_row = 0;
+        m_tableColumns = 0;
+    }
+}
+
+// The cell for a paragraph of the open row; none (a plain paragraph) once
+// the tables would hold more cells than the bound.
+RtfCellPlace Reader::cellPlace()
+{
+    openRow();
+    const int columns = std::max(m_tableColumns, m_column + 1);
+    if (m_rowFlat || m_cellsBefore + qint64(m_row + 1) * columns > m_limits.maxTableCells) {
+        m_rowFlat = true;
+        return RtfCellPlace();
+    }
+    m_tableColumns = columns;
+    m_rowCells = std::max(m_rowCells, m_column + 1);
+    return RtfCellPlace{m_table, m_row, m_column};
+}
+
+void Reader::finishRow()
+{
+    if (!m_rowOpen)
+        return;
+    m_rowOpen = false;
+    if (m_rowFlat || m_rowCells == 0)
+        return;
+    RtfTableRow row = m_rowDef;
+    row.cells = m_rowCells;
+    m_doc->tables[m_table].rows.append(std::move(row));
+    ++m_row;
+}
+
+void Reader::leaveTable()
+{
+    finishRow();
+    if (m_table < 0)
+        return;
+    if (m_doc->tables.at(m_table).rows.isEmpty() && m_table == m_doc->tables.size() - 1)
+        m_doc->tables.removeLast(); // every row of it was read as paragraphs
+    else
+        m_cellsBefore += qint64(m_row) * m_tableColumns;
+    m_table = -1;
 }
 
 void Reader::openGroup()
@@ -572,7 +453,6 @@ void Reader::closeGroup()
         m_stack[m_stack.size() - 2].dest != Dest::FontTable)
         resolveDefaultFont();
     m_stack.pop_back();
-    m_formatDirty = true;
     if (m_stack.empty())
         m_done = true; // the closing brace of the document
 }
@@ -633,7 +513,6 @@ void Reader::finishPicture()
     run.picture = std::move(m_picture);
     m_picture = RtfPicture();
     m_paragraph.runs.append(std::move(run));
-    m_formatDirty = true;
 }
 
 void Reader::binary(int count)
@@ -825,12 +704,7 @@ void Reader::controlWord()
     if (negative)
         param = -param;
 
-    Kw kw = Kw::Unknown;
-    if (letters <= kMaxWordLetters) {
-        auto it = keywords().find(word);
-        if (it != keywords().end())
-            kw = it->second;
-    }
+    const Kw kw = letters <= kMaxWordLetters ? keywordFor(word) : Kw::Unknown;
     const bool star = m_pendingStar;
     m_pendingStar = false;
 
@@ -862,11 +736,14 @@ void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
     Q_UNUSED(word);
     State &s = top();
     const bool on = !hasParam || param != 0;
-    auto formatChange = [this]() {
-        flushBytes();
-        m_formatDirty = true;
+    auto formatChange = [this]() { flushBytes(); };
+    auto twips = [](int v) { return std::clamp(v, -kMaxTwips, kMaxTwips); };
+    auto assoc = [&s]() -> AssocProps * {
+        if (s.assocKind == kRightToLeft)
+            return nullptr;
+        s.hasAssoc = true;
+        return &s.assoc.at(std::size_t(s.assocKind));
     };
-    auto twips = [](int v) { return std::clamp(v, -31680, 31680); };
 
     if (s.dest == Dest::Skip)
         return; // nothing inside a skipped destination matters but its braces
@@ -994,14 +871,45 @@ void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
     case Kw::Par:
     case Kw::Sect:
     case Kw::Page:
-    case Kw::Row:
+    case Kw::NestCell:
         endParagraph();
+        return;
+    case Kw::Cell:
+        endParagraph(true);
+        m_column = std::min(m_column + 1, std::max(m_limits.maxTableColumns, 1) - 1);
+        return;
+    case Kw::Row:
+        if (!m_paragraph.runs.isEmpty())
+            endParagraph(true); // text after the last cell joins that cell
+        finishRow();
+        return;
+    case Kw::TRowD:
+        m_rowDef = RtfTableRow();
+        m_borderPending = false;
+        openRow();
+        return;
+    case Kw::CellX:
+        if (m_rowDef.cellRights.size() < m_limits.maxTableColumns)
+            m_rowDef.cellRights.append(twips(param));
+        m_rowDef.borders = m_rowDef.borders || m_borderPending;
+        m_borderPending = false;
+        return;
+    case Kw::TrLeft:
+        m_rowDef.left = twips(param);
+        return;
+    case Kw::CellBorder:
+        m_borderPending = true;
+        return;
+    case Kw::NoBorder:
+        m_borderPending = false;
+        return;
+    case Kw::InTbl:
+        s.para.inTable = true;
         return;
     case Kw::Line:
         appendChar(u'\u2028');
         return;
     case Kw::Tab:
-    case Kw::Cell:
         appendChar(u'\t');
         return;
     case Kw::Bullet:
@@ -1047,8 +955,55 @@ void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
         formatChange();
         s.format = RtfCharFormat();
         s.colourIndex = s.highlightIndex = 0;
+        s.shadeBack = s.shadeFore = s.shading = 0;
+        s.assoc = {};
+        s.assocKind = kRightToLeft;
+        s.hasAssoc = false;
         s.fontIndex = -1;
         return;
+    case Kw::LoCh:
+        s.assocKind = int(CharKind::Low);
+        return;
+    case Kw::HiCh:
+        s.assocKind = int(CharKind::High);
+        return;
+    case Kw::DbCh:
+        s.assocKind = int(CharKind::Double);
+        return;
+    case Kw::RtlCh:
+    case Kw::LtrCh:
+        s.assocKind = kRightToLeft;
+        return;
+    case Kw::AssocFont:
+        formatChange();
+        if (AssocProps *a = assoc()) {
+            auto it = m_fontByNumber.constFind(param);
+            a->fontIndex = it != m_fontByNumber.constEnd() ? it.value() : -1;
+        }
+        return;
+    case Kw::AssocSize:
+        formatChange();
+        if (AssocProps *a = assoc())
+            a->halfPoints = hasParam ? std::clamp(param, 2, kMaxHalfPoints) : 24;
+        return;
+    case Kw::AssocBold:
+        formatChange();
+        if (AssocProps *a = assoc())
+            a->bold = on ? 1 : 0;
+        return;
+    case Kw::AssocItalic:
+        formatChange();
+        if (AssocProps *a = assoc())
+            a->italic = on ? 1 : 0;
+        return;
+    case Kw::Up:
+    case Kw::Dn: {
+        formatChange();
+        const int by =
+                std::clamp(hasParam ? param : kDefaultRaise, -kMaxHalfPoints, kMaxHalfPoints);
+        s.format.raise = kw == Kw::Up ? by : -by;
+        return;
+    }
     case Kw::B:
         formatChange();
         s.format.bold = on;
@@ -1083,7 +1038,7 @@ void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
         return;
     case Kw::Fs:
         formatChange();
-        s.format.halfPoints = hasParam ? std::clamp(param, 2, 3276) : 24;
+        s.format.halfPoints = hasParam ? std::clamp(param, 2, kMaxHalfPoints) : 24;
         return;
     case Kw::Cf:
         formatChange();
@@ -1095,9 +1050,22 @@ void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
     case Kw::Highlight:
         formatChange();
         s.highlightIndex = std::max(param, 0);
-        s.format.highlight = s.highlightIndex > 0 && s.highlightIndex < m_doc->colours.size()
-                                     ? m_doc->colours.at(s.highlightIndex)
-                                     : RtfColour();
+        resolveBackground(s);
+        return;
+    case Kw::ChCbPat:
+        formatChange();
+        s.shadeBack = std::max(param, 0);
+        resolveBackground(s);
+        return;
+    case Kw::ChCfPat:
+        formatChange();
+        s.shadeFore = std::max(param, 0);
+        resolveBackground(s);
+        return;
+    case Kw::ChShdng:
+        formatChange();
+        s.shading = std::clamp(param, 0, kFullShading);
+        resolveBackground(s);
         return;
     case Kw::Pard:
         s.para = ParaProps();
@@ -1124,10 +1092,10 @@ void Reader::handleWord(Kw kw, std::string_view word, bool hasParam, int param)
         s.para.firstIndent = twips(param);
         return;
     case Kw::Sb:
-        s.para.spaceBefore = std::clamp(param, 0, 31680);
+        s.para.spaceBefore = std::clamp(param, 0, kMaxTwips);
         return;
     case Kw::Sa:
-        s.para.spaceAfter = std::clamp(param, 0, 31680);
+        s.para.spaceAfter = std::clamp(param, 0, kMaxTwips);
         return;
     default:
         return;
@@ -1198,6 +1166,7 @@ void Reader::run()
     }
     if (!m_stack.empty() && !m_paragraph.runs.isEmpty())
         endParagraph();
+    leaveTable();
 }
 
 } // namespace

@@ -45,10 +45,13 @@ struct RtfCharFormat
     bool underline = false;
     bool strike = false;
     RtfVerticalAlign vertical = RtfVerticalAlign::Normal;
+    int raise = 0;       // \upN (positive) / \dnN (negative), in half-points
     int halfPoints = 24; // \fsN (24 = 12 pt)
     int font = -1;       // index into RtfDocument::fonts, -1 = default
     RtfColour colour;    // \cfN
-    RtfColour highlight; // \highlightN / \cbN (automatic = none)
+    // background: \highlightN / \cbN, else the shading of \chcbpatN, \chcfpatN
+    // and \chshdngN mixed into one colour (automatic = none)
+    RtfColour highlight;
     friend bool operator==(const RtfCharFormat &, const RtfCharFormat &) = default;
 };
 
@@ -73,6 +76,28 @@ struct RtfRun
 
 enum class RtfAlign : std::uint8_t { Left, Centre, Right, Justify };
 
+// The cell a paragraph of a table sits in (\trowd ... \cell ... \row).
+struct RtfCellPlace
+{
+    int table = -1; // index into RtfDocument::tables, -1 = not in a table
+    int row = 0;
+    int column = 0;
+    friend bool operator==(const RtfCellPlace &, const RtfCellPlace &) = default;
+};
+
+struct RtfTableRow
+{
+    int cells = 1;         // cells the row holds (\cell count)
+    QList<int> cellRights; // right edge of each cell in twips (\cellxN), as written
+    int left = 0;          // left edge of the row in twips (\trleftN)
+    bool borders = false;  // any cell of the row has a border (\clbrdr..)
+};
+
+struct RtfTable
+{
+    QList<RtfTableRow> rows;
+};
+
 struct RtfParagraph
 {
     RtfAlign align = RtfAlign::Left;
@@ -81,6 +106,7 @@ struct RtfParagraph
     int firstIndent = 0; // twips (\fi), may be negative
     int spaceBefore = 0; // twips (\sb)
     int spaceAfter = 0;  // twips (\sa)
+    RtfCellPlace cell;   // where the paragraph sits when it belongs to a table
     QList<RtfRun> runs;
 };
 
@@ -90,7 +116,8 @@ struct RtfDocument
     int defaultFont = -1; // index into fonts (\deffN), -1 = none
     QList<RtfFont> fonts;
     QList<RtfColour> colours;
-    QList<RtfParagraph> paragraphs;
+    QList<RtfParagraph> paragraphs; // in reading order, table cells included
+    QList<RtfTable> tables;
     bool truncated = false; // input ended inside an open group
 };
 
@@ -104,6 +131,8 @@ struct RtfLimits
     qsizetype maxPictureBytes = 32 * 1024 * 1024;
     int maxPictureTwips = 31680; // 22 inches each way
     int maxUnicodeSkip = 16;     // largest \ucN honoured
+    int maxTableColumns = 64;    // further cells of a row join its last one
+    int maxTableCells = 65536;   // rows x columns of all tables; beyond, rows are paragraphs
 };
 
 // True when the bytes look like an RTF document ("{\rtf" after optional

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -127,6 +128,12 @@ void ExplanationWindow::pressClose()
     close();
 }
 
+void ExplanationWindow::keyPressEvent(QKeyEvent *e)
+{
+    if (!closeOnEscape(this, e))
+        QWidget::keyPressEvent(e);
+}
+
 void ExplanationWindow::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
@@ -198,6 +205,12 @@ void TermWindow::pressBack()
 void TermWindow::pressEnd()
 {
     owner_.closeTermWindows();
+}
+
+void TermWindow::keyPressEvent(QKeyEvent *e)
+{
+    if (!closeOnEscape(this, e))
+        QWidget::keyPressEvent(e);
 }
 
 void TermWindow::resizeEvent(QResizeEvent *e)

@@ -106,7 +106,7 @@ bool Explanations::loadDocument(DocumentArea *area, const QString &path)
     QTextDocument *doc = area->document();
     doc->clear();
     const bool ok = loadRtfFile(path, doc);
-    area->setReadOnly(true);
+    area->setReadOnlyWithCaret();
     area->moveCursor(QTextCursor::Start);
     return ok;
 }

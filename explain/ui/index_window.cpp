@@ -131,6 +131,8 @@ void IndexWindow::showIndex()
     setButtonLit(endButton_, false);
     if (list_->count() > 0)
         list_->setCurrentRow(0);
+    // the keyboard starts in the list, so that Down walks its items
+    list_->setFocus(Qt::OtherFocusReason);
 }
 
 void IndexWindow::fileLoad()
@@ -185,6 +187,12 @@ void IndexWindow::pressEnd()
     if (search_)
         search_->hide();
     letEventsRun();
+}
+
+void IndexWindow::keyPressEvent(QKeyEvent *e)
+{
+    if (!closeOnEscape(this, e))
+        QWidget::keyPressEvent(e);
 }
 
 void IndexWindow::resizeEvent(QResizeEvent *e)
@@ -330,6 +338,12 @@ void SearchWindow::showLights()
     p.setColor(QPalette::Base, lights_.listGrey ? QColor(0xc0, 0xc0, 0xc0) : QColor(Qt::white));
     list->setPalette(p);
     letEventsRun();
+}
+
+void SearchWindow::keyPressEvent(QKeyEvent *e)
+{
+    if (!closeOnEscape(this, e))
+        QWidget::keyPressEvent(e);
 }
 
 SearchHooks SearchWindow::hooks()

@@ -45,6 +45,7 @@ public:
     void pressEnd();
 
 protected:
+    void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
@@ -84,6 +85,9 @@ public:
     void pressRetype();
     void pressShow();
     void pressEnter();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void showLights(); // the state on screen, then pending events run

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
+#include "explain/term_links.h"
 #include "explain/ui/explanations.h"
 #include "platform/twips.h"
 
@@ -38,10 +39,19 @@ int px(int twips)
     return twipsToPixels(twips);
 }
 
+bool closeOnEscape(QWidget *window, QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier)
+        return false;
+    event->accept();
+    window->close();
+    return true;
+}
+
 DocumentArea::DocumentArea(Explanations &owner, bool explanationWindow, QWidget *parent)
     : QTextEdit(parent), owner_(owner), explanationWindow_(explanationWindow)
 {
-    setReadOnly(true);
+    setReadOnlyWithCaret();
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     setUndoRedoEnabled(false);
@@ -50,6 +60,53 @@ DocumentArea::DocumentArea(Explanations &owner, bool explanationWindow, QWidget 
                                         : QStringLiteral("用語の説明"));
     // Any mouse button's release is a term click: no menu takes it away.
     setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void DocumentArea::setReadOnlyWithCaret()
+{
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+bool DocumentArea::event(QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (plain && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+            selectTerm(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier)))
+            return true;
+    }
+    return QTextEdit::event(e);
+}
+
+bool DocumentArea::selectTerm(bool forward)
+{
+    const QTextDocument *doc = document();
+    const QTextCursor now = textCursor();
+    const LinkRun run =
+            findLinkRun([doc](int p) { return documentColourAt(doc, p); }, doc->characterCount(),
+                        forward ? now.selectionEnd() : now.selectionStart(), forward);
+    if (run.start < 0)
+        return false;
+    QTextCursor c(document());
+    c.setPosition(run.start);
+    c.setPosition(run.end, QTextCursor::KeepAnchor);
+    setTextCursor(c);
+    ensureCursorVisible();
+    return true;
+}
+
+void DocumentArea::keyPressEvent(QKeyEvent *e)
+{
+    const bool open =
+            e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+    if (open && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        e->accept();
+        owner_.termClicked(this, explanationWindow_);
+        return;
+    }
+    QTextEdit::keyPressEvent(e);
 }
 
 void DocumentArea::mouseMoveEvent(QMouseEvent *e)

@@ -5,6 +5,7 @@
 #include <functional>
 
 class Explanations;
+class QKeyEvent;
 
 // Button colours: lit &HC0FFFF (light yellow), resting &HC0C0C0 (grey).
 void setButtonLit(QPushButton *button, bool lit);
@@ -17,6 +18,10 @@ int px(int twips);  // twips to logical pixels
 // press, clicked on its release.
 void enterActsAsSpace(QWidget *window);
 
+// Escape without modifiers closes `window` as its close button does; true
+// when it did (called from the window's keyPressEvent).
+bool closeOnEscape(QWidget *window, QKeyEvent *event);
+
 // The document area of the explanation and term windows: read-only rich
 // text whose red terms are links.
 class DocumentArea : public QTextEdit
@@ -25,12 +30,21 @@ class DocumentArea : public QTextEdit
 public:
     DocumentArea(Explanations &owner, bool explanationWindow, QWidget *parent);
     bool inExplanationWindow() const { return explanationWindow_; }
+    // Read-only, with a caret the arrow keys move (so that a screen reader
+    // reads on); a read-only text edit of its own has none.
+    void setReadOnlyWithCaret();
 
 protected:
+    // The keyboard: the caret moves through the text; Tab and Shift+Tab
+    // select the next and the previous term (past the last one the focus
+    // moves on), Enter or Space opens the selected term.
+    bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
+    bool selectTerm(bool forward);
     Explanations &owner_;
     bool explanationWindow_;
 };

@@ -1,6 +1,6 @@
 #include "grading/ui/loading_notice.h"
 
-#include "grading/ui/page_layout.h"
+#include "platform/twips.h"
 #include "platform/window_place_ui.h"
 
 #include <QCoreApplication>
@@ -20,7 +20,7 @@ LoadingNotice::LoadingNotice(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmDataLoad"));
     setWindowTitle(QStringLiteral("データー読み込み中"));
-    setFixedSize(twipsToPx(4350), twipsToPx(1260));
+    setFixedSize(twipsToPixels(4350), twipsToPixels(1260));
     label = new QLabel(QStringLiteral("データー読み込み中"), this);
     QFont f = label->font();
     f.setPointSizeF(15.75);

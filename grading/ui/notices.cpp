@@ -1,6 +1,6 @@
 #include "grading/ui/notices.h"
 
-#include "grading/ui/page_layout.h"
+#include "platform/twips.h"
 #include "platform/form_look_ui.h"
 #include "platform/window_place_ui.h"
 
@@ -16,7 +16,7 @@ AllCorrectNotice::AllCorrectNotice(QWidget *parent)
     setObjectName("frmMsg");
     setWindowTitle(QStringLiteral("  全問正解"));
     setModal(true);
-    setFixedSize(twipsToPx(5520), twipsToPx(4560));
+    setFixedSize(twipsToPixels(5520), twipsToPixels(4560));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(192, 255, 255));
     setPalette(pal);
@@ -32,7 +32,7 @@ AllCorrectNotice::AllCorrectNotice(QWidget *parent)
     lp.setColor(QPalette::WindowText, QColor(255, 0, 0));
     m_message->setPalette(lp);
     m_message->adjustSize();
-    m_message->move(twipsToPx(780), twipsToPx(420));
+    m_message->move(twipsToPixels(780), twipsToPixels(420));
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName("Command1");
@@ -51,7 +51,7 @@ void showAllCorrectNotice(QWidget *parent)
 {
     AllCorrectNotice notice(parent);
     // placed at (500, 500) twips on the screen
-    QPoint at(twipsToPx(500), twipsToPx(500));
+    QPoint at(twipsToPixels(500), twipsToPixels(500));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         at += screen->geometry().topLeft();
     if (QWidget *top = parent ? parent->window() : nullptr)

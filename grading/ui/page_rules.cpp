@@ -1,7 +1,5 @@
 #include "grading/ui/page_rules.h"
 
-#include "grading/ui/page_layout.h"
-
 QString hotSpotTitle(int page, int hotSpot)
 {
     return QStringLiteral("F361_%1_%2.rtf").arg(page).arg(hotSpot + 1);
@@ -22,10 +20,4 @@ QString pageTitleText(int page)
 int pageWidthTwips(int twipsPerPixelX)
 {
     return 640 * twipsPerPixelX - 410;
-}
-
-int pageHeightTwips()
-{
-    const BoxPlace &last = kBoxPlaces[kPageBoxCount - 1];
-    return last.box.top + last.box.height + 400;
 }

@@ -11,8 +11,6 @@ QString boxToolTip(int box, int currentBox);
 QString pageTitleText(int page);
 // Page width in twips for a screen with `twipsPerPixelX` horizontal twips per pixel.
 int pageWidthTwips(int twipsPerPixelX);
-// Page height in twips: bottom of the last answer box + 400.
-int pageHeightTwips();
 // The "経過" button's own caption, shown while no earlier answer is on
 // display (at load, after "Ｐ１" and after "初期化").
 inline const char *kProgressDesignCaption = "経過";

@@ -1,27 +1,36 @@
 #pragma once
 // Small widgets of the problem page: a figure or formula picture, and the
 // transparent hot spots over the problems.
-#include "grading/ui/page_layout.h"
+#include "grading/page_file.h"
 
 #include <QWidget>
-#include <array>
+#include <functional>
+#include <vector>
 
+class QPainter;
+class QFont;
+
+// A picture drawn as vectors whenever the widget is painted (on the screen
+// at its pixel ratio, into a printer as paths and texts).
 class PagePictureWidget : public QWidget
 {
     Q_OBJECT
 public:
-    PagePictureWidget(PagePicture picture, QWidget *parent = nullptr);
-    PagePicture picture() const { return m_picture; }
+    using Draw = std::function<void(QPainter &p, const QRectF &area, const QFont &pageFont)>;
+    PagePictureWidget(Draw draw, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    PagePicture m_picture;
+    Draw m_draw;
 };
 
 // A transparent area without caption; a single-line border while the mouse
-// is over it; reports the release of a mouse button.
+// is over it; reports the release of a mouse button over the place where it
+// was pressed (on the screen: the page may have moved in between). It takes
+// the focus by Tab (a dotted frame shows it) and then opens on Enter or
+// Space like a click; Escape asks to go back to the answer.
 class HotSpot : public QWidget
 {
     Q_OBJECT
@@ -34,10 +43,15 @@ public:
 signals:
     void hovered(int index);
     void released(int index);
+    void backToAnswerRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -45,16 +59,51 @@ protected:
 private:
     int m_index;
     bool m_border = false;
+    QRect m_pressedPlace; // on the screen; empty without a press
 };
 
 class QLabel;
 
 // The fixed part of the problem page: texts, figures, formula pictures, the
-// title label and the hot spots, created as children of `page` (whose font is
-// the page's font).
+// title label and the hot spots of `description`, created as children of
+// `page` (whose font is the page's font).
 struct PageContent
 {
     QLabel *labTitle = nullptr;
-    std::array<HotSpot *, kPageHotSpotCount> hotSpots{};
+    std::vector<HotSpot *> hotSpots;
 };
-PageContent buildPageContent(QWidget *page);
+PageContent buildPageContent(QWidget *page, const PageDescription &description);
+
+// Twips to the nearest logical pixel.
+QRect pixelRect(const TwipRect &r);
+
+// The page's font: its family and size from the file, bold.
+QFont pageFont(const PageDescription &description);
+
+// The size of a correct mark "○" beside a box, in the font of `page`.
+QFont markFont(const QFont &pageFont);
+
+// The page as an author checks it: its fixed part, the answer boxes as
+// framed rectangles and every mark shown, in a widget of the page's size
+// (for rendering to pictures; not shown on the screen).
+class PagePreview : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PagePreview(const PageDescription &description, QWidget *parent = nullptr);
+    // Every part's rectangle in pixels with the file line of what placed it.
+    struct Part
+    {
+        QString what; // "text", "figure", "formula", "box", "mark", "hotspot"
+        int index = 0;
+        QRect rect;
+        int line = 0, column = 0;
+    };
+    const std::vector<Part> &parts() const { return m_parts; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::vector<Part> m_parts;
+};

@@ -14,6 +14,8 @@
 #include "grading/ui/page_rules.h"
 #include "grading/ui/page_widgets.h"
 #include "platform/busy_pointer.h"
+#include "platform/files.h"
+#include "platform/twips.h"
 #include "grading/ui/loading_notice.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
@@ -28,6 +30,8 @@
 #include <QTimer>
 
 namespace {
+
+constexpr int kPageNumber = 1;
 
 void letEventsRun()
 {
@@ -47,10 +51,8 @@ ProblemPage::ProblemPage(AnswerEditor &editor, GradingState &grading, Session &s
       m_timings(timings)
 {
     setObjectName("Form1");
-    QFont f(QStringLiteral("ＭＳ Ｐ明朝"));
-    f.setPointSizeF(12);
-    f.setBold(true);
-    setFont(f);
+    loadPageFile();
+    setFont(pageFont(m_page));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -74,8 +76,8 @@ ProblemPage::ProblemPage(AnswerEditor &editor, GradingState &grading, Session &s
     buildContent();
 
     m_view->markChanged = [this](int box, bool visible) {
-        if (box >= 0 && box < kPageBoxCount)
-            m_marks[box]->setVisible(visible);
+        if (box >= 0 && box < boxCount())
+            m_marks[size_t(box)]->setVisible(visible);
     };
     m_view->progressCaptionChanged = [this](const QString &caption) {
         emit progressCaptionChanged(caption);
@@ -83,8 +85,9 @@ ProblemPage::ProblemPage(AnswerEditor &editor, GradingState &grading, Session &s
     m_view->allCorrectNotice = [this] { noticeNow(); };
 
     m_editor.setCurrentPage(kPageNumber);
-    m_editor.setPageVisibility(kPageNumber, [this] { return isVisible(); });
-    m_editor.setLastBox(kPageNumber, kPageBoxCount - 1);
+    // a page that cannot be shown takes no typing
+    m_editor.setPageVisibility(kPageNumber, [this] { return pageUsable() && isVisible(); });
+    m_editor.setLastBox(kPageNumber, std::max(0, boxCount() - 1));
     m_editor.hooks.commit = [this] { commitAnswer(); };
     m_editor.hooks.boxSelected = [this](int page, int box) {
         const QString caption = startProgress(m_grading, page, box);
@@ -94,8 +97,8 @@ ProblemPage::ProblemPage(AnswerEditor &editor, GradingState &grading, Session &s
         if (page == kPageNumber)
             m_view->setMarkVisible(box, false);
     };
-    for (int b = 0; b < kPageBoxCount; ++b) {
-        const TwipRect &r = kBoxPlaces[b].box;
+    for (int b = 0; b < boxCount(); ++b) {
+        const TwipRect &r = m_page.boxes[size_t(b)].place;
         m_editor.initBox(kPageNumber, b, r.width, r.height);
     }
     m_editor.startPage(kPageNumber);
@@ -103,52 +106,91 @@ ProblemPage::ProblemPage(AnswerEditor &editor, GradingState &grading, Session &s
     pageLoad();
 }
 
+// The page's file, installed with the accepted answers; a damaged one leaves
+// the page empty with the message that tells the pupil (and, by file and
+// line, the teacher) which page cannot be shown.
+void ProblemPage::loadPageFile()
+{
+    const QString name = pageFileName(QString::fromLatin1(kChapterCode), kPageNumber);
+    const QString path =
+            findDataFile(m_session.paths.programDir, m_session.paths.contentRoot, name);
+    PageReadResult read = ::readPageFile(path.isEmpty() ? name : path);
+    if (read.ok() &&
+        (read.page.chapter != QLatin1String(kChapterCode) || read.page.number != kPageNumber))
+        read.problems.append({1, 1,
+                              QStringLiteral("このファイルは %1 章 %2 ページのものです")
+                                      .arg(read.page.chapter)
+                                      .arg(read.page.number)});
+    if (read.ok()) {
+        m_page = std::move(read.page);
+        return;
+    }
+    m_page = PageDescription();
+    m_page.font = QStringLiteral("ＭＳ Ｐ明朝");
+    m_pageProblem =
+            QStringLiteral("%1 ページの問題を表示できません。問題のファイルが壊れています。\r\n"
+                           "先生に知らせてください。\r\n\r\n%2")
+                    .arg(kPageNumber)
+                    .arg(formatPageProblem(path.isEmpty() ? name : path, read.problems.first()));
+}
+
+void ProblemPage::tellPageProblem()
+{
+    m_platform.messages.ask(m_pageProblem, MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
 ProblemPage::~ProblemPage()
 {
     // the editor outlives the page: leave it without dangling hooks or surfaces
     m_editor.hooks = EditorHooks();
     m_editor.setPageVisibility(kPageNumber, [] { return false; });
-    for (int b = 0; b < kPageBoxCount; ++b)
+    for (int b = 0; b < boxCount(); ++b)
         m_editor.setSurface(kPageNumber, b, nullptr);
 }
 
 void ProblemPage::buildContent()
 {
-    const PageContent content = buildPageContent(this);
+    const PageContent content = buildPageContent(this, m_page);
     m_labTitle = content.labTitle;
-    for (int i = 0; i < kPageHotSpotCount; ++i) {
-        m_hotSpots[i] = content.hotSpots[i];
-        connect(m_hotSpots[i], &HotSpot::hovered, this, &ProblemPage::hotSpotHovered);
-        connect(m_hotSpots[i], &HotSpot::released, this, &ProblemPage::hotSpotReleased);
+    m_hotSpots = content.hotSpots;
+    for (size_t i = 0; i < m_hotSpots.size(); ++i) {
+        HotSpot *h = m_hotSpots[i];
+        connect(h, &HotSpot::hovered, this, &ProblemPage::hotSpotHovered);
+        connect(h, &HotSpot::released, this, &ProblemPage::hotSpotReleased);
+        connect(h, &HotSpot::backToAnswerRequested, this,
+                [this] { m_view->focusBox(currentBox()); });
+        // Tab walks the problems in the page's order
+        if (i > 0)
+            setTabOrder(m_hotSpots[i - 1], h);
     }
 
-    QFont markFont = font();
-    markFont.setPointSizeF(26.25);
-    markFont.setBold(true);
-    for (int b = 0; b < kPageBoxCount; ++b) {
-        const BoxPlace &bp = kBoxPlaces[b];
+    const QFont marks = markFont(font());
+    for (int b = 0; b < int(m_page.boxes.size()); ++b) {
+        const PageBox &bp = m_page.boxes[size_t(b)];
         auto *w = new AnswerBoxWidget(this);
         w->setObjectName(QStringLiteral("Picture1_%1").arg(b));
-        w->setBoxSizeTwips(bp.box.width, bp.box.height);
-        w->move(twipsToPx(bp.box.left), twipsToPx(bp.box.top));
+        w->setBoxSizeTwips(bp.place.width, bp.place.height);
+        w->move(twipsToPixels(bp.place.left), twipsToPixels(bp.place.top));
         w->attach(&m_editor, kPageNumber, b);
         w->setMouseTracking(true);
         w->installEventFilter(this);
-        m_boxes[b] = w;
+        if (!bp.description.isEmpty())
+            w->setAccessibleDescription(bp.description);
+        m_boxes.push_back(w);
 
         auto *mark = new QLabel(QStringLiteral("○"), this);
         mark->setObjectName(QStringLiteral("Label1_%1").arg(b));
         mark->setAccessibleName(QStringLiteral("正解"));
         mark->setAccessibleDescription(QStringLiteral("解答欄 %1 の答えは正解です。").arg(b + 1));
-        mark->setFont(markFont);
+        mark->setFont(marks);
         QPalette mp = mark->palette();
         mp.setColor(QPalette::WindowText, QColor(255, 0, 0));
         mark->setPalette(mp);
         mark->setAttribute(Qt::WA_TranslucentBackground);
         mark->setAttribute(Qt::WA_TransparentForMouseEvents);
         mark->adjustSize();
-        mark->move(twipsToPx(bp.markLeft), twipsToPx(bp.markTop));
-        m_marks[b] = mark;
+        mark->move(twipsToPixels(bp.markLeft), twipsToPixels(bp.markTop));
+        m_marks.push_back(mark);
     }
 }
 
@@ -156,7 +198,7 @@ void ProblemPage::buildContent()
 void ProblemPage::pageLoad()
 {
     move(0, 0);
-    resize(twipsToPx(pageWidthTwips(kTwipsPerPixel)), twipsToPx(pageHeightTwips()));
+    resize(twipsToPixels(pageWidthTwips(kTwipsPerPixel)), twipsToPixels(m_page.height));
     for (AnswerBoxWidget *b : m_boxes)
         b->hide();
     for (QLabel *m : m_marks)
@@ -206,10 +248,18 @@ void ProblemPage::firstLoad()
             emit endProgramRequested();
             return;
         }
+        if (!pageUsable()) {
+            // nothing of the page is read or written; the program goes on
+            tellPageProblem();
+            m_firstLoadDone = true;
+            m_firstLoadTimer->stop();
+            emit firstLoadFinished();
+            return;
+        }
         // The working folders were settled for this pupil by the start-up
         // (another pupil's leftover files went to their owner or were parked).
         m_editor.setCurrentPage(kPageNumber);
-        m_editor.setLastBox(kPageNumber, kPageBoxCount - 1);
+        m_editor.setLastBox(kPageNumber, boxCount() - 1);
         m_editor.setCurrentBox(kPageNumber, 0);
         const bool prepared = preparePage();
         m_pageVisited[kPageNumber] = true;
@@ -241,13 +291,17 @@ void ProblemPage::firstLoad()
 
 void ProblemPage::openPage()
 {
+    if (!pageUsable()) {
+        tellPageProblem();
+        return;
+    }
     {
         BusyGuard busy(m_platform.busy);
         m_editor.deactivate();
         letEventsRun();
         show();
         m_editor.setCurrentPage(kPageNumber);
-        m_editor.setLastBox(kPageNumber, kPageBoxCount - 1);
+        m_editor.setLastBox(kPageNumber, boxCount() - 1);
         m_editor.setCurrentBox(kPageNumber, 0);
         preparePage();
         m_pageVisited[kPageNumber] = true;
@@ -263,23 +317,25 @@ void ProblemPage::openPage()
 
 bool ProblemPage::preparePage()
 {
+    if (!pageUsable())
+        return false;
     const int page = m_editor.currentPage();
     BusyGuard busy(m_platform.busy);
     if (!pageVisited(page))
         showDataLoad(true);
     letEventsRun();
-    resize(twipsToPx(pageWidthTwips(kTwipsPerPixel)), height());
+    resize(twipsToPixels(pageWidthTwips(kTwipsPerPixel)), height());
     const int last = m_editor.lastBox(page);
     if (page >= 0 && page < kGradingPages)
         m_grading.lastBox[page] = last;
-    for (int b = 0; b <= last && b < kPageBoxCount; ++b) {
-        const TwipRect &r = kBoxPlaces[b].box;
+    for (int b = 0; b <= last && b < boxCount(); ++b) {
+        const TwipRect &r = m_page.boxes[size_t(b)].place;
         m_editor.initBox(page, b, r.width, r.height);
         // what was drawn but not stored goes with the re-read
-        m_boxes[b]->clear();
+        m_boxes[size_t(b)]->clear();
     }
     m_editor.startPage(page);
-    for (int b = 0; b < kPageBoxCount; ++b)
+    for (int b = 0; b < boxCount(); ++b)
         m_view->setMarkVisible(b, false);
     m_editor.resetCursor(page, m_editor.currentBox(page));
     const PrepareOutcome outcome =
@@ -290,6 +346,8 @@ bool ProblemPage::preparePage()
 
 void ProblemPage::loadPageAnswers()
 {
+    if (!pageUsable())
+        return;
     ::loadPageAnswers(m_grading, m_session.paths, m_editor.currentPage(), *m_view);
     letEventsRun();
 }
@@ -316,6 +374,8 @@ void ProblemPage::restoreAnswerFocus()
 
 void ProblemPage::commitAnswer()
 {
+    if (!pageUsable())
+        return;
     ::commitAnswer(m_grading, m_session.paths, m_platform.messages, m_editor.currentPage(), *m_view,
                    [this] { return ensureWorkingOwner(m_session); });
 }
@@ -324,7 +384,7 @@ void ProblemPage::showProgressStep()
 {
     emit progressButtonLit(true);
     letEventsRun();
-    if (isVisible()) {
+    if (isVisible() && pageUsable()) {
         ::showProgressStep(m_grading, m_session.paths, m_editor.currentPage(), *m_view);
         m_editor.activate();
         m_view->focusBox(currentBox());
@@ -335,15 +395,17 @@ void ProblemPage::showProgressStep()
 
 void ProblemPage::resetPage()
 {
+    if (!pageUsable())
+        return;
     const int page = m_editor.currentPage();
     const ResetOutcome outcome =
             ::resetPage(m_grading, m_session.paths, m_platform.messages, page, *m_view);
     if (outcome != ResetOutcome::Done)
         return;
     const int last = m_editor.lastBox(page);
-    for (int b = 0; b <= last && b < kPageBoxCount; ++b) {
+    for (int b = 0; b <= last && b < boxCount(); ++b) {
         m_editor.resetBox(page, b);
-        m_boxes[b]->clear();
+        m_boxes[size_t(b)]->clear();
     }
     m_editor.setCurrentBox(page, 0);
     // the answers the progress view counted are gone: it starts over as
@@ -367,7 +429,35 @@ void ProblemPage::hotSpotHovered(int index)
 
 void ProblemPage::hotSpotReleased(int index)
 {
-    emit explanationRequested(hotSpotTitle(m_editor.currentPage(), index));
+    if (index >= 0 && index < hotSpotCount())
+        emit explanationRequested(m_page.hotSpots[size_t(index)].explanation);
+}
+
+int ProblemPage::currentProblem() const
+{
+    // the hot spot that opens the explanation the current box belongs to
+    const int box = currentBox();
+    if (box < 0 || box >= boxCount())
+        return -1;
+    const QString &explanation = m_page.boxes[size_t(box)].explanation;
+    for (int i = 0; i < hotSpotCount(); ++i)
+        if (m_page.hotSpots[size_t(i)].explanation == explanation)
+            return i;
+    return -1;
+}
+
+void ProblemPage::openCurrentExplanation()
+{
+    const int box = currentBox();
+    if (box >= 0 && box < boxCount() && !m_page.boxes[size_t(box)].explanation.isEmpty())
+        emit explanationRequested(m_page.boxes[size_t(box)].explanation);
+}
+
+void ProblemPage::focusCurrentProblem()
+{
+    const int problem = currentProblem();
+    if (problem >= 0)
+        m_hotSpots[size_t(problem)]->setFocus(Qt::TabFocusReason);
 }
 
 void ProblemPage::setPrintLook(bool printing)

@@ -1,9 +1,12 @@
 #pragma once
-// The chapter's problem page: fixed texts and figures, eight answer boxes
-// with their marks, six hot spots that open explanations, and the page's
-// timers (Timer1: first fill of the page, Timer2: all-correct check at start).
+// The chapter's problem page, built from its page file (docs/authoring.md):
+// texts and figures, answer boxes with their marks, hot spots that open
+// explanations, and the page's timers (Timer1: first fill of the page,
+// Timer2: all-correct check at start). A page file that cannot be read
+// leaves the page empty: the pupil is told which page cannot be shown and
+// nothing is stored for it.
+#include "grading/page_file.h"
 #include "grading/page_hooks.h"
-#include "grading/ui/page_layout.h"
 #include "grading/ui/page_timings.h"
 
 #include <QWidget>
@@ -11,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class AnswerEditor;
 class EditorGradingPage;
@@ -51,6 +55,12 @@ public:
     void commitAnswer();     // "書き込み", its menu item, Enter
     void showProgressStep(); // "経過"
     void resetPage();        // "初期化"
+    // The keyboard's way to the problems: the explanation of the current
+    // box's problem, and the focus on that problem's hot spot (from where
+    // Tab walks the others, Enter or Space opens one, Escape comes back).
+    void openCurrentExplanation();
+    void focusCurrentProblem();
+    int currentProblem() const; // its hot spot, -1 when none opens its explanation
     // While the page is printed the answer boxes lose their borders, the hot
     // spots their hover border and the current box its caret.
     void setPrintLook(bool printing);
@@ -58,9 +68,16 @@ public:
     // --- state and parts (also for tests) ---
     bool firstLoadDone() const { return m_firstLoadDone; }
     bool pageVisited(int page) const;
-    AnswerBoxWidget *box(int i) const { return m_boxes.at(i); }
-    QLabel *mark(int i) const { return m_marks.at(i); }
-    HotSpot *hotSpot(int i) const { return m_hotSpots.at(i); }
+    int boxCount() const { return int(m_boxes.size()); }
+    AnswerBoxWidget *box(int i) const { return m_boxes.at(size_t(i)); }
+    QLabel *mark(int i) const { return m_marks.at(size_t(i)); }
+    int hotSpotCount() const { return int(m_hotSpots.size()); }
+    HotSpot *hotSpot(int i) const { return m_hotSpots.at(size_t(i)); }
+    // The page as its file describes it; empty when the file is damaged.
+    const PageDescription &description() const { return m_page; }
+    // Whether the page file was read; else pageProblemMessage() says why.
+    bool pageUsable() const { return m_pageProblem.isEmpty(); }
+    const QString &pageProblemMessage() const { return m_pageProblem; }
     QLabel *labTitle() const { return m_labTitle; }
     QTimer *firstLoadTimer() const { return m_firstLoadTimer; }
     QTimer *startCheckTimer() const { return m_startCheckTimer; }
@@ -98,7 +115,9 @@ protected:
 
 private:
     void pageLoad();
+    void loadPageFile();
     void buildContent();
+    void tellPageProblem();
     void hotSpotHovered(int index);
     void hotSpotReleased(int index);
     void showDataLoad(bool on);
@@ -112,9 +131,11 @@ private:
     Session &m_session;
     Platform &m_platform;
     std::unique_ptr<EditorGradingPage> m_view;
-    std::array<AnswerBoxWidget *, kPageBoxCount> m_boxes{};
-    std::array<QLabel *, kPageBoxCount> m_marks{};
-    std::array<HotSpot *, kPageHotSpotCount> m_hotSpots{};
+    PageDescription m_page;
+    QString m_pageProblem; // the message telling that the page cannot be shown
+    std::vector<AnswerBoxWidget *> m_boxes;
+    std::vector<QLabel *> m_marks;
+    std::vector<HotSpot *> m_hotSpots;
     QLabel *m_labTitle = nullptr;
     PageTimings m_timings;
     QTimer *m_firstLoadTimer = nullptr;

@@ -1,6 +1,9 @@
 #include "markbook/ui/answer_list_dialog.h"
 
+#include "markbook/answer_history.h"
+#include "markbook/box_captions.h"
 #include "markbook/class_reader.h"
+#include "markbook/earlier_rounds.h"
 #include "markbook/readonly_fs.h"
 #include "markbook/ui/answer_picture.h"
 
@@ -30,9 +33,7 @@ QList<AnswerCell> cellsOf(const QString &path)
 
 QString recordDateText(qint64 modifiedMs)
 {
-    if (modifiedMs < 0)
-        return QString();
-    return QDateTime::fromMSecsSinceEpoch(modifiedMs).toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+    return historyTimeText(modifiedMs);
 }
 
 AnswerListDialog::AnswerListDialog(const PupilRow &row, int box, AnswerPictures &pictures,
@@ -40,15 +41,19 @@ AnswerListDialog::AnswerListDialog(const PupilRow &row, int box, AnswerPictures 
     : QDialog(parent)
 {
     const BoxResult &b = row.boxes.at(size_t(box));
-    for (const AnswerEntry &a : b.answers)
-        lines_.append({QString::number(a.number),
-                       a.readable ? cellsOf(a.path) : QList<AnswerCell>(), a.linear, a.readable,
-                       a.correct, a.modifiedMs});
-    build(QStringLiteral("%1 さん　問 %2 の答（%3 回）")
-                  .arg(row.pupil)
-                  .arg(box + 1)
-                  .arg(b.attempts),
-          pictures);
+    for (const HistoryGroup &g : boxHistory(b))
+        for (const AnswerEntry *a : g.answers)
+            lines_.append({QString::number(a->number), g.title, g.earlier,
+                           !a->readable ? QList<AnswerCell>()
+                           : g.earlier  ? earlierRecordCells(a->path)
+                                        : cellsOf(a->path),
+                           a->linear, a->readable, a->correct, a->modifiedMs});
+    QString title = QStringLiteral("%1 さん　%2 の答（%3 回）")
+                            .arg(row.pupil, boxCaption(kMarkbookPage, box))
+                            .arg(b.attempts);
+    if (b.earlierCount() > 0)
+        title += QStringLiteral("　初期化前を含めて %1 回").arg(b.allAttempts());
+    build(title, pictures);
 }
 
 AnswerListDialog::AnswerListDialog(const PupilRow &row, AnswerPictures &pictures, QWidget *parent)
@@ -57,8 +62,8 @@ AnswerListDialog::AnswerListDialog(const PupilRow &row, AnswerPictures &pictures
     for (int q = 0; q < kPracticeCount; ++q) {
         const PracticeEntry &p = row.practice[size_t(q)];
         if (p.present)
-            lines_.append({QStringLiteral("第 %1 問").arg(q + 1), p.cells, p.linear, true,
-                           p.correct, p.modifiedMs});
+            lines_.append({QStringLiteral("第 %1 問").arg(q + 1), QString(), false, p.cells,
+                           p.linear, true, p.correct, p.modifiedMs});
     }
     build(QStringLiteral("%1 さん　解答練習の答").arg(row.pupil), pictures);
 }
@@ -66,14 +71,29 @@ AnswerListDialog::AnswerListDialog(const PupilRow &row, AnswerPictures &pictures
 void AnswerListDialog::build(const QString &title, AnswerPictures &pictures)
 {
     setWindowTitle(title);
-    auto *table = new QTableWidget(int(lines_.size()), 5, this);
+    int headings = 0;
+    for (int i = 0; i < lines_.size(); ++i)
+        headings +=
+                !lines_[i].group.isEmpty() && (i == 0 || lines_[i - 1].group != lines_[i].group);
+    auto *table = new QTableWidget(int(lines_.size()) + headings, 5, this);
     table->setHorizontalHeaderLabels({QStringLiteral("番号"), QStringLiteral("判定"),
                                       QStringLiteral("答"), QStringLiteral("文字で"),
                                       QStringLiteral("日時")});
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
-    for (int i = 0; i < lines_.size(); ++i) {
-        const Line &l = lines_[i];
+    int i = 0; // table row
+    for (int k = 0; k < lines_.size(); ++k, ++i) {
+        const Line &l = lines_[k];
+        if (!l.group.isEmpty() && (k == 0 || lines_[k - 1].group != l.group)) {
+            auto *heading = new QTableWidgetItem(l.group);
+            heading->setBackground(l.earlier ? QColor(0xE8, 0xE8, 0xE8) : QColor(0xE0, 0xF0, 0xFF));
+            QFont bold = heading->font();
+            bold.setBold(true);
+            heading->setFont(bold);
+            table->setItem(i, 0, heading);
+            table->setSpan(i, 0, 1, 5);
+            ++i;
+        }
         table->setItem(i, 0, new QTableWidgetItem(l.label));
         auto *mark = new QTableWidgetItem(!l.readable ? QStringLiteral("？")
                                           : l.correct ? QStringLiteral("○")

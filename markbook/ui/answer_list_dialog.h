@@ -1,13 +1,15 @@
 #pragma once
 // All answers of one pupil's box in order (or the tutorial practice's
-// answers), each drawn, with ○ or × and the record's date.
+// answers), each drawn, with ○ or × and the record's time to the second; the
+// rounds a reset set aside ("初期化前") come first, and each run of drillbook
+// stands under its own heading.
 #include "markbook/class_data.h"
 
 #include <QDialog>
 
 class AnswerPictures;
 
-// The date of a record as the list shows it ("2026/12/13 09:41"); "" when unknown.
+// The time of a record as the list shows it ("2026/12/13 09:41:05"); "" when unknown.
 QString recordDateText(qint64 modifiedMs);
 
 class AnswerListDialog : public QDialog
@@ -23,6 +25,8 @@ public:
     struct Line
     {
         QString label; // "1", "第 3 問"
+        QString group; // the heading the answer stands under ("初期化前（...）", "今の記録")
+        bool earlier = false;
         QList<AnswerCell> cells;
         QString linear;
         bool readable = false;

@@ -25,7 +25,7 @@ QString keyOf(const QList<AnswerCell> &cells)
 {
     QString key;
     for (const AnswerCell &c : cells)
-        key += c.symbol + QChar(1) + c.position + QChar(c.exponent ? '1' : '0') +
+        key += c.symbol + QChar(1) + QChar(int(c.level) + '0') + QChar(c.exponent ? '1' : '0') +
                QChar(c.inRoot ? '1' : '0') + QChar(2);
     return key;
 }
@@ -75,7 +75,7 @@ QImage AnswerPictures::picture(const QList<AnswerCell> &cells)
         return *it;
     QList<StoredCell> stored;
     for (const AnswerCell &c : cells)
-        stored.append({c.symbol, c.position, c.exponent, c.inRoot});
+        stored.append({c.symbol, c.level, c.exponent, c.inRoot});
     editor_->startPage(kPage);
     editor_->restoreCells(kPage, kBox, stored);
     editor_->markTallRoots(kPage, kBox);

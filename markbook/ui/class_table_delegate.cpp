@@ -36,11 +36,21 @@ void ClassTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         painter->fillRect(option.rect, Qt::white);
     const QRect r = option.rect.adjusted(3, 2, -3, -2);
     const QFontMetrics fm(option.font);
-    const QRect top(r.left(), r.top(), r.width(), fm.height());
-    const QString text = index.data(Qt::DisplayRole).toString();
-    painter->setPen(text.startsWith(QStringLiteral("○")) ? QColor(Qt::red)
-                                                         : option.palette.text().color());
-    painter->drawText(top, Qt::AlignLeft | Qt::AlignVCenter, text);
+    const QStringList lines = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n'));
+    QRect line(r.left(), r.top(), r.width(), fm.height());
+    for (const QString &text : lines) {
+        // marks in red ("○ (一度正解)", "最後 ○"), the rest in the text colour
+        int x = line.left();
+        for (const QString &part : text.split(QStringLiteral("　"))) {
+            painter->setPen(part.contains(QStringLiteral("○")) ? QColor(Qt::red)
+                                                               : option.palette.text().color());
+            painter->drawText(QRect(x, line.top(), line.right() - x, line.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter, part);
+            x += fm.horizontalAdvance(part + QStringLiteral("　"));
+        }
+        line.translate(0, fm.height());
+    }
+    const QRect top(r.left(), r.top(), r.width(), line.top() - r.top() - 1);
     const QList<AnswerCell> cells =
             index.data(ClassTableModel::CellsRole).value<QList<AnswerCell>>();
     drawScaledPicture(*painter,

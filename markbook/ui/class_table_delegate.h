@@ -14,9 +14,8 @@ public:
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
-    static constexpr int kBoxCellWidth = 150;
-    static constexpr int kRowHeight = 80;
-    static constexpr int kSummaryRowHeight = 90;
+    static constexpr int kBoxCellWidth = 170;
+    static constexpr int kRowHeight = 84;
 
 private:
     AnswerPictures &pictures_;

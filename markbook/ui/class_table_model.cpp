@@ -1,5 +1,7 @@
 #include "markbook/ui/class_table_model.h"
 
+#include "markbook/box_captions.h"
+
 #include <QColor>
 
 ClassTableModel::ClassTableModel(QObject *parent) : QAbstractTableModel(parent) { }
@@ -16,7 +18,7 @@ int ClassTableModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() || !data_)
         return 0;
-    return int(data_->pupils.size()) + 1;
+    return int(data_->pupils.size());
 }
 
 int ClassTableModel::columnCount(const QModelIndex &parent) const
@@ -24,6 +26,11 @@ int ClassTableModel::columnCount(const QModelIndex &parent) const
     if (parent.isValid() || !data_)
         return 0;
     return kFirstBoxColumn + data_->boxCount + 1;
+}
+
+int ClassTableModel::pupilAt(int row) const
+{
+    return data_ && row >= 0 && row < int(data_->pupils.size()) ? row : -1;
 }
 
 int ClassTableModel::boxAt(int column) const
@@ -38,57 +45,39 @@ bool ClassTableModel::isPracticeColumn(int column) const
     return data_ && column == kFirstBoxColumn + data_->boxCount;
 }
 
-QString boxCellText(const BoxResult &box)
+QVariant ClassTableModel::sortKey(const PupilRow &row, int column) const
 {
-    return (box.correctOnce ? QStringLiteral("○ ") : QString()) +
-           QStringLiteral("%1回").arg(box.attempts);
-}
-
-QString summaryCellText(const BoxSummary &s)
-{
-    return QStringLiteral("○ %1/%2人 平均 %3回")
-            .arg(s.correctOnce)
-            .arg(s.pupils)
-            .arg(meanText(s.meanAttempts));
-}
-
-QString practiceCellText(const PupilRow &row)
-{
-    return QStringLiteral("○ %1/%2").arg(row.practiceCorrect()).arg(row.practicePresent());
+    const int box = boxAt(column);
+    if (box >= 0) {
+        // the mark first, then the last answer's judgement, then the attempts
+        const BoxResult &b = row.boxes[size_t(box)];
+        return (qint64(b.correctOnce) << 40) | (qint64(b.lastCorrect()) << 32) |
+               qint64(b.allAttempts());
+    }
+    switch (column) {
+    case kFolderColumn:
+        return row.folder;
+    case kMarksColumn:
+        return marksOf(row);
+    case kAttemptsColumn:
+        return allAttemptsOf(row);
+    default:
+        break;
+    }
+    if (isPracticeColumn(column))
+        return row.practiceCorrect() * 100 + row.practicePresent();
+    return row.pupil;
 }
 
 QVariant ClassTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!data_ || !index.isValid())
+    if (!data_ || !index.isValid() || pupilAt(index.row()) < 0)
         return {};
-    const int pupil = pupilAt(index.row());
-    const int box = boxAt(index.column());
-    const bool practice = isPracticeColumn(index.column());
-
-    if (pupil < 0) {
-        if (role == KindRole)
-            return box >= 0 ? SummaryBox : Text;
-        if (role == Qt::BackgroundRole)
-            return QColor(0xFF, 0xFF, 0xE0);
-        if (box >= 0) {
-            const BoxSummary &s = summaries_[box];
-            if (role == Qt::DisplayRole)
-                return s.commonWrong.isEmpty() ? summaryCellText(s)
-                                               : summaryCellText(s) + QStringLiteral("\n誤: ") +
-                                                         commonWrongText(s.commonWrong);
-            if (role == Qt::TextAlignmentRole)
-                return int(Qt::AlignLeft | Qt::AlignTop);
-            if (role == Qt::ToolTipRole)
-                return summaryCellText(s) + QStringLiteral("\n多い誤答: ") +
-                       commonWrongText(s.commonWrong);
-            return {};
-        }
-        if (role == Qt::DisplayRole && index.column() == kPupilColumn)
-            return QStringLiteral("まとめ");
-        return {};
-    }
-
-    const PupilRow &row = data_->pupils[size_t(pupil)];
+    const PupilRow &row = data_->pupils[size_t(index.row())];
+    const int column = index.column();
+    if (role == SortRole)
+        return sortKey(row, column);
+    const int box = boxAt(column);
     if (box >= 0) {
         const BoxResult &b = row.boxes[size_t(box)];
         switch (role) {
@@ -107,7 +96,7 @@ QVariant ClassTableModel::data(const QModelIndex &index, int role) const
             return {};
         }
     }
-    if (practice) {
+    if (isPracticeColumn(column)) {
         if (role == KindRole)
             return PupilPractice;
         if (role == Qt::DisplayRole)
@@ -116,25 +105,78 @@ QVariant ClassTableModel::data(const QModelIndex &index, int role) const
     }
     if (role == KindRole)
         return Text;
-    if (role == Qt::DisplayRole)
-        return index.column() == kPupilColumn ? row.pupil : row.folder;
-    if (role == Qt::ToolTipRole && index.column() == kFolderColumn)
+    if (role == Qt::DisplayRole) {
+        switch (column) {
+        case kPupilColumn:
+            return row.pupil;
+        case kFolderColumn:
+            return folderShortName(row.folder);
+        case kMarksColumn:
+            return QStringLiteral("○ %1/%2").arg(marksOf(row)).arg(row.boxes.size());
+        case kAttemptsColumn:
+            return allAttemptsOf(row);
+        default:
+            return {};
+        }
+    }
+    if (role == Qt::ToolTipRole && column == kFolderColumn)
         return row.folders.join(QLatin1Char('\n'));
+    if (role == Qt::TextAlignmentRole && (column == kMarksColumn || column == kAttemptsColumn))
+        return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
+}
+
+QString ClassTableModel::summaryText(int column) const
+{
+    if (!data_)
+        return QString();
+    const int box = boxAt(column);
+    if (box >= 0) {
+        const BoxSummary &s = summaries_[box];
+        return s.commonWrong.isEmpty() ? summaryCellText(s)
+                                       : summaryCellText(s) + QStringLiteral("\n誤: ") +
+                                                 commonWrongText(s.commonWrong);
+    }
+    if (column == kPupilColumn)
+        return QStringLiteral("まとめ\n%1 人").arg(data_->pupils.size());
+    if (column == kMarksColumn) {
+        int all = 0;
+        for (const PupilRow &row : data_->pupils)
+            all += marksOf(row) == data_->boxCount ? 1 : 0;
+        return QStringLiteral("全部○ %1人").arg(all);
+    }
+    return QString();
 }
 
 QVariant ClassTableModel::headerData(int section, Qt::Orientation o, int role) const
 {
+    if (o == Qt::Vertical)
+        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    if (role == SummaryRole)
+        return summaryText(section);
+    if (role == Qt::ToolTipRole) {
+        const int box = boxAt(section);
+        if (box < 0)
+            return {};
+        const BoxSummary &s = summaries_[box];
+        return summaryCellText(s) + QStringLiteral("\n多い誤答: ") + commonWrongText(s.commonWrong);
+    }
     if (role != Qt::DisplayRole)
         return {};
-    if (o == Qt::Vertical)
-        return section == 0 ? QVariant(QString()) : QVariant(section);
-    if (section == kPupilColumn)
+    switch (section) {
+    case kPupilColumn:
         return QStringLiteral("生徒");
-    if (section == kFolderColumn)
+    case kFolderColumn:
         return QStringLiteral("フォルダ");
+    case kMarksColumn:
+        return QStringLiteral("○の数");
+    case kAttemptsColumn:
+        return QStringLiteral("回数");
+    default:
+        break;
+    }
     if (isPracticeColumn(section))
         return QStringLiteral("解答練習");
     const int box = boxAt(section);
-    return box >= 0 ? QVariant(QStringLiteral("問 %1").arg(box + 1)) : QVariant();
+    return box >= 0 ? QVariant(boxCaption(kMarkbookPage, box)) : QVariant();
 }

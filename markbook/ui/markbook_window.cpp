@@ -1,17 +1,24 @@
 #include "markbook/ui/markbook_window.h"
 
+#include "markbook/box_statistics.h"
 #include "markbook/class_reader.h"
 #include "markbook/content.h"
 #include "markbook/report.h"
+#include "markbook/spreadsheet_csv.h"
 #include "markbook/ui/answer_list_dialog.h"
 #include "markbook/ui/answer_picture.h"
+#include "markbook/ui/class_sort_proxy.h"
 #include "markbook/ui/class_table_delegate.h"
 #include "markbook/ui/class_table_model.h"
+#include "markbook/ui/class_table_view.h"
+#include "markbook/ui/statistics_dialog.h"
 #include "markbook/ui/table_print.h"
 #include "platform/messagebox_ui.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,16 +63,41 @@ MarkbookWindow::MarkbookWindow(const QString &programDir, const QStringList &fol
     setWindowTitle(QString::fromUtf8(kMarkbookTitle) + QStringLiteral(" — ") +
                    folders_.join(QStringLiteral(", ")));
     model_ = new ClassTableModel(this);
-    table_ = new QTableView;
-    table_->setModel(model_);
-    table_->setItemDelegate(new ClassTableDelegate(*pictures_, table_));
+    proxy_ = new ClassSortProxy(model_, this);
+    table_ = new ClassTableView;
+    table_->setModel(proxy_);
+    table_->setTableDelegate(new ClassTableDelegate(*pictures_, table_));
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setSelectionBehavior(QAbstractItemView::SelectItems);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->setDefaultSectionSize(ClassTableDelegate::kRowHeight);
-    table_->verticalHeader()->hide();
+    table_->setRowHeight(ClassTableDelegate::kRowHeight);
+    table_->sortByColumn(ClassTableModel::kPupilColumn, Qt::AscendingOrder);
     connect(table_, &QTableView::clicked, this, &MarkbookWindow::openCell);
     connect(table_, &QTableView::activated, this, &MarkbookWindow::openCell);
+
+    filter_ = new QComboBox;
+    filter_->setObjectName(QStringLiteral("pupilFilter"));
+    filter_->setMinimumContentsLength(18);
+    filter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    shownCount_ = new QLabel;
+    connect(filter_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        const QList<PupilFilter> choices =
+                filterChoices(model_->classData() ? model_->classData()->boxCount : 0);
+        proxy_->setPupilFilter(choices.value(i));
+        showPupilCount();
+    });
+    auto *upper = new QWidget;
+    auto *upperLayout = new QVBoxLayout(upper);
+    upperLayout->setContentsMargins(0, 0, 0, 0);
+    auto *filterRow = new QHBoxLayout;
+    auto *filterLabel = new QLabel(QStringLiteral("表示する生徒(&S):"));
+    filterLabel->setBuddy(filter_);
+    filterRow->addWidget(filterLabel);
+    filterRow->addWidget(filter_);
+    filterRow->addWidget(shownCount_);
+    filterRow->addStretch(1);
+    upperLayout->addLayout(filterRow);
+    upperLayout->addWidget(table_);
 
     problems_ = new QListWidget;
     problemsTitle_ = new QLabel(QStringLiteral("読めなかったファイル・問題"));
@@ -75,7 +107,7 @@ MarkbookWindow::MarkbookWindow(const QString &programDir, const QStringList &fol
     lowerLayout->addWidget(problemsTitle_);
     lowerLayout->addWidget(problems_);
     auto *split = new QSplitter(Qt::Vertical);
-    split->addWidget(table_);
+    split->addWidget(upper);
     split->addWidget(lower);
     split->setStretchFactor(0, 4);
     split->setStretchFactor(1, 1);
@@ -102,15 +134,20 @@ void MarkbookWindow::buildMenus()
     file->addAction(QStringLiteral("読み直す"), QKeySequence::Refresh, this,
                     &MarkbookWindow::startReading);
     file->addSeparator();
-    file->addAction(QStringLiteral("CSV に書き出す（生徒ごと）..."), this,
-                    [this] { chooseAndExport(false); });
+    file->addAction(QStringLiteral("CSV に書き出す（表のとおり）..."), this,
+                    [this] { chooseAndExport(CsvForm::Table); });
+    file->addAction(QStringLiteral("CSV に書き出す（生徒と問ごと）..."), this,
+                    [this] { chooseAndExport(CsvForm::Pupils); });
     file->addAction(QStringLiteral("CSV に書き出す（まとめ）..."), this,
-                    [this] { chooseAndExport(true); });
+                    [this] { chooseAndExport(CsvForm::Summary); });
     file->addSeparator();
     file->addAction(QStringLiteral("表を印刷..."), QKeySequence::Print, this, [this] { print(); });
     file->addAction(QStringLiteral("プリンターの設定..."), this, &MarkbookWindow::printerSetup);
     file->addSeparator();
     file->addAction(QStringLiteral("終了"), QKeySequence::Quit, this, &QWidget::close);
+    QMenu *view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    view->addAction(QStringLiteral("問ごとの統計とグラフ..."), QKeySequence(Qt::CTRL | Qt::Key_T),
+                    this, &MarkbookWindow::showStatistics);
 }
 
 void MarkbookWindow::setMessageBoxes(MessageBoxes *messages)
@@ -177,15 +214,46 @@ void MarkbookWindow::stopWorker()
     worker_ = nullptr;
 }
 
+void MarkbookWindow::fillFilterChoices(int boxCount)
+{
+    const QSignalBlocker block(filter_);
+    const int current = filter_->currentIndex();
+    filter_->clear();
+    for (const PupilFilter &f : filterChoices(boxCount))
+        filter_->addItem(filterText(f));
+    filter_->setCurrentIndex(current >= 0 && current < filter_->count() ? current : 0);
+    proxy_->setPupilFilter(filterChoices(boxCount).value(filter_->currentIndex()));
+}
+
+void MarkbookWindow::showPupilCount()
+{
+    const auto data = model_->classData();
+    shownCount_->setText(
+            data ? QStringLiteral("%1 人 / %2 人").arg(proxy_->rowCount()).arg(data->pupils.size())
+                 : QString());
+}
+
 void MarkbookWindow::showClass(std::shared_ptr<const ClassData> data)
 {
     model_->setClass(data);
+    fillFilterChoices(data->boxCount);
+    if (statistics_) { // made again for the class read now
+        const bool shown = statistics_->isVisible();
+        delete statistics_;
+        statistics_ = nullptr;
+        if (shown)
+            showStatistics();
+    }
     for (int c = 0; c < model_->columnCount(); ++c)
         if (model_->boxAt(c) >= 0)
             table_->setColumnWidth(c, ClassTableDelegate::kBoxCellWidth);
     table_->resizeColumnToContents(ClassTableModel::kPupilColumn);
-    table_->setColumnWidth(ClassTableModel::kFolderColumn, 160);
-    table_->setRowHeight(0, ClassTableDelegate::kSummaryRowHeight);
+    table_->setColumnWidth(ClassTableModel::kPupilColumn,
+                           std::max(table_->columnWidth(ClassTableModel::kPupilColumn), 90));
+    table_->setColumnWidth(ClassTableModel::kFolderColumn, 90);
+    table_->setColumnWidth(ClassTableModel::kMarksColumn, 70);
+    table_->setColumnWidth(ClassTableModel::kAttemptsColumn, 60);
+    showPupilCount();
     problems_->clear();
     for (const Problem &p : data->problems)
         problems_->addItem(p.path.isEmpty() ? p.what
@@ -197,15 +265,28 @@ void MarkbookWindow::showClass(std::shared_ptr<const ClassData> data)
     emit readingFinished();
 }
 
+void MarkbookWindow::showStatistics()
+{
+    const auto data = model_->classData();
+    if (!data)
+        return;
+    if (!statistics_) {
+        statistics_ = new StatisticsDialog(boxStatistics(*data), this);
+        statistics_->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    statistics_->show();
+    statistics_->raise();
+}
+
 void MarkbookWindow::openCell(const QModelIndex &index)
 {
     const auto data = model_->classData();
-    const int pupil = model_->pupilAt(index.row());
+    const int pupil = model_->pupilAt(proxy_->mapToSource(index).row());
     if (!data || pupil < 0 || pupil >= int(data->pupils.size()))
         return;
     const PupilRow &row = data->pupils[size_t(pupil)];
     const int box = model_->boxAt(index.column());
-    if (box >= 0) {
+    if (box >= 0 && row.boxes[size_t(box)].allAttempts() > 0) {
         AnswerListDialog dialog(row, box, *pictures_, this);
         dialog.exec();
     } else if (model_->isPracticeColumn(index.column()) && row.practicePresent() > 0) {
@@ -253,7 +334,7 @@ QString MarkbookWindow::chooseOutputFile(const QString &caption, const QString &
     }
 }
 
-bool MarkbookWindow::exportCsv(const QString &file, bool summary)
+bool MarkbookWindow::exportCsv(const QString &file, CsvForm form)
 {
     const auto data = model_->classData();
     if (!data || file.isEmpty())
@@ -264,7 +345,10 @@ bool MarkbookWindow::exportCsv(const QString &file, bool summary)
         return false;
     }
     QSaveFile out(file);
-    const QByteArray bytes = summary ? summaryCsv(*data) : pupilCsv(*data);
+    const QByteArray bytes =
+            forSpreadsheet(form == CsvForm::Summary  ? summaryCsv(*data)
+                           : form == CsvForm::Pupils ? pupilCsv(*data)
+                                                     : tableCsv(*data, proxy_->pupilsShown()));
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         messages_->ask(QStringLiteral("CSV ファイルを書き出せませんでした。\n") +
                                QDir::toNativeSeparators(file),
@@ -275,18 +359,20 @@ bool MarkbookWindow::exportCsv(const QString &file, bool summary)
     return true;
 }
 
-void MarkbookWindow::chooseAndExport(bool summary)
+void MarkbookWindow::chooseAndExport(CsvForm form)
 {
     if (!model_->classData())
         return;
-    const QString name = summary ? QStringLiteral("まとめ.csv") : QStringLiteral("生徒の答.csv");
+    const QString name = form == CsvForm::Summary  ? QStringLiteral("まとめ.csv")
+                         : form == CsvForm::Pupils ? QStringLiteral("生徒の答.csv")
+                                                   : QStringLiteral("生徒の答の表.csv");
     QString file = chooseOutputFile(QStringLiteral("CSV に書き出す"), name,
                                     QStringLiteral("CSV ファイル (*.csv)"));
     if (file.isEmpty())
         return;
     if (!file.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         file += QStringLiteral(".csv");
-    exportCsv(file, summary);
+    exportCsv(file, form);
 }
 
 void MarkbookWindow::print(const std::function<QString()> &pdfFile)
@@ -311,7 +397,8 @@ void MarkbookWindow::print(const std::function<QString()> &pdfFile)
         }
         return file;
     };
-    printClassTableFromMenu(this, *data, *pictures_, printTarget_, *messages_, title);
+    printClassTableFromMenu(this, *data, proxy_->pupilsShown(), *pictures_, printTarget_,
+                            *messages_, title);
     printTarget_.choosePdfFile = {}; // it may refer to the caller's answer
 }
 

@@ -11,7 +11,11 @@
 #include <memory>
 
 class AnswerPictures;
+class ClassSortProxy;
 class ClassTableModel;
+class ClassTableView;
+class QComboBox;
+class StatisticsDialog;
 class QLabel;
 class QListWidget;
 class QProgressBar;
@@ -34,8 +38,12 @@ public:
     void startReading();
     bool reading() const { return worker_ != nullptr; }
     ClassTableModel *model() const { return model_; }
+    // The table as shown (sorted and filtered) over model().
+    ClassSortProxy *shownModel() const { return proxy_; }
+    // Which pupils the table shows (filterChoices order).
+    QComboBox *filterBox() const { return filter_; }
     QListWidget *problemList() const { return problems_; }
-    QTableView *table() const { return table_; }
+    ClassTableView *table() const { return table_; }
     QProgressBar *progressBar() const { return progress_; }
     const QStringList &folders() const { return folders_; }
 
@@ -43,11 +51,22 @@ public:
     // written there).
     bool insideReadFolders(const QString &path) const;
 
+    // The statistics per box and the chart (menu 表示), opened without
+    // blocking the table; null before the first opening.
+    void showStatistics();
+    StatisticsDialog *statisticsDialog() const { return statistics_; }
+
+    // Shows a class read elsewhere (what a finished read does; benchmarks use it).
+    void showClass(std::shared_ptr<const ClassData> data);
+
     // Message boxes of the window (tests hand in a scripted double).
     void setMessageBoxes(MessageBoxes *messages);
 
-    // Writes a CSV file (UTF-8); false with a message when refused or failed.
-    bool exportCsv(const QString &file, bool summary);
+    // The CSV files of the File menu: per pupil and box, per box, the table as shown.
+    enum class CsvForm { Pupils, Summary, Table };
+    // Writes a CSV file for spreadsheets (UTF-8 with a byte-order mark, CR
+    // LF); false with a message when refused or failed.
+    bool exportCsv(const QString &file, CsvForm form);
 
 signals:
     void readingFinished();
@@ -57,10 +76,11 @@ protected:
 
 private:
     void buildMenus();
-    void showClass(std::shared_ptr<const ClassData> data);
     void openCell(const QModelIndex &index);
+    void fillFilterChoices(int boxCount);
+    void showPupilCount();
     void addFolder();
-    void chooseAndExport(bool summary);
+    void chooseAndExport(CsvForm form);
 
 public:
     // The menu item "表を印刷"; `pdfFile` answers the PDF file when no
@@ -75,7 +95,11 @@ private:
     QString programDir_;
     QStringList folders_;
     ClassTableModel *model_ = nullptr;
-    QTableView *table_ = nullptr;
+    ClassSortProxy *proxy_ = nullptr;
+    ClassTableView *table_ = nullptr;
+    QComboBox *filter_ = nullptr;
+    QLabel *shownCount_ = nullptr;
+    StatisticsDialog *statistics_ = nullptr;
     QListWidget *problems_ = nullptr;
     QLabel *problemsTitle_ = nullptr;
     QProgressBar *progress_ = nullptr;

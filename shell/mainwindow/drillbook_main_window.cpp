@@ -1,6 +1,7 @@
 #include "shell/mainwindow/drillbook_main_window.h"
 
 #include "answer/editor.h"
+#include "answer/ui/answer_box_widget.h"
 #include "answer/ui/keypad.h"
 #include "grading/records.h"
 #include "grading/tables.h"
@@ -267,12 +268,14 @@ void DrillbookMainWindow::buildBars()
     lay->addWidget(m_area, 1);
     setCentralWidget(central);
 
-    // an answer box that gets the focus (a click, a write moving on to the
-    // next box, the focus coming back) is scrolled into view, so the pupil
-    // always sees what is typed
+    // an answer box reached by the keyboard or by a write is scrolled into
+    // view when it is not wholly in view, so the pupil always sees what is
+    // typed; never under a pressed mouse button (the page would move away
+    // under the pointer and the release land elsewhere): a clicked box is
+    // in view already
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now && m_page && now != m_page.data() && m_page->isAncestorOf(now))
-            m_area->ensureWidgetVisible(now, px(300), px(300));
+            scrollIntoView(now);
     });
 }
 
@@ -393,6 +396,24 @@ void DrillbookMainWindow::addCommandShortcuts()
              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)},
             {m_keypad->button(QStringLiteral("１字消し")), QKeySequence(Qt::CTRL | Qt::Key_Delete)},
     };
+    // the problems from the keyboard: the current box's explanation, and
+    // the focus on its problem (Tab then walks the problems)
+    const struct
+    {
+        QKeySequence keys;
+        void (ProblemPage::*act)();
+    } pageKeys[] = {
+            {QKeySequence(Qt::Key_F1), &ProblemPage::openCurrentExplanation},
+            {QKeySequence(Qt::CTRL | Qt::Key_Tab), &ProblemPage::focusCurrentProblem},
+    };
+    for (const auto &k : pageKeys) {
+        auto *shortcut = new QShortcut(k.keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, act = k.act] {
+            if (m_page && m_page->isVisible() && m_page->firstLoadDone())
+                (m_page->*act)();
+        });
+    }
     for (const auto &c : commands) {
         if (!c.button)
             continue;
@@ -422,6 +443,17 @@ void DrillbookMainWindow::buildPage()
     page->setContentLabelCheck([](const QString &label) { return IsContentLabel(label); });
     page->setIndexVisibleQuery([this] { return m_indexVisible && m_indexVisible(); });
     connect(page, &ProblemPage::firstLoadFinished, this, &DrillbookMainWindow::firstLoadFinished);
+    // the filled page opens at its top, moved only as far as the current
+    // box needs, once the window's layout has settled
+    connect(page, &ProblemPage::firstLoadFinished, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            const int box = m_page ? m_page->currentBox() : -1;
+            if (box < 0 || box >= m_page->boxCount())
+                return;
+            m_area->verticalScrollBar()->setValue(0);
+            scrollIntoView(m_page->box(box));
+        });
+    });
     connect(page, &ProblemPage::closeRequested, this, &DrillbookMainWindow::close);
     connect(page, &ProblemPage::endProgramRequested, this, &DrillbookMainWindow::endProgram);
     connect(page, &ProblemPage::blinkRequested, this, [this] { m_blink->start(500); });
@@ -485,6 +517,17 @@ void DrillbookMainWindow::placeOnScreen()
     const WindowPlace place = initialWindowPlace(avail.width() * kTwips, avail.height() * kTwips);
     placeFrame(this, QRect(avail.x() + px(place.left), avail.y() + px(place.top), px(place.width),
                            px(place.height)));
+}
+
+void DrillbookMainWindow::scrollIntoView(QWidget *child)
+{
+    if (!child || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    QWidget *viewport = m_area->viewport();
+    const QRect place(child->mapTo(viewport, QPoint(0, 0)), child->size());
+    if (viewport->rect().contains(place))
+        return;
+    m_area->ensureWidgetVisible(child, px(300), px(300));
 }
 
 void DrillbookMainWindow::setPageButtonColours(int shownPage)

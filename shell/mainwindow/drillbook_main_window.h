@@ -86,6 +86,7 @@ private:
     void addCommandShortcuts();
     void buildPage();
     void setPageButtonColours(int shownPage);
+    void scrollIntoView(QWidget *child);
     void keepNormalState();
     bool runExit();
     void endProgram();

@@ -1,5 +1,6 @@
 #include "shell/ui/program.h"
 
+#include "platform/accessible_text_ui.h"
 #include "platform/app_setup.h"
 #include "shell/ui/app_context.h"
 #include "shell/ui/splash.h"
@@ -51,6 +52,7 @@ int runProgram(int argc, char **argv, const ProgramSpec &spec)
     QApplication::setApplicationName(spec.name);
     QApplication::setApplicationDisplayName(spec.title);
     setupJapaneseApplication(app);
+    installAccessibleLineEdits();
 
     auto ctx = std::make_unique<AppContext>(spec.name, spec.title);
     ctx->session.paths.programDir = QCoreApplication::applicationDirPath();

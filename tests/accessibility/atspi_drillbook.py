@@ -25,7 +25,11 @@ START_TIMEOUT = 15.0    # Xvfb, the bus
 WAIT_TIMEOUT = 40.0     # anything drillbook has to do (slow under sanitizers)
 POLL = 0.1
 
-USER_NUMBER = "1"
+USER_NUMBER = "12"
+WORD_ANSWER_MS = 1000   # a word query answers within a second
+# libatspi's own time-outs (a call, and the grace given to a new program)
+ATSPI_CALL_MS = 800
+ATSPI_STARTUP_MS = 15000
 TYPED = "2√7"               # keys: 2, F7, 7, F8
 READ_ALOUD = "2ルート7"     # the box's value once typed
 BOX1 = "解答欄 １"
@@ -204,6 +208,49 @@ def value_text(node):
     return text.getText(0, -1)
 
 
+def check_word_at_end(pyatspi, node, what):
+    """Asks for the word at the end of node's text, as a screen reader does
+    on Ctrl+Left after typing: the answer must come within a second. A reply
+    late only because the machine is loaded is told from a program that no
+    longer answers anything by a second, patient question."""
+    from gi.repository import Atspi
+    text = node.queryText()
+    value = text.getText(0, -1)
+    end = text.characterCount
+
+    def ask(timeout_ms):
+        Atspi.set_timeout(timeout_ms, 0)
+        try:
+            started = time.monotonic()
+            word = text.getTextAtOffset(end, pyatspi.TEXT_BOUNDARY_WORD_START)
+            return word, time.monotonic() - started
+        except Exception as e:  # the bus's time-out
+            return e, None
+        finally:
+            Atspi.set_timeout(ATSPI_CALL_MS, ATSPI_STARTUP_MS)
+
+    for attempt in range(3):
+        word, took = ask(WORD_ANSWER_MS)
+        if took is not None and took <= WORD_ANSWER_MS / 1000.0:
+            break
+        Atspi.set_timeout(int(WAIT_TIMEOUT * 1000), 0)
+        try:
+            text.getText(0, -1)
+        except Exception:
+            raise Failure("%s: no answer to the word at the end of %r (the program hangs)"
+                          % (what, value))
+        finally:
+            Atspi.set_timeout(ATSPI_CALL_MS, ATSPI_STARTUP_MS)
+    else:
+        raise Failure("%s: the word at the end of %r took more than %d ms three times"
+                      % (what, value, WORD_ANSWER_MS))
+    got, start, stop = word[0], word[1], word[2]
+    if not got or not value.endswith(got) or stop != end or start >= stop:
+        raise Failure("%s: the word at the end of %r is %r (%d, %d)"
+                      % (what, value, got, start, stop))
+    log("%s: word at the end of %r is %r" % (what, value, got))
+
+
 def has_state(pyatspi, node, state):
     return node.getState().contains(state)
 
@@ -319,6 +366,7 @@ def drive(pyatspi, app, home):
     log("user-number dialog: %r" % field.name)
     type_text(pyatspi, USER_NUMBER)
     wait_for("the number in the dialog", lambda: value_text(field) == USER_NUMBER)
+    check_word_at_end(pyatspi, field, "the user-number field")
     press(pyatspi, XK["Return"])
 
     # after the splash, the main window with the page
@@ -356,6 +404,7 @@ def drive(pyatspi, app, home):
     press(pyatspi, XK["F8"])
     wait_for("box 1 to read %r" % READ_ALOUD,
              lambda: value_text(box) == READ_ALOUD)
+    check_word_at_end(pyatspi, box, "box 1")
     press(pyatspi, XK["Return"])
 
     # stored: the record file holds what was typed

@@ -148,10 +148,10 @@ struct EditorFixture
         QStringList out;
         for (int i = 0; i < b.length; ++i) {
             const AnswerCell &c = b.cells[i];
-            const QString pos = c.position == QLatin1String("futuu")   ? QStringLiteral("f")
-                                : c.position == QLatin1String("bunbo") ? QStringLiteral("d")
-                                : c.position == QLatin1String("bunsi") ? QStringLiteral("n")
-                                                                       : QStringLiteral("?");
+            const QString pos = c.level == CellLevel::Normal        ? QStringLiteral("f")
+                                : c.level == CellLevel::Denominator ? QStringLiteral("d")
+                                : c.level == CellLevel::Numerator   ? QStringLiteral("n")
+                                                                    : QStringLiteral("?");
             QString s = c.symbol + pos;
             if (c.exponent)
                 s += QLatin1Char('^');

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 // One problem box holding 3 over 2 followed by +√7, the caret hidden.
@@ -95,7 +97,63 @@ private slots:
     void caretLeavesNoTrace();
     void keyPicturesAreDrawnAtTheScale();
     void printedAnswerIsVectorPaths();
+    void wideSymbolsStayInTheirCell_data();
+    void wideSymbolsStayInTheirCell();
 };
+
+void TestAnswerDrawing::wideSymbolsStayInTheirCell_data()
+{
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<qreal>("dpr");
+    QTest::newRow("≦") << QStringLiteral("≦") << 1.0;
+    QTest::newRow("≧") << QStringLiteral("≧") << 1.0;
+    QTest::newRow("±") << QStringLiteral("±") << 1.0;
+    QTest::newRow("≦, twice the scale") << QStringLiteral("≦") << 2.0;
+}
+
+// "x ≦ 1": the symbol (blue) is drawn inside its own cell, never over the
+// cells beside it; the cells keep their places
+void TestAnswerDrawing::wideSymbolsStayInTheirCell()
+{
+    QFETCH(QString, symbol);
+    QFETCH(qreal, dpr);
+    ScriptedMessageBoxes msgs;
+    AnswerEditor ed{EditorVariant::drillbook(), msgs};
+    AnswerBoxWidget box;
+    box.setBoxSizeTwips(2175, 555);
+    box.attach(&ed, 1, 0);
+    ed.setCurrentPage(1);
+    ed.initBox(1, 0, 2175, 555);
+    ed.setLastBox(1, 0);
+    ed.startPage(1);
+    ed.selectBox(0);
+    for (const QString &k : {QStringLiteral("x"), symbol, QStringLiteral("1")})
+        ed.pressKey(k);
+    if (!ed.editorState().caretHidden)
+        ed.blinkCaret();
+    const AnswerBox &b = ed.box(1, 0);
+    QCOMPARE(b.length, 3);
+    QCOMPARE(b.cells[1].symbol, symbol);
+    const QImage img = box.renderImage(dpr);
+    const qreal left = box.toPixels(b.cells[1].x, 0).x() * dpr;
+    const qreal right = box.toPixels(b.cells[1].x + b.cells[1].width, 0).x() * dpr;
+    int inkLeft = img.width(), inkRight = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.blue() > 128 && c.red() < 128 && c.green() < 128) { // the symbol's blue
+                inkLeft = qMin(inkLeft, x);
+                inkRight = qMax(inkRight, x);
+            }
+        }
+    QVERIFY(inkRight >= 0);
+    QVERIFY2(inkLeft >= std::floor(left) && inkRight <= std::ceil(right),
+             qPrintable(QStringLiteral("ink %1..%2, cell %3..%4")
+                                .arg(inkLeft)
+                                .arg(inkRight)
+                                .arg(left)
+                                .arg(right)));
+}
 
 void TestAnswerDrawing::boxIsDrawnAgainAtTwiceTheScale()
 {

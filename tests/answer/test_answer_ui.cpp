@@ -15,10 +15,10 @@ QString cellsOf(const AnswerEditor &ed, int page, int box)
 {
     QStringList out;
     for (const StoredCell &c : ed.answerCells(page, box)) {
-        const QString pos = c.position == QLatin1String(kFutuu)   ? QStringLiteral("f")
-                            : c.position == QLatin1String(kBunbo) ? QStringLiteral("d")
-                            : c.position == QLatin1String(kBunsi) ? QStringLiteral("n")
-                                                                  : QStringLiteral("?");
+        const QString pos = c.level == CellLevel::Normal        ? QStringLiteral("f")
+                            : c.level == CellLevel::Denominator ? QStringLiteral("d")
+                            : c.level == CellLevel::Numerator   ? QStringLiteral("n")
+                                                                : QStringLiteral("?");
         out << c.symbol + pos + (c.exponent ? "^" : "");
     }
     return out.join(' ');

@@ -97,7 +97,7 @@ void TestEditor::freshBox()
     const AnswerBox &b = f.bx();
     QCOMPARE(b.length, 0);
     QCOMPARE(b.cursor, 0);
-    QCOMPARE(b.cells[0].position, QStringLiteral("futuu"));
+    QCOMPARE(b.cells[0].level, CellLevel::Normal);
     QVERIFY(!b.cells[0].exponent && !b.cells[0].inRoot);
     QCOMPARE(b.caretX[0], 15);
     QCOMPARE(b.caretY[0], -24);
@@ -515,10 +515,10 @@ void TestEditor::markTallRoots()
 {
     EditorFixture f;
     f.ed->restoreCells(1, 0,
-                       {{"√", "futuu", false, true},
-                        {"2", "bunbo", false, true},
-                        {"3", "bunsi", false, true},
-                        {"x", "futuu", false, false}});
+                       {{"√", CellLevel::Normal, false, true},
+                        {"2", CellLevel::Denominator, false, true},
+                        {"3", CellLevel::Numerator, false, true},
+                        {"x", CellLevel::Normal, false, false}});
     f.ed->markTallRoots(1, 0);
     QCOMPARE(f.cells(true), QStringLiteral("√frt 2drt 3nrt xf"));
     // drawn tall
@@ -532,7 +532,7 @@ void TestEditor::restoreAndRead()
     f.run("√ 分母 3 分子 2"); // leaves tallRoot set
     QList<StoredCell> many;
     for (int i = 0; i < 60; ++i)
-        many.append({QString::number(i % 10), "futuu", false, false});
+        many.append({QString::number(i % 10), CellLevel::Normal, false, false});
     f.ed->restoreCells(1, 0, many);
     QCOMPARE(f.bx().length, 50);
     QCOMPARE(f.bx().cursor, 50);
@@ -544,13 +544,13 @@ void TestEditor::restoreAndRead()
     QCOMPARE(back.size(), 50);
     QCOMPARE(back[49].symbol, QStringLiteral("9"));
 
-    // untrusted content: unknown positions and 17+ fractions never crash
+    // untrusted content: unknown levels and 17+ fractions never crash
     QList<StoredCell> garbage;
     for (int i = 0; i < 50; ++i)
         garbage.append({"1",
-                        i % 3 == 0   ? "bunbo"
-                        : i % 3 == 1 ? "bunsi"
-                                     : (i % 2 ? "futuu" : "???"),
+                        i % 3 == 0   ? CellLevel::Denominator
+                        : i % 3 == 1 ? CellLevel::Numerator
+                                     : (i % 2 ? CellLevel::Normal : CellLevel::None),
                         i % 4 == 0, i % 5 == 0});
     f.ed->restoreCells(1, 0, garbage);
     f.ed->markTallRoots(1, 0);
@@ -564,12 +564,12 @@ void TestEditor::rootCountAfterRestore_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<QList<StoredCell>>("restored");
     QTest::addColumn<int>("rootCount");
-    const QList<StoredCell> oneCell{{"x", "futuu", false, false}};
-    const QList<StoredCell> twoRoots{{"√", "futuu", false, true},
-                                     {"2", "futuu", false, true},
-                                     {"+", "futuu", false, false},
-                                     {"√", "futuu", false, true},
-                                     {"3", "futuu", false, true}};
+    const QList<StoredCell> oneCell{{"x", CellLevel::Normal, false, false}};
+    const QList<StoredCell> twoRoots{{"√", CellLevel::Normal, false, true},
+                                     {"2", CellLevel::Normal, false, true},
+                                     {"+", CellLevel::Normal, false, false},
+                                     {"√", CellLevel::Normal, false, true},
+                                     {"3", CellLevel::Normal, false, true}};
     QTest::newRow("restoreCells, one cell") << "restoreCells" << oneCell << 0;
     QTest::newRow("restoreCells, two roots") << "restoreCells" << twoRoots << 2;
     // "経過" and the page load write the table and derive with markTallRoots
@@ -594,10 +594,11 @@ void TestEditor::rootCountAfterRestore()
         std::array<AnswerCell, kCellRecords> table = f.ed->box(1, 0).cells;
         for (int i = 0; i < kCellRecords; ++i) {
             AnswerCell &c = table[i];
-            const StoredCell s =
-                    i < restored.size() ? restored[i] : StoredCell{"", "futuu", false, false};
+            const StoredCell s = i < restored.size()
+                                         ? restored[i]
+                                         : StoredCell{"", CellLevel::Normal, false, false};
             c.symbol = s.symbol;
-            c.position = s.position;
+            c.level = s.level;
             c.exponent = s.exponent;
             c.inRoot = s.inRoot;
         }
@@ -687,14 +688,14 @@ void TestEditor::placeholderGoneWithItsContent()
     EditorFixture f;
     f.run("x 指数 2 ← １字消し");
     QVERIFY(f.ed->editorState().replacePending);
-    const QList<StoredCell> stored{{"a", "futuu", false, false}};
+    const QList<StoredCell> stored{{"a", CellLevel::Normal, false, false}};
     if (how == QLatin1String("restoreCells")) {
         f.ed->restoreCells(1, 0, stored);
         f.ed->markTallRoots(1, 0);
     } else if (how == QLatin1String("table")) {
         std::array<AnswerCell, kCellRecords> table = f.ed->box(1, 0).cells;
         table[0].symbol = QStringLiteral("a");
-        table[0].position = QStringLiteral("futuu");
+        table[0].level = CellLevel::Normal;
         table[0].exponent = false;
         table[1].symbol.clear();
         table[1].exponent = false;

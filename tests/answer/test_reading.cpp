@@ -42,7 +42,9 @@ private slots:
             const QString body = raised ? c.chopped(1) : c;
             s.symbol = body.chopped(1);
             const QChar pos = body.back();
-            s.position = QLatin1String(pos == 'b' ? kBunbo : pos == 's' ? kBunsi : kFutuu);
+            s.level = pos == 'b'   ? CellLevel::Denominator
+                      : pos == 's' ? CellLevel::Numerator
+                                   : CellLevel::Normal;
             s.exponent = raised;
             list << s;
         }

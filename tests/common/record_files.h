@@ -2,6 +2,7 @@
 // Files of answers as the programs write them (code page 932, CR LF), for
 // the tests that need a made-up installation or pupil's folder.
 #include "answer/answer_cell.h"
+#include "grading/line_formats.h"
 #include "platform/textfile.h"
 
 #include <QDir>
@@ -15,9 +16,9 @@ inline AnswerCell cell(const QString &symbol, const QString &flags = QString())
 {
     AnswerCell c;
     c.symbol = symbol;
-    c.position = flags.contains(QLatin1Char('b'))   ? QStringLiteral("bunbo")
-                 : flags.contains(QLatin1Char('s')) ? QStringLiteral("bunsi")
-                                                    : QStringLiteral("futuu");
+    c.level = flags.contains(QLatin1Char('b'))   ? CellLevel::Denominator
+              : flags.contains(QLatin1Char('s')) ? CellLevel::Numerator
+                                                 : CellLevel::Normal;
     c.exponent = flags.contains(QLatin1Char('e'));
     c.inRoot = flags.contains(QLatin1Char('r'));
     return c;
@@ -26,17 +27,7 @@ inline AnswerCell cell(const QString &symbol, const QString &flags = QString())
 // The lines of an accepted-answer / record file for a row of cells.
 inline QByteArray recordBytes(const QList<AnswerCell> &cells)
 {
-    PrintWriter w;
-    for (const AnswerCell &c : cells)
-        w.text(c.symbol)
-                .text(QStringLiteral(","))
-                .text(c.position)
-                .text(QStringLiteral(","))
-                .boolean(c.exponent)
-                .text(QStringLiteral(","))
-                .boolean(c.inRoot)
-                .newline();
-    return w.bytes();
+    return formatAnswerRecord(cells);
 }
 
 inline void writeBytes(const QString &path, const QByteArray &bytes)

@@ -38,6 +38,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -1207,6 +1208,195 @@ private slots:
             QTest::mouseClick(page()->hotSpot(i), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(requestedTitles, (QStringList{"F361_1_1.rtf", "F361_1_2.rtf", "F361_1_3.rtf",
                                                "F361_1_4.rtf", "F361_1_5.rtf", "F361_1_6.rtf"}));
+    }
+
+    // Whether box b lies wholly inside the page's view.
+    bool boxSeen(int b) const
+    {
+        QWidget *vp = w->pageArea()->viewport();
+        const QRect r(page()->box(b)->mapTo(vp, QPoint(0, 0)), page()->box(b)->size());
+        return vp->rect().contains(r);
+    }
+    int pageScroll() const { return w->pageArea()->verticalScrollBar()->value(); }
+
+    void clickOnAProblemLandsWhereItWasPressed_data()
+    {
+        QTest::addColumn<int>("current"); // the current box, out of view below
+        QTest::addColumn<int>("height");  // the window's height
+        QTest::newRow("box 6, low window") << 6 << 500;
+        QTest::newRow("box 7, lower window") << 7 << 420;
+    }
+
+    // a press on problem (1)'s text, the current box below the view: the
+    // page stays where it is under the pressed button, and the release over
+    // the same spot opens the explanation
+    void clickOnAProblemLandsWhereItWasPressed()
+    {
+        QFETCH(int, current);
+        QFETCH(int, height);
+        openWindow();
+        w->resize(w->width(), height);
+        QTRY_VERIFY(w->pageArea()->viewport()->height() < page()->height() / 2);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        page()->box(current)->setFocus();
+        QTest::mouseClick(page()->box(current), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(ed().currentBox(1), current);
+        w->pageArea()->verticalScrollBar()->setValue(0);
+        QVERIFY(!boxSeen(current));
+        HotSpot *spot = page()->hotSpot(0);
+        const QPoint at = spot->mapTo(w, QPoint(8, spot->height() / 2));
+        QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, at);
+        QCOMPARE(pageScroll(), 0);
+        QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, at);
+        QCOMPARE(pageScroll(), 0);
+        QCOMPARE(requestedTitles, QStringList{"F361_1_1.rtf"});
+    }
+
+    // a press that is dragged off the hot spot opens nothing
+    void releaseAwayFromTheHotSpotOpensNothing()
+    {
+        openWindow();
+        HotSpot *spot = page()->hotSpot(0);
+        const QPoint at = spot->mapTo(w, QPoint(8, spot->height() / 2));
+        QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {},
+                            at + QPoint(0, spot->height() + 4));
+        QCOMPARE(requestedTitles, QStringList());
+    }
+
+    // a box the pupil clicks is already in view: the page does not move
+    void clickedBoxKeepsThePageStill()
+    {
+        openWindow();
+        w->resize(w->width(), 500);
+        QTRY_VERIFY(w->pageArea()->viewport()->height() < page()->height() / 2);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        int box = 0;
+        while (box < 7 && boxSeen(box + 1))
+            ++box;
+        // the last box wholly seen sits close to the view's lower edge
+        QVERIFY(boxSeen(box));
+        AnswerBoxWidget *target = page()->box(box);
+        const QPoint at = target->mapTo(w, QPoint(5, 5));
+        QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(w->focusWidget(), static_cast<QWidget *>(target));
+        QCOMPARE(ed().currentBox(1), box);
+        QCOMPARE(pageScroll(), 0);
+    }
+
+    void pageOpensAtItsTop_data()
+    {
+        QTest::addColumn<QList<QList<QByteArray>>>("stored");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("height"); // the window's height
+        const QList<QList<QByteArray>> firstThree{{readAll(firstAlternative(0))},
+                                                  {readAll(firstAlternative(1))},
+                                                  {readAll(firstAlternative(2))}};
+        QTest::newRow("box 4 current, in view at the top") << firstThree << 3 << 900;
+        QTest::newRow("box 4 current, below the view") << firstThree << 3 << 560;
+        QTest::newRow("nothing stored") << QList<QList<QByteArray>>() << 0 << 560;
+    }
+
+    // after a restart with answers restored, the page opens at its top, or
+    // moved no further than needed to show the current box
+    void pageOpensAtItsTop()
+    {
+        QFETCH(QList<QList<QByteArray>>, stored);
+        QFETCH(int, current);
+        QFETCH(int, height);
+        storeInUserFolder(stored);
+        openWindow(false);
+        w->resize(w->width(), height);
+        QTRY_VERIFY_WITH_TIMEOUT(page()->firstLoadDone(), 5000);
+        QCOMPARE(ed().currentBox(1), current);
+        QTRY_COMPARE(w->focusWidget(), static_cast<QWidget *>(page()->box(current)));
+        QTRY_VERIFY(boxSeen(current));
+        QWidget *vp = w->pageArea()->viewport();
+        const int boxBottom = page()->box(current)->geometry().bottom();
+        const int needed = qMax(0, boxBottom + 20 - vp->height() + 1);
+        QVERIFY2(pageScroll() <= needed,
+                 qPrintable(QStringLiteral("%1 > %2").arg(pageScroll()).arg(needed)));
+    }
+
+    // fires the window's shortcut for keys (the offscreen platform does not
+    // dispatch them); false when the window has none
+    bool fireShortcut(const QKeySequence &keys)
+    {
+        for (QShortcut *sc : w->findChildren<QShortcut *>())
+            if (sc->key() == keys && sc->context() == Qt::WindowShortcut) {
+                emit sc->activated();
+                return true;
+            }
+        return false;
+    }
+
+    void explanationOfTheCurrentBox_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("box 1: the proof") << 0 << "F361_1_1.rtf";
+        QTest::newRow("box 3: the proof") << 2 << "F361_1_1.rtf";
+        QTest::newRow("box 4: figure 1") << 3 << "F361_1_2.rtf";
+        QTest::newRow("box 6: figure 3") << 5 << "F361_1_4.rtf";
+        QTest::newRow("box 8: figure 5") << 7 << "F361_1_6.rtf";
+    }
+
+    // F1 opens the explanation of the current box's problem; Ctrl+Tab
+    // puts the focus on that problem, whose Enter opens the same one and
+    // whose Escape goes back to the box
+    void explanationOfTheCurrentBox()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, title);
+        openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        page()->box(box)->setFocus();
+        QTest::mouseClick(page()->box(box), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(ed().currentBox(1), box);
+        QVERIFY(fireShortcut(QKeySequence(Qt::Key_F1)));
+        QCOMPARE(requestedTitles, QStringList{title});
+        QVERIFY(fireShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab)));
+        QWidget *focused = w->focusWidget();
+        auto *spot = qobject_cast<HotSpot *>(focused);
+        QVERIFY(spot);
+        QTest::keyClick(spot, Qt::Key_Return);
+        QCOMPARE(requestedTitles, (QStringList{title, title}));
+        QTest::keyClick(spot, Qt::Key_Escape);
+        QCOMPARE(w->focusWidget(), static_cast<QWidget *>(page()->box(box)));
+    }
+
+    // from a problem, Tab walks the others in reading order, each showing
+    // the focus; Space opens the one that has it
+    void problemsTakeTheFocusInReadingOrder()
+    {
+        openWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto framed = [](HotSpot *h) {
+            const QImage img = h->grab().toImage();
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (img.pixelColor(x, y) == QColor(0, 0, 255))
+                        return true;
+            return false;
+        };
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(!framed(page()->hotSpot(0)));
+        page()->hotSpot(0)->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 6; ++i) {
+            HotSpot *h = page()->hotSpot(i);
+            QTRY_COMPARE(w->focusWidget(), static_cast<QWidget *>(h));
+            QVERIFY2(framed(h), qPrintable(QString::number(i)));
+            QTest::keyClick(h, Qt::Key_Space);
+            QCOMPARE(requestedTitles.size(), i + 1);
+            QCOMPARE(requestedTitles.last(), QStringLiteral("F361_1_%1.rtf").arg(i + 1));
+            if (i < 5)
+                QTest::keyClick(h, Qt::Key_Tab);
+        }
+        QTest::keyClick(page()->hotSpot(5), Qt::Key_Backtab);
+        QTRY_COMPARE(w->focusWidget(), static_cast<QWidget *>(page()->hotSpot(4)));
     }
 
     void hotSpotBorderGoesWithThePointer_data()

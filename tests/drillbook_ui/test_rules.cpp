@@ -37,7 +37,6 @@ private slots:
         QCOMPARE(pageTitleText(1), QStringLiteral("ドリルブック   1"));
         QCOMPARE(pageWidthTwips(15), 9190);
         QCOMPARE(pageWidthTwips(12), 7270);
-        QCOMPARE(pageHeightTwips(), 13795);
     }
 
     void frameCentring_data()

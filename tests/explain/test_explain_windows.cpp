@@ -1,5 +1,6 @@
 // The explanation window, term windows and index window driven the way the
 // pupil drives them, with RTF documents in temporary document folders.
+#include <QPointer>
 #include <QtTest>
 #include <QApplication>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QScreen>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextTable>
 
 #include "explain/search.h"
 #include "explain/ui/document_windows.h"
@@ -155,6 +157,40 @@ private slots:
         QCOMPARE(busy.depth, 0);
     }
 
+    // A Japanese document saved by a word processor keeps its look in the
+    // window: East Asian bold and sizes, the exponents, the background and
+    // the table. With ZEL_SCREENSHOT_DIR set, the window is saved there as
+    // explanation-word-processor.png (docs/explanations.md).
+    void wordProcessorDocumentKeepsItsLook()
+    {
+        QFile sample(qEnvironmentVariable("ZEL_SOURCE_DIR") + "/fuzz/corpus/writer-ja.rtf");
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        writeFile(cd() + "/ZELFILE/F361_1_1.rtf", sample.readAll());
+        ex->openExplanation("F361_1_1.rtf");
+        ExplanationWindow *w = ex->explanationWindow();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTextDocument *doc = w->document()->document();
+        auto formatAt = [doc](const QString &probe) {
+            QTextCursor at(doc);
+            at.setPosition(doc->find(probe).selectionStart() + 1);
+            return at.charFormat();
+        };
+        QVERIFY(!doc->find(u("太字")).isNull());
+        QCOMPARE(formatAt(u("第")).fontPointSize(), 16.0);
+        QCOMPARE(formatAt(u("第")).fontWeight(), int(QFont::Bold));
+        QCOMPARE(formatAt(u("太")).fontWeight(), int(QFont::Bold));
+        QCOMPARE(formatAt(u("直")).fontWeight(), int(QFont::Normal));
+        QVERIFY(formatAt("2 ").baselineOffset() > 0);
+        QCOMPARE(formatAt(u("重")).background().color(), QColor(221, 232, 203));
+        QTextCursor cell(doc->find(u("長さ")));
+        QVERIFY(cell.currentTable());
+        QCOMPARE(cell.currentTable()->rows(), 2);
+        const QString shots = qEnvironmentVariable("ZEL_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            QVERIFY(w->grab().save(shots + "/explanation-word-processor.png"));
+    }
+
     void repeatQuestion()
     {
         ex->openExplanation("F361_1_1.rtf");
@@ -255,6 +291,45 @@ private slots:
             QVERIFY(ex->firstTermWindow()->document()->toPlainText().contains("long side"));
             QCOMPARE(area->textCursor().position(), 8); // caret to the start of the term
         }
+    }
+
+    // Tab selects the terms in reading order (Shift+Tab goes back), past the
+    // last one the focus moves on; Enter or Space opens the selected term
+    void termsFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("openKey");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void termsFromTheKeyboard()
+    {
+        QFETCH(int, openKey);
+        writeFile(cd() + "/ZELFILE/F361_1_1.rtf",
+                  rtfWith("See the [hypotenuse] here, [loop] and [right angle]."));
+        ex->openExplanation("F361_1_1.rtf");
+        ExplanationWindow *w = ex->explanationWindow();
+        DocumentArea *area = w->document();
+        QVERIFY(area->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        area->setFocus();
+        auto selected = [area] { return area->textCursor().selectedText(); };
+        QTest::keyClick(area, Qt::Key_Tab);
+        QCOMPARE(selected(), QStringLiteral("hypotenuse"));
+        QTest::keyClick(area, Qt::Key_Tab);
+        QCOMPARE(selected(), QStringLiteral("loop"));
+        QTest::keyClick(area, Qt::Key_Tab);
+        QCOMPARE(selected(), QStringLiteral("right angle"));
+        QTest::keyClick(area, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(selected(), QStringLiteral("loop"));
+        QTest::keyClick(area, Qt::Key(openKey));
+        QVERIFY(boxes.shown.isEmpty());
+        TermWindow *term = ex->firstTermWindow();
+        QVERIFY(term);
+        QVERIFY(term->document()->toPlainText().contains("Loop document"));
+        // the caret moves through the read-only text
+        QTextCursor start(area->document());
+        area->setTextCursor(start);
+        QTest::keyClick(area, Qt::Key_Right);
+        QCOMPARE(area->textCursor().position(), 1);
     }
 
     void termAtParagraphEnd()
@@ -794,6 +869,61 @@ private slots:
         QVERIFY(!w->isVisible());
         ex->openIndex();
         QCOMPARE(ex->indexWindow(), w);
+    }
+
+    // the index opens with the keyboard in its list: Down walks the items
+    void indexOpensWithTheKeyboardInItsList()
+    {
+        ex->openIndex();
+        IndexWindow *w = ex->indexWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->list()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(w->list()->currentRow(), 1);
+    }
+
+    void escapeClosesTheWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("explanation") << "explanation";
+        QTest::newRow("term") << "term";
+        QTest::newRow("index") << "index";
+        QTest::newRow("search") << "search";
+    }
+    // Escape, pressed wherever the focus is in the window, closes it as its
+    // close button does
+    void escapeClosesTheWindow()
+    {
+        QFETCH(QString, window);
+        QPointer<QWidget> target;
+        QWidget *focus = nullptr;
+        if (window == "explanation" || window == "term") {
+            ex->openExplanation("F361_1_1.rtf");
+            target = ex->explanationWindow();
+            focus = ex->explanationWindow()->document();
+            if (window == "term") {
+                termClickAt(*ex, ex->explanationWindow()->document(), 12);
+                QVERIFY(ex->firstTermWindow());
+                target = ex->firstTermWindow();
+                focus = ex->firstTermWindow()->document();
+            }
+        } else {
+            ex->openIndex();
+            target = ex->indexWindow();
+            focus = ex->indexWindow()->list();
+            if (window == "search") {
+                ex->indexWindow()->pressSearch();
+                target = ex->indexWindow()->searchWindow();
+                focus = ex->indexWindow()->searchWindow()->input();
+            }
+        }
+        QVERIFY(target && target->isVisible());
+        QTest::keyClick(focus, Qt::Key_Escape);
+        settle();
+        QVERIFY(!target || !target->isVisible());
+        QCOMPARE(focusRestored, window == "explanation" ? 1 : 0);
+        if (window == "search")
+            QVERIFY(ex->indexWindow()->isVisible());
     }
 
     void indexWithContentGone()

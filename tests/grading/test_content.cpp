@@ -158,9 +158,9 @@ void TestContent::answerFilesAsTyped()
     QVERIFY(readCorrectAlternative(c.fx.paths().contentRoot + "/data/" + file, *stored));
     QCOMPARE(stored->length, int(typed.size()));
     for (size_t i = 0; i < typed.size(); ++i) {
-        const CorrectCell &want = stored->cells[i];
+        const StoredCell &want = stored->cells[i];
         QCOMPARE(typed[i].symbol, want.symbol);
-        QCOMPARE(typed[i].position, want.position);
+        QCOMPARE(typed[i].level, want.level);
         QCOMPARE(typed[i].exponent, want.exponent);
         QCOMPARE(typed[i].inRoot, want.inRoot);
     }

@@ -177,14 +177,14 @@ void TestRecords::recordRoundTrip()
     QCOMPARE(restoreAnswer(path, table, false), int(cells.size()));
     for (int i = 0; i < cells.size(); ++i) {
         QCOMPARE(table[i].symbol, cells[i].symbol);
-        QCOMPARE(table[i].position, cells[i].position);
+        QCOMPARE(table[i].level, cells[i].level);
         QCOMPARE(table[i].exponent, cells[i].exponent);
         QCOMPARE(table[i].inRoot, cells[i].inRoot);
         QVERIFY(!table[i].tallRoot);
     }
     for (int i = int(cells.size()); i < kAnswerCells; ++i) {
         QCOMPARE(table[i].symbol, QString());
-        QCOMPARE(table[i].position, QStringLiteral("futuu"));
+        QCOMPARE(table[i].level, CellLevel::Normal);
         QCOMPARE(table[i].fontSize, 16);
         QVERIFY(!table[i].inRoot && !table[i].exponent);
     }
@@ -226,11 +226,11 @@ void TestRecords::damagedRecord()
     QCOMPARE(restoreAnswer(path, table, true), cells);
     if (cells > 0) {
         QCOMPARE(table[0].symbol.left(firstSymbol.size()), firstSymbol);
-        QCOMPARE(table[0].position, firstPosition);
+        QCOMPARE(cellLevelWord(table[0].level), firstPosition);
     }
     // the end record is always an empty normal-line cell
     QCOMPARE(table[kAnswerMaxLength].symbol, QString());
-    QCOMPARE(table[kAnswerMaxLength].position, QStringLiteral("futuu"));
+    QCOMPARE(table[kAnswerMaxLength].level, CellLevel::Normal);
 }
 
 void TestRecords::damagedStatusFile_data()

@@ -63,6 +63,16 @@ struct PupilFiles
         writeBytes(folder + QStringLiteral("/kaitou/Yk361_1_%1_%2.dat").arg(box).arg(n),
                    recordBytes(mkCells(cells)));
     }
+    // A record a reset set aside into kaitou/ZELReset/<round>/.
+    QString earlierPath(const QString &round, int box, int n) const
+    {
+        return folder +
+               QStringLiteral("/kaitou/ZELReset/%1/Yk361_1_%2_%3.dat").arg(round).arg(box).arg(n);
+    }
+    void earlier(const QString &round, int box, int n, const QString &cells) const
+    {
+        writeBytes(earlierPath(round, box, n), recordBytes(mkCells(cells)));
+    }
     QString recordPath(int box, int n) const
     {
         return folder + QStringLiteral("/kaitou/Yk361_1_%1_%2.dat").arg(box).arg(n);

@@ -197,21 +197,48 @@ private slots:
         QCOMPARE(s[0].pupils, 3);
         QCOMPARE(s[0].correctOnce, 1);
         QCOMPARE(meanText(s[0].meanAttempts), QStringLiteral("2.0"));
+        QCOMPARE(meanText(s[0].meanAnswered), QStringLiteral("2.5")); // pupil 3 wrote nothing
+        QCOMPARE(s[0].emptyRecords, 1);
         QCOMPARE(commonWrongText(s[0].commonWrong), QStringLiteral("c (2); a,b (1); n (1)"));
         QCOMPARE(s[1].pupils, 0);
         QCOMPARE(meanText(s[1].meanAttempts), QStringLiteral("0.0"));
         QCOMPARE(commonWrongText(s[2].commonWrong), QStringLiteral("x2 (1)"));
 
         QCOMPARE(QString::fromUtf8(summaryCsv(data)),
-                 QStringLiteral("page,box,pupils,correct_once,mean_attempts,common_wrong\n"
-                                "1,0,3,1,2.0,\"c (2); a,b (1); n (1)\"\n"
-                                "1,1,0,0,0.0,\n"
-                                "1,2,1,0,1.0,x2 (1)\n"));
+                 QStringLiteral("page,box,pupils,correct_once,mean_attempts,common_wrong,"
+                                "mean_attempts_with_answer,empty_records\n"
+                                "1,0,3,1,2.0,\"c (2); a,b (1); n (1)\",2.5,1\n"
+                                "1,1,0,0,0.0,,0.0,0\n"
+                                "1,2,1,0,1.0,x2 (1),1.0,0\n"));
         QCOMPARE(QString::fromUtf8(pupilCsv(data)),
                  QStringLiteral("pupil,page,box,attempts,correct_once,last_correct,last_answer\n"
                                 "2,1,0,3,1,1,nc\n2,1,1,0,0,0,\n2,1,2,1,0,0,x2\n"
                                 "3,1,0,1,0,0,\n3,1,1,0,0,0,\n3,1,2,0,0,0,\n"
                                 "10,1,0,2,0,0,\"a,b\"\n10,1,1,0,0,0,\n10,1,2,0,0,0,\n"));
+    }
+
+    // A record that is not code page 932 (written as UTF-8, say) is a problem
+    // and never a frequent wrong answer; its attempt still counts.
+    void garbledRecordIsNoWrongAnswer()
+    {
+        QTemporaryDir root;
+        const QByteArray utf8Root = QStringLiteral("8,futuu,False,False\r\n√,futuu,False,True\r\n"
+                                                   "2,futuu,False,True\r\n")
+                                            .toUtf8();
+        for (const QString &pupil : {QStringLiteral("1"), QStringLiteral("2")}) {
+            const PupilFiles p{root.path() + "/d" + pupil};
+            p.counter({{0, 2}});
+            p.record(0, 1, "c");
+            writeBytes(p.recordPath(0, 2), utf8Root);
+        }
+        const ClassData data = readClass(QStringList{root.path()}, loaded_);
+        QCOMPARE(data.problems.size(), 2);
+        QVERIFY(data.problems[0].what.contains(QStringLiteral("文字化け")));
+        QVERIFY(data.pupils[0].boxes[0].answers[1].faulty);
+        const QList<BoxSummary> s = summarize(data);
+        QCOMPARE(commonWrongText(s[0].commonWrong), QStringLiteral("c (2)"));
+        QCOMPARE(meanText(s[0].meanAttempts), QStringLiteral("2.0"));
+        QVERIFY(!QString::fromUtf8(summaryCsv(data)).contains(QChar(QChar::ReplacementCharacter)));
     }
 
     void summaryKeepsThreeMostFrequent()
@@ -462,6 +489,13 @@ private slots:
                                  << QStringList{};
         QTest::newRow("folder after --")
                 << QStringList{"--csv", "--", "-x"} << int(MarkbookMode::Csv) << QStringList{"-x"};
+        QTest::newRow("help") << QStringList{"--help"} << int(MarkbookMode::Help) << QStringList{};
+        QTest::newRow("help after a form")
+                << QStringList{"--csv", "-h", "a"} << int(MarkbookMode::Help) << QStringList{};
+        QTest::newRow("version") << QStringList{"--version"} << int(MarkbookMode::Version)
+                                 << QStringList{};
+        QTest::newRow("--help as a folder") << QStringList{"--", "--help"}
+                                            << int(MarkbookMode::Window) << QStringList{"--help"};
     }
     void arguments()
     {

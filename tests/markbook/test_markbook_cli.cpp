@@ -75,9 +75,10 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'));
         QCOMPARE(lines.value(0),
-                 QStringLiteral("page,box,pupils,correct_once,mean_attempts,common_wrong"));
-        QCOMPARE(lines.value(1), QStringLiteral("1,0,2,1,1.5,\"c,m (1); cm (1)\""));
-        QCOMPARE(lines.value(6), QStringLiteral("1,5,1,0,1.0,"));
+                 QStringLiteral("page,box,pupils,correct_once,mean_attempts,common_wrong,"
+                                "mean_attempts_with_answer,empty_records"));
+        QCOMPARE(lines.value(1), QStringLiteral("1,0,2,1,1.5,\"c,m (1); cm (1)\",1.5,0"));
+        QCOMPARE(lines.value(6), QStringLiteral("1,5,1,0,1.0,,1.0,0"));
         QCOMPARE(lines.size(), 10); // header, 8 boxes, the empty piece after the last line end
     }
 
@@ -113,6 +114,18 @@ private slots:
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.out.isEmpty());
         QVERIFY(!r.err.isEmpty());
+    }
+
+    void helpAndVersion()
+    {
+        const Run help = run({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.startsWith("usage: markbook"));
+        QVERIFY(help.out.contains("--summary-csv"));
+        QVERIFY(help.err.isEmpty());
+        const Run version = run({"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QByteArray("markbook " ZEL_PROJECT_VERSION "\n"));
     }
 
     void nothingChangesInTheFoldersRead()

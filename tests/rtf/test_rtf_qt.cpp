@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QtTest>
 
 namespace {
@@ -37,6 +38,23 @@ QTextCharFormat formatOf(QTextDocument &doc, const QString &text)
     return at.charFormat();
 }
 
+// A document of the word-processor samples shared with the fuzzer's corpus.
+QByteArray sample(const QString &name)
+{
+    QFile f(qEnvironmentVariable("ZEL_SOURCE_DIR", QStringLiteral(".")) + "/fuzz/corpus/" + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The text of each block of a table cell, joined by '|'.
+QString cellText(QTextTable *table, int row, int column)
+{
+    QStringList blocks;
+    const QTextTableCell cell = table->cellAt(row, column);
+    for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it)
+        blocks << it.currentBlock().text();
+    return blocks.join('|');
+}
+
 QImage render(QTextDocument &doc)
 {
     doc.setTextWidth(600);
@@ -60,6 +78,10 @@ private slots:
     void pictureShownAtGoalSize();
     void oversizedPictureLeftOut();
     void notRtfLeavesDocument();
+    void writerDocument_data();
+    void writerDocument();
+    void tables_data();
+    void tables();
     void files();
 };
 
@@ -205,6 +227,118 @@ void TestRtfQt::files()
     QCOMPARE(doc.toPlainText(), QStringLiteral("file text"));
     QVERIFY(!loadRtfFile(dir.filePath("missing.rtf"), &doc));
     QCOMPARE(doc.toPlainText(), QStringLiteral("file text"));
+}
+
+// A Japanese document in the form a word processor writes it, per character:
+// East Asian and Latin sizes and weights apart, raised and lowered text, and
+// backgrounds reach the document.
+void TestRtfQt::writerDocument_data()
+{
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<int>("raised");        // 1 up, -1 down, 0 on the baseline
+    QTest::addColumn<QColor>("background"); // invalid = none
+
+    QTest::newRow("heading kanji") << "第" << true << 16.0 << 0 << QColor();
+    QTest::newRow("heading kana") << "の" << true << 16.0 << 0 << QColor();
+    QTest::newRow("body") << "直" << false << 10.5 << 0 << QColor();
+    QTest::newRow("east asian bold") << "太" << true << 10.5 << 0 << QColor();
+    QTest::newRow("background") << "重" << false << 10.5 << 0 << QColor(221, 232, 203);
+    QTest::newRow("highlight") << "注" << false << 10.5 << 0 << QColor(255, 255, 0);
+    QTest::newRow("latin") << "a" << false << 12.0 << 0 << QColor();
+    QTest::newRow("exponent") << "2 " << false << 7.0 << 1 << QColor();
+    QTest::newRow("lowered") << "2O" << false << 7.0 << -1 << QColor();
+    QTest::newRow("table cell") << "長" << false << 10.5 << 0 << QColor();
+}
+
+void TestRtfQt::writerDocument()
+{
+    QFETCH(QString, probe);
+    QFETCH(bool, bold);
+    QFETCH(double, points);
+    QFETCH(int, raised);
+    QFETCH(QColor, background);
+    QTextDocument doc;
+    QVERIFY(loadRtfDocument(sample("writer-ja.rtf"), &doc));
+    const QTextCursor found = doc.find(probe);
+    QVERIFY2(!found.isNull(), qPrintable(doc.toPlainText()));
+    QTextCursor at(&doc);
+    at.setPosition(found.selectionStart() + 1);
+    const QTextCharFormat f = at.charFormat();
+    QCOMPARE(f.fontWeight() == QFont::Bold, bold);
+    QCOMPARE(f.fontPointSize(), points);
+    QCOMPARE(f.baselineOffset() > 0 ? 1 : f.baselineOffset() < 0 ? -1 : 0, raised);
+    if (background.isValid()) {
+        QVERIFY(f.hasProperty(QTextFormat::BackgroundBrush));
+        QCOMPARE(f.background().color(), background);
+    } else {
+        QVERIFY(!f.hasProperty(QTextFormat::BackgroundBrush));
+    }
+}
+
+// Rows of a table become a QTextTable: one cell per RTF cell, a cell's
+// paragraphs its blocks, the text after the table after it.
+void TestRtfQt::tables_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("cells"); // row by row, '|' between a cell's blocks
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("border");
+
+    QTest::newRow("rows of cells") << sample("writer-ja.rtf") << QStringList{"辺", "長さ", "a", "3"}
+                                   << 2 << "a2 + b2 = c2 (H2O)"
+                                   << "表の後。" << true;
+    QTest::newRow("paragraphs inside cells")
+            << sample("pandoc-table.rtf") << QStringList{"辺|", "長さ|", "a|（底辺）|", "3|"} << 2
+            << "直角三角形の辺の長さ:"
+            << "a2 + b2 = c2" << true;
+    QTest::newRow("row definition at the row's end")
+            << sample("dbch-fonts-ja.rtf") << QStringList{"左", "右"} << 2 << "本文と網掛けx2"
+            << "終わり" << true;
+    QTest::newRow("short row's last cell spans")
+            << QByteArray(
+                       "{\\rtf1 \\trowd\\cellx100\\cellx200\\cellx300 a\\cell b\\cell c\\cell\\row"
+                       "\\trowd\\cellx300 d\\cell\\row}")
+            << QStringList{"a", "b", "c", "d"} << 3 << ""
+            << "" << false;
+}
+
+void TestRtfQt::tables()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, cells);
+    QFETCH(int, columns);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, border);
+    QTextDocument doc;
+    QVERIFY(loadRtfDocument(rtf, &doc));
+    QTextTable *table = nullptr;
+    QTextBlock block = doc.begin();
+    QString textBefore;
+    for (; block.isValid(); block = block.next()) {
+        QTextCursor c(block);
+        table = c.currentTable();
+        if (table)
+            break;
+        textBefore = block.text();
+    }
+    QVERIFY(table);
+    QCOMPARE(textBefore, before);
+    QCOMPARE(table->columns(), columns);
+    QStringList got;
+    for (int r = 0; r < table->rows(); ++r)
+        for (int c = 0; c < table->columns(); ++c)
+            if (table->cellAt(r, c).row() == r && table->cellAt(r, c).column() == c)
+                got << cellText(table, r, c);
+    QCOMPARE(got, cells);
+    QCOMPARE(table->format().border() > 0, border);
+    QTextCursor end = table->lastCursorPosition();
+    end.movePosition(QTextCursor::NextBlock);
+    QCOMPARE(end.block().text(), after);
 }
 
 QTEST_MAIN(TestRtfQt)

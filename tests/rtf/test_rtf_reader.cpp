@@ -24,6 +24,42 @@ int packed(const RtfColour &c)
     return c.automatic ? -1 : int(c.rgb());
 }
 
+// A document of the word-processor samples shared with the fuzzer's corpus.
+QByteArray sample(const QString &name)
+{
+    QFile f(qEnvironmentVariable("ZEL_SOURCE_DIR", QStringLiteral(".")) + "/fuzz/corpus/" + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The character at the first occurrence of probe with its run's format.
+const RtfRun *runAt(const RtfDocument &doc, const QString &probe)
+{
+    for (const RtfParagraph &p : doc.paragraphs)
+        for (const RtfRun &r : p.runs)
+            if (!r.isPicture && r.text.startsWith(probe))
+                return &r;
+    return runWith(doc, probe);
+}
+
+// Each paragraph's text with its cell: "text@table/row/column", or "text" outside tables.
+QStringList placedText(const RtfDocument &doc)
+{
+    QStringList out;
+    for (const RtfParagraph &p : doc.paragraphs) {
+        QString text;
+        for (const RtfRun &r : p.runs)
+            if (!r.isPicture)
+                text += r.text;
+        if (p.cell.table >= 0)
+            text += QStringLiteral("@%1/%2/%3")
+                            .arg(p.cell.table)
+                            .arg(p.cell.row)
+                            .arg(p.cell.column);
+        out << text;
+    }
+    return out;
+}
+
 } // namespace
 
 class TestRtfReader : public QObject
@@ -39,6 +75,14 @@ private slots:
     void pictures_data();
     void pictures();
     void tablesAreBounded();
+    void characterFormats_data();
+    void characterFormats();
+    void writerDocument_data();
+    void writerDocument();
+    void tables_data();
+    void tables();
+    void tableRows();
+    void tableBounds();
 };
 
 void TestRtfReader::runs_data()
@@ -388,6 +432,246 @@ void TestRtfReader::tablesAreBounded()
     for (const RtfParagraph &p : doc.paragraphs)
         for (const RtfRun &r : p.runs)
             QVERIFY(!r.isPicture); // larger than the picture bound
+}
+
+// Associated properties (\loch, \hich, \dbch with \af, \afs, \ab, \ai),
+// raised and lowered text, and backgrounds. The head's font 0 is Japanese
+// (Mincho), font 1 Latin (Arial).
+void TestRtfReader::characterFormats_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<int>("halfPoints");
+    QTest::addColumn<int>("font");
+    QTest::addColumn<int>("raise");
+    QTest::addColumn<int>("background");
+
+    const QByteArray dbch = "\\fs48\\loch\\af1\\dbch\\af0\\afs32\\ab ";
+    QTest::newRow("dbch size and bold reach kanji") << dbch + "A\\'8e\\'4f"
+                                                    << "三" << true << false << 32 << 0 << 0 << -1;
+    QTest::newRow("latin text keeps its own") << dbch + "A\\'8e\\'4f"
+                                              << "A" << false << false << 48 << 1 << 0 << -1;
+    QTest::newRow("digit after kanji goes with it") << dbch + "\\'8e\\'4f1"
+                                                    << "三1" << true << false << 32 << 0 << 0 << -1;
+    QTest::newRow("space after latin goes with it") << dbch + "A \\'8e\\'4f"
+                                                    << "A " << false << false << 48 << 1 << 0 << -1;
+    QTest::newRow("unicode kanji with fallback") << "\\uc2" + dbch + "\\u19977\\'8e\\'4fZ"
+                                                 << "三" << true << false << 32 << 0 << 0 << -1;
+    QTest::newRow("katakana and full-width forms are double-byte")
+            << dbch + "\\'83\\'41\\'82\\'60"
+            << "アＡ" << true << false << 32 << 0 << 0 << -1;
+    QTest::newRow("hich applies to accented latin")
+            << QByteArray("\\hich\\af1\\afs20\\ai\\loch\\f1 a\\'e9") << "é" << false << true << 20
+            << 1 << 0 << -1;
+    QTest::newRow("loch applies to ascii") << QByteArray("\\loch\\af1\\afs20\\hich\\afs30 a") << "a"
+                                           << false << false << 20 << 1 << 0 << -1;
+    QTest::newRow("associated after rtlch is right-to-left only")
+            << QByteArray("\\rtlch\\ab\\afs40\\ltrch\\ab\\afs40 \\'8e\\'4fa") << "三" << false
+            << false << 24 << 0 << 0 << -1;
+    QTest::newRow("ab0 clears for its kind") << QByteArray("\\b\\dbch\\ab0 a\\'8e\\'4f") << "三"
+                                             << false << false << 24 << 0 << 0 << -1;
+    QTest::newRow("run bold with dbch font only")
+            << QByteArray("\\b\\fs28\\loch\\af1\\dbch\\af0 \\'8c\\'a9") << "見" << true << false
+            << 28 << 0 << 0 << -1;
+    QTest::newRow("plain clears associated") << dbch + "\\plain \\'8e\\'4f"
+                                             << "三" << false << false << 24 << 0 << 0 << -1;
+    QTest::newRow("group ends associated") << "{" + dbch + "a}\\'8e\\'4f"
+                                           << "三" << false << false << 24 << 0 << 0 << -1;
+    QTest::newRow("unknown associated font is the default")
+            << QByteArray("\\dbch\\af77 \\'8e\\'4f") << "三" << false << false << 24 << 0 << 0
+            << -1;
+    QTest::newRow("up") << QByteArray("a{\\up9\\fs14 2}") << "2" << false << false << 14 << 0 << 9
+                        << -1;
+    QTest::newRow("up without number")
+            << QByteArray("a{\\up 2}") << "2" << false << false << 24 << 0 << 6 << -1;
+    QTest::newRow("dn") << QByteArray("H{\\dn4 2}O") << "2" << false << false << 24 << 0 << -4
+                        << -1;
+    QTest::newRow("up0 ends raising")
+            << QByteArray("\\up6 a\\up0 b") << "b" << false << false << 24 << 0 << 0 << -1;
+    QTest::newRow("up clamped") << QByteArray("\\up99999999 x") << "x" << false << false << 24 << 0
+                                << 3276 << -1;
+    QTest::newRow("chcbpat is the background")
+            << QByteArray("{\\chcbpat2 bg}n") << "bg" << false << false << 24 << 0 << 0 << 0xFF0000;
+    QTest::newRow("background ends with group")
+            << QByteArray("{\\chcbpat2 bg}n") << "n" << false << false << 24 << 0 << 0 << -1;
+    QTest::newRow("shading mixes pattern over background")
+            << QByteArray("\\chcbpat2\\chcfpat1\\chshdng5000 m") << "m" << false << false << 24 << 0
+            << 0 << 0xBF0000;
+    QTest::newRow("shading alone greys white")
+            << QByteArray("\\chshdng2500 g") << "g" << false << false << 24 << 0 << 0 << 0xBFBFBF;
+    QTest::newRow("highlight before shading") << QByteArray("\\chcbpat1\\highlight2 h") << "h"
+                                              << false << false << 24 << 0 << 0 << 0xFF0000;
+    QTest::newRow("chcbpat0 is none")
+            << QByteArray("\\chcbpat0 z") << "z" << false << false << 24 << 0 << 0 << -1;
+    QTest::newRow("shading out of range") << QByteArray("\\chcbpat2\\chshdng99999 s") << "s"
+                                          << false << false << 24 << 0 << 0 << 0;
+}
+
+void TestRtfReader::characterFormats()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, probe);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(int, halfPoints);
+    QFETCH(int, font);
+    QFETCH(int, raise);
+    QFETCH(int, background);
+    RtfDocument doc;
+    QVERIFY(readRtf(kHead + body + "}", &doc));
+    const RtfRun *run = runAt(doc, probe);
+    QVERIFY2(run, qPrintable(rtfPlainText(doc)));
+    QCOMPARE(run->format.bold, bold);
+    QCOMPARE(run->format.italic, italic);
+    QCOMPARE(run->format.halfPoints, halfPoints);
+    QCOMPARE(run->format.font, font);
+    QCOMPARE(run->format.raise, raise);
+    QCOMPARE(packed(run->format.highlight), background);
+}
+
+// A Japanese document in the form a word processor writes it: Latin and
+// East Asian sizes and weights apart, raised exponents, backgrounds.
+void TestRtfReader::writerDocument_data()
+{
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("halfPoints");
+    QTest::addColumn<int>("raise");
+    QTest::addColumn<int>("background");
+
+    QTest::newRow("heading kanji") << "第" << true << 32 << 0 << -1;
+    QTest::newRow("heading digit after kanji") << "1" << true << 32 << 0 << -1;
+    QTest::newRow("heading kana") << "の定理" << true << 32 << 0 << -1;
+    QTest::newRow("body") << "直角" << false << 21 << 0 << -1;
+    QTest::newRow("east asian bold") << "太字" << true << 21 << 0 << -1;
+    QTest::newRow("after bold") << "と" << false << 21 << 0 << -1;
+    QTest::newRow("background") << "重要" << false << 21 << 0 << 0xDDE8CB;
+    QTest::newRow("highlight") << "注意" << false << 21 << 0 << 0xFFFF00;
+    QTest::newRow("full stop") << "。" << false << 21 << 0 << -1;
+    QTest::newRow("latin base") << "a" << false << 24 << 0 << -1;
+    QTest::newRow("exponent") << "2" << false << 14 << 9 << -1;
+    QTest::newRow("subscript") << "O)" << false << 24 << 0 << -1;
+    QTest::newRow("after the table") << "表の後" << false << 21 << 0 << -1;
+}
+
+void TestRtfReader::writerDocument()
+{
+    QFETCH(QString, probe);
+    QFETCH(bool, bold);
+    QFETCH(int, halfPoints);
+    QFETCH(int, raise);
+    QFETCH(int, background);
+    RtfDocument doc;
+    QVERIFY(readRtf(sample("writer-ja.rtf"), &doc));
+    QVERIFY(!doc.truncated);
+    const RtfRun *run = runAt(doc, probe);
+    QVERIFY2(run, qPrintable(rtfPlainText(doc)));
+    QCOMPARE(run->format.bold, bold);
+    QCOMPARE(run->format.halfPoints, halfPoints);
+    QCOMPARE(run->format.raise, raise);
+    QCOMPARE(packed(run->format.highlight), background);
+}
+
+void TestRtfReader::tables_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QStringList>("placed");
+
+    QTest::newRow("word processor rows, trowd first")
+            << sample("writer-ja.rtf")
+            << QStringList{"第1章 三平方の定理",
+                           "直角三角形の太字と重要な注意。",
+                           "a2 + b2 = c2 (H2O)",
+                           "辺@0/0/0",
+                           "長さ@0/0/1",
+                           "a@0/1/0",
+                           "3@0/1/1",
+                           "表の後。"};
+    QTest::newRow("paragraphs inside cells, intbl reset by pard")
+            << sample("pandoc-table.rtf") << QStringList{"三平方の定理", "直角三角形の辺の長さ:",
+                                                         "辺@0/0/0",     "@0/0/0",
+                                                         "長さ@0/0/1",   "@0/0/1",
+                                                         "a@0/1/0",      "（底辺）@0/1/0",
+                                                         "@0/1/0",       "3@0/1/1",
+                                                         "@0/1/1",       "a2 + b2 = c2"};
+    QTest::newRow("row definition at the row's end")
+            << sample("dbch-fonts-ja.rtf")
+            << QStringList{"見出し", "本文と網掛けx2", "左@0/0/0", "右@0/0/1", "終わり"};
+    QTest::newRow("two tables") << QByteArray("{\\rtf1 \\trowd\\cellx100 a\\cell\\row b\\par"
+                                              "\\trowd\\cellx100 c\\cell\\row}")
+                                << QStringList{"a@0/0/0", "b", "c@1/0/0"};
+    QTest::newRow("empty cells") << QByteArray(
+                                            "{\\rtf1 \\trowd\\cellx100\\cellx200\\cell\\cell\\row}")
+                                 << QStringList{"@0/0/0", "@0/0/1"};
+    QTest::newRow("nested cells stay in the outer cell")
+            << QByteArray("{\\rtf1 \\trowd\\cellx500\\pard\\intbl\\itap2 x\\nestcell "
+                          "{\\*\\nesttableprops\\trowd\\cellx100\\nestrow}y\\cell\\row}")
+            << QStringList{"x@0/0/0", "y@0/0/0"};
+    QTest::newRow("text after the last cell joins it")
+            << QByteArray("{\\rtf1 \\trowd\\cellx100 a\\cell b\\row}")
+            << QStringList{"a@0/0/0", "b@0/0/1"};
+    QTest::newRow("document cut inside a row") << QByteArray("{\\rtf1 \\trowd\\cellx100 a\\cell b")
+                                               << QStringList{"a@0/0/0", "b@0/0/1"};
+    QTest::newRow("intbl paragraph without a row definition")
+            << QByteArray("{\\rtf1 \\pard\\intbl a\\cell b\\cell\\row\\pard c\\par}")
+            << QStringList{"a@0/0/0", "b@0/0/1", "c"};
+}
+
+void TestRtfReader::tables()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, placed);
+    RtfDocument doc;
+    QVERIFY(readRtf(data, &doc));
+    QCOMPARE(placedText(doc), placed);
+    for (const RtfParagraph &p : doc.paragraphs) {
+        if (p.cell.table < 0)
+            continue;
+        QVERIFY(p.cell.table < doc.tables.size());
+        QVERIFY(p.cell.row < doc.tables.at(p.cell.table).rows.size());
+        QVERIFY(p.cell.column < doc.tables.at(p.cell.table).rows.at(p.cell.row).cells);
+    }
+}
+
+void TestRtfReader::tableRows()
+{
+    RtfDocument doc;
+    QVERIFY(readRtf(sample("writer-ja.rtf"), &doc));
+    QCOMPARE(doc.tables.size(), 1);
+    const QList<RtfTableRow> &rows = doc.tables.first().rows;
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).cells, 2);
+    QCOMPARE(rows.at(0).cellRights, (QList<int>{3212, 6425}));
+    QVERIFY(rows.at(0).borders);
+
+    QVERIFY(readRtf("{\\rtf1 \\trowd\\trleft-50\\clbrdrb\\brdrnone\\cellx100 a\\cell\\row}", &doc));
+    QCOMPARE(doc.tables.first().rows.first().left, -50);
+    QVERIFY(!doc.tables.first().rows.first().borders);
+}
+
+void TestRtfReader::tableBounds()
+{
+    RtfLimits limits;
+    limits.maxTableColumns = 3;
+    limits.maxTableCells = 6;
+    QByteArray rtf = "{\\rtf1 \\trowd a\\cell b\\cell c\\cell d\\cell e\\cell\\row";
+    for (int i = 0; i < 10; ++i)
+        rtf += "\\trowd " + QByteArray::number(i) + "\\cell\\row";
+    rtf += "}";
+    RtfDocument doc;
+    QVERIFY(readRtf(rtf, &doc, limits));
+    const QStringList placed = placedText(doc);
+    // further cells join the last column
+    QCOMPARE(placed.mid(0, 5),
+             (QStringList{"a@0/0/0", "b@0/0/1", "c@0/0/2", "d@0/0/2", "e@0/0/2"}));
+    // 2 rows of 3 columns fill the bound: later rows are plain paragraphs
+    QCOMPARE(placed.at(5), QStringLiteral("0@0/1/0"));
+    QCOMPARE(placed.at(6), QStringLiteral("1"));
+    QCOMPARE(placed.last(), QStringLiteral("9"));
+    QCOMPARE(doc.tables.size(), 1);
+    QCOMPARE(doc.tables.first().rows.size(), 2);
 }
 
 QTEST_APPLESS_MAIN(TestRtfReader)

@@ -99,7 +99,7 @@ struct DrillbookFixture : ExitFixture
         const int n = ++grading->answerNumber[page][box];
         AnswerCell cell;
         cell.symbol = symbol;
-        cell.position = "futuu";
+        cell.level = CellLevel::Normal;
         const AnswerCell cells[] = {cell};
         QVERIFY(storeAnswerRecord(session.paths, page, box, n, cells));
         QVERIFY(saveAnswerNumbers(*grading, session.paths, CounterFolder::SessionRecords));

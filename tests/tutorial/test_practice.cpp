@@ -23,20 +23,20 @@
 
 namespace {
 
-AnswerCell cell(const QString &s, const char *pos = "futuu", bool exp = false)
+AnswerCell cell(const QString &s, CellLevel level = CellLevel::Normal, bool exp = false)
 {
     AnswerCell c;
     c.symbol = s;
-    c.position = QString::fromLatin1(pos);
+    c.level = level;
     c.exponent = exp;
     return c;
 }
 
-std::vector<AnswerCell> row(const QString &text, const char *pos = "futuu")
+std::vector<AnswerCell> row(const QString &text, CellLevel level = CellLevel::Normal)
 {
     std::vector<AnswerCell> out;
     for (QChar ch : text)
-        out.push_back(cell(QString(ch), pos));
+        out.push_back(cell(QString(ch), level));
     return out;
 }
 
@@ -66,7 +66,7 @@ QString installedContent()
 struct FakeEditor : PracticeEditor
 {
     std::vector<AnswerCell> answer;
-    std::vector<PracticeCell> model;
+    std::vector<StoredCell> model;
     bool pending = false;
     bool shown = true;
     int setUps = 0, clears = 0, writesFinished = 0;
@@ -96,7 +96,7 @@ struct FakeEditor : PracticeEditor
     QString modelText() const
     {
         QString s;
-        for (const PracticeCell &c : model)
+        for (const StoredCell &c : model)
             s += c.symbol;
         return s;
     }
@@ -191,8 +191,8 @@ void TestPractice::deliveredContentIsComplete()
             QVERIFY(a.count >= 1);
             for (int i = 0; i < a.count; ++i) {
                 QVERIFY(a.cells[i].symbol != QStringLiteral("√"));
-                QVERIFY(QStringList({"futuu", "bunbo", "bunsi"}).contains(a.cells[i].position));
-                fraction |= a.cells[i].position == QStringLiteral("bunbo");
+                QVERIFY(a.cells[i].level != CellLevel::None);
+                fraction |= a.cells[i].level == CellLevel::Denominator;
                 exponent |= a.cells[i].exponent;
                 colon |= a.cells[i].symbol == QStringLiteral("：");
             }
@@ -294,11 +294,11 @@ void TestPractice::judging()
     PracticeQuestion q;
     q.alternatives = 2;
     q.answersRead = 2;
-    q.answers[0].cells[0] = {"x", "futuu", false};
-    q.answers[0].cells[1] = {"2", "futuu", true};
+    q.answers[0].cells[0] = {"x", CellLevel::Normal, false};
+    q.answers[0].cells[1] = {"2", CellLevel::Normal, true};
     q.answers[0].count = 2;
-    q.answers[1].cells[0] = {"x", "futuu", false};
-    q.answers[1].cells[1] = {"x", "futuu", false};
+    q.answers[1].cells[0] = {"x", CellLevel::Normal, false};
+    q.answers[1].cells[1] = {"x", CellLevel::Normal, false};
     q.answers[1].count = 2;
     std::vector<AnswerCell> cells = row(written);
     if (cells.size() > 1 && secondAsExponent)
@@ -308,11 +308,12 @@ void TestPractice::judging()
     // The same symbols in another writing position are another answer.
     PracticeQuestion half;
     half.alternatives = half.answersRead = 1;
-    half.answers[0].cells[0] = {"2", "bunbo", false};
-    half.answers[0].cells[1] = {"1", "bunsi", false};
+    half.answers[0].cells[0] = {"2", CellLevel::Denominator, false};
+    half.answers[0].cells[1] = {"1", CellLevel::Numerator, false};
     half.answers[0].count = 2;
     QVERIFY(!checkPracticeAnswer(half, row("21")));
-    std::vector<AnswerCell> frac{cell("2", "bunbo"), cell("1", "bunsi")};
+    std::vector<AnswerCell> frac{cell("2", CellLevel::Denominator),
+                                 cell("1", CellLevel::Numerator)};
     QVERIFY(checkPracticeAnswer(half, frac));
     // No accepted answer: always wrong.
     QVERIFY(!checkPracticeAnswer(PracticeQuestion{}, row("x")));
@@ -320,8 +321,8 @@ void TestPractice::judging()
 
 void TestPractice::recordContent()
 {
-    std::vector<AnswerCell> cells{cell("x"), cell("2", "futuu", true), cell("3", "bunbo"),
-                                  cell(",")};
+    std::vector<AnswerCell> cells{cell("x"), cell("2", CellLevel::Normal, true),
+                                  cell("3", CellLevel::Denominator), cell(",")};
     QCOMPARE(practiceRecordBytes(cells),
              QByteArray("x,futuu,False\r\n2,futuu,True\r\n3,bunbo,False\r\n,,futuu,False\r\n"));
     QCOMPARE(practiceRecordBytes({}), QByteArray());

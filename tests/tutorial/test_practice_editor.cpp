@@ -99,19 +99,19 @@ struct Rig
 QStringList keysFor(const PracticeAnswer &a)
 {
     QStringList keys;
-    QString position = QStringLiteral("futuu");
+    CellLevel level = CellLevel::Normal;
     bool exponent = false;
     for (int i = 0; i < a.count; ++i) {
-        const PracticeCell &c = a.cells[i];
-        if (c.position != position) {
+        const StoredCell &c = a.cells[i];
+        if (c.level != level) {
             if (exponent) {
                 keys << QStringLiteral("指数");
                 exponent = false;
             }
-            keys << (c.position == QStringLiteral("bunbo")   ? QStringLiteral("分母")
-                     : c.position == QStringLiteral("bunsi") ? QStringLiteral("分子")
-                                                             : QStringLiteral("普通"));
-            position = c.position;
+            keys << (c.level == CellLevel::Denominator ? QStringLiteral("分母")
+                     : c.level == CellLevel::Numerator ? QStringLiteral("分子")
+                                                       : QStringLiteral("普通"));
+            level = c.level;
         }
         if (c.exponent != exponent) {
             keys << QStringLiteral("指数");
@@ -207,8 +207,8 @@ void TestPracticeEditor::oneCellFraction()
     play(rig.ed, {"分母", "type:3", "分子", "type:1"});
     const AnswerBox &b = rig.box0();
     QCOMPARE(b.length, 2);
-    QCOMPARE(b.cells[0].position, QStringLiteral("bunbo"));
-    QCOMPARE(b.cells[1].position, QStringLiteral("bunsi"));
+    QCOMPARE(b.cells[0].level, CellLevel::Denominator);
+    QCOMPARE(b.cells[1].level, CellLevel::Numerator);
     QCOMPARE(b.cells[0].width, 26);
     QCOMPARE(b.cells[1].x, b.cells[0].x); // centred over a bar of the same width
     bool bar = false;

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -104,6 +105,8 @@ private slots:
     void startsOnPageOne();
     void pagesAndScreenshots();
     void practiceRound();
+    void nextQuestionFromTheKeyboard_data();
+    void nextQuestionFromTheKeyboard();
     void noAtExitReturnsToPageOne_data();
     void noAtExitReturnsToPageOne();
     void supplementOncePerDataRoot();
@@ -163,6 +166,42 @@ void TestWindow::pagesAndScreenshots()
     emit rig.w->introPage()->pageLinks[1]->clicked();
     QVERIFY(rig.w->page(2)->isVisible());
     QCOMPARE(rig.w->shell().buttonColour[BtnSearch], kLitColour);
+}
+
+void TestWindow::nextQuestionFromTheKeyboard_data()
+{
+    QTest::addColumn<bool>("byShortcut"); // else Enter on the focused "次の問題"
+    QTest::newRow("the page's key") << true;
+    QTest::newRow("Enter on the label") << false;
+}
+
+// "次の問題" answers the keyboard: its key anywhere on the page, and Enter
+// when it has the focus (Tab reaches it, a dotted frame shows it)
+void TestWindow::nextQuestionFromTheKeyboard()
+{
+    QFETCH(bool, byShortcut);
+    Rig rig;
+    rig.w->button(BtnPractice)->click();
+    PracticePage *f = rig.w->practicePage();
+    AnswerEditor &ed = rig.w->editor();
+    ed.pressKey("7"); // question 1 is "7"
+    ed.pressKey("書き込み");
+    QVERIFY(f->nextQuestionLink->isVisible());
+    if (byShortcut) {
+        QShortcut *key = nullptr;
+        for (QShortcut *sc : f->findChildren<QShortcut *>())
+            if (sc->key() == QKeySequence(Qt::CTRL | Qt::Key_N))
+                key = sc;
+        QVERIFY(key);
+        QVERIFY(f->nextQuestionLink->toolTip().contains(QStringLiteral("Ctrl+N")));
+        emit key->activated();
+    } else {
+        QCOMPARE(f->nextQuestionLink->focusPolicy(), Qt::TabFocus);
+        f->nextQuestionLink->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(f->nextQuestionLink->hasFocus());
+        QTest::keyClick(f->nextQuestionLink, Qt::Key_Return);
+    }
+    QCOMPARE(f->captionLabel->text(), QStringLiteral("第 2 問"));
 }
 
 void TestWindow::practiceRound()

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QShortcut>
 #include <QTimer>
 
 void ModelBoxWidget::paintEvent(QPaintEvent *)
@@ -45,6 +46,16 @@ PracticePage::PracticePage(AnswerEditor &editor, PracticeEnv &env, PracticePageS
     }
     setHandPointer(nextQuestionLink);
     connect(nextQuestionLink, &ClickLabel::clicked, this, &PracticePage::next);
+    // the keyboard's "次の問題", wherever the focus is on the page
+    nextQuestionKey = new QShortcut(kNextQuestionKeys, this);
+    nextQuestionKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(nextQuestionKey, &QShortcut::activated, this, [this] {
+        if (state_.nextShown)
+            next();
+    });
+    nextQuestionLink->setToolTip(QStringLiteral("次の問題へ（") +
+                                 kNextQuestionKeys.toString(QKeySequence::NativeText) +
+                                 QStringLiteral("）"));
 
     modelBox = new ModelBoxWidget(this);
     modelBox->setBoxSizeTwips(kPracticeBoxWidth, kPracticeBoxHeight);

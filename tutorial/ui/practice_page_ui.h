@@ -9,6 +9,10 @@
 
 #include "answer/ui/answer_box_widget.h"
 
+#include <QKeySequence>
+
+class QShortcut;
+
 // The model box: the editor's drawing laid on the system window colour (the
 // palette's Base, the background of text-entry windows) instead of white.
 class ModelBoxWidget : public AnswerBoxWidget
@@ -56,6 +60,8 @@ public:
     QLabel *calloutTail = nullptr;          // Label16: "も参考にしてください。"
     QList<QLabel *> instructions;           // Label6 … Label14, in reading order
     QTimer blinkTimer;                      // Timer1: blink of "次の問題"
+    QShortcut *nextQuestionKey = nullptr;   // "次の問題" from the keyboard
+    inline static const QKeySequence kNextQuestionKeys{Qt::CTRL | Qt::Key_N};
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -2,8 +2,14 @@
 
 #include "platform/colour_ui.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+namespace {
+// the dotted frame of a label that has the keyboard's focus
+const QColor kFocusFrameColour(0, 0, 255);
+} // namespace
 
 QColor bgrColour(quint32 bgr)
 {
@@ -29,6 +35,33 @@ QFont pageFont(double points, bool bold)
 ClickLabel::ClickLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void ClickLabel::keyPressEvent(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        e->accept();
+        emit clicked();
+        return;
+    default:
+        QLabel::keyPressEvent(e);
+    }
+}
+
+void ClickLabel::focusInEvent(QFocusEvent *e)
+{
+    QLabel::focusInEvent(e);
+    update();
+}
+
+void ClickLabel::focusOutEvent(QFocusEvent *e)
+{
+    QLabel::focusOutEvent(e);
+    update();
 }
 
 void ClickLabel::setBordered(bool on)
@@ -66,6 +99,11 @@ void ClickLabel::paintEvent(QPaintEvent *e)
         QPainter p(this);
         p.setPen(QPen(Qt::black, 1));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    if (hasFocus()) {
+        QPainter p(this);
+        p.setPen(QPen(kFocusFrameColour, 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(1, 1, -2, -2));
     }
 }
 

@@ -29,6 +29,11 @@ signals:
     void hovered();
 
 protected:
+    // Tab reaches it (a dotted frame shows the focus); Enter, Return and
+    // Space act as a click.
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     // The hover border goes when the pointer leaves, wherever it goes (the

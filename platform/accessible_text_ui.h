@@ -1,0 +1,23 @@
+#pragma once
+// What screen readers ask of a text: the character, word, sentence or line
+// at, before or after an offset. Every answer is found in a bounded number of
+// steps, whatever the offset (the end of the text included), and the text
+// fields of the programs answer through it.
+#include <QAccessible>
+#include <QString>
+
+// The part of `text` of the given kind at `offset` (clamped to the text; at
+// its end, the part that ends there), with its start and end offsets.
+QString accessibleTextAt(const QString &text, int offset, QAccessible::TextBoundaryType type,
+                         int *start, int *end);
+// The part just before the one at `offset`, and just after it; empty (start
+// and end at the text's edge) when there is none.
+QString accessibleTextBefore(const QString &text, int offset, QAccessible::TextBoundaryType type,
+                             int *start, int *end);
+QString accessibleTextAfter(const QString &text, int offset, QAccessible::TextBoundaryType type,
+                            int *start, int *end);
+
+// Makes every QLineEdit of the program answer screen readers through the
+// queries above (text, caret, selection and editing as a line edit's own).
+// Once per program, after the QApplication is made.
+void installAccessibleLineEdits();
