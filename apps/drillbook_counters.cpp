@@ -1,6 +1,8 @@
 // drillbook's answer counters at start-up.
 #include "apps/main_windows.h"
+#include "grading/answer_counter.h"
 #include "grading/records.h"
+#include "grading/working_owner.h"
 #include "grading/tables.h"
 #include "platform/files.h"
 #include "shell/startup.h"

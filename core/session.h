@@ -50,5 +50,9 @@ struct Session
     SessionPaths paths;
     QString mediaMode; // "", "YY", "YN", "NY", "NN"
     QString userNumber;
+    // Set by the start once the working folders hold nothing of another pupil
+    // (claimWorkingFolders): only then may this run name itself their owner
+    // when the start could not (a full disk).
+    bool workingFoldersSettled = false;
     ExplanationTable explanations;
 };

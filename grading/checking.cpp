@@ -3,6 +3,7 @@
 #include "grading/content_names.h"
 #include "grading/paths_util.h"
 #include "grading/records.h"
+#include "grading/reset_records.h"
 #include "grading/value_check.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
@@ -96,7 +97,7 @@ bool allMarksShown(const GradingPage &page)
 }
 
 CommitResult commitAnswer(GradingState &state, const SessionPaths &paths, MessageBoxes &messages,
-                          int page, GradingPage &view)
+                          int page, GradingPage &view, const std::function<bool()> &beforeRecord)
 {
     CommitResult result;
     if (!view.pageVisible())
@@ -127,7 +128,12 @@ CommitResult commitAnswer(GradingState &state, const SessionPaths &paths, Messag
     }
     number = previous + 1;
     const std::span<const AnswerCell> answer = view.answer(box);
-    if (!storeAnswerRecord(paths, page, box, number, answer)) {
+    // A record of this number already there (a reset whose records could not
+    // all be moved aside) is moved aside first: it is never replaced.
+    if ((beforeRecord && !beforeRecord()) ||
+        !setAsideBeforeCommit(paths, page, box, number, formatAnswerRecord(answer),
+                              QDateTime::currentDateTime()) ||
+        !storeAnswerRecord(paths, page, box, number, answer)) {
         number = previous;
         messages.ask(QString::fromUtf8(kRecordNotStoredMessage), MsgButtons::Ok,
                      MsgIcon::Exclamation);

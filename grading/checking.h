@@ -4,6 +4,7 @@
 #include "grading/tables.h"
 
 #include <QString>
+#include <functional>
 #include <span>
 
 class MessageBoxes;
@@ -58,8 +59,11 @@ struct CommitResult
 // all-correct notice when every mark shows. A record that cannot be written
 // undoes the number and tells the pupil; a failed counter or status write is
 // told too, the answer itself stays stored and judged.
+// `beforeRecord`, when set, runs just before the record is written; false
+// stops the commit as a record that could not be written does.
 CommitResult commitAnswer(GradingState &state, const SessionPaths &paths, MessageBoxes &messages,
-                          int page, GradingPage &view);
+                          int page, GradingPage &view,
+                          const std::function<bool()> &beforeRecord = {});
 
 // Messages of the commit (UTF-8).
 inline const char *kPlaceholderMessage =

@@ -6,6 +6,8 @@ add_library(grading STATIC
   ${CMAKE_CURRENT_LIST_DIR}/line_formats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paths_util.cpp
   ${CMAKE_CURRENT_LIST_DIR}/records.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/answer_counter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/reset_records.cpp
   ${CMAKE_CURRENT_LIST_DIR}/checking.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exact_number.cpp
   ${CMAKE_CURRENT_LIST_DIR}/value_check.cpp

@@ -2,6 +2,7 @@
 
 #include "grading/checking.h"
 #include "grading/records.h"
+#include "grading/reset_records.h"
 #include "platform/messagebox.h"
 #include "core/session.h"
 
@@ -78,5 +79,9 @@ ResetOutcome resetPage(GradingState &state, const SessionPaths &paths, MessageBo
                      MsgIcon::Exclamation);
         return ResetOutcome::NotSaved;
     }
+    // The earlier answers of the page are kept: moved aside before any new
+    // record takes their names. What cannot be moved now is moved when a
+    // new record or the exit's copy would replace it.
+    setAsideResetRecords(paths, page, last, QDateTime::currentDateTime());
     return ResetOutcome::Done;
 }

@@ -3,7 +3,6 @@
 #include "grading/content_names.h"
 #include "grading/line_formats.h"
 #include "grading/paths_util.h"
-#include "grading/working_owner.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
@@ -15,12 +14,10 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
-#include <memory>
 
 namespace {
 
 constexpr qint64 kMaxRecordBytes = 1024 * 1024; // records and statuses are tiny
-constexpr int kMaxCounterTriples = kGradingPages * kPageBoxes * 8;
 
 // True when file a was last written after file b.
 bool modifiedAfter(const QString &a, const QString &b)
@@ -231,180 +228,6 @@ bool saveAnswerNumbers(const GradingState &state, const SessionPaths &paths, Cou
     }
     return writeFileAtomic(entryForWrite(dir, answerCounterFileName()),
                            formatAnswerCounterFile(state));
-}
-
-bool readAnswerCounterFile(const QString &path, PageBoxNumbers &numbers)
-{
-    QByteArray bytes;
-    if (path.isEmpty() || !readFileBytes(path, &bytes, kMaxRecordBytes))
-        return false;
-    parseAnswerCounter(bytes, numbers);
-    return true;
-}
-
-void parseAnswerCounter(const QByteArray &bytes, PageBoxNumbers &numbers)
-{
-    InputReader in(bytes);
-    for (int t = 0; t < kMaxCounterTriples && !in.atEnd(); ++t) {
-        const qint64 p = in.readNumber();
-        if (in.atEnd())
-            break;
-        const qint64 b = in.readNumber();
-        if (in.atEnd())
-            break;
-        const qint64 n = in.readNumber();
-        if (p < 0 || p >= kGradingPages || b < 0 || b >= kPageBoxes)
-            continue;
-        numbers[p][b] = qint32(std::clamp<qint64>(n, 0, kMaxAnswerNumber));
-    }
-}
-
-namespace {
-
-// The answer numbers present in a folder, sorted, per page and box.
-using RecordNumbers = std::array<std::array<QList<qint32>, kPageBoxes>, kGradingPages>;
-
-void addRecordNumbers(const QString &dir, RecordNumbers &out)
-{
-    for (const QString &name : listMatching(dir, QStringLiteral("Yk*.dat"))) {
-        int p = 0, b = 0;
-        qint32 n = 0;
-        if (parseAnswerRecordName(name, &p, &b, &n))
-            out[p][b].append(n);
-    }
-    for (auto &page : out)
-        for (QList<qint32> &list : page)
-            std::sort(list.begin(), list.end());
-}
-
-qint32 highestAtOrBelow(const QList<qint32> &sorted, qint32 n)
-{
-    const auto it = std::upper_bound(sorted.cbegin(), sorted.cend(), n);
-    return it == sorted.cbegin() ? 0 : *std::prev(it);
-}
-
-QString userKaitou(const SessionPaths &paths)
-{
-    return existingFolder(paths.userDataDir, QStringLiteral("kaitou"));
-}
-
-} // namespace
-
-void resetAnswerNumbers(GradingState &state)
-{
-    for (int p = 0; p < kStatusPages; ++p)
-        state.answerNumber[p].fill(0);
-}
-
-void readAnswerNumbers(GradingState &state, const Session &session)
-{
-    const SessionPaths &paths = session.paths;
-    PageBoxNumbers &numbers = state.answerNumber;
-    readAnswerCounterFile(
-            existingEntry(paths.userDataDir, QStringLiteral("kaitou"), answerCounterFileName()),
-            numbers);
-    const bool working = workingFilesOwnedBy(session);
-    auto userRecords = std::make_unique<RecordNumbers>();
-    auto workRecords = std::make_unique<RecordNumbers>();
-    addRecordNumbers(userKaitou(paths), *userRecords);
-    PageBoxNumbers fromWorking = numbers;
-    if (working) {
-        readAnswerCounterFile(existingEntry(paths.sessionRecordDir, answerCounterFileName()),
-                              fromWorking);
-        addRecordNumbers(paths.sessionRecordDir, *workRecords);
-    }
-    for (int p = 0; p < kGradingPages; ++p) {
-        for (int b = 0; b < kPageBoxes; ++b) {
-            const qint32 counted = std::max(numbers[p][b], fromWorking[p][b]);
-            const QList<qint32> &w = (*workRecords)[p][b];
-            const qint32 present = std::max(highestAtOrBelow((*userRecords)[p][b], counted),
-                                            highestAtOrBelow(w, counted));
-            const qint32 lastWorking = w.isEmpty() ? 0 : w.last();
-            const qint32 n = std::max(present, lastWorking);
-            numbers[p][b] = n > 0 ? n : counted;
-        }
-    }
-}
-
-bool recordsContinueCounter(const QString &recordsDir, const QString &userKaitouDir)
-{
-    if (recordsDir.isEmpty() || userKaitouDir.isEmpty())
-        return false;
-    auto grown = std::make_unique<PageBoxNumbers>();
-    auto before = std::make_unique<PageBoxNumbers>();
-    *grown = {};
-    *before = {};
-    if (!readAnswerCounterFile(existingEntry(recordsDir, answerCounterFileName()), *grown) ||
-        !readAnswerCounterFile(existingEntry(userKaitouDir, answerCounterFileName()), *before))
-        return false;
-    auto records = std::make_unique<RecordNumbers>();
-    addRecordNumbers(recordsDir, *records);
-    bool sameHistory = false;
-    for (int p = 0; p < kGradingPages; ++p) {
-        for (int b = 0; b < kPageBoxes; ++b) {
-            const qint32 w = (*grown)[p][b];
-            const qint32 u = (*before)[p][b];
-            const QList<qint32> &have = (*records)[p][b];
-            if (w < u)
-                return false;
-            // The records of this box are exactly u + 1 .. w (or one more:
-            // a record is written before its counter).
-            for (const qint32 n : have) {
-                if (n <= u || n > w + 1)
-                    return false;
-            }
-            const qint64 needed = qint64(w) - u;
-            if (qint64(have.size()) < needed)
-                return false;
-            for (qint64 i = 0; i < needed; ++i) {
-                if (have.at(qsizetype(i)) != u + 1 + i)
-                    return false;
-            }
-            if (w == u && u > 0)
-                sameHistory = true;
-        }
-    }
-    return sameHistory;
-}
-
-int renumberOvertakenRecords(const Session &session)
-{
-    const SessionPaths &paths = session.paths;
-    const QString kaitou = userKaitou(paths);
-    if (kaitou.isEmpty() || paths.sessionRecordDir.isEmpty())
-        return 0;
-    PageBoxNumbers counted{};
-    if (!readAnswerCounterFile(existingEntry(kaitou, answerCounterFileName()), counted))
-        return 0;
-    auto userRecords = std::make_unique<RecordNumbers>();
-    auto workRecords = std::make_unique<RecordNumbers>();
-    addRecordNumbers(kaitou, *userRecords);
-    addRecordNumbers(paths.sessionRecordDir, *workRecords);
-    int moved = 0;
-    for (int p = 0; p < kGradingPages; ++p) {
-        for (int b = 0; b < kPageBoxes; ++b) {
-            const QList<qint32> &mine = (*workRecords)[p][b];
-            const QList<qint32> &saved = (*userRecords)[p][b];
-            qint32 next =
-                    std::max(mine.isEmpty() ? 0 : mine.last(), saved.isEmpty() ? 0 : saved.last());
-            for (const qint32 n : mine) {
-                if (n > counted[p][b] || !saved.contains(n) || next >= kMaxAnswerNumber)
-                    continue;
-                const QString src =
-                        existingEntry(paths.sessionRecordDir, answerRecordFileName(p, b, n));
-                const QString there = existingEntry(kaitou, answerRecordFileName(p, b, n));
-                if (src.isEmpty() || sameFileContent(src, there))
-                    continue; // the same answer: copying it again changes nothing
-                const QString dst = paths.sessionRecordDir + QLatin1Char('/') +
-                                    answerRecordFileName(p, b, next + 1);
-                if (QFile::exists(dst) || !QFile::rename(src, dst))
-                    continue;
-                ++next;
-                ++moved;
-            }
-        }
-    }
-    return moved;
 }
 
 QString findAnswerRecord(const SessionPaths &paths, int page, int box, int n)

@@ -65,44 +65,6 @@ enum class CounterFolder {
 };
 bool saveAnswerNumbers(const GradingState &state, const SessionPaths &paths, CounterFolder folder);
 
-// Sets answerNumber(p, b) from UserDataDir/kaitou/YKNo_361.dat (entries not in
-// the file keep their value; entries outside the tables are skipped; numbers
-// are limited to 0..kMaxAnswerNumber). When the working folders belong to this
-// pupil (left by a run of theirs that ended without its shutdown), the counter
-// file in SessionRecordDir is read too. Each box then gets the highest number
-// at or below the larger of the two whose record is there (working folder or
-// pupil's folder), and at least the highest record in the working folder;
-// a box without any such record keeps the larger counter value. So a stale
-// working counter never lowers a number, and a number far above the records
-// (a damaged counter) names the latest record there.
-inline constexpr qint32 kMaxAnswerNumber = 99999999;
-// Reads a counter file into `numbers` (entries not in the file keep their
-// value). False when the file cannot be read.
-bool readAnswerCounterFile(const QString &path, PageBoxNumbers &numbers);
-// The same from the file's bytes (page, box, number triples; entries out of
-// range are skipped, numbers clamped).
-void parseAnswerCounter(const QByteArray &bytes, PageBoxNumbers &numbers);
-// Start-up: the answer numbers of pages 0..6 set to 0.
-void resetAnswerNumbers(GradingState &state);
-void readAnswerNumbers(GradingState &state, const Session &session);
-
-// Working records of this pupil whose numbers the pupil's own counter already
-// counts and whose number holds another record in the pupil's folder were
-// written by a run that a later run (on another computer, or after a reset
-// that was saved) has overtaken: copied as they are, they would replace the
-// later run's records. Each is renumbered after the highest record of its box
-// in either folder, oldest first, so that both are kept. Returns how many.
-int renumberOvertakenRecords(const Session &session);
-
-// True when the answer records and counter file in `recordsDir` (a working
-// folder, or one parked) continue the counter in `userKaitouDir`: every entry
-// of the two counters is equal or grew, each grown entry has all its new
-// records in recordsDir and recordsDir holds no other record, and at least one
-// box that holds answers is equal in both (a run starts from the pupil's own
-// counter and only raises the entries it answers). Records whose owner file
-// was lost are given to the pupil whose counter they continue.
-bool recordsContinueCounter(const QString &recordsDir, const QString &userKaitouDir);
-
 // Path of answer n of the box: SessionRecordDir first, then UserDataDir/kaitou;
 // "" when there is none (always "" for n <= 0).
 QString findAnswerRecord(const SessionPaths &paths, int page, int box, int n);

@@ -1,8 +1,11 @@
 #include "grading/working_owner.h"
 
+#include "grading/answer_counter.h"
 #include "grading/paths_util.h"
+#include "grading/reset_records.h"
 #include "grading/records.h"
 #include "platform/files.h"
+#include "platform/folder_index.h"
 #include "platform/textfile.h"
 #include "core/session.h"
 
@@ -70,6 +73,16 @@ bool moveChecked(const QString &src, const QString &dst)
     return removeFile(src);
 }
 
+// Moves a working file aside or back. Records go by a rename on this disk
+// (never over a file); status copies by a checked copy, which carries their
+// archive mark also into a folder that keeps it in a list.
+bool moveKept(const QString &src, const QString &dst, bool records)
+{
+    if (records)
+        return moveFileKeepingContent(src, dst);
+    return !QFileInfo::exists(dst) && moveChecked(src, dst);
+}
+
 void removeIfEmpty(const QString &dir)
 {
     if (!dir.isEmpty())
@@ -106,16 +119,38 @@ bool writeWorkingOwner(const QString &folder, const Session &session)
     return writeFileAtomic(path, text);
 }
 
+bool samePupil(const QString &a, const QString &b)
+{
+    return !a.isEmpty() && QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+bool ensureWorkingOwner(const Session &session)
+{
+    if (!session.workingFoldersSettled)
+        return true;
+    bool ok = true;
+    for (const QString &folder : {session.paths.tempDir, session.paths.sessionRecordDir}) {
+        if (!folder.isEmpty())
+            ok = writeWorkingOwner(folder, session) && ok;
+    }
+    return ok;
+}
+
 bool workingFilesOwnedBy(const Session &session)
 {
     for (const QString &folder : {session.paths.tempDir, session.paths.sessionRecordDir}) {
         if (workingDatFiles(folder).isEmpty())
             continue;
         const WorkingOwner owner = readWorkingOwner(folder);
-        if (owner.userNumber.isEmpty() || owner.userNumber != session.userNumber)
+        if (!samePupil(owner.userNumber, session.userNumber))
             return false;
     }
     return true;
+}
+
+void readAnswerNumbers(GradingState &state, const Session &session)
+{
+    readAnswerNumbersFrom(state, session.paths, workingFilesOwnedBy(session));
 }
 
 bool workingFolderOfAnother(const QString &folder, const Session &session)
@@ -123,7 +158,7 @@ bool workingFolderOfAnother(const QString &folder, const Session &session)
     if (workingDatFiles(folder).isEmpty())
         return false;
     const QString owner = readWorkingOwner(folder).userNumber;
-    return !owner.isEmpty() && owner != session.userNumber;
+    return !owner.isEmpty() && !samePupil(owner, session.userNumber);
 }
 
 namespace {
@@ -203,22 +238,54 @@ QString ownerHomeFolder(const QString &dataRoot, const WorkingOwner &owner)
     const QString expected =
             QDir::cleanPath(dataRoot + QLatin1Char('/') + ownerFolderName(owner.userNumber));
     const QString found = findEntry(dataRoot, ownerFolderName(owner.userNumber));
-    if (found.isEmpty() || !folderExists(found) || QDir::cleanPath(owner.userDataDir) != expected)
+    if (found.isEmpty() || !folderExists(found) ||
+        QString::compare(QDir::cleanPath(owner.userDataDir), expected, Qt::CaseInsensitive) != 0)
         return {};
     return found;
 }
 
+// The owner's "kaitou" or "data" folder, made when missing and listed once
+// for all the files delivered into it.
+class OwnerFolder
+{
+public:
+    OwnerFolder(const QString &ownerDir, bool records)
+        : m_index(ownerDir.isEmpty()
+                          ? QString()
+                          : subfolderForWrite(ownerDir, records ? QStringLiteral("kaitou")
+                                                                : QStringLiteral("data")))
+    { }
+    FolderIndex &index() { return m_index; }
+
+private:
+    FolderIndex m_index;
+};
+
 // Hands one working file to its owner's folder: records into "kaitou", status
 // copies carrying the archive attribute into "data". A status copy without it
 // was only merged from the owner's saved copy, never changed: it is removed,
-// there is nothing to deliver.
-bool deliverFile(const QString &src, const QString &ownerDir, bool records)
+// there is nothing to deliver. A record is moved (a rename on this disk); one
+// of that name already there stays: the same answer delivered before makes
+// the working copy redundant, another answer (of before a reset of the
+// owner) is first moved aside, never replaced.
+bool deliverFile(const QString &src, FolderIndex &target, bool records)
 {
     if (!records && !hasArchiveBit(src))
         return removeFile(src);
-    const QString target = subfolderForWrite(ownerDir, records ? QStringLiteral("kaitou")
-                                                               : QStringLiteral("data"));
-    return !target.isEmpty() && moveChecked(src, entryForWrite(target, QFileInfo(src).fileName()));
+    if (target.dir().isEmpty())
+        return false;
+    const QString name = QFileInfo(src).fileName();
+    const bool taken = target.contains(name);
+    const QString dst = target.entryFor(name);
+    if (!records || QString::compare(name, answerCounterFileName(), Qt::CaseInsensitive) == 0)
+        return moveChecked(src, dst);
+    if (taken) {
+        if (sameFileContent(src, dst))
+            return removeFile(src);
+        if (!setAsideBeforeReplace(target.dir(), dst, src, QDateTime::currentDateTime()))
+            return false;
+    }
+    return moveFileKeepingContent(src, dst);
 }
 
 // DataRoot/ZELPark/d<n> (or "unknown")/<stamp>/<kind>: where the files of one
@@ -229,19 +296,22 @@ class ParkFolder
 public:
     ParkFolder(const QString &dataRoot, const WorkingOwner &owner, const QString &stamp,
                bool records)
-        : m_path(dataRoot + QStringLiteral("/ZELPark/") +
-                 (nameableNumber(owner.userNumber) ? ownerFolderName(owner.userNumber)
-                                                   : QStringLiteral("unknown")) +
+        : m_records(records),
+          m_path(entryForWrite(dataRoot + QStringLiteral("/ZELPark"),
+                               nameableNumber(owner.userNumber) ? ownerFolderName(owner.userNumber)
+                                                                : QStringLiteral("unknown")) +
                  QLatin1Char('/') + stamp + QLatin1Char('/') + kindName(records))
     { }
     bool take(const QString &src)
     {
         if (!m_made)
             m_made = ensureFolder(m_path);
-        return m_made && moveChecked(src, m_path + QLatin1Char('/') + QFileInfo(src).fileName());
+        return m_made &&
+               moveKept(src, m_path + QLatin1Char('/') + QFileInfo(src).fileName(), m_records);
     }
 
 private:
+    bool m_records;
     QString m_path;
     bool m_made = false;
 };
@@ -249,26 +319,40 @@ private:
 // Moves another pupil's (or an unknown owner's) files out of one working
 // folder: delivered to the owner's hard-disk folder where there is one, else
 // parked; a file that can be neither is reported as failed and stays.
+// Files moved out so far, for the progress of a long claim.
+struct MoveCount
+{
+    qint64 done = 0;
+    qint64 total = 0;
+    const ClaimProgress *progress = nullptr;
+    void step()
+    {
+        ++done;
+        if (progress && *progress)
+            (*progress)(done, total);
+    }
+};
+
 void moveOutFilesOfAnother(const Session &session, bool records, const WorkingOwner &owner,
-                           const QString &stamp, ClaimReport &report)
+                           const QStringList &files, const QString &stamp, ClaimReport &report,
+                           MoveCount &count)
 {
     const QString folder = records ? session.paths.sessionRecordDir : session.paths.tempDir;
-    const QStringList files = workingDatFiles(folder);
     if (files.isEmpty())
-        return;
-    if (!owner.userNumber.isEmpty() && owner.userNumber == session.userNumber)
         return;
     const QString dataRoot = session.paths.dataRoot;
     const QString ownerDir = ownerHomeFolder(dataRoot, owner);
+    OwnerFolder target(ownerDir, records);
     ParkFolder park(dataRoot, owner, stamp, records);
     for (const QString &name : files) {
         const QString src = folder + QLatin1Char('/') + name;
-        if (!ownerDir.isEmpty() && deliverFile(src, ownerDir, records))
+        if (!ownerDir.isEmpty() && deliverFile(src, target.index(), records))
             report.delivered << src;
         else if (park.take(src))
             report.parked << src;
         else
             report.failed << src;
+        count.step();
     }
 }
 
@@ -282,11 +366,12 @@ void restoreParkedSet(const QString &stampDir, const SessionPaths &paths, ClaimR
         const QStringList parked = workingDatFiles(kindDir);
         if (parked.isEmpty() || !ensureFolder(folder))
             continue;
+        FolderIndex working(folder);
         for (const QString &name : parked) {
-            if (!findEntry(folder, name).isEmpty())
+            if (working.contains(name))
                 continue;
             const QString src = kindDir + QLatin1Char('/') + name;
-            if (moveChecked(src, folder + QLatin1Char('/') + name))
+            if (moveKept(src, working.entryFor(name), records))
                 report.restored << src;
         }
         removeIfEmpty(kindDir);
@@ -300,19 +385,22 @@ QStringList parkedSets(const QString &parkDir)
 }
 
 // This pupil's files parked by another pupil's run come back, oldest first,
-// unless a file of that name is already in use.
-// Exact name: with a data stick, "Taro" and "taro" are two pupils.
+// unless a file of that name is already in use. Park folders whose names
+// differ only in letter case are this pupil's alike.
 void bringBackOwnParkedFiles(const Session &session, ClaimReport &report)
 {
     if (!nameableNumber(session.userNumber))
         return;
-    const QString myPark = session.paths.dataRoot + QStringLiteral("/ZELPark/") +
-                           ownerFolderName(session.userNumber);
-    if (!folderExists(myPark))
-        return;
-    for (const QString &s : parkedSets(myPark))
-        restoreParkedSet(myPark + QLatin1Char('/') + s, session.paths, report);
-    removeIfEmpty(myPark);
+    const QString parkRoot = session.paths.dataRoot + QStringLiteral("/ZELPark");
+    const QString mine = ownerFolderName(session.userNumber);
+    for (const QString &name : parkedSets(parkRoot)) {
+        if (QString::compare(name, mine, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString myPark = parkRoot + QLatin1Char('/') + name;
+        for (const QString &s : parkedSets(myPark))
+            restoreParkedSet(myPark + QLatin1Char('/') + s, session.paths, report);
+        removeIfEmpty(myPark);
+    }
 }
 
 // Sets parked without a known owner come back to the pupil whose counter
@@ -342,7 +430,7 @@ void markFoldersAsOwn(const Session &session)
 
 } // namespace
 
-ClaimReport claimWorkingFolders(const Session &session)
+ClaimReport claimWorkingFolders(const Session &session, const ClaimProgress &progress)
 {
     ClaimReport report;
     if (session.paths.dataRoot.isEmpty() || session.userNumber.isEmpty())
@@ -350,8 +438,20 @@ ClaimReport claimWorkingFolders(const Session &session)
     const QString stamp =
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     const FolderOwners owners = readFolderOwners(session);
+    // Each working folder is listed once; only another pupil's files move.
+    QStringList files[2];
+    MoveCount count;
+    count.progress = &progress;
+    for (bool records : {false, true}) {
+        if (samePupil(owners.of(records).userNumber, session.userNumber))
+            continue;
+        files[records] =
+                workingDatFiles(records ? session.paths.sessionRecordDir : session.paths.tempDir);
+        count.total += files[records].size();
+    }
     for (bool records : {false, true})
-        moveOutFilesOfAnother(session, records, owners.of(records), stamp, report);
+        moveOutFilesOfAnother(session, records, owners.of(records), files[records], stamp, report,
+                              count);
     bringBackOwnParkedFiles(session, report);
     bringBackLostOwnerFiles(session, report);
     // Owner files are only rewritten when nothing of another pupil is left.

@@ -6,7 +6,9 @@
 // ever picked up by that same pupil.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
+struct GradingState;
 struct Session;
 
 inline const char *kOwnerFileName = "ZelOwner.txt"; // not "*.dat": never copied to a pupil's folder
@@ -17,9 +19,22 @@ struct WorkingOwner
     QString userDataDir; // the owner's folder at the time
 };
 
+// True when two user numbers name one pupil: numbers that differ only in
+// letter case find the same pupil folder (folders are looked up without
+// regard to letter case), so they are the same pupil everywhere.
+bool samePupil(const QString &a, const QString &b);
+
 // The owner recorded in a working folder (empty fields when none).
 WorkingOwner readWorkingOwner(const QString &folder);
 bool writeWorkingOwner(const QString &folder, const Session &session);
+
+// Before a record of this run is stored: the owner files of both working
+// folders name this pupil, written now when the start could not write them
+// (a full disk). Nothing is written while the start left another pupil's
+// files there (session.workingFoldersSettled false). False when an owner file
+// that should name this pupil cannot be written: the record is not stored
+// then, since without its owner it could be given to nobody.
+bool ensureWorkingOwner(const Session &session);
 
 // True when every working folder that holds "*.dat" files belongs to this
 // pupil (folders without such files do not count).
@@ -28,6 +43,10 @@ bool workingFilesOwnedBy(const Session &session);
 // True when the folder holds "*.dat" files and its owner file names another
 // pupil. drillbook's exit copies no such file into this pupil's folder.
 bool workingFolderOfAnother(const QString &folder, const Session &session);
+
+// Start-up: the answer numbers of this pupil (readAnswerNumbersFrom), with
+// the working folders' counter and records when they hold this pupil's files.
+void readAnswerNumbers(GradingState &state, const Session &session);
 
 struct ClaimReport
 {
@@ -46,4 +65,8 @@ struct ClaimReport
 // this pupil's counter); finally both folders are marked as this pupil's and
 // working records overtaken by a later run of this pupil are renumbered.
 // Files whose owner file names nobody: see the comment in the function.
-ClaimReport claimWorkingFolders(const Session &session);
+// `progress`, when set, hears after each file moved out how many of how many
+// are done (thousands of leftovers take a moment: the start shows a progress
+// window when it takes longer than a second).
+using ClaimProgress = std::function<void(qint64 done, qint64 total)>;
+ClaimReport claimWorkingFolders(const Session &session, const ClaimProgress &progress = {});

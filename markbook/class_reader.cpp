@@ -1,6 +1,7 @@
 #include "markbook/class_reader.h"
 
 #include "grading/checking.h"
+#include "grading/answer_counter.h"
 #include "grading/content_names.h"
 #include "grading/line_formats.h"
 #include "grading/records.h"

@@ -3,6 +3,7 @@
 #include "explain/explanation_table.h"
 #include "grading/working_owner.h"
 
+#include "platform/busy_pointer.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
@@ -98,8 +99,17 @@ StartupOutcome RunStartup(Session &s, Platform &p, ProgramKind kind, const Start
     // The working folders, settled for this pupil before any window can read,
     // copy or write them (also an exit at once, or a page opened without its
     // first load).
-    if (DataMediumFound(s) && !(hooks.workingFoldersInUse && hooks.workingFoldersInUse()))
-        claimWorkingFolders(s);
+    if (DataMediumFound(s) && !(hooks.workingFoldersInUse && hooks.workingFoldersInUse())) {
+        // Thousands of another pupil's leftovers take a moment to settle.
+        BusyGuard busy(p.busy);
+        s.workingFoldersSettled = claimWorkingFolders(s, hooks.settleProgress).failed.isEmpty();
+    }
+    // Temporary files of an exit copy cut short (a crash, a medium unmounted
+    // in the middle) go as soon as a start sees the pupil's medium again.
+    if (DataMediumFound(s)) {
+        for (const char *sub : {"data", "kaitou"})
+            removeStaleCopyTemps(resolvePath(s.paths.userDataDir, QLatin1String(sub)));
+    }
 
     // 8. Tables.
     if (kind == ProgramKind::Drillbook && hooks.resetAnswerNumbers)

@@ -24,6 +24,10 @@ struct StartupHooks
     // guidebook: true while drillbook runs and its working files are live, so
     // that the start leaves the shared working folders alone. Unset: never.
     std::function<bool()> workingFoldersInUse;
+    // Progress of settling another pupil's leftovers in the working folders
+    // (files done, of total); the program shows a progress window when it
+    // takes longer than a second. Unset: nothing shown.
+    std::function<void(qint64 done, qint64 total)> settleProgress;
 };
 
 enum class StartupOutcome { Continue, Quit };

@@ -2,12 +2,15 @@
 //   bench_grading [--benchmark_filter=...]
 #include "grading/checking.h"
 #include "grading/records.h"
+#include "grading/working_owner.h"
 #include "platform/messagebox.h"
 #include "core/session.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -89,5 +92,88 @@ void BM_RestoreAnswer(benchmark::State &state)
 BENCHMARK(BM_RestoreAnswer)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// A start that settles another pupil's leftovers: `n` records of pupil 5
+// (data on this disk) wait in the working folders, and pupil 5's folder
+// already holds `held` records; pupil 7 starts. What the pupil waits for
+// before the main window: claimWorkingFolders. The floor is one rename per
+// file of the same records into the same folder.
+void fillLeftovers(const QString &root, int n, int held, Session &seven)
+{
+    QDir(root).removeRecursively();
+    SessionPaths &p = seven.paths;
+    p.dataRoot = root;
+    p.tempDir = root + QStringLiteral("/ZELTemp");
+    p.sessionRecordDir = root + QStringLiteral("/kaitou");
+    seven.userNumber = QStringLiteral("7");
+    p.userDataDir = root + QStringLiteral("/d7");
+    for (const QString &d :
+         {p.tempDir, p.sessionRecordDir, p.userDataDir + "/kaitou",
+          root + QStringLiteral("/d5/kaitou"), root + QStringLiteral("/d5/data")})
+        QDir().mkpath(d);
+    const QByteArray record = "1,futuu,False,False\r\n2,futuu,False,False\r\n";
+    auto write = [&record](const QString &path) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(record);
+    };
+    for (int i = 1; i <= held; ++i)
+        write(root + "/d5/kaitou/" + answerRecordFileName(1, i % 8, i));
+    for (int i = held + 1; i <= held + n; ++i)
+        write(p.sessionRecordDir + "/" + answerRecordFileName(1, i % 8, i));
+    Session five = seven;
+    five.userNumber = QStringLiteral("5");
+    five.paths.userDataDir = root + QStringLiteral("/d5");
+    writeWorkingOwner(p.tempDir, five);
+    writeWorkingOwner(p.sessionRecordDir, five);
+}
+
+void BM_ClaimLeftovers(benchmark::State &state)
+{
+    QTemporaryDir tmp;
+    const int n = int(state.range(0));
+    const int held = int(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Session seven;
+        fillLeftovers(tmp.path() + "/root", n, held, seven);
+        ::sync(); // the leftovers of a real run are on the disk long before
+        state.ResumeTiming();
+        const ClaimReport r = claimWorkingFolders(seven);
+        if (int(r.delivered.size()) != n)
+            state.SkipWithError("not every leftover was delivered");
+    }
+}
+BENCHMARK(BM_ClaimLeftovers)
+        ->Args({2000, 0})
+        ->Args({2000, 20000})
+        ->Args({20000, 20000})
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+
+void BM_RenameFloor(benchmark::State &state)
+{
+    QTemporaryDir tmp;
+    const int n = int(state.range(0));
+    const int held = int(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Session seven;
+        fillLeftovers(tmp.path() + "/root", n, held, seven);
+        const QString from = seven.paths.sessionRecordDir;
+        const QString to = tmp.path() + "/root/d5/kaitou/";
+        const QStringList names = QDir(from).entryList({"Yk*.dat"}, QDir::Files);
+        ::sync();
+        state.ResumeTiming();
+        for (const QString &name : names)
+            QFile::rename(from + "/" + name, to + name);
+    }
+}
+BENCHMARK(BM_RenameFloor)
+        ->Args({2000, 0})
+        ->Args({2000, 20000})
+        ->Args({20000, 20000})
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include "grading/editor_page.h"
 #include "grading/progress.h"
 #include "grading/records.h"
+#include "grading/working_owner.h"
 #include "grading/tables.h"
 #include "platform/app_setup.h"
 #include "grading/ui/notices.h"
@@ -390,8 +391,9 @@ void ProblemPage::commitAnswer()
 {
     if (!pageUsable())
         return;
-    const CommitResult r = ::commitAnswer(m_grading, m_session.paths, m_platform.messages,
-                                          m_editor.currentPage(), *m_view);
+    const CommitResult r =
+            ::commitAnswer(m_grading, m_session.paths, m_platform.messages, m_editor.currentPage(),
+                           *m_view, [this] { return ensureWorkingOwner(m_session); });
     if (r.outcome != CommitOutcome::Stored || r.box < 0 || r.box >= int(m_boxes.size()))
         return;
     if (r.sameValue)

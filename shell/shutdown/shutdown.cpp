@@ -1,17 +1,21 @@
 #include "shell/shutdown/shutdown.h"
 
+#include "grading/answer_counter.h"
 #include "grading/records.h"
+#include "grading/reset_records.h"
 #include "grading/working_owner.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
 #include "core/session.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <signal.h>
 
@@ -75,6 +79,8 @@ struct TargetFolder
         }
     }
 
+    bool has(const QString &name) const { return names.contains(folded(name)); }
+
     QString target(const QString &name)
     {
         if (dir.isEmpty())
@@ -86,30 +92,6 @@ struct TargetFolder
         return joinPath(dir, it.value());
     }
 };
-
-// The answer numbers per page and box of the record files among `names`,
-// sorted, leaving out the names in `excluded` (case-folded).
-QHash<QPair<int, int>, QList<qint32>> recordNumbersIn(const QStringList &names,
-                                                      const QSet<QString> &excluded)
-{
-    QHash<QPair<int, int>, QList<qint32>> numbers;
-    for (const QString &name : names) {
-        int page = 0, box = 0;
-        qint32 n = 0;
-        if (!excluded.contains(folded(name)) && parseAnswerRecordName(name, &page, &box, &n))
-            numbers[{page, box}].append(n);
-    }
-    for (QList<qint32> &list : numbers)
-        std::sort(list.begin(), list.end());
-    return numbers;
-}
-
-// The highest of the sorted `numbers` that is at most n; 0 when none is.
-qint32 highestAtOrBelow(const QList<qint32> &numbers, qint32 n)
-{
-    const auto it = std::upper_bound(numbers.cbegin(), numbers.cend(), n);
-    return it == numbers.cbegin() ? 0 : *std::prev(it);
-}
 
 void setPercent(ExitContext &ctx, qint64 numerator, qint64 total)
 {
@@ -237,14 +219,19 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
     // Answer records into "kaitou". The counter file among them is not copied
     // as it is: it is written from memory below, naming only answers whose
     // records are in the pupil's folder.
+    // A record of the same name and other content in the pupil's folder (an
+    // answer of before a reset) is moved aside first, never replaced.
     TargetFolder kaitou(kaitouDir);
     QString sessionCounter;
     QSet<QString> failedRecords;
+    const QDateTime now = QDateTime::currentDateTime();
     for (const QString &name : records) {
         const QString src = joinPath(recordDir, name);
+        const bool taken = kaitou.has(name);
         if (QString::compare(name, ctx.counterFileName, Qt::CaseInsensitive) == 0) {
             sessionCounter = src;
-        } else if (const QString dst = kaitou.target(name); dst.isEmpty()) {
+        } else if (const QString dst = kaitou.target(name);
+                   dst.isEmpty() || (taken && !setAsideBeforeReplace(kaitouDir, dst, src, now))) {
             result.failed << src;
             failedRecords.insert(folded(name));
         } else {
@@ -275,10 +262,17 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
         // it lies: a damaged number far above the records names the latest
         // record there, never none (which would let the next commit replace
         // record 1). Records above the number (left by a reset) stay unnamed.
-        const QHash<QPair<int, int>, QList<qint32>> present = recordNumbersIn(
-                listMatching(kaitouDir, ctx.recordPrefix + QLatin1Char('*')), failedRecords);
+        QStringList arrivedRecords;
+        for (const QString &name : listAnswerRecords(kaitouDir)) {
+            if (!failedRecords.contains(folded(name)))
+                arrivedRecords << name;
+        }
+        auto present = std::make_shared<RecordNumbers>();
+        addRecordNumbers(arrivedRecords, *present);
         const CounterClaim claim = [present](int page, int box, qint32 n) -> qint32 {
-            return highestAtOrBelow(present.value({page, box}), n);
+            if (page < 0 || page >= kGradingPages || box < 0 || box >= kPageBoxes)
+                return 0;
+            return claimedNumber((*present)[page][box], n);
         };
         if (ctx.writeCounterFile) {
             result.counterWritten = ctx.writeCounterFile(kaitouDir, claim);

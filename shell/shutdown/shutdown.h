@@ -69,7 +69,6 @@ struct ExitContext
     std::function<bool(const QString &src, const QString &dst)> copyFile;
 
     QString counterFileName = answerCounterFileName();
-    QString recordPrefix = answerRecordPrefix(kProblemChapter);
 };
 
 enum class MediumCheck { Present, Missing, Cancelled };

@@ -7,9 +7,11 @@
 //   ZEL_CRASH_COMMITS  answers to write ("書き込み" by the Enter key)
 //   ZEL_CRASH_DIGITS   digits an answer is made of (marks whose answer it is)
 //   ZEL_CRASH_SEED     seed of the choice of boxes and digits
+//   ZEL_CRASH_RESETS   one answer in this many is preceded by "初期化"
+//                      (0 or unset: never)
 //
 // The driver writes one line on stdout at each step: "READY" once the page
-// is loaded, "COMMIT <n>" after each answer, "EXIT" when it closes the main
+// is loaded, "COMMIT <n>" after each answer, "RESET" after a reset, "EXIT" when it closes the main
 // window. Every message box is answered with はい or OK.
 #include "answer/ui/answer_box_widget.h"
 #include "grading/ui/problem_page.h"
@@ -38,6 +40,7 @@ public:
         : pupil_(qEnvironmentVariable("ZEL_CRASH_PUPIL")),
           digits_(qEnvironmentVariable("ZEL_CRASH_DIGITS", QStringLiteral("123"))),
           commits_(qEnvironmentVariableIntValue("ZEL_CRASH_COMMITS")),
+          resetEvery_(qEnvironmentVariableIntValue("ZEL_CRASH_RESETS")),
           random_(quint32(qEnvironmentVariableIntValue("ZEL_CRASH_SEED")))
     {
         auto *timer = new QTimer(this);
@@ -122,9 +125,17 @@ private:
             for (int i = 0; i < length; ++i)
                 typed += digits_.at(int(random_.bounded(quint32(digits_.size()))));
             ++done_;
-            later([this, w = QPointer<DrillbookMainWindow>(w), box, typed, n = done_] {
+            const bool reset = resetEvery_ > 0 && random_.bounded(quint32(resetEvery_)) == 0;
+            later([this, w = QPointer<DrillbookMainWindow>(w), box, typed, reset, n = done_] {
                 if (!w)
                     return;
+                if (reset) {
+                    // the question is answered はい by step()
+                    w->menuAction(QStringLiteral("syokika"))->trigger();
+                    if (!w)
+                        return;
+                    say("RESET");
+                }
                 QTest::mouseClick(w->page()->box(box), Qt::LeftButton);
                 for (QChar d : typed)
                     QTest::keyClick(focusTarget(w, box), Qt::Key(Qt::Key_0 + d.digitValue()));
@@ -151,6 +162,7 @@ private:
     QString pupil_;
     QString digits_;
     int commits_ = 0;
+    int resetEvery_ = 0;
     int done_ = 0;
     bool ready_ = false;
     bool exiting_ = false;

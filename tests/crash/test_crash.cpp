@@ -1,10 +1,17 @@
 // Crash test of drillbook: the real program (tests/crash/crash_drillbook) is
 // started again and again for two pupils, writes answers through its key
 // handling and is killed (SIGKILL) at random moments: while it starts, while
-// it writes answers, while its exit copies a few thousand records. After a
-// last clean run for each pupil, every answer record that was ever stored
-// must be in its pupil's folder with the content it was stored with; no
-// record is ever changed, half written or found in the other pupil's folder.
+// it writes answers, while its exit copies a few thousand records; now and
+// then the page is reset before an answer, and between runs a counter file
+// or both owner files are damaged as a crash or a careless hand would.
+//
+// After every run the invariant is checked: no answer record is ever replaced
+// or deleted. Every record once seen is still somewhere under DataRoot with
+// its name and content (a record's file keeps its content, or a reset has
+// moved that content into the pupil's "kaitou/ZELReset"); no record is half
+// written or in the other pupil's folder. After a last clean run for each
+// pupil, every record ever stored is in its pupil's "kaitou" or in a reset
+// folder there.
 //
 // ZEL_CRASH_SEED replays a run; ZEL_CRASH_KILLS (default 50) and
 // ZEL_CRASH_BULK (answers written before the exit-copy kills, default 1200)
@@ -58,12 +65,17 @@ class TestCrash : public QObject
     QString home_;
     QString dataRoot_;
     QRandomGenerator random_;
-    QHash<QString, QByteArray> stored_; // "<pupil>/<record name>" -> content
+    // "<pupil>/<folded record name>" -> every content seen under that name
+    QHash<QString, QSet<QByteArray>> stored_;
+    QHash<QString, QByteArray> atPath_; // record file -> its content when last seen
+    QSet<QString> emptiedByTest_;       // counter files this test emptied
     QStringList faults_;
     int runs_ = 0;
     int kills_ = 0;
+    int damages_ = 0;
     qint64 exitMs_ = 1500;     // exit with the thousands of records
     qint64 smallExitMs_ = 300; // exit with a few records
+    int resetEvery_ = 0;       // one answer in this many follows a reset (0: none)
 
 public:
     ~TestCrash() override { unmountByTest(home_); }
@@ -83,6 +95,7 @@ private:
         env.insert("ZEL_CRASH_DIGITS", p.digits);
         env.insert("ZEL_CRASH_COMMITS", QString::number(commits));
         env.insert("ZEL_CRASH_SEED", QString::number(seed));
+        env.insert("ZEL_CRASH_RESETS", QString::number(resetEvery_));
         return env;
     }
 
@@ -160,12 +173,20 @@ private:
         return -1;
     }
 
-    // Looks at every file under DataRoot: records whole and unchanged, never
-    // in the other pupil's folder; nothing empty.
+    static QString pupilKey(int pupil, const QString &name)
+    {
+        return kPupils[pupil].number + '/' + name.toCaseFolded();
+    }
+
+    // Looks at every file under DataRoot: records whole, never in the other
+    // pupil's folder, nothing empty; and no record ever replaced or deleted.
     void scan()
     {
         static const QRegularExpression recordName(QStringLiteral("^Yk361_\\d+_\\d+_\\d+\\.dat$"),
                                                    QRegularExpression::CaseInsensitiveOption);
+        QHash<QString, QSet<QByteArray>> present;
+        QHash<QString, QSet<QByteArray>> setAside;     // in a reset folder
+        QList<std::pair<QString, QByteArray>> changed; // key, earlier content
         QDirIterator it(dataRoot_, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
@@ -179,9 +200,11 @@ private:
             }
             const QByteArray content = f.readAll();
             if (content.isEmpty()) {
-                faults_ << "empty file " + path;
+                if (!emptiedByTest_.contains(path))
+                    faults_ << "empty file " + path;
                 continue;
             }
+            emptiedByTest_.remove(path);
             if (!recordName.match(name).hasMatch())
                 continue;
             const QList<QByteArray> lines = content.split('\n');
@@ -203,13 +226,80 @@ private:
                                        " in the folder of pupil " + kPupils[other].number + ": " +
                                        path;
             }
-            const QString key = kPupils[owner].number + '/' + name.toCaseFolded();
-            const auto known = stored_.constFind(key);
-            if (known == stored_.cend())
-                stored_.insert(key, content);
-            else if (known.value() != content)
-                faults_ << "record changed after it was stored: " + path;
+            const QString key = pupilKey(owner, name);
+            present[key].insert(content);
+            if (path.contains("/kaitou/ZELReset/"))
+                setAside[key].insert(content);
+            // A live record of a pupil's folder keeps its content for good;
+            // working folders hold one run's files after another's.
+            const auto before = atPath_.constFind(path);
+            const bool live =
+                    QFileInfo(path).path().endsWith("/d" + kPupils[owner].number + "/kaitou");
+            if (live && before != atPath_.cend() && before.value() != content)
+                changed.append({key, before.value()});
+            atPath_.insert(path, content);
         }
+        // A record's file in a pupil's folder gets other content only after a
+        // reset has moved the earlier content aside.
+        for (const auto &[key, earlier] : changed) {
+            if (!setAside.value(key).contains(earlier))
+                faults_ << "record replaced: " + key;
+        }
+        for (auto s = stored_.begin(); s != stored_.end(); ++s) {
+            const QSet<QByteArray> now = present.value(s.key());
+            for (auto c = s.value().begin(); c != s.value().end();) {
+                if (now.contains(*c)) {
+                    ++c;
+                    continue;
+                }
+                faults_ << "record lost after run " + QString::number(runs_) + ": " + s.key();
+                c = s.value().erase(c); // told once
+            }
+        }
+        for (auto p = present.cbegin(); p != present.cend(); ++p)
+            stored_[p.key()].unite(p.value());
+    }
+
+    // Between runs, now and then: a counter file damaged (empty, missing,
+    // negative, words, random bytes), or both owner files of the working
+    // folders emptied or removed after a killed run.
+    void damageSomething()
+    {
+        if (random_.bounded(5) != 0)
+            return;
+        if (random_.bounded(2) == 0) {
+            const Pupil &p = kPupils[random_.bounded(2)];
+            const QString counter = random_.bounded(3) == 0
+                                            ? dataRoot_ + "/kaitou/YKNo_361.dat"
+                                            : dataRoot_ + "/d" + p.number + "/kaitou/YKNo_361.dat";
+            if (!QFile::exists(counter))
+                return;
+            QByteArray junk(8 + int(random_.bounded(40)), '\0');
+            for (char &c : junk)
+                c = char(random_.bounded(256));
+            const QByteArray forms[] = {QByteArray(), " 1  0 -3 \r\n", "three answers\r\n", junk};
+            const int form = int(random_.bounded(5));
+            if (form == 4) {
+                QFile::remove(counter);
+            } else {
+                QFile f(counter);
+                if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    f.write(forms[form]);
+                if (forms[form].isEmpty())
+                    emptiedByTest_.insert(counter);
+            }
+            ++damages_;
+            return;
+        }
+        const bool remove = random_.bounded(2) == 0;
+        for (const char *folder : {"/ZELTemp/", "/kaitou/"}) {
+            const QString owner = dataRoot_ + folder + "ZelOwner.txt";
+            if (remove)
+                QFile::remove(owner);
+            else
+                QFile(owner).resize(0);
+        }
+        ++damages_;
     }
 
     void setUpProgram()
@@ -261,6 +351,9 @@ private slots:
         // its exit: they wait in the working folders.
         run(kPupils[0], bulk, Stop::AfterCommits, 0);
         scan();
+        resetEvery_ = qEnvironmentVariableIsSet("ZEL_CRASH_RESETS")
+                              ? qEnvironmentVariableIntValue("ZEL_CRASH_RESETS")
+                              : 12;
         // A clean run measures how long the exit copy takes... and is then
         // interrupted in later runs.
         bool bulkDelivered = false;
@@ -292,6 +385,8 @@ private slots:
             if (r.exitedCleanly && which == 0)
                 bulkDelivered = true;
             scan();
+            if (bulkDelivered)
+                damageSomething();
         }
 
         // Clean runs: each pupil's working files reach their folder.
@@ -302,25 +397,34 @@ private slots:
         }
 
         int losses = 0;
-        QHash<QString, QString> inFolders; // "<pupil>/<folded name>" -> path
-        for (const Pupil &p : kPupils) {
-            const QString kaitou = dataRoot_ + "/d" + p.number + "/kaitou";
-            for (const QString &n : QDir(kaitou).entryList(QDir::Files))
-                inFolders.insert(p.number + '/' + n.toCaseFolded(), kaitou + '/' + n);
+        qint64 records = 0;
+        QHash<QString, QSet<QByteArray>> inFolders; // "<pupil>/<folded name>" -> contents
+        for (int i = 0; i < 2; ++i) {
+            const QString kaitou = dataRoot_ + "/d" + kPupils[i].number + "/kaitou";
+            QDirIterator it(kaitou, {"*.dat"}, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (QFileInfo(path).path() != kaitou && !path.contains("/kaitou/ZELReset/"))
+                    continue;
+                QFile f(path);
+                if (f.open(QIODevice::ReadOnly))
+                    inFolders[pupilKey(i, it.fileName())].insert(f.readAll());
+            }
         }
         for (auto s = stored_.cbegin(); s != stored_.cend(); ++s) {
-            QFile f(inFolders.value(s.key()));
-            if (f.fileName().isEmpty() || !f.open(QIODevice::ReadOnly) ||
-                f.readAll() != s.value()) {
+            for (const QByteArray &content : s.value()) {
+                ++records;
+                if (inFolders.value(s.key()).contains(content))
+                    continue;
                 ++losses;
                 if (losses <= 20)
                     faults_ << "record lost: " + s.key();
             }
         }
-        qInfo("runs %d, kills %d, records %lld, losses %d", runs_, kills_, qint64(stored_.size()),
-              losses);
+        qInfo("runs %d, kills %d, damages %d, records %lld, losses %d", runs_, kills_, damages_,
+              records, losses);
         QVERIFY2(kills_ >= targetKills, qPrintable(QString("only %1 kills").arg(kills_)));
-        QVERIFY2(stored_.size() >= bulk, "the answers were not written");
+        QVERIFY2(records >= bulk, "the answers were not written");
         QVERIFY2(faults_.isEmpty(), qPrintable(faults_.mid(0, 30).join('\n')));
     }
 };

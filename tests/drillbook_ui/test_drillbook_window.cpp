@@ -4,6 +4,7 @@
 #include "answer/editor.h"
 #include "answer/ui/answer_box_widget.h"
 #include "answer/ui/keypad.h"
+#include "grading/answer_counter.h"
 #include "grading/records.h"
 #include "grading/tables.h"
 #include "grading/ui/problem_page.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QSet>
 #include <QShortcut>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -1180,6 +1182,61 @@ private slots:
         QCOMPARE(marksShown(), QList<int>{0});
         QCOMPARE(readAll(QDir(session->paths.sessionRecordDir).filePath("Yk361_1_0_1.dat")),
                  QByteArray("n,futuu,False,False\r\nc,futuu,False,False\r\n"));
+    }
+
+    // Answer, leave, come back, answer, reset, answer again, leave: the
+    // answers of before the reset are kept, with their names and contents,
+    // in the pupil's reset folder; the live records are the new ones.
+    void resetKeepsEarlierAnswers()
+    {
+        const QString kaitou = session->paths.userDataDir + "/kaitou";
+        openWindow();
+        press("c");
+        press("n");
+        press("書き込み"); // box 0, answer 1
+        press("n");
+        press("書き込み"); // box 1, answer 1
+        messages.script = {MsgResult::Yes};
+        QVERIFY(w->close());
+        delete w;
+        w = nullptr;
+        QVERIFY(QFile::exists(kaitou + "/Yk361_1_0_1.dat"));
+
+        grading = std::make_unique<GradingState>();
+        platform->documentsFolder = tmp->path();
+        QVERIFY(startDrillbookAs(*session, *platform, "7",
+                                 [this] { resetAnswerNumbers(*grading); }));
+        readAnswerNumbers(*grading, *session);
+        openWindow();
+        ed().selectBox(0);
+        press("c");
+        press("書き込み"); // box 0, answer 2 "cnc" (still in the working folder)
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        messages.script = {MsgResult::Yes};
+        w->menuAction("syokika")->trigger();
+        const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+        press("n");
+        press("書き込み"); // box 0, answer 1 of the new round
+        messages.script = {MsgResult::Yes};
+        QVERIFY(w->close());
+
+        const QByteArray cn = "c,futuu,False,False\r\nn,futuu,False,False\r\n";
+        QCOMPARE(readAll(kaitou + "/Yk361_1_0_1.dat"), QByteArray("n,futuu,False,False\r\n"));
+        QVERIFY(!QFile::exists(kaitou + "/Yk361_1_0_2.dat"));
+        QVERIFY(!QFile::exists(kaitou + "/Yk361_1_1_1.dat"));
+        QVERIFY(readAll(kaitou + "/YKNo_361.dat").startsWith(" 1  0  1 \r\n 1  1  0 \r\n"));
+        const QStringList sets =
+                QDir(kaitou + "/ZELReset").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(sets.size(), 1);
+        const QString stamp = sets.first().section('_', 0, 0);
+        QCOMPARE(sets.first().section('_', 1), QStringLiteral("1"));
+        const QDateTime when = QDateTime::fromString(stamp, "yyyyMMdd-HHmmss");
+        QVERIFY2(when >= before && when <= after, qPrintable(sets.first()));
+        const QString set = kaitou + "/ZELReset/" + sets.first();
+        QCOMPARE(readAll(set + "/Yk361_1_0_1.dat"), cn);
+        QCOMPARE(readAll(set + "/Yk361_1_0_2.dat"), cn + "c,futuu,False,False\r\n");
+        QCOMPARE(readAll(set + "/Yk361_1_1_1.dat"), QByteArray("n,futuu,False,False\r\n"));
+        QVERIFY(QDir(session->paths.sessionRecordDir).entryList({"*.dat"}, QDir::Files).isEmpty());
     }
 
     // "経過" shows the number of the earlier answer on display: none after

@@ -4,6 +4,7 @@
 #include "grading/checking.h"
 #include "grading/progress.h"
 #include "grading/records.h"
+#include "grading/working_owner.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 
@@ -58,7 +59,9 @@ private slots:
     void progressOnBoxNeverSelected();
     void progressMarkFollowsShownAnswer();
     void resetDeclined();
-    void resetThenCommitReplacesRecord();
+    void resetThenCommitKeepsEarlierRecords();
+    void commitNeverReplacesARecord_data();
+    void commitNeverReplacesARecord();
     void resetSaveFailureUndoes();
 };
 
@@ -395,7 +398,7 @@ void TestCommit::resetDeclined()
     QCOMPARE(readBytes(p.temp("DK361_1.dat")), before);
 }
 
-void TestCommit::resetThenCommitReplacesRecord()
+void TestCommit::resetThenCommitKeepsEarlierRecords()
 {
     Page1 p;
     p.accept(0, {plain("x")});
@@ -411,9 +414,19 @@ void TestCommit::resetThenCommitReplacesRecord()
     QVERIFY(p.state->boxStatus[1][0].extraFlag);
     QCOMPARE(fileAttributes(p.temp("DK361_1.dat")), 32);
     QVERIFY(readBytes(p.temp("DK361_1.dat")).startsWith(", 0 , 0 , 0 , 1 ,False,False,True\r\n"));
-    QVERIFY(QFile::exists(p.records("Yk361_1_0_2.dat"))); // old records are not deleted
+    // the earlier records are set aside into the pupil's reset folder
+    QVERIFY(!QFile::exists(p.records("Yk361_1_0_1.dat")));
+    QVERIFY(!QFile::exists(p.records("Yk361_1_0_2.dat")));
+    const QStringList sets =
+            QDir(p.userKaitou("ZELReset")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(sets.size(), 1);
+    QVERIFY2(sets.first().endsWith("_1"), qPrintable(sets.first()));
+    const QString set = p.userKaitou("ZELReset/" + sets.first() + "/");
+    QCOMPARE(readBytes(set + "Yk361_1_0_1.dat"), recordBytes(plain("x")));
+    QCOMPARE(readBytes(set + "Yk361_1_0_2.dat"), recordBytes(plain("y")));
     QCOMPARE(p.commit(0, plain("new")).number, 1);
     QCOMPARE(readBytes(p.records("Yk361_1_0_1.dat")), recordBytes(plain("new")));
+    QCOMPARE(readBytes(set + "Yk361_1_0_1.dat"), recordBytes(plain("x")));
     // the next run shows the new answer
     auto next = std::make_unique<GradingState>();
     readAnswerNumbers(*next, p.session); // without an owner file only the user's folder counts
@@ -422,6 +435,47 @@ void TestCommit::resetThenCommitReplacesRecord()
     readAnswerNumbers(*next, p.session);
     QCOMPARE(next->answerNumber[1][0], 1);
     QCOMPARE(findAnswerRecord(p.paths(), 1, 0, 1), p.records("Yk361_1_0_1.dat"));
+}
+
+// A record of the number about to be written is still in the working folder
+// (a reset that could not move it: the pupil's folder was out of reach). It
+// is moved into the pupil's reset folder first; while that cannot be done,
+// the new answer is not stored and the pupil is told.
+void TestCommit::commitNeverReplacesARecord_data()
+{
+    QTest::addColumn<bool>("pupilFolderThere");
+    QTest::newRow("moved aside, then stored") << true;
+    QTest::newRow("pupil's folder out of reach: not stored") << false;
+}
+
+void TestCommit::commitNeverReplacesARecord()
+{
+    QFETCH(bool, pupilFolderThere);
+    Page1 p;
+    p.accept(0, {plain("x")});
+    p.load();
+    QVERIFY(QDir().mkpath(p.paths().sessionRecordDir));
+    writeBytes(p.records("Yk361_1_0_1.dat"), recordBytes(plain("old")));
+    if (!pupilFolderThere)
+        QVERIFY(QDir(p.paths().userDataDir + "/kaitou").removeRecursively());
+
+    const CommitResult r = p.commit(0, plain("new"));
+
+    if (!pupilFolderThere) {
+        QCOMPARE(r.outcome, CommitOutcome::NotStored);
+        QCOMPARE(p.state->answerNumber[1][0], 0);
+        QCOMPARE(readBytes(p.records("Yk361_1_0_1.dat")), recordBytes(plain("old")));
+        QCOMPARE(p.msgs.texts(), QStringList{QString::fromUtf8(kRecordNotStoredMessage)});
+        return;
+    }
+    QCOMPARE(r.outcome, CommitOutcome::Stored);
+    QCOMPARE(r.number, 1);
+    QCOMPARE(readBytes(p.records("Yk361_1_0_1.dat")), recordBytes(plain("new")));
+    const QStringList sets =
+            QDir(p.userKaitou("ZELReset")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(sets.size(), 1);
+    QCOMPARE(readBytes(p.userKaitou("ZELReset/" + sets.first() + "/Yk361_1_0_1.dat")),
+             recordBytes(plain("old")));
 }
 
 void TestCommit::resetSaveFailureUndoes()

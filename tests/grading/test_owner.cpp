@@ -53,6 +53,10 @@ private slots:
     void emptyOwnerFileTakesTheOtherFoldersOwner();
     void lostOwnerFoundByTheCounterTheyContinue_data();
     void lostOwnerFoundByTheCounterTheyContinue();
+    void killedRunAfterALeaveComesBack();
+    void ownerWrittenBeforeTheFirstRecord();
+    void letterCaseNamesOnePupil_data();
+    void letterCaseNamesOnePupil();
 };
 
 void TestOwner::samePupilPicksThemUp()
@@ -84,7 +88,7 @@ void TestOwner::ownNumberExactlyAsTyped_data()
     QTest::newRow("leading zero") << "012"
                                   << "12";
     QTest::newRow("letters") << "taro"
-                             << "Taro";
+                             << "tarou";
     QTest::newRow("percent sign") << "%31"
                                   << "1";
     QTest::newRow("line end inside") << "1\n2"
@@ -426,6 +430,110 @@ void TestOwner::lostOwnerFoundByTheCounterTheyContinue()
     QCOMPARE(findAnswerRecord(owner.paths, 1, 0, 3), fx.records("Yk361_1_0_3.dat"));
     QCOMPARE(fileAttributes(fx.temp("DK361_1.dat")), 32);
     QCOMPARE(readWorkingOwner(fx.paths().sessionRecordDir).userNumber, owner.userNumber);
+}
+
+// Pupil 5 answers box 0 three times and leaves; answers it twice more and
+// the run is killed; both owner files come out empty; pupil 6 (a first
+// start) runs, then pupil 5: pupil 5's two answers come back to pupil 5.
+void TestOwner::killedRunAfterALeaveComesBack()
+{
+    LeftBehind fx;
+    const QString root = fx.paths().dataRoot;
+    Session five = fx.session;
+    five.userNumber = "5";
+    five.paths.userDataDir = root + "/d5";
+    Session six = fx.session;
+    six.userNumber = "6";
+    six.paths.userDataDir = root + "/d6";
+    QDir().mkpath(six.paths.userDataDir + "/kaitou");
+    const QString kaitou5 = five.paths.userDataDir + "/kaitou/";
+    QDir().mkpath(kaitou5);
+    for (int n = 1; n <= 3; ++n)
+        writeBytes(kaitou5 + answerRecordFileName(1, 0, n), "a,futuu,False,False\r\n");
+    writeBytes(kaitou5 + "YKNo_361.dat", " 1  0  3 \r\n 1  1  0 \r\n 1  2  0 \r\n");
+    writeBytes(fx.records("Yk361_1_0_4.dat"), "b,futuu,False,False\r\n");
+    writeBytes(fx.records("Yk361_1_0_5.dat"), "c,futuu,False,False\r\n");
+    writeBytes(fx.records("YKNo_361.dat"), " 1  0  5 \r\n 1  1  0 \r\n 1  2  0 \r\n");
+    writeBytes(fx.records("ZelOwner.txt"), "");
+    writeBytes(fx.temp("ZelOwner.txt"), "");
+
+    QList<qint64> done;
+    const ClaimReport parked = claimWorkingFolders(six, [&done](qint64 n, qint64 total) {
+        QCOMPARE(total, 3);
+        done << n;
+    });
+    QCOMPARE(parked.parked.size(), 3);
+    QCOMPARE(done, (QList<qint64>{1, 2, 3})); // the progress of a long claim
+    const ClaimReport r = claimWorkingFolders(five);
+    QCOMPARE(r.restored.size(), 3);
+    auto st = std::make_unique<GradingState>();
+    readAnswerNumbers(*st, five);
+    QCOMPARE(st->answerNumber[1][0], 5);
+    QCOMPARE(readBytes(fx.records("Yk361_1_0_5.dat")), QByteArray("c,futuu,False,False\r\n"));
+    QVERIFY(filesBelow(root + "/ZELPark").filter(".dat").isEmpty());
+}
+
+// The documents folder is full at start: no owner file can be written. The
+// run writes them before its first record once space is back, so that its
+// answers never lose their pupil; while they cannot be written, no record is
+// stored (the pupil is told as for a record that cannot be written).
+void TestOwner::ownerWrittenBeforeTheFirstRecord()
+{
+    GradingFixture fx;
+    // What a full disk does to the owner files, in a form a test can undo.
+    for (const QString &dir : {fx.paths().tempDir, fx.paths().sessionRecordDir})
+        QVERIFY(QDir().mkpath(dir + "/ZelOwner.txt/x"));
+    const ClaimReport r = claimWorkingFolders(fx.session);
+    QVERIFY(r.failed.isEmpty());
+    fx.session.workingFoldersSettled = true;
+    QVERIFY(!ensureWorkingOwner(fx.session));
+
+    for (const QString &dir : {fx.paths().tempDir, fx.paths().sessionRecordDir})
+        QVERIFY(QDir(dir + "/ZelOwner.txt").removeRecursively());
+    QVERIFY(ensureWorkingOwner(fx.session));
+    QCOMPARE(readWorkingOwner(fx.paths().sessionRecordDir).userNumber, QStringLiteral("7"));
+    QCOMPARE(readWorkingOwner(fx.paths().tempDir).userNumber, QStringLiteral("7"));
+
+    // Nothing is written while the start left another pupil's files there.
+    Session unsettled = fx.session;
+    unsettled.workingFoldersSettled = false;
+    unsettled.userNumber = "8";
+    QVERIFY(ensureWorkingOwner(unsettled));
+    QCOMPARE(readWorkingOwner(fx.paths().sessionRecordDir).userNumber, QStringLiteral("7"));
+}
+
+// "Ab" and "ab" find the same pupil folder, so they are one pupil: files
+// left by "Ab" (data on a stick) are "ab"'s, in the working folders or parked.
+void TestOwner::letterCaseNamesOnePupil_data()
+{
+    QTest::addColumn<bool>("parkedFirst"); // another pupil's start came in between
+    QTest::newRow("left in the working folders") << false;
+    QTest::newRow("parked by another pupil's start") << true;
+}
+
+void TestOwner::letterCaseNamesOnePupil()
+{
+    QFETCH(bool, parkedFirst);
+    LeftBehind fx;
+    Session upper = fx.session;
+    upper.userNumber = "Ab";
+    upper.paths.userDataDir = "/media/ZEL";
+    Session lower = upper;
+    lower.userNumber = "ab";
+    fx.leave(QString(), QString());
+    QVERIFY(writeWorkingOwner(fx.paths().tempDir, upper));
+    QVERIFY(writeWorkingOwner(fx.paths().sessionRecordDir, upper));
+    if (parkedFirst)
+        QCOMPARE(claimWorkingFolders(fx.session).parked.size(), 4);
+
+    if (!parkedFirst)
+        QVERIFY(workingFilesOwnedBy(lower));
+    const ClaimReport r = claimWorkingFolders(lower);
+    QVERIFY(r.parked.isEmpty() && r.delivered.isEmpty() && r.failed.isEmpty());
+    QCOMPARE(r.restored.size(), parkedFirst ? 4 : 0);
+    QCOMPARE(fx.workingDatCount(), 4);
+    QVERIFY(workingFilesOwnedBy(lower));
+    QVERIFY(filesBelow(fx.paths().dataRoot + "/ZELPark").filter(".dat").isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestOwner)

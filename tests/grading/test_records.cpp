@@ -1,7 +1,9 @@
 // Answer records, the counter file and page statuses: exact bytes on disk,
 // where each file is looked for, and what happens with damaged files.
 #include "fixture.h"
+#include "grading/answer_counter.h"
 #include "grading/records.h"
+#include "grading/working_owner.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 
@@ -32,6 +34,8 @@ private slots:
     void threeAnswersRestoredFromUserFolder();
     void counterReading_data();
     void counterReading();
+    void damagedCounterContinuesAfterRecords_data();
+    void damagedCounterContinuesAfterRecords();
     void counterFoundInAnyLetterCase();
     void counterIntoUserFolderOnlyWhenItExists();
     void storeFailureReported();
@@ -459,6 +463,48 @@ void TestRecords::counterReading()
     readAnswerNumbers(*fx.state, fx.session);
     QCOMPARE(fx.state->answerNumber[1][0], box0);
     QCOMPARE(fx.state->answerNumber[1][5], box5);
+}
+
+// Records 1-3 of box 0 are there, whatever the counter file says: the next
+// answer is 4, never 1 (which would replace record 1 and hide 2 and 3).
+void TestRecords::damagedCounterContinuesAfterRecords_data()
+{
+    QTest::addColumn<QByteArray>("counter");   // "<missing>": no counter file
+    QTest::addColumn<bool>("inWorkingFolder"); // records in this pupil's working folder
+    const QByteArray random("\x9a\x01\xff 1 \x00 0\xfe\x80", 11);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } counters[] = {{"empty", QByteArray()},
+                    {"missing", QByteArray("<missing>")},
+                    {"negative", QByteArray(" 1  0 -3 \r\n")},
+                    {"words", QByteArray("three answers\r\n")},
+                    {"random bytes", random},
+                    {"below the records", QByteArray(" 1  0  1 \r\n")},
+                    {"zero", QByteArray(" 1  0  0 \r\n")}};
+    for (const auto &c : counters) {
+        QTest::addRow("%s, pupil's folder", c.name) << c.bytes << false;
+        QTest::addRow("%s, working folder", c.name) << c.bytes << true;
+    }
+}
+
+void TestRecords::damagedCounterContinuesAfterRecords()
+{
+    QFETCH(QByteArray, counter);
+    QFETCH(bool, inWorkingFolder);
+    GradingFixture fx;
+    const QString dir =
+            inWorkingFolder ? fx.paths().sessionRecordDir : fx.paths().userDataDir + "/kaitou";
+    for (int n = 1; n <= 3; ++n)
+        writeBytes(dir + QStringLiteral("/Yk361_1_0_%1.dat").arg(n), "1,futuu,False,False\r\n");
+    if (inWorkingFolder)
+        QVERIFY(writeWorkingOwner(fx.paths().sessionRecordDir, fx.session));
+    if (counter != "<missing>")
+        writeBytes(dir + "/YKNo_361.dat", counter);
+    readAnswerNumbers(*fx.state, fx.session);
+    QCOMPARE(fx.state->answerNumber[1][0], 3);
+    QCOMPARE(fx.state->answerNumber[1][5], 0);
 }
 
 // The user's counter file is found whatever the letter case of its folder

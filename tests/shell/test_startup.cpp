@@ -53,6 +53,7 @@ private slots:
     void guidebookHasNoCounters();
     void missingExplanationTableContinues();
     void noDataRootEnds();
+    void copyLeftoversGoAtTheNextStart();
     void userNumberOk_data();
     void userNumberOk();
     void userNumberLimit_data();
@@ -280,6 +281,29 @@ void TestStartup::noDataRootEnds()
     QCOMPARE(run.dialogShown, 0);
     QCOMPARE(fx.messages.shown.size(), 1);
     QVERIFY(fx.messages.shown.first().text.startsWith(" My Documents に書き込みができません。"));
+}
+
+// An exit copy cut short (the medium unmounted in the middle) leaves its
+// temporary files; the next start that sees the medium removes them, and
+// nothing else.
+void TestStartup::copyLeftoversGoAtTheNextStart()
+{
+    ShellFixture fx;
+    fx.writeData("CDFD.dat", "No,No\r\n");
+    const QString pupil = fx.documents + "/ZelSoft3/d12";
+    const QStringList leftovers = {pupil + "/data/.zelcopy.2147480000.1.tmp",
+                                   pupil + "/kaitou/.zelcopy.2147480000.2.tmp"};
+    const QString record = pupil + "/kaitou/Yk361_1_0_1.dat";
+    for (const QString &path : leftovers + QStringList{record}) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("1,futuu,False,False\r\n");
+    }
+    QCOMPARE(runStartup(fx, ProgramKind::Drillbook, "12").outcome, StartupOutcome::Continue);
+    for (const QString &path : leftovers)
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+    QVERIFY(QFile::exists(record));
 }
 
 void TestStartup::userNumberOk_data()

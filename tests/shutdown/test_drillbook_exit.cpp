@@ -3,6 +3,7 @@
 #include "../common/file_tree.h"
 #include "exit_fixture.h"
 
+#include "grading/answer_counter.h"
 #include "grading/records.h"
 #include "grading/tables.h"
 #include "grading/working_owner.h"

@@ -1,6 +1,8 @@
 // Leaving drillbook: questions, medium check, copy into the pupil's folder,
 // counter file, clean-up, and what happens when the copy goes wrong.
 #include "exit_fixture.h"
+
+#include <QDateTime>
 #include "private_mounts.h"
 
 #include <QCoreApplication>
@@ -21,6 +23,8 @@ private slots:
     void answeringNoOrCancelKeepsEverything_data();
     void answeringNoOrCancelKeepsEverything();
     void copiesChangedStatusesAndAllRecords();
+    void earlierRecordIsSetAsideNotReplaced_data();
+    void earlierRecordIsSetAsideNotReplaced();
     void nothingChangedShowsNoWindowAndLeavesCounter();
     void percentages_data();
     void percentages();
@@ -136,6 +140,44 @@ void TestExit::copiesChangedStatusesAndAllRecords()
     QCOMPARE(f.progress.closed, 1);
     QCOMPARE(f.unloads, 1);
     QCOMPARE(f.lights, (QList<bool>{true, false}));
+}
+
+// The pupil's folder holds a record of the same name (an answer of before a
+// reset that could not be moved then): a different one is moved into
+// kaitou/ZELReset/<time>_<page>/ before the copy takes its place; the same
+// one is simply copied again.
+void TestExit::earlierRecordIsSetAsideNotReplaced_data()
+{
+    QTest::addColumn<bool>("sameContent");
+    QTest::newRow("another answer: set aside") << false;
+    QTest::newRow("the same answer: nothing to keep") << true;
+}
+
+void TestExit::earlierRecordIsSetAsideNotReplaced()
+{
+    QFETCH(bool, sameContent);
+    ExitFixture f;
+    f.answer(1, 3, 1, "n,futuu,False,False\r\n");
+    const QByteArray earlier = sameContent ? readBytes(f.rec("Yk361_1_3_1.dat"))
+                                           : QByteArray("e,futuu,False,False\r\n");
+    QVERIFY(writeBytes(f.userKaitou("Yk361_1_3_1.dat"), earlier));
+    f.messages.script = {MsgResult::Yes};
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+
+    const ExitResult r = runExit(f.ctx);
+
+    QVERIFY(r.close && r.kept.isEmpty());
+    QCOMPARE(readBytes(f.userKaitou("Yk361_1_3_1.dat")), QByteArray("n,futuu,False,False\r\n1"));
+    const QString resets = f.userKaitou("ZELReset");
+    const QStringList sets = QDir(resets).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(sets.size(), sameContent ? 0 : 1);
+    if (sameContent)
+        return;
+    const QDateTime when =
+            QDateTime::fromString(sets.first().section('_', 0, 0), "yyyyMMdd-HHmmss");
+    QVERIFY2(when >= before && when <= QDateTime::currentDateTime(), qPrintable(sets.first()));
+    QCOMPARE(sets.first().section('_', 1), QStringLiteral("1"));
+    QCOMPARE(readBytes(resets + "/" + sets.first() + "/Yk361_1_3_1.dat"), earlier);
 }
 
 void TestExit::nothingChangedShowsNoWindowAndLeavesCounter()

@@ -1,5 +1,6 @@
 // Practice questions, judging, records and the practice page's commands.
 #include "grading/records.h"
+#include "grading/working_owner.h"
 #include "grading/tables.h"
 #include "platform/busy_pointer.h"
 #include "platform/files.h"
