@@ -1,5 +1,6 @@
 #include "grading/answer_counter.h"
 
+#include "grading/content_names.h"
 #include "grading/paths_util.h"
 #include "grading/records.h"
 #include "platform/files.h"
@@ -52,7 +53,7 @@ QStringList listAnswerRecords(const QString &dir)
 {
     if (dir.isEmpty())
         return {};
-    return listMatching(dir, QStringLiteral("Yk%1_*.dat").arg(QLatin1String(kChapterCode)));
+    return listMatching(dir, answerRecordPrefix(kProblemChapter) + QStringLiteral("*.dat"));
 }
 
 void addRecordNumbers(const QStringList &names, RecordNumbers &out)
