@@ -9,6 +9,7 @@
 #include "grading/page_data.h"
 #include "grading/records.h"
 #include "grading/tables.h"
+#include "grading/value_check.h"
 #include "grading/ui/page_widgets.h"
 #include "platform/busy_pointer.h"
 #include "platform/files.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -233,7 +235,7 @@ bool sameCells(const std::vector<AnswerCell> &a, const std::vector<AnswerCell> &
     return true;
 }
 
-void typeAndJudge(const PageDescription &page, Reporter &report)
+void typeAndJudge(const PageDescription &page, Reporter &report, Reporter &hint)
 {
     QTemporaryDir dir;
     auto state = std::make_unique<GradingState>();
@@ -244,6 +246,7 @@ void typeAndJudge(const PageDescription &page, Reporter &report)
     }
     for (size_t b = 0; b < page.boxes.size(); ++b) {
         const PageBox &box = page.boxes[b];
+        std::optional<std::vector<AnswerCell>> firstAccepted;
         auto judge = [&](const CellNotation &n, bool expectCorrect, const QString &what) {
             QString refused;
             const std::vector<AnswerCell> typed = typeIntoBox(page, int(b), n.cells, &refused);
@@ -262,6 +265,25 @@ void typeAndJudge(const PageDescription &page, Reporter &report)
                 return;
             }
             const bool correct = checkAnswer(*state, page.number, int(b), typed);
+            const std::span<const AnswerCell> cells(typed.data(), typed.size());
+            if (!expectCorrect && !correct &&
+                sameValueAsAccepted(*state, page.number, int(b), cells))
+                hint(n.line, n.column,
+                     QStringLiteral("テスト「%1」は解答欄 %2 の正解と同じ値です"
+                                    "（受け付ける形が足りないかもしれません）")
+                             .arg(n.text)
+                             .arg(b + 1));
+            if (expectCorrect && firstAccepted) {
+                const std::span<const AnswerCell> first(firstAccepted->data(),
+                                                        firstAccepted->size());
+                if (valueOf(first) && valueOf(cells) && !sameValue(first, cells))
+                    hint(n.line, n.column,
+                         QStringLiteral("正解「%1」は解答欄 %2 の最初の正解と値が違います")
+                                 .arg(n.text)
+                                 .arg(b + 1));
+            } else if (expectCorrect) {
+                firstAccepted = typed;
+            }
             if (correct != expectCorrect)
                 report(n.line, n.column,
                        QStringLiteral("%1「%2」は解答欄 %3 で%4と判定されます（期待は%5）")
@@ -353,6 +375,7 @@ PageCheckResult checkPageFile(const QString &path, const PageCheckOptions &optio
 {
     PageCheckResult result;
     Reporter report(path, result.problems);
+    Reporter hint(path, result.hints);
     PageReadResult read = readPageFile(path);
     for (const PageProblem &p : read.problems)
         report(p.line, p.column, p.message);
@@ -382,7 +405,7 @@ PageCheckResult checkPageFile(const QString &path, const PageCheckOptions &optio
         }
     }
 
-    typeAndJudge(page, report);
+    typeAndJudge(page, report, hint);
 
     if (options.render) {
         const QFileInfo info(path);

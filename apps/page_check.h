@@ -22,6 +22,10 @@ struct PageCheckOptions
 struct PageCheckResult
 {
     QStringList problems; // "file:line:column: message"
+    // "file:line:column: message" of what is worth a look but not wrong: a
+    // question test expected wrong that is equal in value to an accepted
+    // answer, accepted answers of one box that differ in value.
+    QStringList hints;
     QStringList written;  // the pictures written
     PageDescription page; // as read (empty when it could not be)
     bool ok() const { return problems.isEmpty(); }

@@ -53,6 +53,8 @@ int main(int argc, char *argv[])
         const PageCheckResult r = checkPageFile(file, options);
         for (const QString &p : r.problems)
             err << p << '\n';
+        for (const QString &h : r.hints)
+            err << h << '\n';
         for (const QString &w : r.written)
             out << QStringLiteral("書きました: ") << w << '\n';
         if (!r.ok()) {

@@ -89,6 +89,11 @@ private slots:
         QFile pdf(options.renderDir + "/PG361_1.pdf");
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");
+        // the tests of √128, √63/2, 6√7/4 and √244 expect wrong on purpose:
+        // equal in value, so the check hints at them without failing
+        QCOMPARE(r.hints.size(), 4);
+        QVERIFY2(r.hints.first().contains(QStringLiteral("「√[128]」は解答欄 5 の正解と同じ値")),
+                 qPrintable(r.hints.first()));
     }
 
     void theSmallPagePasses()
@@ -100,6 +105,14 @@ private slots:
         options.render = false;
         const PageCheckResult r = checkPageFile(path, options);
         QVERIFY2(r.ok(), qPrintable(r.problems.join('\n')));
+        // 3/2 is not 2√3, and √12 is 2√3 in another form: hints, not problems
+        QCOMPARE(r.hints.size(), 2);
+        QVERIFY2(r.hints[0].contains(QStringLiteral(":4:")) &&
+                         r.hints[0].contains(QStringLiteral("最初の正解と値が違います")),
+                 qPrintable(r.hints[0]));
+        QVERIFY2(r.hints[1].contains(QStringLiteral(":5:")) &&
+                         r.hints[1].contains(QStringLiteral("「√[12]」は解答欄 1 の正解と同じ値")),
+                 qPrintable(r.hints[1]));
     }
 
     void brokenPages_data()
