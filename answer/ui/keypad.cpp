@@ -1,9 +1,11 @@
 #include "answer/ui/keypad.h"
 
+#include "platform/app_setup.h"
 #include "platform/colour_ui.h"
 #include "platform/files.h"
 #include "platform/twips.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QHash>
 #include <QIcon>
@@ -62,6 +64,28 @@ QString sharedKeyStyle()
     return sheet;
 }
 
+// Gives a bar its keys' style sheet when it is first polished (just before
+// it first shows). Until then its keys carry no sheet: a bar is made apart
+// and then moved into its panel, and moving keys that have a sheet makes
+// Qt work out every key's style again.
+class SheetOnPolish : public QObject
+{
+public:
+    explicit SheetOnPolish(QWidget *bar) : QObject(bar) { bar->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            watched->removeEventFilter(this);
+            static const QString sheet = sharedKeyStyle();
+            static_cast<QWidget *>(watched)->setStyleSheet(sheet);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 QWidget *makeBar(int heightTwips)
 {
     auto *bar = new QWidget;
@@ -70,9 +94,8 @@ QWidget *makeBar(int heightTwips)
     QPalette pal = bar->palette();
     pal.setColor(QPalette::Window, QColor(0, 64, 64)); // &H404000
     bar->setPalette(pal);
-    static const QString sheet = sharedKeyStyle();
-    bar->setStyleSheet(sheet);
     bar->setProperty(kSharedKeyStyleProperty, true);
+    new SheetOnPolish(bar);
     return bar;
 }
 
@@ -271,7 +294,7 @@ QPushButton *Keypad::addKey(QWidget *bar, const QString &name, const QString &ca
 {
     auto *b = new QPushButton(caption, bar);
     b->setGeometry(px(leftTwips), px(topTwips), px(wTwips), px(hTwips));
-    QFont f(kKeyFont);
+    QFont f(installedFamily(kKeyFont));
     f.setBold(bold);
     f.setPointSizeF(points);
     b->setFont(f);

@@ -1,5 +1,6 @@
 #include "grading/ui/page_widgets.h"
 
+#include "platform/app_setup.h"
 #include "grading/ui/page_shapes.h"
 #include "platform/colour_ui.h"
 #include "platform/twips.h"
@@ -243,7 +244,7 @@ PageContent buildPageContent(QWidget *page, const PageDescription &description)
 
 QFont pageFont(const PageDescription &description)
 {
-    QFont f(description.font);
+    QFont f(installedFamily(description.font));
     f.setPointSizeF(description.fontSize);
     f.setBold(true);
     return f;

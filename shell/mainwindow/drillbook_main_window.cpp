@@ -1,5 +1,6 @@
 #include "shell/mainwindow/drillbook_main_window.h"
 
+#include "platform/app_setup.h"
 #include "answer/editor.h"
 #include "answer/ui/answer_box_widget.h"
 #include "answer/ui/keypad.h"
@@ -206,7 +207,7 @@ void DrillbookMainWindow::buildBars()
             {"Command5", "経過", 6900, 1215, 420, "今までの解答の経過を表示します。"},
             {"Command6", "終了", 8160, 1215, 420, nullptr},
     };
-    QFont bf(QStringLiteral("ＭＳ Ｐ明朝"));
+    QFont bf(installedFamily(QStringLiteral("ＭＳ Ｐ明朝")));
     bf.setPointSizeF(14.25);
     bf.setBold(true);
     int pageIndex = 0;

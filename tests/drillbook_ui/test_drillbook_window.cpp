@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QAccessible>
 #include <QApplication>
+#include <QFontInfo>
 #include <QSet>
 #include <QShortcut>
 #include <QDateTime>
@@ -278,7 +279,8 @@ private slots:
         QCOMPARE(b->isEnabled(), enabled);
         QCOMPARE(b->toolTip(), name == "Command5" ? tip + QStringLiteral("（Ctrl+K）") : tip);
         QVERIFY(!b->accessibleName().isEmpty());
-        QCOMPARE(b->font().family(), QStringLiteral("ＭＳ Ｐ明朝"));
+        QCOMPARE(QFontInfo(b->font()).family(),
+                 QFontInfo(QFont(QStringLiteral("ＭＳ Ｐ明朝"))).family());
         QCOMPARE(b->font().pointSizeF(), 14.25);
         QVERIFY(b->font().bold());
         QCOMPARE(b->property("bgr").toUInt(), name == "Command1" ? 0xC0FFFFu : 0xC0C0C0u);
@@ -628,7 +630,8 @@ private slots:
         QCOMPARE(label->pos(), QPoint(px(twips.x()), px(twips.y())));
         QCOMPARE(label->palette().color(QPalette::WindowText), colour);
         QVERIFY(label->font().bold());
-        QCOMPARE(label->font().family(), QStringLiteral("ＭＳ Ｐ明朝"));
+        QCOMPARE(QFontInfo(label->font()).family(),
+                 QFontInfo(QFont(QStringLiteral("ＭＳ Ｐ明朝"))).family());
         if (wrapWidth == 0) {
             QCOMPARE(label->font().pointSizeF(), points);
             return;
@@ -694,7 +697,8 @@ private slots:
         QVERIFY(notice.message()->font().bold());
         QCOMPARE(notice.okButton()->text(), QStringLiteral("OK"));
         QCOMPARE(notice.okButton()->geometry(), QRect(px(1680), px(3540), px(1935), px(495)));
-        QCOMPARE(notice.okButton()->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(QFontInfo(notice.okButton()->font()).family(),
+                 QFontInfo(QFont(QStringLiteral("ＭＳ Ｐゴシック"))).family());
         QCOMPARE(notice.okButton()->font().pointSizeF(), 12.0);
         QVERIFY(notice.okButton()->font().bold());
         notice.show();

@@ -1,5 +1,7 @@
 // The explanation window, term windows and index window driven the way the
 // pupil drives them, with RTF documents in temporary document folders.
+#include "platform/app_setup.h"
+
 #include <QPointer>
 #include <QtTest>
 #include <QApplication>
@@ -620,7 +622,7 @@ private slots:
             QVERIFY(w->font().bold());
         }
         if (qobject_cast<QAbstractButton *>(w) && points > 0)
-            QCOMPARE(w->font().family(), u("ＭＳ Ｐ明朝"));
+            QCOMPARE(w->font().family(), installedFamily(u("ＭＳ Ｐ明朝")));
         if (colour.isValid()) {
             QPalette::ColorRole role = QPalette::Window;
             if (qobject_cast<QLabel *>(w))
