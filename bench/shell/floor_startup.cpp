@@ -101,7 +101,8 @@ public:
     {
         setWindowTitle(QStringLiteral("   ユーザ名"));
         auto *label1 = new QLabel(
-                QStringLiteral("あなたを特定するための番号（生徒番号など何でもよい）を入れてください"),
+                QStringLiteral(
+                        "あなたを特定するための番号（生徒番号など何でもよい）を入れてください"),
                 this);
         label1->setWordWrap(true);
         label1->setFont(faceOf(kMincho, 11.25, false));
@@ -109,8 +110,8 @@ public:
         field = new QLineEdit(this);
         field->setMaxLength(50);
         field->setFont(faceOf(kGothic, 14.25));
-        auto *label3 =
-                new QLabel(QStringLiteral("注意：２度目以降は、同じ番号を使い続けてください。"), this);
+        auto *label3 = new QLabel(
+                QStringLiteral("注意：２度目以降は、同じ番号を使い続けてください。"), this);
         label3->setWordWrap(true);
         label3->setFont(faceOf(kMincho, 11.25, false));
         setTextColour(label3, QColor(255, 0, 0));
@@ -263,8 +264,8 @@ public:
         top += 480 + 2700 + 360;
         text(QStringLiteral("２つのポイント。"), 600, top, QColor(0, 0, 255), 15.75);
         top += 480;
-        text(QStringLiteral("この教材ソフトを使うには、次の２つのポイントを理解してください。"), 600,
-             top, QColor(255, 0, 0), 12);
+        text(QStringLiteral("この教材ソフトを使うには、次の２つのポイントを理解してください。"),
+             600, top, QColor(255, 0, 0), 12);
         top += 540;
         text(QStringLiteral("１．　説明の見方"), 960, top, Qt::black, 14.25);
         text(QStringLiteral("←　この部分をクリックしてください。"), 4200, top, Qt::black, 12);
@@ -331,11 +332,11 @@ QWidget *buttonBar(QWidget *parent)
     bar->setPalette(pal);
     auto *frame = new QWidget(bar);
     frame->setFixedSize(px(9435), px(555));
-    frame->setStyleSheet(QStringLiteral(
-            "QPushButton { background-color: #c0c0c0; color: black;"
-            " border: 1px solid #606060; padding: 0px; }"
-            " QPushButton:pressed { border: 2px inset #404040; }"
-            " QPushButton[lit=\"true\"] { background-color: #ffffc0; }"));
+    frame->setStyleSheet(
+            QStringLiteral("QPushButton { background-color: #c0c0c0; color: black;"
+                           " border: 1px solid #606060; padding: 0px; }"
+                           " QPushButton:pressed { border: 2px inset #404040; }"
+                           " QPushButton[lit=\"true\"] { background-color: #ffffc0; }"));
     const struct
     {
         const char *caption;
