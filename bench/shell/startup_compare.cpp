@@ -12,6 +12,8 @@
 // phases the programs' probe prints: the user-number dialog painted (the
 // number is typed only then), the main window painted. drillbook's
 // wall time is also given less its one-second splash.
+#include "../common/alternating_runs.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QString>
@@ -69,11 +71,6 @@ struct Program
     double lessWallMs; // left out of the wall time for the ratio
     std::vector<Sample> samples;
 };
-
-double msOf(const timeval &t)
-{
-    return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
-}
 
 // The caller's environment with a fresh home folder (and the XDG folders in
 // it) and, for the programs, the probe's user number.
@@ -184,15 +181,6 @@ bool runOnce(Program &program, Sample *out)
     return true;
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 Sample medians(const Program &p)
 {
     std::vector<double> wall, cpu, mem, dialog, main;
@@ -207,11 +195,6 @@ Sample medians(const Program &p)
     }
     return Sample{median(wall), median(cpu), median(mem), dialog.empty() ? -1 : median(dialog),
                   main.empty() ? -1 : median(main)};
-}
-
-double ratio(double a, double b)
-{
-    return b > 0 ? a / b : 0;
 }
 
 } // namespace
@@ -238,16 +221,9 @@ int main(int argc, char **argv)
             "platform: %s (DISPLAY=%s), %d runs of each, alternated, fresh home folder per run\n",
             platform && *platform ? platform : "Qt default", display ? display : "unset", runs);
 
-    for (int round = 0; round <= runs; ++round) { // round 0: warm-up, not recorded
-        for (Program &p : programs) {
-            Sample s;
-            if (!runOnce(p, &s)) {
-                std::fprintf(stderr, "%s did not start and quit cleanly\n", p.path.c_str());
-                return 1;
-            }
-            if (round > 0)
-                p.samples.push_back(s);
-        }
+    if (const Program *failed = runAlternated(programs, runs, runOnce)) {
+        std::fprintf(stderr, "%s did not start and quit cleanly\n", failed->path.c_str());
+        return 1;
     }
 
     const Sample base = medians(programs.front());
