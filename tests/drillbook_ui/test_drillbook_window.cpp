@@ -1,6 +1,7 @@
 // drillbook's main window and problem page, driven offscreen with the
 // chapter's content: bars, menus, the page fill, typing, writing and checking,
 // progress, reset, the notice and the hot spots.
+#include "../common/file_bytes.h"
 #include "answer/editor.h"
 #include "answer/ui/answer_box_widget.h"
 #include "answer/ui/keypad.h"
@@ -54,20 +55,6 @@ QString runtimeDir()
     return qEnvironmentVariable("ZEL_RUNTIME_DIR");
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return f.write(bytes) == bytes.size();
-}
-
 QString firstAlternative(int box)
 {
     QDir d(runtimeDir() + "/CDROM/data");
@@ -116,12 +103,12 @@ class TestDrillbookWindow : public QObject
         const QString kaitou = session->paths.userDataDir + "/kaitou";
         for (int b = 0; b < perBox.size(); ++b) {
             for (int n = 1; n <= perBox[b].size(); ++n)
-                QVERIFY(writeAll(QDir(kaitou).filePath(answerRecordFileName(1, b, n)),
-                                 perBox[b][n - 1]));
+                QVERIFY(writeBytes(QDir(kaitou).filePath(answerRecordFileName(1, b, n)),
+                                   perBox[b][n - 1]));
             numbers->answerNumber[1][b] = int(perBox[b].size());
         }
-        QVERIFY(writeAll(QDir(kaitou).filePath(answerCounterFileName()),
-                         formatAnswerCounterFile(*numbers)));
+        QVERIFY(writeBytes(QDir(kaitou).filePath(answerCounterFileName()),
+                           formatAnswerCounterFile(*numbers)));
     }
 
     // The window as start-up opens it, with its page filled.
@@ -468,7 +455,7 @@ private slots:
 
     void exitDeclinedKeepsEverything()
     {
-        storeInUserFolder({{readAll(firstAlternative(0))}});
+        storeInUserFolder({{readBytes(firstAlternative(0))}});
         openWindow();
         QCOMPARE(marksShown(), QList<int>{0});
         messages.script = {MsgResult::No};
@@ -489,10 +476,10 @@ private slots:
         QVERIFY(w->close());
         QVERIFY(!w->isVisible());
         const QString kaitou = session->paths.userDataDir + "/kaitou";
-        QCOMPARE(readAll(kaitou + "/Yk361_1_0_1.dat"),
+        QCOMPARE(readBytes(kaitou + "/Yk361_1_0_1.dat"),
                  QByteArray("c,futuu,False,False\r\nn,futuu,False,False\r\n"));
         // the counter file names answer 1 of box 0 of page 1
-        const QByteArray counter = readAll(kaitou + "/YKNo_361.dat");
+        const QByteArray counter = readBytes(kaitou + "/YKNo_361.dat");
         QVERIFY2(counter.startsWith(" 1  0  1 \r\n"), counter.constData());
         QVERIFY(counter.contains(" 1  1  0 \r\n"));
         QVERIFY(QDir(session->paths.sessionRecordDir).entryList({"*.dat"}, QDir::Files).isEmpty());
@@ -678,13 +665,13 @@ private slots:
         QTest::addColumn<int>("focus");
         QTest::newRow("nothing stored") << QList<QList<QByteArray>>() << QList<int>() << 0;
         QTest::newRow("0 and 1 right, 2 wrong")
-                << QList<QList<QByteArray>>{{readAll(firstAlternative(0))},
-                                            {readAll(firstAlternative(1))},
+                << QList<QList<QByteArray>>{{readBytes(firstAlternative(0))},
+                                            {readBytes(firstAlternative(1))},
                                             {kWrong}}
                 << QList<int>{0, 1} << 2;
         QTest::newRow("latest answer counts")
-                << QList<QList<QByteArray>>{{readAll(firstAlternative(0)), kWrong}} << QList<int>()
-                << 0;
+                << QList<QList<QByteArray>>{{readBytes(firstAlternative(0)), kWrong}}
+                << QList<int>() << 0;
     }
 
     void fillFromStoredAnswers()
@@ -705,11 +692,11 @@ private slots:
     {
         // the pupil's saved statuses: box 3 answered correctly once; its
         // record is gone; box 0 has a wrong latest answer
-        QByteArray status = readAll(runtimeDir() + "/CDROM/data/DK361_1.dat");
+        QByteArray status = readBytes(runtimeDir() + "/CDROM/data/DK361_1.dat");
         QList<QByteArray> lines = status.split('\n');
         lines[3] = "A4, 0 , 0 , 0 , 1 ,True,True,False\r";
         lines[0] = "A1, 0 , 0 , 0 , 2 ,True,True,False\r";
-        QVERIFY(writeAll(session->paths.userDataDir + "/data/DK361_1.dat", lines.join('\n')));
+        QVERIFY(writeBytes(session->paths.userDataDir + "/data/DK361_1.dat", lines.join('\n')));
         storeInUserFolder({{kWrong}});
         openWindow();
         QCOMPARE(marksShown(), QList<int>{3});
@@ -722,7 +709,7 @@ private slots:
     {
         QList<QList<QByteArray>> all;
         for (int b = 0; b < 8; ++b)
-            all << QList<QByteArray>{readAll(firstAlternative(b))};
+            all << QList<QByteArray>{readBytes(firstAlternative(b))};
         storeInUserFolder(all);
 
         QElapsedTimer clock;
@@ -760,7 +747,7 @@ private slots:
     {
         QList<QList<QByteArray>> all;
         for (int b = 0; b < 8; ++b)
-            all << QList<QByteArray>{readAll(firstAlternative(b))};
+            all << QList<QByteArray>{readBytes(firstAlternative(b))};
         storeInUserFolder(all);
         int notices = 0;
         bool marksSetWhenShown = false;
@@ -868,18 +855,18 @@ private slots:
     {
         QFETCH(QString, path);
         const QString kaitou = session->paths.userDataDir + "/kaitou";
-        QVERIFY(writeAll(kaitou + "/Yk361_1_0_1.dat", "z,futuu,False,False\r\n"));
-        QVERIFY(writeAll(kaitou + "/YKNo_361.dat", " 1  0  1 \r\n"));
+        QVERIFY(writeBytes(kaitou + "/Yk361_1_0_1.dat", "z,futuu,False,False\r\n"));
+        QVERIFY(writeBytes(kaitou + "/YKNo_361.dat", " 1  0  1 \r\n"));
         const QString five = session->paths.dataRoot + "/d5";
         for (const char *sub : {"/data", "/kaitou"})
             QDir().mkpath(five + sub);
         const QString work = session->paths.sessionRecordDir;
-        QVERIFY(writeAll(work + "/Yk361_1_0_1.dat",
-                         "c,futuu,False,False\r\nn,futuu,False,False\r\n"));
-        QVERIFY(writeAll(work + "/Yk361_1_1_1.dat", "q,futuu,False,False\r\n"));
-        QVERIFY(writeAll(work + "/YKNo_361.dat", " 1  0  1 \r\n 1  1  1 \r\n"));
+        QVERIFY(writeBytes(work + "/Yk361_1_0_1.dat",
+                           "c,futuu,False,False\r\nn,futuu,False,False\r\n"));
+        QVERIFY(writeBytes(work + "/Yk361_1_1_1.dat", "q,futuu,False,False\r\n"));
+        QVERIFY(writeBytes(work + "/YKNo_361.dat", " 1  0  1 \r\n 1  1  1 \r\n"));
         const QByteArray fiveStatus = "A1, 0 , 0 , 0 , 1 ,True,True,True\r\n";
-        QVERIFY(writeAll(session->paths.tempDir + "/DK361_1.dat", fiveStatus));
+        QVERIFY(writeBytes(session->paths.tempDir + "/DK361_1.dat", fiveStatus));
         QVERIFY(setArchiveBit(session->paths.tempDir + "/DK361_1.dat", true));
         Session owner;
         owner.userNumber = "5";
@@ -917,24 +904,25 @@ private slots:
         }
         QTRY_VERIFY(!w->isVisible());
 
-        QCOMPARE(readAll(kaitou + "/Yk361_1_0_1.dat"), QByteArray("z,futuu,False,False\r\n"));
+        QCOMPARE(readBytes(kaitou + "/Yk361_1_0_1.dat"), QByteArray("z,futuu,False,False\r\n"));
         QVERIFY(!QFile::exists(kaitou + "/Yk361_1_1_1.dat"));
-        QVERIFY(readAll(session->paths.userDataDir + "/data/DK361_1.dat") != fiveStatus);
-        QCOMPARE(readAll(five + "/data/DK361_1.dat"), fiveStatus);
+        QVERIFY(readBytes(session->paths.userDataDir + "/data/DK361_1.dat") != fiveStatus);
+        QCOMPARE(readBytes(five + "/data/DK361_1.dat"), fiveStatus);
         if (path == "P1") {
-            const QByteArray second = readAll(kaitou + "/Yk361_1_0_2.dat");
+            const QByteArray second = readBytes(kaitou + "/Yk361_1_0_2.dat");
             QVERIFY2(second.startsWith("z,futuu") && second.contains("c,futuu"),
                      second.constData());
-            QVERIFY(readAll(kaitou + "/YKNo_361.dat").startsWith(" 1  0  2 \r\n"));
+            QVERIFY(readBytes(kaitou + "/YKNo_361.dat").startsWith(" 1  0  2 \r\n"));
         }
-        QCOMPARE(readAll(five + "/kaitou/Yk361_1_0_1.dat"),
+        QCOMPARE(readBytes(five + "/kaitou/Yk361_1_0_1.dat"),
                  QByteArray("c,futuu,False,False\r\nn,futuu,False,False\r\n"));
-        QCOMPARE(readAll(five + "/kaitou/Yk361_1_1_1.dat"), QByteArray("q,futuu,False,False\r\n"));
+        QCOMPARE(readBytes(five + "/kaitou/Yk361_1_1_1.dat"),
+                 QByteArray("q,futuu,False,False\r\n"));
     }
 
     void pageButtonRereadsAndDiscardsEdits()
     {
-        storeInUserFolder({{readAll(firstAlternative(0))}});
+        storeInUserFolder({{readBytes(firstAlternative(0))}});
         openWindow();
         QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("cn"));
         ed().selectBox(0);
@@ -1104,7 +1092,7 @@ private slots:
 
     void progressSteps()
     {
-        storeInUserFolder({{}, {}, {kWrong, readAll(firstAlternative(2)), kWrong}});
+        storeInUserFolder({{}, {}, {kWrong, readBytes(firstAlternative(2)), kWrong}});
         openWindow();
         QCOMPARE(ed().currentBox(1), 0);
         QPushButton *keika = w->button("Command5");
@@ -1129,7 +1117,7 @@ private slots:
 
     void progressOfABoxNeverSelected()
     {
-        storeInUserFolder({{readAll(firstAlternative(0)), kWrong}, {kWrong}});
+        storeInUserFolder({{readBytes(firstAlternative(0)), kWrong}, {kWrong}});
         openWindow();
         QPushButton *keika = w->button("Command5");
         // box 0 is current from the start: its view starts at answer 1
@@ -1154,7 +1142,7 @@ private slots:
 
     void resetAsksFirst()
     {
-        storeInUserFolder({{readAll(firstAlternative(0))}, {readAll(firstAlternative(1))}});
+        storeInUserFolder({{readBytes(firstAlternative(0))}, {readBytes(firstAlternative(1))}});
         openWindow();
         QCOMPARE(marksShown(), (QList<int>{0, 1}));
         messages.script = {MsgResult::No};
@@ -1180,7 +1168,7 @@ private slots:
         press("c");
         press("書き込み");
         QCOMPARE(marksShown(), QList<int>{0});
-        QCOMPARE(readAll(QDir(session->paths.sessionRecordDir).filePath("Yk361_1_0_1.dat")),
+        QCOMPARE(readBytes(QDir(session->paths.sessionRecordDir).filePath("Yk361_1_0_1.dat")),
                  QByteArray("n,futuu,False,False\r\nc,futuu,False,False\r\n"));
     }
 
@@ -1221,10 +1209,10 @@ private slots:
         QVERIFY(w->close());
 
         const QByteArray cn = "c,futuu,False,False\r\nn,futuu,False,False\r\n";
-        QCOMPARE(readAll(kaitou + "/Yk361_1_0_1.dat"), QByteArray("n,futuu,False,False\r\n"));
+        QCOMPARE(readBytes(kaitou + "/Yk361_1_0_1.dat"), QByteArray("n,futuu,False,False\r\n"));
         QVERIFY(!QFile::exists(kaitou + "/Yk361_1_0_2.dat"));
         QVERIFY(!QFile::exists(kaitou + "/Yk361_1_1_1.dat"));
-        QVERIFY(readAll(kaitou + "/YKNo_361.dat").startsWith(" 1  0  1 \r\n 1  1  0 \r\n"));
+        QVERIFY(readBytes(kaitou + "/YKNo_361.dat").startsWith(" 1  0  1 \r\n 1  1  0 \r\n"));
         const QStringList sets =
                 QDir(kaitou + "/ZELReset").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(sets.size(), 1);
@@ -1233,9 +1221,9 @@ private slots:
         const QDateTime when = QDateTime::fromString(stamp, "yyyyMMdd-HHmmss");
         QVERIFY2(when >= before && when <= after, qPrintable(sets.first()));
         const QString set = kaitou + "/ZELReset/" + sets.first();
-        QCOMPARE(readAll(set + "/Yk361_1_0_1.dat"), cn);
-        QCOMPARE(readAll(set + "/Yk361_1_0_2.dat"), cn + "c,futuu,False,False\r\n");
-        QCOMPARE(readAll(set + "/Yk361_1_1_1.dat"), QByteArray("n,futuu,False,False\r\n"));
+        QCOMPARE(readBytes(set + "/Yk361_1_0_1.dat"), cn);
+        QCOMPARE(readBytes(set + "/Yk361_1_0_2.dat"), cn + "c,futuu,False,False\r\n");
+        QCOMPARE(readBytes(set + "/Yk361_1_1_1.dat"), QByteArray("n,futuu,False,False\r\n"));
         QVERIFY(QDir(session->paths.sessionRecordDir).entryList({"*.dat"}, QDir::Files).isEmpty());
     }
 
@@ -1243,7 +1231,7 @@ private slots:
     // "Ｐ１" (the latest answers are shown again) and none after "初期化".
     void progressCaptionAfterPageButtonAndReset()
     {
-        storeInUserFolder({{kWrong, readAll(firstAlternative(0)), kWrong}});
+        storeInUserFolder({{kWrong, readBytes(firstAlternative(0)), kWrong}});
         openWindow();
         QPushButton *keika = w->button("Command5");
         QCOMPARE(keika->text(), QStringLiteral("経過"));
@@ -1373,9 +1361,9 @@ private slots:
         QTest::addColumn<QList<QList<QByteArray>>>("stored");
         QTest::addColumn<int>("current");
         QTest::addColumn<int>("height"); // the window's height
-        const QList<QList<QByteArray>> firstThree{{readAll(firstAlternative(0))},
-                                                  {readAll(firstAlternative(1))},
-                                                  {readAll(firstAlternative(2))}};
+        const QList<QList<QByteArray>> firstThree{{readBytes(firstAlternative(0))},
+                                                  {readBytes(firstAlternative(1))},
+                                                  {readBytes(firstAlternative(2))}};
         QTest::newRow("box 4 current, in view at the top") << firstThree << 3 << 900;
         QTest::newRow("box 4 current, below the view") << firstThree << 3 << 560;
         QTest::newRow("nothing stored") << QList<QList<QByteArray>>() << 0 << 560;

@@ -1,5 +1,6 @@
 // The explanation window, term windows and index window driven the way the
 // pupil drives them, with RTF documents in temporary document folders.
+#include "../common/file_bytes.h"
 #include <QPointer>
 #include <QtTest>
 #include <QApplication>
@@ -47,14 +48,6 @@ static QByteArray rtfWith(const QString &marked)
     }
     out += "\\par}";
     return out;
-}
-
-static void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 static QString pdfText(const QString &pdf)
@@ -125,12 +118,12 @@ private slots:
         addRow("hypotenuse.rtf", "t_hyp.rtf");
         addRow("loop.rtf", "t_loop.rtf");
         addRow("right angle.rtf", "t_right.rtf");
-        writeFile(cd() + "/ZELFILE/F361_1_1.rtf",
-                  rtfWith("See the [hypotenuse] here. Also [nothing] there."));
-        writeFile(cd() + "/ZELFILE/t_hyp.rtf",
-                  rtfWith("The hypotenuse is the long side. Next: [loop]."));
-        writeFile(cd() + "/ZELFILE/t_loop.rtf", rtfWith("Loop document [loop] again."));
-        writeFile(cd() + "/ZELFILE/t_right.rtf", rtfWith("Right angle text."));
+        QVERIFY(writeBytes(cd() + "/ZELFILE/F361_1_1.rtf",
+                           rtfWith("See the [hypotenuse] here. Also [nothing] there.")));
+        QVERIFY(writeBytes(cd() + "/ZELFILE/t_hyp.rtf",
+                           rtfWith("The hypotenuse is the long side. Next: [loop].")));
+        QVERIFY(writeBytes(cd() + "/ZELFILE/t_loop.rtf", rtfWith("Loop document [loop] again.")));
+        QVERIFY(writeBytes(cd() + "/ZELFILE/t_right.rtf", rtfWith("Right angle text.")));
 
         ex = std::make_unique<Explanations>(session, platform, nullptr);
         connect(ex.get(), &Explanations::explanationWindowClosed, this,
@@ -165,7 +158,7 @@ private slots:
     {
         QFile sample(qEnvironmentVariable("ZEL_SOURCE_DIR") + "/fuzz/corpus/writer-ja.rtf");
         QVERIFY(sample.open(QIODevice::ReadOnly));
-        writeFile(cd() + "/ZELFILE/F361_1_1.rtf", sample.readAll());
+        QVERIFY(writeBytes(cd() + "/ZELFILE/F361_1_1.rtf", sample.readAll()));
         ex->openExplanation("F361_1_1.rtf");
         ExplanationWindow *w = ex->explanationWindow();
         QVERIFY(w);
@@ -227,7 +220,7 @@ private slots:
 
     void programDirWins()
     {
-        writeFile(prog() + "/Zelfile/F361_1_1.rtf", rtfWith("Installed copy."));
+        QVERIFY(writeBytes(prog() + "/Zelfile/F361_1_1.rtf", rtfWith("Installed copy.")));
         ex->openExplanation("F361_1_1.rtf");
         QVERIFY(ex->explanationWindow()->document()->toPlainText().contains("Installed copy."));
     }
@@ -249,7 +242,7 @@ private slots:
 
     void notRtfShowsNotice()
     {
-        writeFile(cd() + "/ZELFILE/t_right.rtf", "this is not a document");
+        QVERIFY(writeBytes(cd() + "/ZELFILE/t_right.rtf", "this is not a document"));
         ex->openExplanation("right angle.rtf");
         QCOMPARE(boxes.shown.size(), 1);
         QVERIFY(ex->explanationWindow()); // the window is open, empty
@@ -304,8 +297,8 @@ private slots:
     void termsFromTheKeyboard()
     {
         QFETCH(int, openKey);
-        writeFile(cd() + "/ZELFILE/F361_1_1.rtf",
-                  rtfWith("See the [hypotenuse] here, [loop] and [right angle]."));
+        QVERIFY(writeBytes(cd() + "/ZELFILE/F361_1_1.rtf",
+                           rtfWith("See the [hypotenuse] here, [loop] and [right angle].")));
         ex->openExplanation("F361_1_1.rtf");
         ExplanationWindow *w = ex->explanationWindow();
         DocumentArea *area = w->document();
@@ -336,11 +329,11 @@ private slots:
     {
         // The paragraph end after a term is not part of it, whatever
         // format the reader gave the paragraph (here: of its red start).
-        writeFile(cd() + "/ZELFILE/F361_1_1.rtf",
-                  rtfWith("Intro\n[loop] and [hypotenuse]\nNext line."));
+        QVERIFY(writeBytes(cd() + "/ZELFILE/F361_1_1.rtf",
+                           rtfWith("Intro\n[loop] and [hypotenuse]\nNext line.")));
         ex->openExplanation("F361_1_1.rtf");
         DocumentArea *area = ex->explanationWindow()->document();
-        termClickAt(*ex, area, area->toPlainText().indexOf("hypotenuse") + 4);
+        termClickAt(area, area->toPlainText().indexOf("hypotenuse") + 4);
         QVERIFY2(boxes.shown.isEmpty(), qPrintable(ex->state().requestedTitle));
         QVERIFY(ex->firstTermWindow());
     }
@@ -853,8 +846,8 @@ private slots:
 
     void indexListsAndOpens()
     {
-        writeFile(cd() + "/ZELFILE/t_hyp.rtf", rtfWith("Content copy."));
-        writeFile(prog() + "/Zelfile/t_hyp.rtf", rtfWith("Installed hypotenuse."));
+        QVERIFY(writeBytes(cd() + "/ZELFILE/t_hyp.rtf", rtfWith("Content copy.")));
+        QVERIFY(writeBytes(prog() + "/Zelfile/t_hyp.rtf", rtfWith("Installed hypotenuse.")));
         ex->openIndex();
         IndexWindow *w = ex->indexWindow();
         QVERIFY(w && w->isVisible());
