@@ -331,22 +331,13 @@ void AnswerBoxWidget::setDrawColour(quint32 bgr)
 
 void AnswerBoxWidget::drawText(double x, double y, const QString &text)
 {
-    tellReadingChange();
-    Stroke s;
-    s.isText = true;
-    s.x1 = x;
-    s.y1 = y;
-    s.text = text;
-    s.font = m_font;
-    s.ascent = m_ascent;
-    s.colour = m_colour;
-    addStroke(std::move(s));
-    update();
+    drawTextInCell(x, y, text, x, 0); // no cell: drawn where it is placed
 }
 
 void AnswerBoxWidget::drawTextInCell(double x, double y, const QString &text, double cellLeft,
                                      double cellWidth)
 {
+    tellReadingChange();
     Stroke s;
     s.isText = true;
     s.x1 = x;
