@@ -4,6 +4,7 @@
 #include "grading/working_owner.h"
 
 #include "platform/busy_pointer.h"
+#include "platform/data_folders.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
@@ -43,11 +44,11 @@ void CreateUserFolders(const QString &dir)
 {
     if (dir.isEmpty())
         return;
-    EnsureFolder(dir);
+    ensureSubfolder(dir);
     if (!folderExists(dir))
         return;
-    for (const char *sub : {"data", "kaitou", "Version"})
-        EnsureFolder(resolvePath(dir, QString::fromLatin1(sub)));
+    for (QLatin1String sub : {kDataFolder, kRecordsFolder, kVersionFolder})
+        ensureSubfolder(resolvePath(dir, sub));
 }
 
 bool LocateDataMedium(Session &s, Platform &p)
@@ -107,8 +108,8 @@ StartupOutcome RunStartup(Session &s, Platform &p, ProgramKind kind, const Start
     // Temporary files of an exit copy cut short (a crash, a medium unmounted
     // in the middle) go as soon as a start sees the pupil's medium again.
     if (DataMediumFound(s)) {
-        for (const char *sub : {"data", "kaitou"})
-            removeStaleCopyTemps(resolvePath(s.paths.userDataDir, QLatin1String(sub)));
+        for (QLatin1String sub : {kDataFolder, kRecordsFolder})
+            removeStaleCopyTemps(resolvePath(s.paths.userDataDir, sub));
     }
 
     // 8. Tables.

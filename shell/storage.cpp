@@ -5,6 +5,7 @@
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
 #include "platform/volumes.h"
+#include "platform/data_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,11 +57,6 @@ void scanRemovable(Session &s, Platform &p)
     }
 }
 
-QString joinPath(const QString &dir, const QString &name)
-{
-    return StripTrailingSeparator(dir) + QLatin1Char('/') + name;
-}
-
 } // namespace
 
 bool CanWriteFolder(const QString &folder)
@@ -83,8 +79,8 @@ void DeriveWorkingFolders(SessionPaths &paths)
         return;
     }
     const QString root = StripTrailingSeparator(paths.dataRoot);
-    paths.tempDir = resolvePath(root, QStringLiteral("ZELTemp"));
-    paths.sessionRecordDir = resolvePath(root, QStringLiteral("kaitou"));
+    paths.tempDir = resolvePath(root, kTempFolder);
+    paths.sessionRecordDir = resolvePath(root, kRecordsFolder);
 }
 
 void ResolveDataRoot(Session &s, Platform &p)
@@ -226,17 +222,4 @@ QString StripTrailingSeparator(const QString &path)
     if (path.endsWith(QLatin1Char('/')))
         return path.left(path.size() - 1);
     return path;
-}
-
-void EnsureFolder(const QString &path)
-{
-    if (path.isEmpty() || path.contains(QChar(0)))
-        return;
-    if (folderExists(path))
-        return;
-    const QString parent = QFileInfo(path).path();
-    const QString name = QFileInfo(path).fileName();
-    if (!name.isEmpty() && folderExists(findEntry(parent, name)))
-        return;
-    QDir().mkdir(path);
 }

@@ -36,10 +36,6 @@ void RecheckMedia(Session &session, Platform &platform);
 // Removes one final "/" when present.
 QString StripTrailingSeparator(const QString &path);
 
-// Creates the folder when `path` is not empty and no folder of that name
-// exists (case-insensitively). Errors are ignored.
-void EnsureFolder(const QString &path);
-
 // ---- helpers built on the above --------------------------------------------
 
 // A user number that may name the user's folder "d" + number: no "/" and no

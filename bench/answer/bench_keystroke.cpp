@@ -6,6 +6,7 @@
 // pupil waits for), at the screen's scale (QT_SCALE_FACTOR=2 for 2x).
 // Run: QT_QPA_PLATFORM=offscreen build/bin/answer_bench
 //      QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 build/bin/answer_bench
+#include "answer/keypad_keys.h"
 #include "answer/ui/answer_box_widget.h"
 
 #include <QApplication>
@@ -53,7 +54,7 @@ void keystroke(benchmark::State &st, AnswerSurface *surface, QWidget *painted = 
     ed.layoutAndDraw(1, 0);
     const AnswerBox &bx = ed.current();
     for (auto _ : st) {
-        ed.pressKey(QStringLiteral("5"));
+        pressKeypadKey(ed, QStringLiteral("5"));
         if (painted)
             painted->repaint(); // paints now, into the window's backing store, and flushes
         benchmark::DoNotOptimize(bx.cells[n - 1].x);

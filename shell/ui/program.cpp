@@ -1,7 +1,7 @@
 #include "shell/ui/program.h"
 
 #include "platform/accessible_text_ui.h"
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "shell/ui/app_context.h"
 #include "shell/ui/first_paint.h"
 #include "shell/ui/splash.h"

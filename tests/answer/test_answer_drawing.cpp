@@ -1,6 +1,7 @@
 // Answer boxes and key pictures drawn at the resolution of what shows them:
 // a screen at twice the scale gets a finer drawing, not the plain one made
 // larger, and a printed page gets the strokes as vector paths.
+#include "answer/keypad_keys.h"
 #include "answer/ui/answer_box_widget.h"
 #include "answer/ui/keypad.h"
 #include "shell/printing/page_printing.h"
@@ -41,7 +42,7 @@ struct OneBox
         ed.startPage(1);
         ed.selectBox(0);
         for (const char *k : {"分母", "3", "分子", "2", "普通", "+", "√", "7", "√off"})
-            ed.pressKey(QString::fromUtf8(k));
+            pressKeypadKey(ed, QString::fromUtf8(k));
         if (!ed.editorState().caretHidden)
             ed.blinkCaret();
     }
@@ -128,7 +129,7 @@ void TestAnswerDrawing::wideSymbolsStayInTheirCell()
     ed.startPage(1);
     ed.selectBox(0);
     for (const QString &k : {QStringLiteral("x"), symbol, QStringLiteral("1")})
-        ed.pressKey(k);
+        pressKeypadKey(ed, k);
     if (!ed.editorState().caretHidden)
         ed.blinkCaret();
     const AnswerBox &b = ed.box(1, 0);

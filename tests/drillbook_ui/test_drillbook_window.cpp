@@ -14,7 +14,7 @@
 #include "grading/ui/page_widgets.h"
 #include "grading/ui/value_note.h"
 #include "grading/value_check.h"
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "platform/busy_pointer.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
@@ -1048,6 +1048,28 @@ private slots:
         QVERIFY2(!page()->mark(4)->isHidden(),
                  qPrintable(cellsText(ed().box(1, 4)) + messages.texts().join('|')));
         QVERIFY(note->isHidden());
+    }
+
+    // The circle is said as it appears: the box's description, as a screen
+    // reader reads it, ends with "正解" (Qt tells the change as a description
+    // change event); it goes with the circle.
+    void correctMarkIsAnnounced()
+    {
+        openWindow();
+        QAccessibleInterface *info = QAccessible::queryAccessibleInterface(page()->box(4));
+        QVERIFY(info);
+        const QString ownDescription = info->text(QAccessible::Description);
+        QTest::mouseClick(page()->box(4), Qt::LeftButton);
+        for (const char *k : {"8", "√", "2"})
+            press(k);
+        press("書き込み");
+        QVERIFY(!page()->mark(4)->isHidden());
+        QCOMPARE(info->text(QAccessible::Description), ownDescription + QStringLiteral(" 正解"));
+        QTest::mouseClick(page()->box(4), Qt::LeftButton);
+        messages.script = {MsgResult::Yes}; // "全消し" asks first
+        press("全消し");
+        QVERIFY(page()->mark(4)->isHidden());
+        QCOMPARE(info->text(QAccessible::Description), ownDescription);
     }
 
     void focusedBoxIsScrolledIntoView_data()

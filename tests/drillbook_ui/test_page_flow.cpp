@@ -6,7 +6,7 @@
 #include "grading/editor_page.h"
 #include "grading/records.h"
 #include "grading/tables.h"
-#include "grading/ui/page_flow.h"
+#include "grading/page_flow.h"
 #include "platform/messagebox.h"
 #include "core/session.h"
 

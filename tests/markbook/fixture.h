@@ -5,6 +5,8 @@
 #include "../common/record_files.h"
 #include "answer/answer_cell.h"
 #include "grading/records.h"
+#include "markbook/class_reader.h"
+#include "markbook/content.h"
 #include "platform/textfile.h"
 
 #include <QDir>

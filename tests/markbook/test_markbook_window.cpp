@@ -13,7 +13,7 @@
 #include "markbook/ui/markbook_window.h"
 #include "markbook/ui/statistics_dialog.h"
 #include "platform/messagebox.h"
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 
 #include <QComboBox>
 #include <QHeaderView>

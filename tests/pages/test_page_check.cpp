@@ -3,7 +3,7 @@
 // "file:line:column: message".
 #include "../common/file_bytes.h"
 #include "apps/page_check.h"
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "platform/textfile.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 // Data root, media mode, drive scans, explanation table and path helpers.
 #include "fixture.h"
 #include "explain/explanation_table.h"
+#include "platform/files.h"
 #include "shell/storage.h"
 
 #include <QTest>
@@ -457,13 +458,13 @@ void TestStorage::userFolderPath()
 void TestStorage::ensureFolder()
 {
     ShellFixture fx;
-    EnsureFolder(fx.documents + "/a");
+    ensureSubfolder(fx.documents + "/a");
     QVERIFY(QFileInfo(fx.documents + "/a").isDir());
-    EnsureFolder(fx.documents + "/A"); // the existing "a" counts
+    ensureSubfolder(fx.documents + "/A"); // the existing "a" counts
     QVERIFY(!QFileInfo::exists(fx.documents + "/A") || QFileInfo(fx.documents + "/A").isDir());
     QCOMPARE(QDir(fx.documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"a"});
-    EnsureFolder(QString());                      // nothing happens
-    EnsureFolder(fx.documents + "/missing/deep"); // parent missing: not created, no crash
+    ensureSubfolder(QString());                      // nothing happens
+    ensureSubfolder(fx.documents + "/missing/deep"); // parent missing: not created, no crash
     QVERIFY(!QFileInfo::exists(fx.documents + "/missing"));
 }
 
