@@ -26,6 +26,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -94,6 +95,65 @@ void checkPlaces(const PagePreview &preview, Reporter &report)
     }
 }
 
+// --- descriptions for screen readers ----------------------------------------
+
+// A label or description as compared: compatibility forms folded (full-width
+// digits and letters are the plain ones), spaces dropped, "ルート" the root
+// sign and "度" the degree sign, as a description reads them aloud.
+QString comparable(const QString &text)
+{
+    QString t = text.normalized(QString::NormalizationForm_KC);
+    t.remove(QLatin1Char(' '));
+    t.replace(QStringLiteral("ルート"), QStringLiteral("√"));
+    t.replace(QStringLiteral("度"), QStringLiteral("°"));
+    return t;
+}
+
+bool hasControl(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+void checkDescription(const QString &description, int line, int column, Reporter &report)
+{
+    if (hasControl(description) || (!description.isEmpty() && description.trimmed().isEmpty()))
+        report(line, column, QStringLiteral("description は改行や制御文字のない、空でない文です"));
+}
+
+// Every description is a line of words; a figure's names every number its
+// labels show (so that a pupil who cannot see the figure has its numbers),
+// and a figure without one is worth a hint.
+void checkDescriptions(const PageDescription &page, Reporter &report, Reporter &hint)
+{
+    for (const PageFigure &f : page.figures) {
+        checkDescription(f.description, f.line, f.column, report);
+        if (f.description.isEmpty()) {
+            hint(f.line, f.column,
+                 QStringLiteral(
+                         "図に description がありません（画面の読み上げで図の数が伝わりません）"));
+            continue;
+        }
+        const QString words = comparable(f.description);
+        for (const FigureShape &s : f.shapes) {
+            QString label = s.text;
+            if (!s.root.isEmpty())
+                label += QStringLiteral("√") + s.root;
+            if (!std::any_of(label.begin(), label.end(), [](QChar c) { return c.isDigit(); }))
+                continue;
+            if (!words.contains(comparable(label)))
+                report(s.line, s.column,
+                       QStringLiteral("図の description に図の数「%1」がありません").arg(label));
+        }
+    }
+    for (const PageFormula &f : page.formulas)
+        checkDescription(f.description, f.line, f.column, report);
+    for (const PageBox &b : page.boxes)
+        checkDescription(b.description, b.line, b.column, report);
+    for (const PageHotSpot &h : page.hotSpots)
+        checkDescription(h.description, h.line, h.column, report);
+}
+
 // --- explanations ----------------------------------------------------------
 
 struct Explanations
@@ -140,6 +200,40 @@ QStringList termLinks(const QString &path)
     }
     terms.removeDuplicates();
     return terms;
+}
+
+// The document's title: the text of its first paragraph that holds any.
+QString documentTitle(const QString &path)
+{
+    QByteArray bytes;
+    RtfDocument doc;
+    if (!readFileBytes(path, &bytes, kMaxDocumentBytes) || !readRtf(bytes, &doc))
+        return QString();
+    for (const RtfParagraph &para : doc.paragraphs) {
+        QString text;
+        for (const RtfRun &run : para.runs)
+            if (!run.isPicture)
+                text += run.text;
+        text = text.trimmed();
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString();
+}
+
+// A hot spot's description is the title of the explanation it opens, as the
+// document shows it: a screen reader then names the problem as the pupil
+// will see it open.
+void checkHotSpotTitle(Explanations &e, const PageHotSpot &h, Reporter &report)
+{
+    const QString path = documentPath(e, h.explanation);
+    if (h.description.isEmpty() || path.isEmpty())
+        return;
+    const QString title = documentTitle(path);
+    if (h.description.trimmed() != title)
+        report(h.line, h.column,
+               QStringLiteral("ホットスポットの description「%1」が説明「%2」の題「%3」と違います")
+                       .arg(h.description, h.explanation, title));
 }
 
 void checkExplanation(Explanations &e, const QString &title, int line, int column,
@@ -387,6 +481,7 @@ PageCheckResult checkPageFile(const QString &path, const PageCheckOptions &optio
 
     PagePreview preview(page);
     checkPlaces(preview, report);
+    checkDescriptions(page, report, hint);
 
     if (!options.tree.isEmpty()) {
         Explanations e;
@@ -401,8 +496,10 @@ PageCheckResult checkPageFile(const QString &path, const PageCheckOptions &optio
             QSet<QString> linksChecked;
             for (const PageBox &b : page.boxes)
                 checkExplanation(e, b.explanation, b.line, b.column, linksChecked, report);
-            for (const PageHotSpot &h : page.hotSpots)
+            for (const PageHotSpot &h : page.hotSpots) {
                 checkExplanation(e, h.explanation, h.line, h.column, linksChecked, report);
+                checkHotSpotTitle(e, h, report);
+            }
         }
     }
 

@@ -1,7 +1,5 @@
 #include "grading/page_file.h"
 
-#include "grading/content_names.h"
-
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -512,11 +510,13 @@ private:
 
     void readFigure()
     {
-        const auto a = attributes({"left", "top", "width", "height", "view", "margins", "line"});
+        const auto a = attributes(
+                {"left", "top", "width", "height", "view", "margins", "line", "description"});
         PageFigure f;
         f.line = m_line;
         f.column = m_column;
         f.place = rect(a);
+        f.description = string(a, "description", false);
         if (numberList(a, "view", f.view, 4) && (f.view[2] <= f.view[0] || f.view[3] <= f.view[1]))
             problem(QStringLiteral(
                     "view は左下の角から右上の角へ書きます（x0 y0 x1 y1、x0 < x1、y0 < y1）"));
@@ -648,11 +648,12 @@ private:
 
     void readFormula()
     {
-        const auto a = attributes({"left", "top", "width", "height"});
+        const auto a = attributes({"left", "top", "width", "height", "description"});
         PageFormula formula;
         formula.line = m_line;
         formula.column = m_column;
         formula.place = rect(a);
+        formula.description = string(a, "description", false);
         int length = 0;
         while (!m_xml.atEnd() && !m_xml.hasError()) {
             const auto token = readToken();
@@ -961,10 +962,4 @@ QString cellNotation(const std::vector<AnswerCell> &cells)
     if (level != CellLevel::Normal)
         out += ']';
     return out;
-}
-
-QString pageFileName(const QString &chapter, int page)
-{
-    const QByteArray code = chapter.toLatin1();
-    return pageDescriptionName({QLatin1StringView(code), {}}, page);
 }

@@ -91,6 +91,7 @@ struct PageFigure
     QStringList pointNames;
     std::vector<QPointF> points;
     std::vector<FigureShape> shapes;
+    QString description; // the figure in words, for a screen reader
     int line = 0, column = 0;
 };
 
@@ -106,6 +107,7 @@ struct PageFormula
 {
     TwipRect place;
     std::vector<FormulaRun> runs;
+    QString description; // the formula in words, for a screen reader
     int line = 0, column = 0;
 };
 
@@ -186,6 +188,3 @@ QString formatPageProblem(const QString &file, const PageProblem &problem);
 QString parseCellNotation(const QString &text, std::vector<AnswerCell> &cells, int *errorAt);
 // The notation of cells (the inverse of parseCellNotation).
 QString cellNotation(const std::vector<AnswerCell> &cells);
-
-// Name of the installed page file: "PG<chapter>_<page>.xml".
-QString pageFileName(const QString &chapter, int page);

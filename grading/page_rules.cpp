@@ -1,13 +1,6 @@
 #include "grading/page_rules.h"
 
-#include "grading/content_names.h"
-
 #include <algorithm>
-
-QString hotSpotTitle(int page, int hotSpot)
-{
-    return explanationName(kProblemChapter, page, hotSpot + 1);
-}
 
 QString boxToolTip(int box, int currentBox)
 {

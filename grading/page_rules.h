@@ -4,8 +4,6 @@
 #include <QRect>
 #include <QString>
 
-// The explanation of a hot spot (from 0): "F361_1_2.rtf" (explanationName).
-QString hotSpotTitle(int page, int hotSpot);
 // Tool tip of an answer box while the mouse moves over it: empty for the
 // current box.
 QString boxToolTip(int box, int currentBox);

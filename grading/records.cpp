@@ -32,6 +32,16 @@ QString statusPathIn(const QString &dir, int page)
     return existingEntry(dir, boxStatusFileName(page));
 }
 
+// The last box of a page whose status is known (its line was read).
+int lastKnownStatusBox(const GradingState &state, int page)
+{
+    int last = 0;
+    for (int k = 0; k < kPageBoxes; ++k)
+        if (!state.boxStatus[page][k].tag.isEmpty())
+            last = k;
+    return last;
+}
+
 } // namespace
 
 // ---- names -----------------------------------------------------------------
@@ -184,6 +194,11 @@ bool mergeSavedStatus(GradingState &state, Session &session, MessageBoxes &messa
         QByteArray bytes;
         if (!readFileBytes(saved, &bytes, kMaxRecordBytes))
             continue;
+        // a page not opened yet in this run takes the rest of its statuses
+        // (tags, accepted-answer counts) from its template, so that the
+        // working copy holds every box of the page
+        if (state.boxStatus[j][0].tag.isEmpty())
+            loadBoxStatus(state, paths, j);
         const QStringList lines = textLines(fromCp932(bytes), kPageBoxes);
         for (int k = 0; k < lines.size(); ++k) {
             BoxStatus read;
@@ -197,7 +212,8 @@ bool mergeSavedStatus(GradingState &state, Session &session, MessageBoxes &messa
         if (!ensureFolder(paths.tempDir))
             continue;
         const QString path = entryForWrite(paths.tempDir, boxStatusFileName(j));
-        if (writeFileAtomic(path, formatBoxStatusFile(state, j, state.lastBox[j])))
+        const int last = std::max(state.lastBox[j], lastKnownStatusBox(state, j));
+        if (writeFileAtomic(path, formatBoxStatusFile(state, j, last)))
             setArchiveBit(path, false);
     }
     return true;

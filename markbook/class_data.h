@@ -11,9 +11,10 @@
 #include <array>
 #include <vector>
 
-inline constexpr int kMarkbookPage = 1;    // the practice page of the chapter
-inline constexpr int kDefaultBoxCount = 8; // boxes when the page template is missing
-inline constexpr int kPracticeCount = 20;  // tutorial practice questions 0..19
+inline constexpr int kMarkbookPage = 1;     // the chapter's page shown first
+inline constexpr int kMarkbookLastPage = 6; // the chapter's pages are 1..6
+inline constexpr int kDefaultBoxCount = 8;  // boxes when the page template is missing
+inline constexpr int kPracticeCount = 20;   // tutorial practice questions 0..19
 
 // One stored answer of a box (records 1 to the counter's number).
 struct AnswerEntry
@@ -100,10 +101,12 @@ struct Problem
 {
     QString path; // file or folder concerned
     QString what; // what is wrong, in Japanese
+    friend bool operator==(const Problem &, const Problem &) = default;
 };
 
 struct ClassData
 {
+    int page = kMarkbookPage; // the chapter's page the boxes are of
     int boxCount = kDefaultBoxCount;
     // each box's caption from the page file ("(1) a² =", "(2) ①"); empty
     // when the page file could not be read

@@ -161,12 +161,12 @@ FolderHandle openListed(const FolderHandle &parent, const FolderEntry *entry,
     return {};
 }
 
-void indexRecordFolder(SourceIndex &ix, const QList<FolderEntry> &files, int boxCount,
+void indexRecordFolder(SourceIndex &ix, const QList<FolderEntry> &files, int page, int boxCount,
                        QList<Problem> &problems)
 {
     const QString counterName = answerCounterFileName();
     const QByteArray recordPrefix =
-            answerRecordPrefix(kProblemChapter, kMarkbookPage).toLatin1(); // "Yk361_1_"
+            answerRecordPrefix(kProblemChapter, page).toLatin1(); // "Yk361_1_"
     const QByteArray practicePrefix =
             answerRecordPrefix(kTutorialChapter, kPracticePage).toLatin1();
     const QLatin1String records(recordPrefix), practice(practicePrefix);
@@ -198,7 +198,7 @@ void indexRecordFolder(SourceIndex &ix, const QList<FolderEntry> &files, int box
     }
 }
 
-SourceIndex indexSource(const PupilSource &src, int boxCount, QList<Problem> &problems)
+SourceIndex indexSource(const PupilSource &src, int page, int boxCount, QList<Problem> &problems)
 {
     SourceIndex ix;
     ix.folder = src.folder;
@@ -213,11 +213,11 @@ SourceIndex indexSource(const PupilSource &src, int boxCount, QList<Problem> &pr
     ix.kaitou = openListed(folder, findEntry(src.entries, kKaitou, EntryKind::Folder), &files,
                            problems);
     if (ix.kaitou.isOpen())
-        indexRecordFolder(ix, files, boxCount, problems);
+        indexRecordFolder(ix, files, page, boxCount, problems);
     ix.data =
             openListed(folder, findEntry(src.entries, kData, EntryKind::Folder), &files, problems);
     if (ix.data.isOpen()) {
-        const QString canon = boxStatusFileName(kMarkbookPage);
+        const QString canon = boxStatusFileName(page);
         for (const FolderEntry &f : files)
             if (!f.isFolder() && f.name.compare(canon, Qt::CaseInsensitive) == 0)
                 ix.status.offer(f, f.name == canon);
@@ -274,13 +274,13 @@ bool readForClass(const FileRef &file, QByteArray *bytes, qint64 *modified,
     return false;
 }
 
-std::vector<int> parseCounter(const QByteArray &bytes, int boxCount)
+std::vector<int> parseCounter(const QByteArray &bytes, int page, int boxCount)
 {
     PageBoxNumbers all{};
     parseAnswerCounter(bytes, all);
     std::vector<int> numbers(size_t(std::max(boxCount, 0)), 0);
     for (int b = 0; b < boxCount && b < kPageBoxes; ++b)
-        numbers[size_t(b)] = all[kMarkbookPage][b];
+        numbers[size_t(b)] = page >= 0 && page < kGradingPages ? all[page][b] : 0;
     return numbers;
 }
 
@@ -340,9 +340,9 @@ const PupilReader::Judged &PupilReader::judge(const QByteArray &bytes, CellLineF
         j.correct = content_.practiceLoaded &&
                     checkPracticeAnswer(content_.practice->questions[size_t(slot)], cells);
     else {
-        j.correct = checkAnswer(*content_.grading, kMarkbookPage, slot, cells);
+        j.correct = checkAnswer(*content_.grading, content_.page, slot, cells);
         j.sameValue =
-                !j.correct && sameValueAsAccepted(*content_.grading, kMarkbookPage, slot, cells);
+                !j.correct && sameValueAsAccepted(*content_.grading, content_.page, slot, cells);
     }
     return *judged_.insert(key, std::move(j));
 }
@@ -382,7 +382,7 @@ void PupilReader::readCounter(PupilRow &row, const QList<SourceIndex> &ix)
     const QString fault = counterFault(bytes);
     if (!fault.isEmpty())
         problems_.append({file.path(), fault});
-    const std::vector<int> numbers = parseCounter(bytes, content_.boxCount);
+    const std::vector<int> numbers = parseCounter(bytes, content_.page, content_.boxCount);
     for (int b = 0; b < content_.boxCount; ++b)
         row.boxes[size_t(b)].attempts = numbers[size_t(b)];
     row.folder = ix[counterSource_].folder;
@@ -403,9 +403,9 @@ void PupilReader::readStatus(PupilRow &row, const QList<SourceIndex> &ix)
     const QString fault = statusFault(bytes);
     if (!fault.isEmpty())
         problems_.append({files[chosen].path(), fault});
-    auto &page = scratch_->boxStatus[kMarkbookPage];
+    auto &page = scratch_->boxStatus[content_.page];
     page.fill(BoxStatus{});
-    parseBoxStatusFile(*scratch_, kMarkbookPage, bytes);
+    parseBoxStatusFile(*scratch_, content_.page, bytes);
     for (int b = 0; b < content_.boxCount && b < kPageBoxes; ++b)
         row.boxes[size_t(b)].correctOnce = page[size_t(b)].correctOnce;
     if (row.folder.isEmpty())
@@ -496,7 +496,7 @@ PupilRow PupilReader::read(const QString &pupil, const QList<const PupilSource *
     ix.reserve(sources.size()); // FileRefs point into it
     for (const PupilSource *s : sources) {
         row.folders.append(s->folder);
-        ix.append(indexSource(*s, content_.boxCount, problems_));
+        ix.append(indexSource(*s, content_.page, content_.boxCount, problems_));
     }
     readCounter(row, ix);
     const bool counterFound = counterSource_ >= 0;
@@ -634,6 +634,7 @@ ClassData readClass(const FolderScan &scan, const MarkbookContent &content,
                     const ReadProgress &progress, const std::atomic_bool *cancel)
 {
     ClassData data;
+    data.page = content.page;
     data.boxCount = content.boxCount;
     data.boxCaptions = content.boxCaptions;
     data.pupils.reserve(size_t(scan.sources.size()));

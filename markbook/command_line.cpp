@@ -96,19 +96,28 @@ CsvRun runCsv(const MarkbookRequest &request, const QString &programDir, const C
     }
     if (run.exitCode != 0)
         return run;
-    const MarkbookContent content = loadMarkbookContent(programDir);
     const FolderScan scan = scanFolders(request.folders);
     QList<Problem> problems;
-    if (request.mode == MarkbookMode::SummaryCsv) {
-        SummaryBuilder summary(content.boxCount);
-        readPupils(
-                scan, content, [&summary](PupilRow &&row) { summary.add(row); }, &problems);
-        write(summaryCsv(summary.result()));
-    } else {
-        write(pupilCsvHeader());
-        readPupils(
-                scan, content, [&](PupilRow &&row) { write(pupilCsvLines(row, content.boxCount)); },
-                &problems);
+    // every page of the content, one after the other (the `page` column)
+    write(request.mode == MarkbookMode::SummaryCsv ? summaryCsvHeader() : pupilCsvHeader());
+    for (const int page : markbookPages(programDir)) {
+        const MarkbookContent content = loadMarkbookContent(programDir, page);
+        QList<Problem> pageProblems;
+        if (request.mode == MarkbookMode::SummaryCsv) {
+            SummaryBuilder summary(content.boxCount);
+            readPupils(
+                    scan, content, [&summary](PupilRow &&row) { summary.add(row); }, &pageProblems);
+            write(summaryCsvLines(summary.result(), page));
+        } else {
+            readPupils(
+                    scan, content,
+                    [&](PupilRow &&row) { write(pupilCsvLines(row, content.boxCount, page)); },
+                    &pageProblems);
+        }
+        // a file of the pupils' (the counter, a practice record) is told once
+        for (const Problem &p : pageProblems)
+            if (!problems.contains(p))
+                problems.append(p);
     }
     for (const Problem &p : problems)
         run.errors.append(QStringLiteral("markbook: %1: %2")

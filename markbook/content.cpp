@@ -35,20 +35,42 @@ MarkbookContent::~MarkbookContent() = default;
 MarkbookContent::MarkbookContent(MarkbookContent &&) noexcept = default;
 MarkbookContent &MarkbookContent::operator=(MarkbookContent &&) noexcept = default;
 
-MarkbookContent loadMarkbookContent(const QString &programDir)
-{
-    MarkbookContent content;
-    content.grading = std::make_unique<GradingState>();
-    content.practice = std::make_unique<PracticeSet>();
+namespace {
 
+SessionPaths contentPaths(const QString &programDir)
+{
     SessionPaths paths;
     paths.programDir = programDir;
     const QString cdrom = findEntry(programDir, QStringLiteral("CDROM"));
     paths.contentRoot = cdrom.isEmpty() ? programDir + QStringLiteral("/CDROM") : cdrom;
     // No TempDir: a pupil's working copy must never stand in for the template.
+    return paths;
+}
+
+} // namespace
+
+QList<int> markbookPages(const QString &programDir)
+{
+    const SessionPaths paths = contentPaths(programDir);
+    QList<int> pages{kMarkbookPage};
+    for (int p = kMarkbookPage + 1; p <= kMarkbookLastPage; ++p)
+        if (!findDataFile(paths.programDir, paths.contentRoot,
+                          pageDescriptionName(kProblemChapter, p))
+                     .isEmpty())
+            pages.append(p);
+    return pages;
+}
+
+MarkbookContent loadMarkbookContent(const QString &programDir, int pageNumber)
+{
+    MarkbookContent content;
+    content.page = std::clamp(pageNumber, kMarkbookPage, kMarkbookLastPage);
+    content.grading = std::make_unique<GradingState>();
+    content.practice = std::make_unique<PracticeSet>();
+    const SessionPaths paths = contentPaths(programDir);
 
     GradingState &g = *content.grading;
-    const QString pageName = pageDescriptionName(kProblemChapter, kMarkbookPage);
+    const QString pageName = pageDescriptionName(kProblemChapter, content.page);
     const QString pagePath = findDataFile(paths.programDir, paths.contentRoot, pageName);
     const PageReadResult page = readPageFile(pagePath.isEmpty() ? pageName : pagePath);
     if (page.ok()) {
@@ -62,22 +84,22 @@ MarkbookContent loadMarkbookContent(const QString &programDir)
                          .arg(page.problems.first().column)
                          .arg(page.problems.first().message)});
     }
-    const bool statuses = loadBoxStatus(g, paths, kMarkbookPage);
+    const bool statuses = loadBoxStatus(g, paths, content.page);
     if (!content.boxCaptions.isEmpty()) {
         content.boxCount = int(content.boxCaptions.size());
     } else if (statuses) {
         int lines = 0;
-        while (lines < kPageBoxes && !g.boxStatus[kMarkbookPage][lines].tag.isEmpty())
+        while (lines < kPageBoxes && !g.boxStatus[content.page][lines].tag.isEmpty())
             ++lines;
         content.boxCount = std::max(1, lines);
     }
     if (!statuses)
         content.problems.append(
-                {boxStatusFileName(kMarkbookPage),
+                {boxStatusFileName(content.page),
                  QStringLiteral("問題ページのファイルがありません（箱は %1 個とします）")
                          .arg(content.boxCount)});
     CollectedMessages messages;
-    loadCorrectAnswers(g, paths, messages, kMarkbookPage, content.boxCount - 1);
+    loadCorrectAnswers(g, paths, messages, content.page, content.boxCount - 1);
     for (const QString &t : messages.texts)
         content.problems.append({QString(), t});
 

@@ -1,5 +1,6 @@
 #pragma once
-// The installed teaching content markbook judges against: the page file
+// The installed teaching content markbook judges against, one page of the
+// chapter at a time: the page file
 // (number of boxes and their captions; the status template when the page
 // file cannot be read), the accepted answers per box and the tutorial practice's
 // accepted answers. Read once at start, from ProgramDir/data, else
@@ -18,7 +19,8 @@ struct MarkbookContent
     MarkbookContent(MarkbookContent &&) noexcept;
     MarkbookContent &operator=(MarkbookContent &&) noexcept;
 
-    std::unique_ptr<GradingState> grading; // page 1: statuses and accepted answers
+    int page = kMarkbookPage;              // the chapter's page judged
+    std::unique_ptr<GradingState> grading; // that page's statuses and accepted answers
     std::unique_ptr<PracticeSet> practice; // the tutorial's twenty questions
     bool practiceLoaded = false;
     int boxCount = kDefaultBoxCount;
@@ -26,4 +28,9 @@ struct MarkbookContent
     QList<Problem> problems; // missing content files
 };
 
-MarkbookContent loadMarkbookContent(const QString &programDir);
+// The content of page `page` (1..6) of the chapter.
+MarkbookContent loadMarkbookContent(const QString &programDir, int page = kMarkbookPage);
+
+// The chapter's pages the content has: page 1, and each page 2..6 whose page
+// file is installed.
+QList<int> markbookPages(const QString &programDir);

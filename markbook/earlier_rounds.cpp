@@ -201,7 +201,7 @@ void RoundsReader::readFolder(const QString &resetFolder)
         const QString name = QFile::decodeName(e.name);
         qint64 ms = 0;
         int page = 0;
-        if (e.folder && parseResetRoundName(name, &ms, &page) && page == kMarkbookPage)
+        if (e.folder && parseResetRoundName(name, &ms, &page) && page == content_.page)
             names.append({name, e.name});
     }
     std::sort(names.begin(), names.end());
@@ -240,7 +240,7 @@ void RoundsReader::readRound(int parentFd, const QByteArray &native, const QStri
         int page = 0, box = 0;
         qint32 n = 0;
         if (!e.folder && parseAnswerRecordName(QFile::decodeName(e.name), &page, &box, &n) &&
-            page == kMarkbookPage && box >= 0 && box < boxCount_)
+            page == content_.page && box >= 0 && box < boxCount_)
             found.append({box, int(n), e.name});
     }
     std::sort(found.begin(), found.end());
@@ -288,9 +288,9 @@ void RoundsReader::readRecord(int roundFd, const QByteArray &native, const QStri
     entry.linear = linearText(cells);
     if (!cells.isEmpty() && !entry.faulty && content_.grading) {
         const std::span<const AnswerCell> answer(cells.constData(), size_t(cells.size()));
-        entry.correct = checkAnswer(*content_.grading, kMarkbookPage, box, answer);
+        entry.correct = checkAnswer(*content_.grading, content_.page, box, answer);
         entry.sameValue = !entry.correct &&
-                          sameValueAsAccepted(*content_.grading, kMarkbookPage, box, answer);
+                          sameValueAsAccepted(*content_.grading, content_.page, box, answer);
     }
     records[{box, n}] = std::move(entry);
 }

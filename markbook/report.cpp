@@ -120,13 +120,13 @@ QByteArray pupilCsvHeader()
     return QByteArrayLiteral("pupil,page,box,attempts,correct_once,last_correct,last_answer\n");
 }
 
-QByteArray pupilCsvLines(const PupilRow &row, int boxCount)
+QByteArray pupilCsvLines(const PupilRow &row, int boxCount, int page)
 {
     QString out;
     const QString pupil = csvField(row.pupil);
     for (int b = 0; b < boxCount && b < int(row.boxes.size()); ++b) {
         const BoxResult &box = row.boxes[size_t(b)];
-        out += pupil + QLatin1Char(',') + QString::number(kMarkbookPage) + QLatin1Char(',') +
+        out += pupil + QLatin1Char(',') + QString::number(page) + QLatin1Char(',') +
                QString::number(b) + QLatin1Char(',') + QString::number(box.attempts) +
                QLatin1Char(',') + flag(box.correctOnce) + QLatin1Char(',') +
                flag(box.lastCorrect()) + QLatin1Char(',') + csvField(box.lastLinear()) +
@@ -139,16 +139,21 @@ QByteArray pupilCsv(const ClassData &data)
 {
     QByteArray out = pupilCsvHeader();
     for (const PupilRow &row : data.pupils)
-        out += pupilCsvLines(row, data.boxCount);
+        out += pupilCsvLines(row, data.boxCount, data.page);
     return out;
 }
 
-QByteArray summaryCsv(const QList<BoxSummary> &summaries)
+QByteArray summaryCsvHeader()
 {
-    QString out = QStringLiteral("page,box,pupils,correct_once,mean_attempts,common_wrong,"
-                                 "mean_attempts_with_answer,empty_records,same_value\n");
+    return QByteArrayLiteral("page,box,pupils,correct_once,mean_attempts,common_wrong,"
+                             "mean_attempts_with_answer,empty_records,same_value\n");
+}
+
+QByteArray summaryCsvLines(const QList<BoxSummary> &summaries, int page)
+{
+    QString out;
     for (const BoxSummary &s : summaries) {
-        out += QString::number(kMarkbookPage) + QLatin1Char(',') + QString::number(s.box) +
+        out += QString::number(page) + QLatin1Char(',') + QString::number(s.box) +
                QLatin1Char(',') + QString::number(s.pupils) + QLatin1Char(',') +
                QString::number(s.correctOnce) + QLatin1Char(',') + meanText(s.meanAttempts) +
                QLatin1Char(',') + csvField(commonWrongText(s.commonWrong)) + QLatin1Char(',') +
@@ -160,5 +165,5 @@ QByteArray summaryCsv(const QList<BoxSummary> &summaries)
 
 QByteArray summaryCsv(const ClassData &data)
 {
-    return summaryCsv(summarize(data));
+    return summaryCsvHeader() + summaryCsvLines(summarize(data), data.page);
 }

@@ -76,5 +76,7 @@ QByteArray pupilCsv(const ClassData &data);
 QByteArray summaryCsv(const ClassData &data);
 // Pieces of the same, for writing pupil by pupil.
 QByteArray pupilCsvHeader();
-QByteArray pupilCsvLines(const PupilRow &row, int boxCount);
-QByteArray summaryCsv(const QList<BoxSummary> &summaries);
+// The rows of one page's boxes (the `page` column).
+QByteArray pupilCsvLines(const PupilRow &row, int boxCount, int page);
+QByteArray summaryCsvHeader();
+QByteArray summaryCsvLines(const QList<BoxSummary> &summaries, int page);

@@ -1,5 +1,6 @@
 #include "platform/app_setup_ui.h"
 
+#include "platform/cursor_image_ui.h"
 #include "platform/files.h"
 
 #include <QBuffer>
@@ -8,18 +9,46 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QImage>
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QPixmap>
 #include <QTranslator>
 
+namespace {
+// The design's font names and the installed families that stand for them.
+struct FontPair
+{
+    const char16_t *design;
+    const char16_t *installed;
+};
+constexpr FontPair kFontPairs[] = {{u"ＭＳ 明朝", u"IPAMincho"},
+                                   {u"ＭＳ Ｐ明朝", u"IPAPMincho"},
+                                   {u"ＭＳ Ｐゴシック", u"IPAPGothic"},
+                                   {u"ＭＳ ゴシック", u"IPAGothic"}};
+} // namespace
+
 void installFontSubstitutions()
 {
-    QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
-    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+    for (const FontPair &f : kFontPairs)
+        QFont::insertSubstitution(QString::fromUtf16(f.design), QString::fromUtf16(f.installed));
+}
+
+QString installedFamily(const QString &designName)
+{
+    // Asked of the font database once per run; pairs whose family is not
+    // installed keep the design's name (the substitution then decides).
+    static const QHash<QString, QString> resolved = [] {
+        QHash<QString, QString> h;
+        for (const FontPair &f : kFontPairs) {
+            const QString installed = QString::fromUtf16(f.installed);
+            if (QFontDatabase::hasFamily(installed))
+                h.insert(QString::fromUtf16(f.design), installed);
+        }
+        return h;
+    }();
+    return resolved.value(designName, designName);
 }
 
 bool installQtTranslation(QCoreApplication &app)
@@ -82,7 +111,9 @@ QCursor loadPointerCursor(const QString &programDir, const QString &fileName)
         int hx = 0, hy = 0;
         if (!readCursorHotspot(data, &hx, &hy))
             continue;
-        QImage img = readImageAs(data, "cur");
+        QImage img = decodePlainCursorImage(data);
+        if (img.isNull())
+            img = readImageAs(data, "cur");
         if (img.isNull())
             img = readImageAs(data, "ico");
         if (img.isNull())

@@ -8,6 +8,13 @@ class QCoreApplication;
 // Maps the Japanese font names the windows ask for onto the IPA fonts.
 void installFontSubstitutions();
 
+// The installed family a design's font name stands for ("ＭＳ Ｐ明朝" is
+// "IPAPMincho"), looked up once per run; any other name, or one whose family
+// is not installed, as it is. Windows ask for this family rather than the
+// design's name: the same face, without the font system's fallback search
+// for a name it does not know. Needs the application object.
+QString installedFamily(const QString &designName);
+
 // Loads Qt's own Japanese translation (qtbase_ja) so that Qt's dialogs speak
 // Japanese. False when the translation is not installed.
 bool installQtTranslation(QCoreApplication &app);

@@ -1,5 +1,6 @@
 #include "answer/ui/answer_box_widget.h"
 
+#include "platform/app_setup_ui.h"
 #include "platform/accessible_text_ui.h"
 #include "platform/colour_ui.h"
 #include "platform/twips.h"
@@ -132,7 +133,7 @@ AnswerBoxWidget::AnswerBoxWidget(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setBoxSizeTwips(m_widthTwips, m_heightTwips);
-    m_font = QFont(QStringLiteral("ＭＳ 明朝"));
+    m_font = QFont(installedFamily(QStringLiteral("ＭＳ 明朝")));
     m_font.setBold(true);
 }
 
@@ -314,7 +315,7 @@ void AnswerBoxWidget::setFont(const QString &name, bool bold, int points)
     const QString key = name + QLatin1Char(bold ? 'b' : 'r') + QString::number(points);
     auto it = m_fonts.constFind(key);
     if (it == m_fonts.constEnd()) {
-        QFont f(name);
+        QFont f(installedFamily(name));
         f.setBold(bold);
         f.setPixelSize(qMax(1, int(std::lround(points * kPixelsPerPoint))));
         it = m_fonts.insert(key, {f, QFontMetricsF(f).ascent()});

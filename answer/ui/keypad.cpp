@@ -1,11 +1,12 @@
 #include "answer/ui/keypad.h"
 
 #include "answer/keypad_keys.h"
-
+#include "platform/app_setup_ui.h"
 #include "platform/colour_ui.h"
 #include "platform/files.h"
 #include "platform/twips.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QHash>
 #include <QIcon>
@@ -59,6 +60,28 @@ QString sharedKeyStyle()
     return sheet;
 }
 
+// Gives a bar its keys' style sheet when it is first polished (just before
+// it first shows). Until then its keys carry no sheet: a bar is made apart
+// and then moved into its panel, and moving keys that have a sheet makes
+// Qt work out every key's style again.
+class SheetOnPolish : public QObject
+{
+public:
+    explicit SheetOnPolish(QWidget *bar) : QObject(bar) { bar->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            watched->removeEventFilter(this);
+            static const QString sheet = sharedKeyStyle();
+            static_cast<QWidget *>(watched)->setStyleSheet(sheet);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 QWidget *makeBar(int heightTwips)
 {
     auto *bar = new QWidget;
@@ -67,9 +90,8 @@ QWidget *makeBar(int heightTwips)
     QPalette pal = bar->palette();
     pal.setColor(QPalette::Window, QColor(0, 64, 64)); // &H404000
     bar->setPalette(pal);
-    static const QString sheet = sharedKeyStyle();
-    bar->setStyleSheet(sheet);
     bar->setProperty(kSharedKeyStyleProperty, true);
+    new SheetOnPolish(bar);
     return bar;
 }
 
@@ -269,7 +291,7 @@ QPushButton *Keypad::addKey(QWidget *bar, const QString &name, const QString &ca
     auto *b = new QPushButton(caption, bar);
     b->setGeometry(twipsToPixels(leftTwips), twipsToPixels(topTwips), twipsToPixels(wTwips),
                    twipsToPixels(hTwips));
-    QFont f(kKeyFont);
+    QFont f(installedFamily(kKeyFont));
     f.setBold(bold);
     f.setPointSizeF(points);
     b->setFont(f);

@@ -1,21 +1,29 @@
-// Start-up of both programs against a bare Qt window with a menu bar.
+// Start-up of both programs against the floor program, phase by phase.
 //
-//   startup_compare [runs]        (default 15 runs of each)
+//   startup_compare [runs] [label=program ...]     (default 15 runs of each)
 //
-// Runs the bare window, guidebook and drillbook one after the other, `runs`
-// times each (after one unrecorded warm-up round), each run with a fresh
-// home folder, under whatever platform the caller's environment selects
-// (QT_QPA_PLATFORM, DISPLAY). The programs get ZEL_STARTUP_PROBE: the user
-// number is typed for them and they quit as soon as their main window shows.
-// Prints the medians of wall time, CPU time (user + system) and peak
-// resident memory of each, and their ratios to the bare window, and the
-// phases the programs' probe prints: the user-number dialog painted (the
-// number is typed only then), the main window painted. drillbook's
-// wall time is also given less its one-second splash.
+// Runs the floor (bench/shell/floor_startup.cpp: the same user-number dialog,
+// then guidebook's menus, button bar and page 1 in plain Qt), guidebook and
+// drillbook in turns, `runs` rounds (after one unrecorded warm-up round),
+// each run with a fresh home folder, under whatever platform the caller's
+// environment selects (QT_QPA_PLATFORM, DISPLAY). Every program gets
+// ZEL_STARTUP_PROBE: the number is typed once the dialog has painted, and it
+// quits once its main window has painted, printing both moments.
+//
+// Prints per program the medians of the phases and their ratios to the
+// floor: the user-number dialog painted (from the spawn), number to main
+// window painted (drillbook less its one-second splash), CPU time of the
+// whole run (user + system) and peak resident memory; wall time (spawn to
+// exit) beside them. The load average is printed before and after.
+//
+// Further programs (another build of either program, for a before and
+// after in one run) are given as label=path and run in the same turns; a
+// label that starts with "drillbook" has the splash taken off like drillbook.
 #include "../common/alternating_runs.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -65,7 +73,7 @@ double paintedAt(const std::string &output, const std::string &what, double star
 
 struct Program
 {
-    const char *label;
+    std::string label;
     std::string path;
     bool probe;        // gets ZEL_STARTUP_PROBE
     double lessWallMs; // left out of the wall time for the ratio
@@ -197,6 +205,16 @@ Sample medians(const Program &p)
                   main.empty() ? -1 : median(main)};
 }
 
+// The first line of /proc/loadavg: the machine is shared, so every figure
+// goes with its load.
+std::string loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return "unknown";
+    return f.readLine().trimmed().toStdString();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -205,37 +223,55 @@ int main(int argc, char **argv)
     if (argc > 1) {
         runs = std::atoi(argv[1]);
         if (runs < 1 || runs > kMaxRuns) {
-            std::fprintf(stderr, "usage: %s [runs 1..%d]\n", argv[0], kMaxRuns);
+            std::fprintf(stderr, "usage: %s [runs 1..%d] [label=program ...]\n", argv[0], kMaxRuns);
             return 2;
         }
     }
     std::vector<Program> programs{
-            {"bare Qt window", ZEL_BENCH_BIN_DIR "/bare_window", false, 0, {}},
+            {"floor", ZEL_BENCH_BIN_DIR "/floor_startup", true, 0, {}},
             {"guidebook", ZEL_RUNTIME_DIR "/guidebook", true, 0, {}},
             {"drillbook less splash", ZEL_RUNTIME_DIR "/drillbook", true, kSplashMs, {}},
     };
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const size_t eq = arg.find('=');
+        if (eq == std::string::npos || eq == 0 || eq + 1 == arg.size()) {
+            std::fprintf(stderr, "not label=program: %s\n", argv[i]);
+            return 2;
+        }
+        const std::string label = arg.substr(0, eq);
+        programs.push_back({label,
+                            arg.substr(eq + 1),
+                            true,
+                            label.rfind("drillbook", 0) == 0 ? kSplashMs : 0,
+                            {}});
+    }
 
     const char *platform = std::getenv("QT_QPA_PLATFORM");
     const char *display = std::getenv("DISPLAY");
     std::printf(
             "platform: %s (DISPLAY=%s), %d runs of each, alternated, fresh home folder per run\n",
             platform && *platform ? platform : "Qt default", display ? display : "unset", runs);
+    std::printf("load before: %s\n", loadAverage().c_str());
 
     if (const Program *failed = runAlternated(programs, runs, runOnce)) {
         std::fprintf(stderr, "%s did not start and quit cleanly\n", failed->path.c_str());
         return 1;
     }
+    std::printf("load after: %s\n", loadAverage().c_str());
 
-    const Sample base = medians(programs.front());
-    std::printf("\n%-22s %9s %9s %10s %7s %7s %7s %10s %10s\n", "median", "wall ms", "CPU ms",
-                "peak MiB", "wall x", "CPU x", "mem x", "dialog ms", "main ms");
+    const Sample floor = medians(programs.front());
+    std::printf("\n%-22s %17s %17s %17s %17s %9s\n", "median (x floor)", "dialog ms",
+                "number->main ms", "CPU ms", "peak MiB", "wall ms");
     for (const Program &p : programs) {
         const Sample m = medians(p);
-        std::printf("%-22s %9.1f %9.1f %10.1f %7.2f %7.2f %7.2f %10.1f %10.1f\n", p.label, m.wallMs,
-                    m.cpuMs, m.peakMiB, ratio(m.wallMs, base.wallMs), ratio(m.cpuMs, base.cpuMs),
-                    ratio(m.peakMiB, base.peakMiB), m.dialogMs, m.mainMs);
+        std::printf("%-22s %9.1f (%5.2f) %9.1f (%5.2f) %9.1f (%5.2f) %9.1f (%5.2f) %9.1f\n",
+                    p.label.c_str(), m.dialogMs, ratio(m.dialogMs, floor.dialogMs), m.mainMs,
+                    ratio(m.mainMs, floor.mainMs), m.cpuMs, ratio(m.cpuMs, floor.cpuMs), m.peakMiB,
+                    ratio(m.peakMiB, floor.peakMiB), m.wallMs);
     }
-    std::printf("dialog ms: from the start to the user-number dialog painted; main ms: from\n"
-                "then to the main window painted (drillbook less its splash); -1: not shown\n");
+    std::printf("dialog: from the spawn to the user-number dialog painted; number->main: from\n"
+                "then to the main window painted (drillbook less its splash); CPU: user +\n"
+                "system of the whole run; -1: not shown\n");
     return 0;
 }

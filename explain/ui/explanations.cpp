@@ -422,7 +422,7 @@ void Explanations::printLines(const QStringList &lines)
 {
     const int error = runPrint([&lines](QPrinter &printer) {
         QTextDocument doc;
-        QFont f(QString::fromUtf8("ＭＳ Ｐ明朝"));
+        QFont f(installedFamily(QStringLiteral("ＭＳ Ｐ明朝")));
         f.setPointSizeF(12);
         doc.setDefaultFont(f);
         doc.setPlainText(lines.join(QLatin1Char('\n')));

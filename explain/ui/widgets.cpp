@@ -1,5 +1,7 @@
 #include "explain/ui/widgets.h"
 
+#include "platform/app_setup_ui.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -29,7 +31,7 @@ bool isButtonLit(const QPushButton *button)
 
 QFont buttonFont()
 {
-    QFont f(QString::fromUtf8("ＭＳ Ｐ明朝"));
+    QFont f(installedFamily(QStringLiteral("ＭＳ Ｐ明朝")));
     f.setPointSizeF(14.25);
     f.setBold(true);
     return f;

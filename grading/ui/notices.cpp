@@ -1,5 +1,6 @@
 #include "grading/ui/notices.h"
 
+#include "platform/app_setup_ui.h"
 #include "platform/twips.h"
 #include "platform/form_look_ui.h"
 #include "platform/window_place_ui.h"
@@ -24,7 +25,7 @@ AllCorrectNotice::AllCorrectNotice(QWidget *parent)
 
     m_message = new QLabel(QStringLiteral("全問正解です！ おめでとう。"), this);
     m_message->setObjectName("Label1");
-    QFont mf(QStringLiteral("ＭＳ Ｐ明朝"));
+    QFont mf(installedFamily(QStringLiteral("ＭＳ Ｐ明朝")));
     mf.setPointSizeF(15.75);
     mf.setBold(true);
     m_message->setFont(mf);
@@ -36,7 +37,7 @@ AllCorrectNotice::AllCorrectNotice(QWidget *parent)
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName("Command1");
-    QFont bf(QStringLiteral("ＭＳ Ｐゴシック"));
+    QFont bf(installedFamily(QStringLiteral("ＭＳ Ｐゴシック")));
     bf.setPointSizeF(12);
     bf.setBold(true);
     m_ok->setFont(bf);

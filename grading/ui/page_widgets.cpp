@@ -1,9 +1,11 @@
 #include "grading/ui/page_widgets.h"
 
+#include "platform/app_setup_ui.h"
 #include "grading/ui/page_shapes.h"
 #include "platform/colour_ui.h"
 #include "platform/twips.h"
 
+#include <QAccessibleWidget>
 #include <QFont>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,9 +14,37 @@
 
 #include <utility>
 
+namespace {
+
+// A screen reader meets a figure as a picture and a hot spot as a link
+// (it opens its explanation), each named by the page file's words.
+QAccessibleInterface *pageWidgetAccessible(const QString &className, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *w = static_cast<QWidget *>(object);
+    if (className == QLatin1String("PagePictureWidget"))
+        return new QAccessibleWidget(w, QAccessible::Graphic);
+    if (className == QLatin1String("HotSpot"))
+        return new QAccessibleWidget(w, QAccessible::Link);
+    return nullptr;
+}
+
+void installPageAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(pageWidgetAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
 PagePictureWidget::PagePictureWidget(Draw draw, QWidget *parent)
     : QWidget(parent), m_draw(std::move(draw))
 {
+    installPageAccessibility();
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -27,6 +57,7 @@ void PagePictureWidget::paintEvent(QPaintEvent *)
 
 HotSpot::HotSpot(int index, QWidget *parent) : QWidget(parent), m_index(index)
 {
+    installPageAccessibility();
     setMouseTracking(true);
     setAttribute(Qt::WA_NoSystemBackground);
     // Tab only: a click leaves the focus with the answer
@@ -174,6 +205,7 @@ PageContent buildPageContent(QWidget *page, const PageDescription &description)
                                           page);
         pic->setObjectName(QStringLiteral("picture_%1").arg(n++));
         pic->setGeometry(pixelRect(f.place));
+        pic->setAccessibleName(f.description);
     }
     for (const PageFormula &f : description.formulas) {
         auto *pic = new PagePictureWidget([f](QPainter &p, const QRectF &area,
@@ -181,6 +213,7 @@ PageContent buildPageContent(QWidget *page, const PageDescription &description)
                                           page);
         pic->setObjectName(QStringLiteral("picture_%1").arg(n++));
         pic->setGeometry(pixelRect(f.place));
+        pic->setAccessibleName(f.description);
     }
 
     out.labTitle = new QLabel(page);
@@ -198,10 +231,11 @@ PageContent buildPageContent(QWidget *page, const PageDescription &description)
         auto *hs = new HotSpot(int(i), page);
         hs->setObjectName(QStringLiteral("Label26_%1").arg(i));
         hs->setGeometry(pixelRect(h.place));
-        // a screen reader names the hot spot by the explanation it opens
+        // a screen reader names the hot spot by the title of the explanation
+        // it opens
         if (!h.description.isEmpty()) {
             hs->setAccessibleName(h.description);
-            hs->setAccessibleDescription(h.description);
+            hs->setAccessibleDescription(QStringLiteral("説明を開きます"));
         }
         out.hotSpots.push_back(hs);
     }
@@ -210,7 +244,7 @@ PageContent buildPageContent(QWidget *page, const PageDescription &description)
 
 QFont pageFont(const PageDescription &description)
 {
-    QFont f(description.font);
+    QFont f(installedFamily(description.font));
     f.setPointSizeF(description.fontSize);
     f.setBold(true);
     return f;

@@ -48,8 +48,6 @@ void tellCorrect(QWidget *box, bool correct)
     box->setAccessibleDescription(correct ? d + suffix : d);
 }
 
-constexpr int kPageNumber = 1;
-
 void letEventsRun()
 {
     QCoreApplication::processEvents();
@@ -64,12 +62,10 @@ ProblemPage::ProblemPage(AnswerEditor &editor, GradingState &grading, Session &s
       m_grading(grading),
       m_session(session),
       m_platform(platform),
-      m_view(std::make_unique<EditorGradingPage>(editor, kPageNumber)),
       m_timings(timings)
 {
     setObjectName("Form1");
-    loadPageFile();
-    setFont(pageFont(m_page));
+    m_leftBox.fill(-1);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -90,6 +86,28 @@ ProblemPage::ProblemPage(AnswerEditor &editor, GradingState &grading, Session &s
     m_startCheckTimer->setInterval(m_timings.startCheckMs);
     connect(m_startCheckTimer, &QTimer::timeout, this, &ProblemPage::allCorrectCheckAtStart);
 
+    setUpPage();
+
+    m_editor.hooks.commit = [this] { commitAnswer(); };
+    m_editor.hooks.boxSelected = [this](int page, int box) {
+        const QString caption = startProgress(m_grading, page, box);
+        emit progressCaptionChanged(caption);
+    };
+    m_editor.hooks.hideMark = [this](int page, int box) {
+        if (page == m_number)
+            m_view->setMarkVisible(box, false);
+    };
+
+    pageLoad();
+}
+
+// The shown page's file, widgets and editor tables; the page's boxes keep
+// their editor tables (and so their answers) when another page is shown.
+void ProblemPage::setUpPage()
+{
+    loadPageFile();
+    setFont(pageFont(m_page));
+    m_view = std::make_unique<EditorGradingPage>(m_editor, m_number);
     buildContent();
 
     m_view->markChanged = [this](int box, bool visible) {
@@ -104,26 +122,35 @@ ProblemPage::ProblemPage(AnswerEditor &editor, GradingState &grading, Session &s
     };
     m_view->allCorrectNotice = [this] { noticeNow(); };
 
-    m_editor.setCurrentPage(kPageNumber);
+    m_editor.setCurrentPage(m_number);
     // a page that cannot be shown takes no typing
-    m_editor.setPageVisibility(kPageNumber, [this] { return pageUsable() && isVisible(); });
-    m_editor.setLastBox(kPageNumber, std::max(0, boxCount() - 1));
-    m_editor.hooks.commit = [this] { commitAnswer(); };
-    m_editor.hooks.boxSelected = [this](int page, int box) {
-        const QString caption = startProgress(m_grading, page, box);
-        emit progressCaptionChanged(caption);
-    };
-    m_editor.hooks.hideMark = [this](int page, int box) {
-        if (page == kPageNumber)
-            m_view->setMarkVisible(box, false);
-    };
+    const int number = m_number;
+    m_editor.setPageVisibility(
+            number, [this, number] { return number == m_number && pageUsable() && isVisible(); });
+    m_editor.setLastBox(m_number, std::max(0, boxCount() - 1));
     for (int b = 0; b < boxCount(); ++b) {
         const TwipRect &r = m_page.boxes[size_t(b)].place;
-        m_editor.initBox(kPageNumber, b, r.width, r.height);
+        m_editor.initBox(m_number, b, r.width, r.height);
     }
-    m_editor.startPage(kPageNumber);
+    m_editor.startPage(m_number);
+}
 
-    pageLoad();
+// Leaves the shown page: where the pupil was is kept, the editor forgets
+// the page's widgets, and the widgets go.
+void ProblemPage::tearDownPage()
+{
+    if (m_number >= 0 && m_number < int(m_leftBox.size()) && pageUsable())
+        m_leftBox[size_t(m_number)] = currentBox();
+    m_editor.setPageVisibility(m_number, [] { return false; });
+    for (int b = 0; b < boxCount(); ++b)
+        m_editor.setSurface(m_number, b, nullptr);
+    const QList<QWidget *> children = findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    m_boxes.clear();
+    m_marks.clear();
+    m_hotSpots.clear();
+    m_labTitle = nullptr;
+    m_valueNote = nullptr;
+    qDeleteAll(children);
 }
 
 // The page's file, installed with the accepted answers; a damaged one leaves
@@ -131,11 +158,12 @@ ProblemPage::ProblemPage(AnswerEditor &editor, GradingState &grading, Session &s
 // line, the teacher) which page cannot be shown.
 void ProblemPage::loadPageFile()
 {
-    const QString name = pageDescriptionName(kProblemChapter, kPageNumber);
+    m_pageProblem.clear();
+    const QString name = pageDescriptionName(kProblemChapter, m_number);
     const QString path =
             findDataFile(m_session.paths.programDir, m_session.paths.contentRoot, name);
     PageReadResult read = ::readPageFile(path.isEmpty() ? name : path);
-    if (read.ok() && (read.page.chapter != kProblemChapter.code || read.page.number != kPageNumber))
+    if (read.ok() && (read.page.chapter != kProblemChapter.code || read.page.number != m_number))
         read.problems.append({1, 1,
                               QStringLiteral("このファイルは %1 章 %2 ページのものです")
                                       .arg(read.page.chapter)
@@ -149,7 +177,7 @@ void ProblemPage::loadPageFile()
     m_pageProblem =
             QStringLiteral("%1 ページの問題を表示できません。問題のファイルが壊れています。\r\n"
                            "先生に知らせてください。\r\n\r\n%2")
-                    .arg(kPageNumber)
+                    .arg(m_number)
                     .arg(formatPageProblem(path.isEmpty() ? name : path, read.problems.first()));
 }
 
@@ -162,9 +190,9 @@ ProblemPage::~ProblemPage()
 {
     // the editor outlives the page: leave it without dangling hooks or surfaces
     m_editor.hooks = EditorHooks();
-    m_editor.setPageVisibility(kPageNumber, [] { return false; });
+    m_editor.setPageVisibility(m_number, [] { return false; });
     for (int b = 0; b < boxCount(); ++b)
-        m_editor.setSurface(kPageNumber, b, nullptr);
+        m_editor.setSurface(m_number, b, nullptr);
 }
 
 void ProblemPage::buildContent()
@@ -191,7 +219,7 @@ void ProblemPage::buildContent()
         w->setObjectName(QStringLiteral("Picture1_%1").arg(b));
         w->setBoxSizeTwips(bp.place.width, bp.place.height);
         w->move(twipsToPixels(bp.place.left), twipsToPixels(bp.place.top));
-        w->attach(&m_editor, kPageNumber, b);
+        w->attach(&m_editor, m_number, b);
         w->setMouseTracking(true);
         w->installEventFilter(this);
         // what is asked, then how to write (the box's own description)
@@ -242,8 +270,8 @@ void ProblemPage::pageLoad()
         h->setBorder(false);
     }
     m_firstLoadTimer->start(m_timings.firstLoadMs);
-    m_editor.setCurrentPage(kPageNumber);
-    m_labTitle->setText(pageTitleText(kPageNumber));
+    m_editor.setCurrentPage(m_number);
+    m_labTitle->setText(pageTitleText(m_number));
 }
 
 bool ProblemPage::pageVisited(int page) const
@@ -253,7 +281,7 @@ bool ProblemPage::pageVisited(int page) const
 
 int ProblemPage::currentBox() const
 {
-    return m_editor.currentBox(kPageNumber);
+    return m_editor.currentBox(m_number);
 }
 
 EditorGradingPage &ProblemPage::gradingView()
@@ -281,34 +309,40 @@ void ProblemPage::firstLoad()
             emit endProgramRequested();
             return;
         }
-        if (!pageUsable()) {
-            // nothing of the page is read or written; the program goes on
+        // A page that cannot be shown is told, and nothing of it is read or
+        // written; the pupil's statuses and answer numbers are still taken
+        // in, so that the chapter's other pages go on from the pupil's work.
+        const bool usable = pageUsable();
+        bool prepared = false;
+        if (usable) {
+            // The working folders were settled for this pupil by the start-up
+            // (another pupil's leftover files went to their owner or were parked).
+            m_editor.setCurrentPage(m_number);
+            m_editor.setLastBox(m_number, boxCount() - 1);
+            m_editor.setCurrentBox(m_number, 0);
+            prepared = preparePage();
+            m_pageVisited[size_t(m_number)] = true;
+        } else {
             tellPageProblem();
-            m_firstLoadDone = true;
-            m_firstLoadTimer->stop();
-            emit firstLoadFinished();
-            return;
         }
-        // The working folders were settled for this pupil by the start-up
-        // (another pupil's leftover files went to their owner or were parked).
-        m_editor.setCurrentPage(kPageNumber);
-        m_editor.setLastBox(kPageNumber, boxCount() - 1);
-        m_editor.setCurrentBox(kPageNumber, 0);
-        const bool prepared = preparePage();
-        m_pageVisited[kPageNumber] = true;
         const bool merged = mergeSavedStatus(m_grading, m_session, m_platform.messages,
                                              [this] { emit mediaRecheckRequested(); });
         // the pupil's own statuses arrived after the marks were set from the
         // template: a box without a stored answer shows what they say
         if (prepared && merged)
-            showMarksFromStatus(m_grading, kPageNumber, *m_view);
+            showMarksFromStatus(m_grading, m_number, *m_view);
         for (AnswerBoxWidget *b : m_boxes)
             b->show();
         update();
         readAnswerNumbers(m_grading, m_session);
-        loadPageAnswers();
+        if (usable)
+            loadPageAnswers();
         emit firstLoadFinished();
         m_firstLoadDone = true;
+        if (!usable) {
+            m_firstLoadTimer->stop();
+            return;
+        }
     }
     m_editor.activate();
     m_editor.blinkCaret();
@@ -333,11 +367,11 @@ void ProblemPage::openPage()
         m_editor.deactivate();
         letEventsRun();
         show();
-        m_editor.setCurrentPage(kPageNumber);
-        m_editor.setLastBox(kPageNumber, boxCount() - 1);
-        m_editor.setCurrentBox(kPageNumber, 0);
+        m_editor.setCurrentPage(m_number);
+        m_editor.setLastBox(m_number, boxCount() - 1);
+        m_editor.setCurrentBox(m_number, 0);
         preparePage();
-        m_pageVisited[kPageNumber] = true;
+        m_pageVisited[size_t(m_number)] = true;
         for (AnswerBoxWidget *b : m_boxes)
             b->show();
         update();
@@ -346,6 +380,75 @@ void ProblemPage::openPage()
         showDesignProgressCaption();
     }
     m_editor.activate();
+}
+
+void ProblemPage::showPage(int page)
+{
+    if (page == m_number) {
+        openPage();
+        return;
+    }
+    // another page: only once the first fill has taken in the pupil's work
+    if (!m_firstLoadDone || page < 1 || page > kCountedPages)
+        return;
+    {
+        BusyGuard busy(m_platform.busy);
+        m_editor.deactivate();
+        tearDownPage();
+        m_number = page;
+        setUpPage();
+        move(0, 0);
+        resize(twipsToPixels(pageWidthTwips(kTwipsPerPixel)), twipsToPixels(m_page.height));
+        const QCursor hand = handPointerCursor(m_session.paths.programDir);
+        for (HotSpot *h : m_hotSpots)
+            h->setCursor(hand);
+        m_labTitle->setText(pageTitleText(m_number));
+        for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            w->show();
+        for (QLabel *m : m_marks)
+            m->hide();
+        m_valueNote->hide();
+        update();
+    }
+    if (!pageUsable()) {
+        tellPageProblem();
+        return;
+    }
+    const bool firstVisit = !pageVisited(m_number);
+    {
+        BusyGuard busy(m_platform.busy);
+        m_editor.setCurrentPage(m_number);
+        m_editor.setLastBox(m_number, boxCount() - 1);
+        const int left = m_leftBox[size_t(m_number)];
+        m_editor.setCurrentBox(m_number, left >= 0 ? left : 0);
+        const bool prepared = preparePage();
+        m_pageVisited[size_t(m_number)] = true;
+        if (!prepared)
+            return;
+        loadPageAnswers();
+        // the page opens where the pupil left it
+        if (left >= 0 && left < boxCount()) {
+            m_view->setCurrentBox(left);
+            m_view->focusBox(left);
+        }
+        startProgress(m_grading, m_number, currentBox());
+        showDesignProgressCaption();
+    }
+    m_editor.activate();
+    // the page's own all-correct check, as page 1's at start
+    if (firstVisit && allMarksShown(*m_view))
+        noticeNow();
+}
+
+QList<int> pagesInContent(const SessionPaths &paths)
+{
+    QList<int> pages;
+    for (int p = 1; p <= kCountedPages; ++p)
+        if (p == 1 || !findDataFile(paths.programDir, paths.contentRoot,
+                                    pageDescriptionName(kProblemChapter, p))
+                               .isEmpty())
+            pages.append(p);
+    return pages;
 }
 
 bool ProblemPage::preparePage()

@@ -10,6 +10,7 @@
 #include "grading/page_hooks.h"
 #include "grading/ui/page_timings.h"
 
+#include <QList>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -26,7 +27,12 @@ class QTimer;
 class ValueNote;
 struct GradingState;
 struct Session;
+struct SessionPaths;
 struct Platform;
+
+// The pages of the problem chapter the content has: page 1, and each page
+// 2..6 whose page file is installed.
+QList<int> pagesInContent(const SessionPaths &paths);
 
 class ProblemPage : public QWidget
 {
@@ -48,8 +54,14 @@ public:
     void setIndexVisibleQuery(std::function<bool()> query) { m_indexVisible = std::move(query); }
 
     // --- page operations ---
-    void firstLoad();   // Timer1 tick
-    void openPage();    // "Ｐ１"
+    void firstLoad(); // Timer1 tick
+    void openPage();  // the shown page's button ("Ｐ１"): the page read again
+    // A page button: the shown page is read again (openPage); another page
+    // of the chapter is built from its file and filled, opening at the box
+    // where the pupil left it. Pages other than the first open once the first
+    // fill is done.
+    void showPage(int page);
+    int pageNumber() const { return m_number; }
     bool preparePage(); // false when a status or correct-answer file is missing
     void loadPageAnswers();
     void allCorrectCheckAtStart(); // Timer2 tick
@@ -119,6 +131,8 @@ protected:
 
 private:
     void pageLoad();
+    void setUpPage();
+    void tearDownPage();
     void loadPageFile();
     void buildContent();
     void tellPageProblem();
@@ -146,6 +160,9 @@ private:
     PageTimings m_timings;
     QTimer *m_firstLoadTimer = nullptr;
     QTimer *m_startCheckTimer = nullptr;
+    int m_number = 1; // the page shown
+    // per page: the current box when the pupil went to another page (-1: not yet)
+    std::array<int, kPages> m_leftBox{};
     std::array<bool, kPages> m_pageVisited{};
     bool m_firstLoadDone = false;
     bool m_startCheckPending = false; // Timer2 came due before the first load ended

@@ -86,10 +86,27 @@ MarkbookWindow::MarkbookWindow(const QString &programDir, const QStringList &fol
         proxy_->setPupilFilter(choices.value(i));
         showPupilCount();
     });
+    // the chapter's pages the content has: one page's boxes at a time
+    pageBox_ = new QComboBox;
+    pageBox_->setObjectName(QStringLiteral("pageChoice"));
+    for (const int p : markbookPages(programDir_))
+        pageBox_->addItem(QStringLiteral("Ｐ") + QChar(0xFF10 + p), p);
+    connect(pageBox_, &QComboBox::currentIndexChanged, this, [this](int i) {
+        const int p = pageBox_->itemData(i).toInt();
+        if (p <= 0 || p == page_)
+            return;
+        page_ = p;
+        stopWorker();
+        startReading();
+    });
     auto *upper = new QWidget;
     auto *upperLayout = new QVBoxLayout(upper);
     upperLayout->setContentsMargins(0, 0, 0, 0);
     auto *filterRow = new QHBoxLayout;
+    auto *pageLabel = new QLabel(QStringLiteral("ページ(&P):"));
+    pageLabel->setBuddy(pageBox_);
+    filterRow->addWidget(pageLabel);
+    filterRow->addWidget(pageBox_);
     auto *filterLabel = new QLabel(QStringLiteral("表示する生徒(&S):"));
     filterLabel->setBuddy(filter_);
     filterRow->addWidget(filterLabel);
@@ -162,14 +179,15 @@ void MarkbookWindow::startReading()
     cancel_ = std::make_shared<std::atomic_bool>(false);
     auto result = std::make_shared<std::shared_ptr<const ClassData>>();
     const QString programDir = programDir_;
+    const int page = page_;
     const QStringList folders = folders_;
     const auto cancel = cancel_;
     QPointer<MarkbookWindow> self(this);
     progress_->setRange(0, 0);
     progress_->show();
     statusBar()->showMessage(QStringLiteral("読んでいます..."));
-    worker_ = QThread::create([programDir, folders, cancel, result, self] {
-        const MarkbookContent content = loadMarkbookContent(programDir);
+    worker_ = QThread::create([programDir, page, folders, cancel, result, self] {
+        const MarkbookContent content = loadMarkbookContent(programDir, page);
         QElapsedTimer shown;
         shown.start();
         auto report = [&](int done, int total) {

@@ -42,6 +42,10 @@ public:
     ClassSortProxy *shownModel() const { return proxy_; }
     // Which pupils the table shows (filterChoices order).
     QComboBox *filterBox() const { return filter_; }
+    // The chapter's page shown ("Ｐ１", "Ｐ２": the pages the content has);
+    // choosing another reads the class again for that page's boxes.
+    QComboBox *pageChoice() const { return pageBox_; }
+    int page() const { return page_; }
     QListWidget *problemList() const { return problems_; }
     ClassTableView *table() const { return table_; }
     QProgressBar *progressBar() const { return progress_; }
@@ -98,6 +102,8 @@ private:
     ClassSortProxy *proxy_ = nullptr;
     ClassTableView *table_ = nullptr;
     QComboBox *filter_ = nullptr;
+    QComboBox *pageBox_ = nullptr;
+    int page_ = kMarkbookPage;
     QLabel *shownCount_ = nullptr;
     StatisticsDialog *statistics_ = nullptr;
     QListWidget *problems_ = nullptr;

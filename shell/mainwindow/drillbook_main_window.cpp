@@ -1,5 +1,6 @@
 #include "shell/mainwindow/drillbook_main_window.h"
 
+#include "platform/app_setup_ui.h"
 #include "answer/editor.h"
 #include "answer/ui/answer_box_widget.h"
 #include "answer/ui/keypad.h"
@@ -199,7 +200,7 @@ void DrillbookMainWindow::buildBars()
             {"Command5", "経過", 6900, 1215, 420, "今までの解答の経過を表示します。"},
             {"Command6", "終了", 8160, 1215, 420, nullptr},
     };
-    QFont bf(QStringLiteral("ＭＳ Ｐ明朝"));
+    QFont bf(installedFamily(QStringLiteral("ＭＳ Ｐ明朝")));
     bf.setPointSizeF(14.25);
     bf.setBold(true);
     int pageIndex = 0;
@@ -225,7 +226,16 @@ void DrillbookMainWindow::buildBars()
     }
     m_progressButton = frame1->findChild<QPushButton *>("Command5");
     m_exitButton = frame1->findChild<QPushButton *>("Command6");
-    connect(m_pageButtons[0], &QPushButton::clicked, this, [this] { pageButtonPressed(1); });
+    // a button for each page the content has: "Ｐ１", "Ｐ２", ...
+    m_contentPages = pagesInContent(m_session.paths);
+    for (int p : m_contentPages) {
+        if (p < 1 || p > int(m_pageButtons.size()))
+            continue;
+        QPushButton *btn = m_pageButtons[size_t(p - 1)];
+        btn->setText(QStringLiteral("Ｐ") + QChar(0xFF10 + p));
+        btn->setEnabled(true);
+        connect(btn, &QPushButton::clicked, this, [this, p] { pageButtonPressed(p); });
+    }
     connect(m_progressButton, &QPushButton::clicked, this, [this] {
         if (m_page)
             m_page->showProgressStep();
@@ -293,6 +303,15 @@ void DrillbookMainWindow::buildMenus()
     file->setObjectName("File");
     file->menuAction()->setObjectName("File");
     QAction *firstPageItem = item(file, "mondai1", "Ｐ１", '1');
+    // the content's further pages after "Ｐ１"
+    for (int p : m_contentPages) {
+        if (p <= 1 || p > int(m_pageButtons.size()))
+            continue;
+        const QByteArray caption = m_pageButtons[size_t(p - 1)]->text().toUtf8();
+        const QByteArray name = "mondai" + QByteArray::number(p);
+        QAction *a = item(file, name.constData(), caption.constData(), char('0' + p));
+        connect(a, &QAction::triggered, this, [this, p] { m_pageButtons[size_t(p - 1)]->click(); });
+    }
     file->addSeparator();
     QAction *progressItem = item(file, "keika_1", "経過", 'K');
     file->addSeparator();
@@ -403,6 +422,18 @@ void DrillbookMainWindow::addCommandShortcuts()
             {QKeySequence(Qt::Key_F1), &ProblemPage::openCurrentExplanation},
             {QKeySequence(Qt::CTRL | Qt::Key_Tab), &ProblemPage::focusCurrentProblem},
     };
+    // the next and the previous page of the content
+    const struct
+    {
+        QKeySequence keys;
+        int step;
+    } pageTurns[] = {{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                     {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+    for (const auto &t : pageTurns) {
+        auto *shortcut = new QShortcut(t.keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step = t.step] { turnPage(step); });
+    }
     for (const auto &k : pageKeys) {
         auto *shortcut = new QShortcut(k.keys, this);
         shortcut->setContext(Qt::WindowShortcut);
@@ -537,11 +568,37 @@ void DrillbookMainWindow::setPageButtonColours(int shownPage)
 
 void DrillbookMainWindow::pageButtonPressed(int page)
 {
-    setPageButtonColours(page);
+    if (!m_page)
+        return;
+    const int shown = m_page->pageNumber();
+    if (page != shown && !m_page->firstLoadDone())
+        return;
     m_capitalBar->hide();
-    m_area->verticalScrollBar()->setValue(0);
-    if (m_page)
+    if (page == shown) {
+        setPageButtonColours(page);
+        m_area->verticalScrollBar()->setValue(0);
         m_page->openPage();
+        return;
+    }
+    // each page opens scrolled where the pupil left it
+    if (shown >= 0 && shown < int(m_scrollOf.size()))
+        m_scrollOf[size_t(shown)] = m_area->verticalScrollBar()->value();
+    setPageButtonColours(page);
+    m_page->showPage(page);
+    m_area->verticalScrollBar()->setValue(m_scrollOf[size_t(page)]);
+}
+
+void DrillbookMainWindow::turnPage(int step)
+{
+    if (!m_page || !m_page->firstLoadDone() || m_contentPages.isEmpty())
+        return;
+    const qsizetype at = m_contentPages.indexOf(m_page->pageNumber());
+    const qsizetype to = at + step;
+    if (at < 0 || to < 0 || to >= m_contentPages.size())
+        return;
+    const int page = m_contentPages.at(to);
+    if (page >= 1 && page <= int(m_pageButtons.size()))
+        m_pageButtons[size_t(page - 1)]->click();
 }
 
 void DrillbookMainWindow::toggleMainBar()

@@ -54,8 +54,15 @@ public:
 
     // The load steps: placement, capital bar hidden, page buttons, the page.
     void placeOnScreen();
-    // "Ｐ１": page button colours, capital bar hidden, the page opened.
+    // A page button ("Ｐ１", "Ｐ２", ...): page button colours, capital bar
+    // hidden; the shown page is read again at its top, another page opens
+    // where the pupil left it.
     void pageButtonPressed(int page);
+    // Ctrl+PageDown / Ctrl+PageUp: the next (+1) or previous (-1) page of
+    // the content, as its button.
+    void turnPage(int step);
+    // The chapter's pages the content has (page 1 first).
+    const QList<int> &contentPages() const { return m_contentPages; }
     // Menus "主ボタン", "文字数字ボタン", "特殊文字類入力".
     void toggleMainBar();
     void toggleLetterBar();
@@ -106,6 +113,8 @@ private:
     BarPanel *m_symbolBar = nullptr;
     BarPanel *m_capitalBar = nullptr;
     std::array<QPushButton *, 6> m_pageButtons{};
+    QList<int> m_contentPages;
+    std::array<int, 7> m_scrollOf{}; // per page: where the pupil left it scrolled
     QPushButton *m_progressButton = nullptr;
     QPushButton *m_exitButton = nullptr;
     QAction *m_mainBarItem = nullptr;

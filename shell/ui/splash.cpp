@@ -1,5 +1,7 @@
 #include "shell/ui/splash.h"
 
+#include "platform/app_setup_ui.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -45,14 +47,14 @@ void SplashWindow::paintEvent(QPaintEvent *)
     p.drawRect(QRectF(60, 160, 48, 48)); // on ac
     p.drawPolygon(QPolygonF{b, c, c + out, b + out});
 
-    QFont title(QStringLiteral("ＭＳ Ｐ明朝"));
+    QFont title(installedFamily(QStringLiteral("ＭＳ Ｐ明朝")));
     title.setPointSize(36);
     title.setBold(true);
     p.setFont(title);
     p.setPen(Qt::black);
     p.drawText(QRect(170, 40, width() - 190, 110), Qt::AlignVCenter | Qt::AlignLeft, m_title);
 
-    QFont line(QStringLiteral("ＭＳ Ｐ明朝"));
+    QFont line(installedFamily(QStringLiteral("ＭＳ Ｐ明朝")));
     line.setPointSize(20);
     p.setFont(line);
     p.drawText(QRect(170, 160, width() - 190, 60), Qt::AlignVCenter | Qt::AlignLeft,

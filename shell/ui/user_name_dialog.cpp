@@ -1,5 +1,6 @@
 #include "shell/ui/user_name_dialog.h"
 
+#include "platform/app_setup_ui.h"
 #include "shell/ui/first_paint.h"
 
 #include "shell/user_number.h"
@@ -17,7 +18,7 @@ namespace {
 
 QFont dialogFont(const QString &family, double points, bool bold)
 {
-    QFont f(family);
+    QFont f(installedFamily(family));
     f.setPointSizeF(points);
     f.setBold(bold);
     return f;

@@ -1,5 +1,6 @@
 #include "shell/ui/version_dialog.h"
 
+#include "platform/app_setup_ui.h"
 #include "platform/colour_ui.h"
 #include "platform/form_look_ui.h"
 #include "platform/twips.h"
@@ -39,7 +40,7 @@ VersionDialog::VersionDialog(const QString &programTitle, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("ＭＳ Ｐ明朝"));
+    QFont f(installedFamily(QStringLiteral("ＭＳ Ｐ明朝")));
     f.setPointSize(9);
     setFont(f);
     setWindowTitle(programTitle + QStringLiteral("のﾊﾞｰｼﾞｮﾝ情報"));

@@ -6,7 +6,10 @@ session bus, reads its accessibility tree over AT-SPI and checks that every
 push button and every answer box has a name and that no two keys share one.
 Then it answers box 1 with the keyboard alone, a root included (F7 writes
 "√", F8 "√off"), commits with Enter and checks that the answer was stored:
-the record file holds it and the box still reads it.
+the record file holds it and the box still reads it. Last it reads the page
+in words (figures as images with their numbers, boxes described by their
+problem, hot spots as links named by their explanation's title), presses
+"ページ 2" and reads page 2 the same way.
 
 Usage: atspi_drillbook.py <drillbook> <private home>
 Exit 0: passed; 1: a check failed; 77: no X server or no session bus here.
@@ -311,6 +314,45 @@ def check_names(pyatspi, window):
             raise Failure("no key named %s (the %s key)" % (name, key))
 
 
+# What the page shows, as words (the page files' descriptions): figures are
+# images named with their numbers, boxes are described by their problem,
+# hot spots are links named by the title of the explanation they open.
+PAGE_CONTENT = {
+    1: {"images": ["図①：直角三角形ＡＢＣ、角Ｃ＝９０度、ＢＣ＝４、ＡＢ＝７、ｘ＝ＡＣ",
+                   "ａの２乗＝"],
+        "box": ("解答欄 ４", "（２）図①：直角三角形ＡＢＣ"),
+        "links": ["（１）三平方の定理の証明", "（２）②　ｘ を求める"]},
+    2: {"images": ["図⑤：中心Ｏ、半径５の円、弦ＡＢ、ＯＨはＡＢへの垂線、ＯＨ＝３、ＡＢ＝ｘ"],
+        "box": ("解答欄 ９", "（３）②：２点Ｃ（－２，１）、Ｄ（３，－１）の間の距離ＣＤ"),
+        "links": ["（１）④　３０°、６０°、９０°の直角三角形",
+                  "（３）座標平面上の２点間の距離"]},
+}
+
+
+def check_page_content(pyatspi, window, page):
+    """The page's figures, boxes and hot spots in words (see PAGE_CONTENT)."""
+    want = PAGE_CONTENT[page]
+    showing = [n for n in walk(window) if has_state(pyatspi, n, pyatspi.STATE_SHOWING)]
+    images = [n.name for n in showing if n.getRole() == pyatspi.ROLE_IMAGE]
+    links = [n for n in showing if n.getRole() == pyatspi.ROLE_LINK]
+    for name in want["images"]:
+        if name not in images:
+            raise Failure("page %d: no image named %r (have %r)" % (page, name, images))
+    unnamed = [n for n in images if not n.strip()]
+    if unnamed:
+        raise Failure("page %d: %d images without a name" % (page, len(unnamed)))
+    for name in want["links"]:
+        if name not in [n.name for n in links]:
+            raise Failure("page %d: no link named %r (have %r)"
+                          % (page, name, [n.name for n in links]))
+    box_name, problem = want["box"]
+    boxes = [n for n in showing if n.getRole() == pyatspi.ROLE_TEXT and n.name == box_name]
+    if not boxes or not boxes[0].description.startswith(problem):
+        raise Failure("page %d: %s is not described by its problem (%r)"
+                      % (page, box_name, boxes[0].description if boxes else None))
+    log("page %d: %d images, %d links, %s described" % (page, len(images), len(links), box_name))
+
+
 def record_files(home):
     root = os.path.join(home, "Documents")
     out = []
@@ -448,6 +490,23 @@ def drive(pyatspi, app, home):
         raise Failure("the record holds %r, typed %r" % (cells, TYPED))
     if value_text(box) != READ_ALOUD:
         raise Failure("box 1 reads %r after the commit" % value_text(box))
+    alive()
+
+    # the page in words, then page 2 by its button (as a screen reader
+    # presses it: the button's action)
+    check_page_content(pyatspi, window, 1)
+    button = find(window, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                  and n.name == "ページ 2")
+    if button is None:
+        raise Failure("no page button named ページ 2")
+    button.queryAction().doAction(0)
+
+    def page2():
+        alive()
+        return find(window, lambda n: n.getRole() == pyatspi.ROLE_TEXT
+                    and n.name == "解答欄 ９" and has_state(pyatspi, n, pyatspi.STATE_SHOWING))
+    wait_for("page 2", page2)
+    check_page_content(pyatspi, window, 2)
     alive()
 
 

@@ -11,7 +11,9 @@
 //                      (0 or unset: never)
 //
 // The driver writes one line on stdout at each step: "READY" once the page
-// is loaded, "COMMIT <n>" after each answer, "RESET" after a reset, "EXIT" when it closes the main
+// is loaded, "PAGE <p>" after turning to page p (one answer in three is
+// written on a page chosen afresh among the content's), "COMMIT <n>" after
+// each answer, "RESET" after a reset, "EXIT" when it closes the main
 // window. Every message box is answered with はい or OK.
 #include "answer/ui/answer_box_widget.h"
 #include "grading/ui/problem_page.h"
@@ -28,6 +30,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -119,16 +122,35 @@ private:
         }
         if (done_ < commits_) {
             QApplication::setActiveWindow(w);
-            const int box = int(random_.bounded(8));
+            // one answer in three is written on a page chosen afresh, so that
+            // every page of the content is answered, reset and copied
+            const QList<int> &pages = w->contentPages();
+            int page = w->page()->pageNumber();
+            if (pages.size() > 1 && random_.bounded(3) == 0)
+                page = pages.at(int(random_.bounded(quint32(pages.size()))));
+            const int boxes = page == w->page()->pageNumber() ? w->page()->boxCount() : 8;
+            const int pickedBox = int(random_.bounded(quint32(std::max(1, boxes))));
             QString typed;
             const int length = 1 + int(random_.bounded(3));
             for (int i = 0; i < length; ++i)
                 typed += digits_.at(int(random_.bounded(quint32(digits_.size()))));
             ++done_;
             const bool reset = resetEvery_ > 0 && random_.bounded(quint32(resetEvery_)) == 0;
-            later([this, w = QPointer<DrillbookMainWindow>(w), box, typed, reset, n = done_] {
+            later([this, w = QPointer<DrillbookMainWindow>(w), page, pickedBox, typed, reset,
+                   n = done_] {
                 if (!w)
                     return;
+                if (page != w->page()->pageNumber()) {
+                    w->pageButtonPressed(page);
+                    if (!w)
+                        return;
+                    say("PAGE " + QByteArray::number(page));
+                }
+                if (w->page()->boxCount() <= 0) {
+                    say("COMMIT " + QByteArray::number(n));
+                    return;
+                }
+                const int box = pickedBox % w->page()->boxCount();
                 if (reset) {
                     // the question is answered はい by step()
                     w->menuAction(QStringLiteral("syokika"))->trigger();

@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QAccessible>
 #include <QApplication>
+#include <QFontInfo>
 #include <QSet>
 #include <QShortcut>
 #include <QDateTime>
@@ -196,7 +197,10 @@ private slots:
         QVERIFY(p1->isEnabled());
         QVERIFY(p1->font().bold());
         QCOMPARE(p1->font().pointSizeF(), 14.25);
-        for (const char *n : {"Command2", "Command3", "Command4", "Command64", "Command65"}) {
+        // a button for each page of the content (pages 1 and 2)
+        QCOMPARE(w->button("Command2")->text(), QStringLiteral("Ｐ２"));
+        QVERIFY(w->button("Command2")->isEnabled());
+        for (const char *n : {"Command3", "Command4", "Command64", "Command65"}) {
             QPushButton *b = w->button(n);
             QVERIFY2(b && !b->isEnabled() && b->text().isEmpty(), n);
         }
@@ -228,7 +232,7 @@ private slots:
         QTest::newRow("P1") << "Command1"
                             << "Ｐ１" << QRect(60, 60, 1095, 420) << true << "";
         QTest::newRow("page 2") << "Command2"
-                                << "" << QRect(1200, 60, 1095, 420) << false << "";
+                                << "Ｐ２" << QRect(1200, 60, 1095, 420) << true << "";
         QTest::newRow("page 3") << "Command3"
                                 << "" << QRect(2340, 60, 1095, 420) << false << "";
         QTest::newRow("page 4") << "Command4"
@@ -262,7 +266,8 @@ private slots:
         QCOMPARE(b->isEnabled(), enabled);
         QCOMPARE(b->toolTip(), name == "Command5" ? tip + QStringLiteral("（Ctrl+K）") : tip);
         QVERIFY(!b->accessibleName().isEmpty());
-        QCOMPARE(b->font().family(), QStringLiteral("ＭＳ Ｐ明朝"));
+        QCOMPARE(QFontInfo(b->font()).family(),
+                 QFontInfo(QFont(QStringLiteral("ＭＳ Ｐ明朝"))).family());
         QCOMPARE(b->font().pointSizeF(), 14.25);
         QVERIFY(b->font().bold());
         QCOMPARE(b->property("bgr").toUInt(), name == "Command1" ? 0xC0FFFFu : 0xC0C0C0u);
@@ -286,9 +291,10 @@ private slots:
                 out << (a->isSeparator() ? QStringLiteral("—") : a->objectName() + ":" + a->text());
             return out;
         };
-        QCOMPARE(items("File"), (QStringList{"mondai1:Ｐ１(&1)", "—", "keika_1:経過(&K)", "—",
-                                             "kakikomi_1:書き込み(&W)", "—", "syokika:初期化(&R)",
-                                             "—", "owari:終了(&X)", "—"}));
+        QCOMPARE(items("File"),
+                 (QStringList{"mondai1:Ｐ１(&1)", "mondai2:Ｐ２(&2)", "—", "keika_1:経過(&K)", "—",
+                              "kakikomi_1:書き込み(&W)", "—", "syokika:初期化(&R)", "—",
+                              "owari:終了(&X)", "—"}));
         QCOMPARE(items("hyouji0"),
                  (QStringList{"—", "aruph3:主ボタン(&M)", "—", "arupha:文字数字ボタン(&L)", "—",
                               "graph4:特殊文字類入力(&S)", "—"}));
@@ -385,11 +391,42 @@ private slots:
             QVERIFY2(d.contains(boxAsks[b]), qPrintable(d));
             QVERIFY2(d.contains(QStringLiteral("エンターキー")), qPrintable(d));
         }
+        // each hot spot is a link named by its explanation's title
+        const QStringList titles = {"（１）三平方の定理の証明", "（２）①　ｘ を求める",
+                                    "（２）②　ｘ を求める",     "（２）③　ｘ を求める",
+                                    "（２）④　ｘ を求める",     "（２）⑤　ｘ を求める"};
+        QCOMPARE(page()->hotSpotCount(), int(titles.size()));
         for (int i = 0; i < page()->hotSpotCount(); ++i) {
             QAccessibleInterface *info = QAccessible::queryAccessibleInterface(page()->hotSpot(i));
             QVERIFY(info);
-            QVERIFY2(info->text(QAccessible::Name).endsWith(QStringLiteral("の説明")),
-                     qPrintable(QString::number(i)));
+            QCOMPARE(info->role(), QAccessible::Link);
+            QCOMPARE(info->text(QAccessible::Name), titles[i]);
+        }
+        // each figure and formula is a picture named by its words, the
+        // figures with every number they show
+        const QStringList pictures = {
+                "図：直角三角形ＡＢＣ、角Ｃ＝９０度、ＣＨはＡＢへの垂線、ＡＢ＝ｃ、ＡＣ＝ｂ、"
+                "ＢＣ＝ａ、ＡＨ＝ｍ、ＢＨ＝ｎ",
+                "図①：直角三角形ＡＢＣ、角Ｃ＝９０度、ＢＣ＝４、ＡＢ＝７、ｘ＝ＡＣ",
+                "図②：直角三角形ＡＢＣ、角Ｃ＝９０度、角Ａ＝４５度、ＤはＡＣ上の点、ＢＤ＝１０、"
+                "ＤＣ＝６、ｘ＝ＡＢ",
+                "図③：直角三角形ＡＢＣ、角Ｃ＝９０度、ＡＣ＝６、ＡＢ＝８、ＣＨはＡＢへの垂線、"
+                "ｘ＝ＣＨ",
+                "図④：中心Ａの円、直線ＢＣはＢで円に接する、ＡＣ＝３、ＢＣ＝２ルート２、"
+                "ＤはＡＣと円の交点、ｘ＝ＤＣ",
+                "図⑤：平行四辺形ＡＢＣＤ、ＡＢ＝１３、ＡＤ＝５、ＢＤ＝１２、角ＡＤＢ＝９０度、"
+                "ｘ＝対角線ＡＣ",
+                "ａの２乗＝",
+                "ｂの２乗＝",
+                "ａの２乗＋ｂの２乗＝",
+                "＝ｃの２乗"};
+        for (int i = 0; i < int(pictures.size()); ++i) {
+            auto *picture = page()->findChild<QWidget *>(QStringLiteral("picture_%1").arg(i));
+            QVERIFY(picture);
+            QAccessibleInterface *info = QAccessible::queryAccessibleInterface(picture);
+            QVERIFY(info);
+            QCOMPARE(info->role(), QAccessible::Graphic);
+            QCOMPARE(info->text(QAccessible::Name), pictures[i]);
         }
     }
 
@@ -580,7 +617,8 @@ private slots:
         QCOMPARE(label->pos(), QPoint(px(twips.x()), px(twips.y())));
         QCOMPARE(label->palette().color(QPalette::WindowText), colour);
         QVERIFY(label->font().bold());
-        QCOMPARE(label->font().family(), QStringLiteral("ＭＳ Ｐ明朝"));
+        QCOMPARE(QFontInfo(label->font()).family(),
+                 QFontInfo(QFont(QStringLiteral("ＭＳ Ｐ明朝"))).family());
         if (wrapWidth == 0) {
             QCOMPARE(label->font().pointSizeF(), points);
             return;
@@ -646,7 +684,8 @@ private slots:
         QVERIFY(notice.message()->font().bold());
         QCOMPARE(notice.okButton()->text(), QStringLiteral("OK"));
         QCOMPARE(notice.okButton()->geometry(), QRect(px(1680), px(3540), px(1935), px(495)));
-        QCOMPARE(notice.okButton()->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(QFontInfo(notice.okButton()->font()).family(),
+                 QFontInfo(QFont(QStringLiteral("ＭＳ Ｐゴシック"))).family());
         QCOMPARE(notice.okButton()->font().pointSizeF(), 12.0);
         QVERIFY(notice.okButton()->font().bold());
         notice.show();

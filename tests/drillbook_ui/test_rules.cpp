@@ -8,23 +8,6 @@ class TestRules : public QObject
 {
     Q_OBJECT
 private slots:
-    void hotSpotTitles_data()
-    {
-        QTest::addColumn<int>("page");
-        QTest::addColumn<int>("index");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("first") << 1 << 0 << "F361_1_1.rtf";
-        QTest::newRow("last") << 1 << 5 << "F361_1_6.rtf";
-        QTest::newRow("other page") << 3 << 1 << "F361_3_2.rtf";
-    }
-    void hotSpotTitles()
-    {
-        QFETCH(int, page);
-        QFETCH(int, index);
-        QFETCH(QString, title);
-        QCOMPARE(hotSpotTitle(page, index), title);
-    }
-
     void boxTips()
     {
         QCOMPARE(boxToolTip(3, 3), QString());

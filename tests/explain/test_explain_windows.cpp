@@ -1,6 +1,8 @@
 // The explanation window, term windows and index window driven the way the
 // pupil drives them, with RTF documents in temporary document folders.
 #include "../common/file_bytes.h"
+#include "platform/app_setup_ui.h"
+
 #include <QAccessible>
 #include <QPointer>
 #include <QtTest>
@@ -633,7 +635,7 @@ private slots:
             QVERIFY(w->font().bold());
         }
         if (qobject_cast<QAbstractButton *>(w) && points > 0)
-            QCOMPARE(w->font().family(), u("ＭＳ Ｐ明朝"));
+            QCOMPARE(w->font().family(), installedFamily(u("ＭＳ Ｐ明朝")));
         if (colour.isValid()) {
             QPalette::ColorRole role = QPalette::Window;
             if (qobject_cast<QLabel *>(w))

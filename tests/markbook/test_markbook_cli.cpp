@@ -51,6 +51,13 @@ private slots:
         a.record(0, 1, "n c");
         a.record(0, 2, "c m");
         a.record(5, 1, "2:b 3:s √:sr 7:sr");
+        // page 2: box 0 "2√13" (right), its counter line
+        PrintWriter page2;
+        page2.number(2).number(0).number(1).newline();
+        writeBytes(tree_.path() + "/root/d2/kaitou/YKNo_361.dat",
+                   counterOf({{0, 2}, {5, 1}}) + page2.bytes());
+        writeBytes(tree_.path() + "/root/d2/kaitou/Yk361_2_0_1.dat",
+                   recordBytes(mkCells("2 √:r 1:r 3:r")));
         const PupilFiles b{tree_.path() + "/root/d10"};
         b.counter({{0, 1}});
         b.record(0, 1, "c | m");
@@ -61,13 +68,22 @@ private slots:
     {
         const Run r = run({"--csv", tree_.path() + "/root"});
         QCOMPARE(r.exitCode, 0);
+        // page 1's rows, then page 2's (nine boxes) with 2 in the page column
+        QString page2;
+        for (const char *pupil : {"2", "10"})
+            for (int b = 0; b < 9; ++b)
+                page2 += QStringLiteral("%1,2,%2,").arg(QLatin1String(pupil)).arg(b) +
+                         (QLatin1String(pupil) == QLatin1String("2") && b == 0
+                                  ? QStringLiteral("1,0,1,2√13\n")
+                                  : QStringLiteral("0,0,0,\n"));
         QCOMPARE(
                 QString::fromUtf8(r.out),
                 QStringLiteral("pupil,page,box,attempts,correct_once,last_correct,last_answer\n"
                                "2,1,0,2,1,0,cm\n2,1,1,0,0,0,\n2,1,2,0,0,0,\n2,1,3,0,0,0,\n"
                                "2,1,4,0,0,0,\n2,1,5,1,0,1,(3√7)/2\n2,1,6,0,0,0,\n2,1,7,0,0,0,\n"
                                "10,1,0,1,0,0,\"c,m\"\n10,1,1,0,0,0,\n10,1,2,0,0,0,\n10,1,3,0,0,0,\n"
-                               "10,1,4,0,0,0,\n10,1,5,0,0,0,\n10,1,6,0,0,0,\n10,1,7,0,0,0,\n"));
+                               "10,1,4,0,0,0,\n10,1,5,0,0,0,\n10,1,6,0,0,0,\n10,1,7,0,0,0,\n") +
+                        page2);
         QVERIFY(r.err.isEmpty());
     }
 
@@ -81,7 +97,11 @@ private slots:
                                 "mean_attempts_with_answer,empty_records,same_value"));
         QCOMPARE(lines.value(1), QStringLiteral("1,0,2,1,1.5,\"c,m (1); cm (1)\",1.5,0,0"));
         QCOMPARE(lines.value(6), QStringLiteral("1,5,1,0,1.0,,1.0,0,0"));
-        QCOMPARE(lines.size(), 10); // header, 8 boxes, the empty piece after the last line end
+        // then page 2's nine boxes
+        QCOMPARE(lines.value(9), QStringLiteral("2,0,1,0,1.0,,1.0,0,0"));
+        QCOMPARE(lines.value(10), QStringLiteral("2,1,0,0,0.0,,0.0,0,0"));
+        // header, 8 + 9 boxes, the empty piece after the last line end
+        QCOMPARE(lines.size(), 19);
     }
 
     void missingFolder()

@@ -123,6 +123,68 @@ private slots:
         }
     }
 
+    // Each page of the content by the page choice: its boxes, their
+    // captions and the pupils' answers of that page.
+    void secondPageByThePageChoice()
+    {
+        ContentFixture content;
+        const QString data = content.programDir() + "/CDROM/data/";
+        writeBytes(data + "DK361_2.dat",
+                   toCp932(QStringLiteral("A1, 0 , 0 , 0 , 1 ,False,False,False\r\n"
+                                          "A2, 0 , 0 , 0 , 1 ,False,False,False\r\n")));
+        writeBytes(data + "DA361_2_1.dat", recordBytes(mkCells("1 3")));
+        writeBytes(data + "DA361_2_2.dat", recordBytes(mkCells("5")));
+        writeBytes(data + "PG361_2.xml",
+                   QStringLiteral("<page format=\"1\" chapter=\"361\" number=\"2\" width=\"9000\" "
+                                  "height=\"4000\" font=\"ＭＳ Ｐ明朝\">\n"
+                                  "<box left=\"100\" top=\"100\" width=\"2000\" height=\"600\" "
+                                  "mark-left=\"2200\" mark-top=\"100\" caption=\"(1) ②\" "
+                                  "explanation=\"F2.rtf\"><answer>13</answer></box>\n"
+                                  "<box left=\"100\" top=\"1100\" width=\"2000\" height=\"600\" "
+                                  "mark-left=\"2200\" mark-top=\"1100\" caption=\"(3) ①\" "
+                                  "explanation=\"F2.rtf\"><answer>5</answer></box>\n"
+                                  "</page>\n")
+                           .toUtf8());
+        QTemporaryDir tree;
+        const QString pupil = tree.path() + "/d4";
+        PrintWriter counter;
+        counter.number(1).number(0).number(0).newline();
+        counter.number(2).number(1).number(2).newline();
+        writeBytes(pupil + "/kaitou/YKNo_361.dat", counter.bytes());
+        writeBytes(pupil + "/kaitou/Yk361_2_1_1.dat", recordBytes(mkCells("7")));
+        writeBytes(pupil + "/kaitou/Yk361_2_1_2.dat", recordBytes(mkCells("5")));
+
+        MarkbookWindow w(content.programDir(), {tree.path()});
+        ScriptedMessageBoxes messages;
+        w.setMessageBoxes(&messages);
+        waitForReading(w);
+        QCOMPARE(w.pageChoice()->count(), 2);
+        QCOMPARE(w.pageChoice()->itemText(0), QStringLiteral("Ｐ１"));
+        QCOMPARE(w.pageChoice()->itemText(1), QStringLiteral("Ｐ２"));
+        QCOMPARE(w.model()->classData()->page, 1);
+        QCOMPARE(w.model()->columnCount(), ClassTableModel::kFirstBoxColumn + 3 + 1);
+
+        QSignalSpy done(&w, &MarkbookWindow::readingFinished);
+        w.pageChoice()->setCurrentIndex(1);
+        QVERIFY(done.wait(60000));
+        QCOMPARE(w.page(), 2);
+        const ClassData &page2 = *w.model()->classData();
+        QCOMPARE(page2.page, 2);
+        QCOMPARE(page2.boxCount, 2);
+        QCOMPARE(w.model()
+                         ->headerData(ClassTableModel::kFirstBoxColumn + 1, Qt::Horizontal,
+                                      Qt::DisplayRole)
+                         .toString(),
+                 QStringLiteral("(3) ①"));
+        QCOMPARE(page2.pupils.size(), size_t(1));
+        QCOMPARE(page2.pupils[0].boxes[1].attempts, 2);
+        QVERIFY(page2.pupils[0].boxes[1].lastCorrect());
+        QVERIFY(!page2.pupils[0].boxes[1].answers[0].correct);
+        // the CSV forms of the page on show carry its number
+        QVERIFY(pupilCsv(page2).contains("\n4,2,1,2,0,1,5\n"));
+        QVERIFY(summaryCsv(page2).contains("\n2,1,1,0,2.0,7 (1),2.0,0,0\n"));
+    }
+
     // A click on a header sorts; the filter shows some pupils; the pupil
     // column and the summary stay in place while the table scrolls.
     void sortFilterAndFrozenParts()

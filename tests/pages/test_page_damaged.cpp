@@ -57,9 +57,11 @@ private slots:
         const QByteArray one = pageOne();
         QVERIFY(!one.isEmpty());
         QTest::newRow("cut short") << one.left(one.size() / 2) << "PG361_1.xml:";
+        // the line of the first hot spot, where the misspelt element stands
+        const int hotSpotLine = int(one.left(one.indexOf("<hotspot left=\"780\"")).count('\n')) + 1;
         QTest::newRow("unknown element")
                 << QByteArray(one).replace("<hotspot left=\"780\"", "<hotspt left=\"780\"")
-                << "PG361_1.xml:225:";
+                << QStringLiteral("PG361_1.xml:%1:").arg(hotSpotLine);
         QTest::newRow("another page's file")
                 << QByteArray(one).replace("number=\"1\"", "number=\"2\"") << "PG361_1.xml:1:";
         QTest::newRow("empty") << QByteArray() << "PG361_1.xml:";

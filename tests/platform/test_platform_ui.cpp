@@ -2,12 +2,17 @@
 // translations, single-instance lock.
 #include "platform/app_setup_ui.h"
 #include "platform/busy_pointer_ui.h"
+#include "platform/cursor_image_ui.h"
 #include "platform/messagebox_ui.h"
 #include "platform/single_instance.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
 #include <QFile>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -23,6 +28,10 @@ private slots:
     void busyPointerAlwaysRestored();
     void cursorHotspot_data();
     void cursorHotspot();
+    void cursorPictureAsThePluginReadsIt_data();
+    void cursorPictureAsThePluginReadsIt();
+    void cursorPictureLeftToThePlugin_data();
+    void cursorPictureLeftToThePlugin();
     void pointerFallsBackToHand();
     void pointerFromProgramDir();
     void pointerReadOncePerRun();
@@ -151,6 +160,116 @@ void TestPlatformUi::cursorHotspot()
     }
 }
 
+// A cursor file of one image, `bits` per pixel, with pixel bytes and mask
+// bits from a fixed pattern (so every colour index and mask case shows).
+static QByteArray makeCursor(int width, int height, int bits, quint32 paletteSize = 0)
+{
+    auto le = [](QByteArray &d, quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            d.append(char((v >> (8 * i)) & 0xff));
+    };
+    const quint32 colours = bits <= 8 ? (paletteSize ? paletteSize : 1u << bits) : 0;
+    const int xorRow = ((width * bits + 31) / 32) * 4;
+    const int andRow = ((width + 31) / 32) * 4;
+    QByteArray d;
+    le(d, 0, 2);
+    le(d, 2, 2);
+    le(d, 1, 2);
+    d.append(char(width));
+    d.append(char(height));
+    d.append(char(bits <= 8 ? colours & 0xff : 0));
+    d.append('\0');
+    le(d, 3, 2); // hotspot
+    le(d, 4, 2);
+    le(d, quint32(40 + colours * 4 + (xorRow + andRow) * height), 4);
+    le(d, 22, 4);
+    le(d, 40, 4);
+    le(d, quint32(width), 4);
+    le(d, quint32(2 * height), 4);
+    le(d, 1, 2);
+    le(d, quint32(bits), 2);
+    le(d, 0, 4);
+    le(d, 0, 4);
+    le(d, 0, 4);
+    le(d, 0, 4);
+    le(d, paletteSize, 4);
+    le(d, 0, 4);
+    for (quint32 i = 0; i < colours; ++i)
+        le(d, (i * 0x3a1f57u) & 0xffffff, 4);
+    quint32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return char((seed >> 16) & 0xff);
+    };
+    for (int i = 0; i < (xorRow + andRow) * height; ++i)
+        d.append(next());
+    return d;
+}
+
+static QImage pluginCursorImage(QByteArray data)
+{
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, "cur");
+    return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void TestPlatformUi::cursorPictureAsThePluginReadsIt_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("1 bit, 32 x 32") << makeCursor(32, 32, 1);
+    QTest::newRow("1 bit, odd width") << makeCursor(13, 7, 1);
+    QTest::newRow("4 bits") << makeCursor(21, 16, 4);
+    QTest::newRow("8 bits") << makeCursor(32, 32, 8);
+    QTest::newRow("8 bits, short palette") << makeCursor(10, 10, 8, 16);
+    QFile installed(qEnvironmentVariable("ZEL_RUNTIME_DIR") + QStringLiteral("/H_point.cur"));
+    if (installed.open(QIODevice::ReadOnly))
+        QTest::newRow("installed H_point.cur") << installed.readAll();
+}
+
+void TestPlatformUi::cursorPictureAsThePluginReadsIt()
+{
+    QFETCH(QByteArray, data);
+    const QImage expected = pluginCursorImage(data);
+    QVERIFY(!expected.isNull());
+    const QImage decoded = decodePlainCursorImage(data);
+    QCOMPARE(decoded.size(), expected.size());
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            QCOMPARE(decoded.pixel(x, y), expected.pixel(x, y));
+}
+
+void TestPlatformUi::cursorPictureLeftToThePlugin_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    // colour images: the plugin draws them without their mask
+    QTest::newRow("24 bits") << makeCursor(16, 16, 24);
+    QByteArray alpha = makeCursor(16, 16, 24);
+    alpha[22 + 14] = 32;
+    QTest::newRow("32 bits") << alpha;
+    QByteArray png = makeCursor(16, 16, 1);
+    png.replace(22, 8, QByteArray("\x89PNG\r\n\x1a\n", 8));
+    QTest::newRow("PNG image") << png;
+    QTest::newRow("cut short") << makeCursor(32, 32, 1).chopped(1);
+    QByteArray offsetOutside = makeCursor(8, 8, 1);
+    offsetOutside[18] = char(0xff);
+    offsetOutside[21] = char(0x7f);
+    QTest::newRow("image outside the file") << offsetOutside;
+    QByteArray huge = makeCursor(8, 8, 1);
+    huge[22 + 8] = 0;
+    huge[22 + 9] = 0;
+    huge[22 + 10] = 0;
+    huge[22 + 11] = 0x40; // height beyond any cursor
+    QTest::newRow("huge height") << huge;
+    QTest::newRow("icon file") << makeCursor(8, 8, 1).replace(2, 1, "\x01", 1);
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestPlatformUi::cursorPictureLeftToThePlugin()
+{
+    QFETCH(QByteArray, data);
+    QVERIFY(decodePlainCursorImage(data).isNull());
+}
+
 void TestPlatformUi::pointerFallsBackToHand()
 {
     QTemporaryDir dir;
@@ -205,6 +324,17 @@ void TestPlatformUi::fontSubstitutions()
              QStringLiteral("IPAPMincho").toLower());
     QCOMPARE(QFont::substitute(QStringLiteral("ＭＳ Ｐゴシック")).toLower(),
              QStringLiteral("IPAPGothic").toLower());
+    // The windows ask for the installed family: the same face as the
+    // design's name gives through the substitution.
+    const QStringList designNames{QStringLiteral("ＭＳ 明朝"), QStringLiteral("ＭＳ Ｐ明朝"),
+                                  QStringLiteral("ＭＳ Ｐゴシック"),
+                                  QStringLiteral("ＭＳ ゴシック")};
+    for (const QString &name : designNames) {
+        const QString family = installedFamily(name);
+        QVERIFY(family == name || QFontDatabase::hasFamily(family));
+        QCOMPARE(QFontInfo(QFont(family)).family(), QFontInfo(QFont(name)).family());
+    }
+    QCOMPARE(installedFamily(QStringLiteral("Some Other Face")), QStringLiteral("Some Other Face"));
 }
 
 void TestPlatformUi::secondInstanceRefused()

@@ -1,4 +1,5 @@
 // The user-number dialog with its widgets (offscreen).
+#include "platform/app_setup_ui.h"
 #include "platform/messagebox.h"
 #include "shell/ui/splash.h"
 #include "shell/ui/user_name_dialog.h"
@@ -71,7 +72,7 @@ void TestUserNameDialog::appearance()
     if (colour.isValid())
         QCOMPARE(w->palette().color(QPalette::WindowText), colour);
     if (name == QLatin1String("Text1"))
-        QCOMPARE(w->font().family(), QFont(QStringLiteral("ＭＳ Ｐゴシック")).family());
+        QCOMPARE(w->font().family(), installedFamily(QStringLiteral("ＭＳ Ｐゴシック")));
 }
 
 void TestUserNameDialog::keys_data()

@@ -1,5 +1,6 @@
 #include "tutorial/ui/widgets.h"
 
+#include "platform/app_setup_ui.h"
 #include "platform/colour_ui.h"
 
 #include <QKeyEvent>
@@ -26,7 +27,7 @@ QString labelStyle(quint32 textBgr, bool border)
 
 QFont pageFont(double points, bool bold)
 {
-    QFont f(QStringLiteral("ＭＳ Ｐ明朝"));
+    QFont f(installedFamily(QStringLiteral("ＭＳ Ｐ明朝")));
     f.setPointSizeF(points);
     f.setBold(bold);
     return f;
