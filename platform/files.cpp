@@ -77,7 +77,7 @@ bool statPath(const QString &path, struct stat *st)
     return ::stat(native.constData(), st) == 0;
 }
 
-bool IsPlainFileName(const QString &name)
+bool isPlainFileName(const QString &name)
 {
     return isSingleComponent(name) && !name.contains(QLatin1Char('\\'));
 }

@@ -46,7 +46,7 @@ QString resolvePath(const QString &base, const QString &relative);
 
 // True when `name` can be used as one name inside a folder: not empty, not
 // "." or "..", no "/", "\" or NUL.
-bool IsPlainFileName(const QString &name);
+bool isPlainFileName(const QString &name);
 
 // The file `name` in the "data" folder of `programDir`, else in the "data"
 // folder of `contentRoot` (names looked up without regard to letter case);

@@ -467,8 +467,8 @@ void DrillbookMainWindow::buildPage()
     connect(page, &ProblemPage::explanationRequested, this,
             &DrillbookMainWindow::explanationRequested);
     connect(page, &ProblemPage::mediaRecheckRequested, this,
-            [this] { RecheckMedia(m_session, m_platform); });
-    page->setContentLabelCheck([](const QString &label) { return IsContentLabel(label); });
+            [this] { recheckMedia(m_session, m_platform); });
+    page->setContentLabelCheck([](const QString &label) { return isContentLabel(label); });
     page->setIndexVisibleQuery([this] { return m_indexVisible && m_indexVisible(); });
     connect(page, &ProblemPage::firstLoadFinished, this, &DrillbookMainWindow::firstLoadFinished);
     // the filled page opens at its top, moved only as far as the current

@@ -29,7 +29,7 @@ bool writeClaimedCounterFile(const GradingState &grading, const QString &folder,
 ExitContext drillbookExitContext(Session &session, Platform &platform, const GradingState &grading)
 {
     ExitContext ctx(session, platform);
-    ctx.recheckMedia = [&session, &platform] { RecheckMedia(session, platform); };
+    ctx.recheckMedia = [&session, &platform] { recheckMedia(session, platform); };
     ctx.writeCounterFile = [&grading](const QString &folder, const CounterClaim &claim) {
         return writeClaimedCounterFile(grading, folder, claim);
     };

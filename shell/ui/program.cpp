@@ -88,7 +88,7 @@ int runProgram(int argc, char **argv, const ProgramSpec &spec)
         settling->setValue(total > 0 ? int(std::min<qint64>(done * 1000 / total, 1000)) : 1000);
     };
 
-    const StartupOutcome started = RunStartup(ctx->session, ctx->platform, spec.kind, hooks);
+    const StartupOutcome started = runStartup(ctx->session, ctx->platform, spec.kind, hooks);
     settling.reset();
     if (started == StartupOutcome::Quit)
         return 0;

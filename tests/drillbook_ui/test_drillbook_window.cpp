@@ -843,21 +843,22 @@ private slots:
 
     void firstLoadWithoutMedia_data()
     {
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<MediaMode>("mode");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<bool>("ended");
         QTest::newRow("content disc missing: exit question, declined")
-                << "YN"
+                << MediaMode::DiscOnly
                 << QStringList{"正しい　CD-ROM が入っていますか・？",
                                "「問題」を終了してもよろしいですか？"}
                 << false;
         QTest::newRow("data stick missing: the program ends")
-                << "NY" << QStringList{"正しい　フロッピ-デイスク が入っていますか・？"} << true;
+                << MediaMode::MediumOnly
+                << QStringList{"正しい　フロッピ-デイスク が入っていますか・？"} << true;
     }
 
     void firstLoadWithoutMedia()
     {
-        QFETCH(QString, mode);
+        QFETCH(MediaMode, mode);
         QFETCH(QStringList, texts);
         QFETCH(bool, ended);
         session->mediaMode = mode;
@@ -925,7 +926,7 @@ private slots:
             QVERIFY(w->close());
             QVERIFY(!page()->firstLoadDone());
         } else {
-            session->mediaMode = "YN"; // the disc found at the start is gone
+            session->mediaMode = MediaMode::DiscOnly; // the disc found at the start is gone
             messages.script = {MsgResult::Ok, path == "P1" ? MsgResult::No : MsgResult::Yes};
             w->show();
             QTRY_VERIFY_WITH_TIMEOUT(page()->firstLoadDone(), 5000);

@@ -225,11 +225,11 @@ void TestOwner::anyDialogNumberGetsItsFilesHome()
     QFETCH(QString, number);
     ScriptedMessageBoxes dialogMessages;
     QString accepted;
-    QVERIFY(PressUserNumberOk(number, accepted, dialogMessages));
+    QVERIFY(pressUserNumberOk(number, accepted, dialogMessages));
     LeftBehind fx;
     Session owner = fx.session;
     owner.userNumber = accepted;
-    owner.paths.userDataDir = UserFolderPath(owner);
+    owner.paths.userDataDir = userFolderPath(owner);
     QCOMPARE(QFileInfo(owner.paths.userDataDir).dir().absolutePath(),
              QDir(fx.paths().dataRoot).absolutePath());
     QVERIFY(QDir().mkpath(owner.paths.userDataDir));

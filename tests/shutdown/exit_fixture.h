@@ -60,7 +60,7 @@ struct ExitFixture
         p.tempDir = p.dataRoot + "/ZELTemp";
         p.sessionRecordDir = p.dataRoot + "/kaitou";
         session.userNumber = "7";
-        session.mediaMode = "NN";
+        session.mediaMode = MediaMode::Installed;
         QDir().mkpath(p.tempDir);
         QDir().mkpath(p.sessionRecordDir);
         QDir().mkpath(userDir() + "/data");

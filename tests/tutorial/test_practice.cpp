@@ -561,7 +561,7 @@ void TestPractice::practiceRecordsReachTheirOwnPupil()
         StartupHooks hooks;
         hooks.askUserNumber = [number] { return number; };
         hooks.workingFoldersInUse = inUse;
-        return RunStartup(s, platform, kind, hooks) == StartupOutcome::Continue;
+        return runStartup(s, platform, kind, hooks) == StartupOutcome::Continue;
     };
     auto drill = std::make_unique<Session>();
     auto guide = std::make_unique<Session>();

@@ -78,7 +78,7 @@ struct Rig
     explicit Rig(int screenHeightTwips = 14400)
     {
         const QString bin = qEnvironmentVariable("ZEL_RUNTIME_DIR");
-        session.mediaMode = "NN"; // installed content, data on the hard disk
+        session.mediaMode = MediaMode::Installed; // installed content, data on the hard disk
         session.paths.programDir = bin;
         session.paths.contentRoot = bin + "/CDROM";
         session.paths.dataRoot = tmp.path();
@@ -630,7 +630,7 @@ void TestWindow::pageLinksShowTheirPageAtTheTop()
 void TestWindow::indexBuildChecksTheDisc()
 {
     Rig rig;
-    rig.session.mediaMode = "YN";
+    rig.session.mediaMode = MediaMode::DiscOnly;
     rig.volumes.list = {Volume{rig.tmp.path(), true, false, true, QStringLiteral("OTHERDISC")}};
     int ended = 0;
     QObject::connect(&rig.w->explanations(), &Explanations::endProcessRequested, rig.w.get(),

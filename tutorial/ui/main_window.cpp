@@ -92,8 +92,8 @@ TutorialMainWindow::TutorialMainWindow(Session &session, Platform &platform, int
             [this] { adapter_.focusCurrentBox(); });
     // building the index re-checks the content medium, as in drillbook
     explanations_->setContentCheck([this] {
-        RecheckMedia(session_, platform_);
-        return IsContentLabel(session_.paths.contentLabel);
+        recheckMedia(session_, platform_);
+        return isContentLabel(session_.paths.contentLabel);
     });
 
     central_ = new QWidget(this);
