@@ -430,15 +430,23 @@ void AnswerEditor::insertSymbol()
 // ---------------------------------------------------------------------------
 // Writing positions
 
-void AnswerEditor::toNormal()
+AnswerBox *AnswerEditor::commandBox()
 {
     if (!currentPageVisible())
-        return;
+        return nullptr;
     if (state.replacePending) {
         pendingRefusal();
-        return;
+        return nullptr;
     }
-    AnswerBox &bx = editCurrent();
+    return &editCurrent();
+}
+
+void AnswerEditor::toNormal()
+{
+    AnswerBox *box = commandBox();
+    if (!box)
+        return;
+    AnswerBox &bx = *box;
     const int c = std::clamp(bx.cursor, 0, bx.length);
     const int k = std::clamp(bx.fractionIndex, 0, kFractions - 1);
     if (c == bx.length) {
@@ -487,13 +495,10 @@ void AnswerEditor::toNormal()
 
 void AnswerEditor::toDenominator()
 {
-    if (!currentPageVisible())
+    AnswerBox *box = commandBox();
+    if (!box)
         return;
-    if (state.replacePending) {
-        pendingRefusal();
-        return;
-    }
-    AnswerBox &bx = editCurrent();
+    AnswerBox &bx = *box;
     const int c = std::clamp(bx.cursor, 0, bx.length);
     if (c > 0) {
         AnswerCell &here = bx.cells[c];
@@ -533,13 +538,10 @@ void AnswerEditor::toDenominator()
 
 void AnswerEditor::toNumerator()
 {
-    if (!currentPageVisible())
+    AnswerBox *box = commandBox();
+    if (!box)
         return;
-    if (state.replacePending) {
-        pendingRefusal();
-        return;
-    }
-    AnswerBox &bx = editCurrent();
+    AnswerBox &bx = *box;
     const int c = std::clamp(bx.cursor, 0, bx.length);
     const int k = std::clamp(bx.fractionIndex, 0, kFractions - 1);
     const auto centredX = [&] {
@@ -590,13 +592,10 @@ void AnswerEditor::toNumerator()
 
 void AnswerEditor::toggleExponent()
 {
-    if (!currentPageVisible())
+    AnswerBox *box = commandBox();
+    if (!box)
         return;
-    if (state.replacePending) {
-        pendingRefusal();
-        return;
-    }
-    AnswerBox &bx = editCurrent();
+    AnswerBox &bx = *box;
     const int c = std::clamp(bx.cursor, 0, bx.length);
     if (c == 0) {
         messages.ask(msgNoExpFirst, MsgButtons::Ok, MsgIcon::Exclamation);
@@ -734,13 +733,10 @@ void AnswerEditor::selectBox(int j)
 
 void AnswerEditor::moveLeft()
 {
-    if (!currentPageVisible())
+    AnswerBox *box = commandBox();
+    if (!box)
         return;
-    if (state.replacePending) {
-        pendingRefusal();
-        return;
-    }
-    AnswerBox &bx = editCurrent();
+    AnswerBox &bx = *box;
     int &c = bx.cursor;
     c = std::clamp(c, 0, bx.length);
     if (bx.length == 0 && currentBox() > 0) {
@@ -776,13 +772,10 @@ void AnswerEditor::moveLeft()
 
 void AnswerEditor::moveRight()
 {
-    if (!currentPageVisible())
+    AnswerBox *box = commandBox();
+    if (!box)
         return;
-    if (state.replacePending) {
-        pendingRefusal();
-        return;
-    }
-    AnswerBox &bx = editCurrent();
+    AnswerBox &bx = *box;
     int &c = bx.cursor;
     c = std::clamp(c, 0, bx.length);
     if (bx.length == 0 && currentBox() < lastBox(state.currentPage)) {
@@ -826,13 +819,10 @@ void AnswerEditor::moveRight()
 
 void AnswerEditor::moveUp()
 {
-    if (!currentPageVisible())
+    AnswerBox *box = commandBox();
+    if (!box)
         return;
-    if (state.replacePending) {
-        pendingRefusal();
-        return;
-    }
-    AnswerBox &bx = editCurrent();
+    AnswerBox &bx = *box;
     int &c = bx.cursor;
     c = std::clamp(c, 0, bx.length);
     if (bx.cells[c].level != CellLevel::Denominator && currentBox() > 0) {
@@ -890,13 +880,10 @@ void AnswerEditor::moveUp()
 
 void AnswerEditor::moveDown()
 {
-    if (!currentPageVisible())
+    AnswerBox *box = commandBox();
+    if (!box)
         return;
-    if (state.replacePending) {
-        pendingRefusal();
-        return;
-    }
-    AnswerBox &bx = editCurrent();
+    AnswerBox &bx = *box;
     int &c = bx.cursor;
     c = std::clamp(c, 0, bx.length);
     if (bx.cells[c].level != CellLevel::Numerator && currentBox() < lastBox(state.currentPage)) {
@@ -1121,40 +1108,40 @@ void AnswerEditor::keyPress(int code)
     insertSymbol();
 }
 
-void AnswerEditor::keyUp(int keyCode)
+void AnswerEditor::keyUp(EditorKey key)
 {
     const bool mod = state.ctrlHeld || state.shiftHeld;
     const bool fractions = editablePage() && current().fractionsAllowed;
-    switch (keyCode) {
-    case 37:
+    switch (key) {
+    case EditorKey::Left:
         mod ? toNormal() : moveLeft();
         break;
-    case 39:
+    case EditorKey::Right:
         mod ? toNormal() : moveRight();
         break;
-    case 38:
+    case EditorKey::Up:
         if (!mod)
             moveUp();
         else if (fractions)
             toNumerator();
         break;
-    case 40:
+    case EditorKey::Down:
         if (!mod)
             moveDown();
         else if (fractions)
             toDenominator();
         break;
-    case 45:
+    case EditorKey::Insert:
         if (mod)
             toggleExponent();
         break;
-    case 8:
+    case EditorKey::Backspace:
         deleteOne();
         break;
-    case 117:
+    case EditorKey::F6:
         toggleExponent();
         break;
-    default:
+    case EditorKey::None:
         break;
     }
 }
@@ -1165,7 +1152,7 @@ void AnswerEditor::keyModifiers(bool ctrl, bool shift)
     state.shiftHeld = shift;
 }
 
-bool AnswerEditor::pressKey(const QString &name)
+bool AnswerEditor::writeKeySymbol(const QString &symbol)
 {
     static const QStringList lowerKeys = {"a", "b", "c", "d", "e", "f", "g", "m", "n",
                                           "p", "q", "x", "y", "z", "0", "1", "2", "3",
@@ -1178,73 +1165,89 @@ bool AnswerEditor::pressKey(const QString &name)
         state.pendingSymbol = s;
         insertSymbol();
     };
-    if (lowerKeys.contains(name)) {
-        if ((name == QStringLiteral("p") || name == QStringLiteral("q")) && !variant.pqKeys)
+    if (lowerKeys.contains(symbol)) {
+        if ((symbol == QStringLiteral("p") || symbol == QStringLiteral("q")) && !variant.pqKeys)
             return true;
-        insert(name);
-        if (name == QStringLiteral("a") && variant.lightLetterA && keypad) {
+        insert(symbol);
+        if (symbol == QStringLiteral("a") && variant.lightLetterA && keypad) {
             keypad->setKeyColour(KeypadKey::LetterA, kColourKeyRunning);
             keypad->startKeyLightTimer(300);
         }
         return true;
     }
-    if (capitalKeys.contains(name)) {
+    if (capitalKeys.contains(symbol)) {
         if (!variant.capitalKeys)
             return false;
-        insert(name);
+        insert(symbol);
         return true;
     }
-    if (name == QStringLiteral("blank")) {
-        if (!state.pendingSymbol.isEmpty())
-            insertSymbol();
-        return true;
-    }
-    if (name == QStringLiteral("spacer"))
-        return true;
-    if (symbolKeys.contains(name)) {
-        if (name == QStringLiteral(":") && variant.fullWidthColonKey)
+    if (symbolKeys.contains(symbol)) {
+        if (symbol == QStringLiteral(":") && variant.fullWidthColonKey)
             insert(QStringLiteral("："));
         else
-            insert(name);
+            insert(symbol);
         return true;
     }
-    if (name == QStringLiteral("comma")) {
+    if (symbol == QStringLiteral("|")) {
         if (variant.commaKey)
-            insert(QStringLiteral("|"));
+            insert(symbol);
         return true;
     }
-    if (name == QStringLiteral("←"))
+    return false;
+}
+
+void AnswerEditor::run(EditorCommand command)
+{
+    switch (command) {
+    case EditorCommand::None:
+        break;
+    case EditorCommand::RepeatSymbol:
+        if (!state.pendingSymbol.isEmpty())
+            insertSymbol();
+        break;
+    case EditorCommand::MoveLeft:
         moveLeft();
-    else if (name == QStringLiteral("→"))
+        break;
+    case EditorCommand::MoveRight:
         moveRight();
-    else if (name == QStringLiteral("↑"))
+        break;
+    case EditorCommand::MoveUp:
         moveUp();
-    else if (name == QStringLiteral("↓"))
+        break;
+    case EditorCommand::MoveDown:
         moveDown();
-    else if (name == QStringLiteral("普通"))
+        break;
+    case EditorCommand::Normal:
         toNormal();
-    else if (name == QStringLiteral("分母"))
+        break;
+    case EditorCommand::Denominator:
         toDenominator();
-    else if (name == QStringLiteral("分子"))
+        break;
+    case EditorCommand::Numerator:
         toNumerator();
-    else if (name == QStringLiteral("指数"))
+        break;
+    case EditorCommand::Exponent:
         toggleExponent();
-    else if (name == QStringLiteral("√"))
+        break;
+    case EditorCommand::Root:
         toggleRoot();
-    else if (name == QStringLiteral("√off"))
+        break;
+    case EditorCommand::RootOff:
         rootOffKey();
-    else if (name == QStringLiteral("１字消し"))
+        break;
+    case EditorCommand::DeleteOne:
         deleteOne();
-    else if (name == QStringLiteral("全消し")) {
+        break;
+    case EditorCommand::ClearAll:
         if (keypad)
             keypad->setKeyColour(KeypadKey::ClearAll, kColourKeyRunning);
         clearBox();
-    } else if (name == QStringLiteral("書き込み")) {
+        break;
+    case EditorCommand::Commit:
         if (hooks.commit)
             hooks.commit();
-    } else
-        return false;
-    return true;
+        break;
+    }
 }
 
 void AnswerEditor::typeText(const QString &text)

@@ -32,13 +32,16 @@
 //     ed.setLastBox(1, 7);
 //     ed.startPage(1);                           // fraction tables, caret memory
 //     ed.selectBox(0);
-//     // main window: QTimer 500 ms -> ed.blinkCaret(); keypad names -> ed.pressKey(name)
+//     // main window: QTimer 500 ms -> ed.blinkCaret(); keypad keys -> pressKeypadKey(ed, name)
 //
 // Reading an answer: ed.answerCells(page, box) (cells 0..length-1).
 // Writing a stored answer: ed.restoreCells(page, box, cells) then
 // ed.markTallRoots(page, box); ed.layoutAndDraw(page, box).
-// Tests of other subsystems can type: ed.typeText("2x"), ed.pressKey("分母").
+// Tests of other subsystems can type: ed.typeText("2x"),
+// pressKeypadKey(ed, "分母") (answer/keypad_keys.h).
 #include "answer/answer_cell.h"
+#include "answer/table_bounds.h"
+#include "platform/key_colours.h"
 #include "platform/messagebox.h"
 
 #include <QList>
@@ -54,18 +57,6 @@
 constexpr quint32 kColourBlack = 0x000000;
 constexpr quint32 kColourBlue = 0xFF0000;
 constexpr quint32 kColourWhite = 0xFFFFFF;
-constexpr quint32 kColourKeyLit = 0xC0FFFF;
-constexpr quint32 kColourKeyRest = 0xC0C0C0;
-constexpr quint32 kColourKeyRunning = 0x80C0FF;
-
-// Table bounds.
-constexpr int kCellRecords = 51; // records 0..50; at most 50 cells in use
-constexpr int kMaxCells = 50;
-constexpr int kBoxesPerPage = 31; // boxes 0..30
-constexpr int kPages = 11;        // cell and geometry tables: pages 0..10
-constexpr int kPageWindows = 7;   // page windows 0..6
-constexpr int kFractions = 16;    // fractions 0..15
-constexpr int kRootSlots = 6;     // root slots 0..5
 
 // What the editor draws on: one answer box, in box units (x from the left
 // edge, y downwards with 0 in the vertical middle of the box).
@@ -93,6 +84,40 @@ public:
     virtual void drawLine(double x1, double y1, double x2, double y2, quint32 bgr) = 0;
     virtual bool isVisible() const = 0;
     virtual void takeFocus() = 0;
+};
+
+// What a key asks of the editor, by meaning: the keypad's keys other than
+// those writing a symbol (their names and captions are the keypad's,
+// answer/keypad_keys.h), F7 and F8.
+enum class EditorCommand {
+    None,         // a spacer key
+    MoveLeft,     // "←"
+    MoveRight,    // "→"
+    MoveUp,       // "↑"
+    MoveDown,     // "↓"
+    Normal,       // "普通"
+    Denominator,  // "分母"
+    Numerator,    // "分子"
+    Exponent,     // "指数"
+    Root,         // "√", F7
+    RootOff,      // "√off", F8
+    DeleteOne,    // "１字消し"
+    ClearAll,     // "全消し"
+    Commit,       // "書き込み"
+    RepeatSymbol, // the capital bar's blank key: the last chosen symbol again
+};
+
+// Keys released in an answer box that move or edit rather than type, with
+// the key numbers the editor's rules were written in.
+enum class EditorKey {
+    None = 0,
+    Backspace = 8,
+    Left = 37,
+    Up = 38,
+    Right = 39,
+    Down = 40,
+    Insert = 45,
+    F6 = 117,
 };
 
 // Keys of the keypad whose look the editor changes.
@@ -348,17 +373,19 @@ public:
     // KeyPress of an answer box: 16-bit signed character code (double-byte
     // characters negative).
     void keyPress(int code);
-    // KeyUp of an answer box with Windows key codes: 37 Left, 38 Up, 39 Right,
-    // 40 Down, 45 Insert, 8 Backspace, 117 F6.
-    void keyUp(int keyCode);
+    // KeyUp of an answer box (with Ctrl or Shift held, the arrows change the
+    // writing level).
+    void keyUp(EditorKey key);
     // Key-down / key-up of the page: modifier state.
     void keyModifiers(bool ctrl, bool shift);
-    // A keypad key by its caption: "a".."z", "0".."9", ".", "A".."Z", "blank"
-    // (the capital bar's blank key), "{", "}", "≦", "≧", ":", "∠", "±", "π",
-    // "comma", "(", ")", "<", ">", "=", "+", "-", "×", "÷", "←", "↑", "→",
-    // "↓", "普通", "分母", "分子", "指数", "√", "√off", "全消し", "１字消し",
-    // "書き込み". Returns false for an unknown name.
-    bool pressKey(const QString &name);
+    // A key's command (keypad, function keys).
+    void run(EditorCommand command);
+    // A symbol key of the keypad: "a".."z", "0".."9", ".", "A".."Z", "{",
+    // "}", "≦", "≧", ":", "∠", "±", "π", "|" (the comma key), "(", ")", "<",
+    // ">", "=", "+", "-", "×", "÷". False when this program's keypad has no
+    // such key (the capitals of the tutorial, any other symbol); a key the
+    // program shows but does not use (p, q; the comma) writes nothing.
+    bool writeKeySymbol(const QString &symbol);
     // Types characters as the keyboard would (KeyPress of each character).
     void typeText(const QString &text);
 
@@ -394,6 +421,10 @@ private:
     void contentReplaced(int page, int b);
     bool backToPlaceholder(int j);
     void pendingRefusal();
+    // The current box for a command of the keys (levels, exponent, caret
+    // moves), or null when the page is not shown or a replacement is
+    // pending (then refused with its message).
+    AnswerBox *commandBox();
     QString insertRefusal() const;
     bool blinkTimerOn() const;
     void setBlinkTimer(bool on);

@@ -19,8 +19,8 @@ void connectDrillbookExplanations(DrillbookMainWindow *w, Explanations *explanat
     QObject::connect(explanations, &Explanations::explanationWindowClosed, w->page(),
                      &ProblemPage::restoreAnswerFocus);
     explanations->setContentCheck([&session, &platform] {
-        RecheckMedia(session, platform);
-        return IsContentLabel(session.paths.contentLabel);
+        recheckMedia(session, platform);
+        return isContentLabel(session.paths.contentLabel);
     });
     QObject::connect(w, &DrillbookMainWindow::explanationRequested, explanations,
                      &Explanations::openExplanation);

@@ -6,7 +6,7 @@
 #include "markbook/command_line.h"
 #include "markbook/ui/markbook_window.h"
 #include "platform/accessible_text_ui.h"
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 
 #include <QApplication>
 #include <QCoreApplication>

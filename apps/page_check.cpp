@@ -1,6 +1,7 @@
 #include "apps/page_check.h"
 
 #include "answer/editor.h"
+#include "answer/keypad_keys.h"
 #include "core/session.h"
 #include "explain/explanation_path.h"
 #include "explain/explanation_table.h"
@@ -300,7 +301,7 @@ std::vector<AnswerCell> typeIntoBox(const PageDescription &page, int b,
     editor.setCurrentBox(p, b);
     editor.activate();
     for (const QString &key : keysForCells(cells)) {
-        if (!editor.pressKey(key)) {
+        if (!pressKeypadKey(editor, key)) {
             *why = QStringLiteral("キー「%1」がありません").arg(key);
             return {};
         }
@@ -439,28 +440,28 @@ QStringList keysForCells(const std::vector<AnswerCell> &cells)
     for (const AnswerCell &c : cells) {
         const bool rootStarts = c.symbol == QStringLiteral("√") && c.inRoot;
         if (inRoot && (!c.inRoot || rootStarts || c.level != level)) {
-            keys << QStringLiteral("√off");
+            keys << keypadKeyName(EditorCommand::RootOff);
             inRoot = false;
         }
         if (c.level != level) {
             if (c.level == CellLevel::Denominator)
-                keys << QStringLiteral("分母");
+                keys << keypadKeyName(EditorCommand::Denominator);
             else if (c.level == CellLevel::Numerator)
-                keys << QStringLiteral("分子");
+                keys << keypadKeyName(EditorCommand::Numerator);
             else
-                keys << QStringLiteral("普通");
+                keys << keypadKeyName(EditorCommand::Normal);
             level = c.level;
         }
         if (c.exponent != exponent) {
-            keys << QStringLiteral("指数");
+            keys << keypadKeyName(EditorCommand::Exponent);
             exponent = c.exponent;
         }
         if (rootStarts) {
-            keys << QStringLiteral("√");
+            keys << keypadKeyName(EditorCommand::Root);
             inRoot = true;
             continue;
         }
-        keys << (c.symbol == QLatin1String("|") ? QStringLiteral("comma") : c.symbol);
+        keys << keypadSymbolKeyName(c.symbol);
     }
     return keys;
 }

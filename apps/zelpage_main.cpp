@@ -8,7 +8,7 @@
 //       into DIR/CDROM/data
 // Exits with 1 when any page has a problem, 2 on a wrong command line.
 #include "apps/page_check.h"
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 
 #include <QApplication>
 #include <QTextStream>

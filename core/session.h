@@ -1,12 +1,24 @@
 #pragma once
 // Process-wide state of a running program, owned by the program's entry point
 // and passed by reference so that a test can build a fresh one.
+#include <QMetaType>
 #include <QString>
 #include <array>
 
 class MessageBoxes;
 class VolumeSource;
 class BusyPointer;
+
+// Where the content and the pupils' data are, as the program folder's
+// data/CDFD.dat says ("Yes" or "No" twice: content on a disc, data on a
+// removable medium).
+enum class MediaMode {
+    Unread,        // no file, or one not understood: taken as DiscAndMedium
+    DiscAndMedium, // Yes,Yes
+    DiscOnly,      // Yes,No: the data on this computer
+    MediumOnly,    // No,Yes: the content installed
+    Installed,     // No,No: both on this computer
+};
 
 // Folders resolved at start-up. All without a trailing separator.
 struct SessionPaths
@@ -51,7 +63,7 @@ struct Platform
 struct Session
 {
     SessionPaths paths;
-    QString mediaMode; // "", "YY", "YN", "NY", "NN"
+    MediaMode mediaMode = MediaMode::Unread;
     QString userNumber;
     // Set by the start once the working folders hold nothing of another pupil
     // (claimWorkingFolders): only then may this run name itself their owner
@@ -59,3 +71,5 @@ struct Session
     bool workingFoldersSettled = false;
     ExplanationTable explanations;
 };
+
+Q_DECLARE_METATYPE(MediaMode)

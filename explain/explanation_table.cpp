@@ -43,7 +43,7 @@ QString explanationFileName(const ExplanationTable &table, const QString &title)
         if (row.title.isEmpty())
             return QString();
         if (row.title == title)
-            return IsPlainFileName(row.fileName) ? row.fileName : QString();
+            return isPlainFileName(row.fileName) ? row.fileName : QString();
     }
     return QString();
 }

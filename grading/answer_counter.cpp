@@ -1,11 +1,11 @@
 #include "grading/answer_counter.h"
 
 #include "grading/content_names.h"
-#include "grading/paths_util.h"
 #include "grading/records.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
 #include "core/session.h"
+#include "platform/data_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +30,7 @@ bool pupilHasAnswered(const QString &kaitouDir, const RecordNumbers &live)
         for (const QList<qint32> &box : page)
             if (!box.isEmpty())
                 return true;
-    const QString resets = existingFolder(kaitouDir, QStringLiteral("ZELReset"));
+    const QString resets = existingFolder(kaitouDir, kResetFolder);
     if (resets.isEmpty())
         return false;
     constexpr int kMaxResetSets = 1000;
@@ -44,7 +44,7 @@ bool pupilHasAnswered(const QString &kaitouDir, const RecordNumbers &live)
 
 QString userKaitou(const SessionPaths &paths)
 {
-    return existingFolder(paths.userDataDir, QStringLiteral("kaitou"));
+    return existingFolder(paths.userDataDir, kRecordsFolder);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "grading/checking.h"
 
 #include "grading/content_names.h"
-#include "grading/paths_util.h"
 #include "grading/records.h"
 #include "grading/reset_records.h"
 #include "grading/value_check.h"

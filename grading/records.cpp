@@ -2,12 +2,12 @@
 
 #include "grading/content_names.h"
 #include "grading/line_formats.h"
-#include "grading/paths_util.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
 #include "platform/volumes.h"
 #include "core/session.h"
+#include "platform/data_folders.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -238,7 +238,7 @@ bool saveAnswerNumbers(const GradingState &state, const SessionPaths &paths, Cou
     } else {
         if (paths.userDataDir.isEmpty())
             return false;
-        dir = findEntry(paths.userDataDir, QStringLiteral("kaitou"));
+        dir = findEntry(paths.userDataDir, kRecordsFolder);
         if (dir.isEmpty() || !folderExists(dir))
             return false;
     }
@@ -253,7 +253,7 @@ QString findAnswerRecord(const SessionPaths &paths, int page, int box, int n)
     const QString name = answerRecordFileName(page, box, n);
     QString path = existingEntry(paths.sessionRecordDir, name);
     if (path.isEmpty())
-        path = existingEntry(paths.userDataDir, QStringLiteral("kaitou"), name);
+        path = existingEntry(paths.userDataDir, kRecordsFolder, name);
     return path;
 }
 

@@ -46,11 +46,11 @@ bool loadBoxStatus(GradingState &state, const SessionPaths &paths, int page);
 // archive attribute (changed in this run). False when it could not be written.
 bool saveBoxStatus(const GradingState &state, const SessionPaths &paths, int page, int lastBox);
 
-// Confirms the user's data medium (up to three RecheckMedia runs with the
+// Confirms the user's data medium (up to three recheckMedia runs with the
 // Retry/Cancel question), then copies correctOnce/attempted/extraFlag of the
 // user's saved page statuses (pages 1..6) into the tables and writes the
 // working copies with the archive attribute cleared. `recheckMedia` re-resolves
-// session.paths (RecheckMedia). Returns false when the pupil cancelled.
+// session.paths (recheckMedia). Returns false when the pupil cancelled.
 bool mergeSavedStatus(GradingState &state, Session &session, MessageBoxes &messages,
                       const std::function<void()> &recheckMedia);
 

@@ -1,11 +1,11 @@
 #include "grading/reset_records.h"
 
 #include "grading/answer_counter.h"
-#include "grading/paths_util.h"
 #include "grading/records.h"
 #include "platform/files.h"
 #include "platform/folder_index.h"
 #include "core/session.h"
+#include "platform/data_folders.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +23,7 @@ bool moveIntoResetFolder(const QString &kaitouDir, const QString &src, int page,
 {
     if (kaitouDir.isEmpty() || !fileExists(src))
         return false;
-    const QString base = entryForWrite(kaitouDir, QLatin1String(kResetFolderName));
+    const QString base = entryForWrite(kaitouDir, kResetFolder);
     const QString name = QFileInfo(src).fileName();
     for (int i = 0; i < kMaxStampTries; ++i) {
         const QString folder = base + QLatin1Char('/') + resetSetName(when.addSecs(i), page);
@@ -53,7 +53,7 @@ SetAsideResult setAsideResetRecords(const SessionPaths &paths, int page, int las
                                     const QDateTime &when)
 {
     SetAsideResult result;
-    const QString kaitou = existingFolder(paths.userDataDir, QStringLiteral("kaitou"));
+    const QString kaitou = existingFolder(paths.userDataDir, kRecordsFolder);
     for (const QString &dir : {paths.sessionRecordDir, kaitou}) {
         for (const QString &name : listAnswerRecords(dir)) {
             int p = 0, b = 0;
@@ -81,8 +81,8 @@ bool setAsideBeforeCommit(const SessionPaths &paths, int page, int box, qint32 n
     if (f.open(QIODevice::ReadOnly) && f.size() == bytes.size() && f.readAll() == bytes)
         return true;
     f.close();
-    return moveIntoResetFolder(existingFolder(paths.userDataDir, QStringLiteral("kaitou")),
-                               existing, page, when);
+    return moveIntoResetFolder(existingFolder(paths.userDataDir, kRecordsFolder), existing, page,
+                               when);
 }
 
 bool setAsideBeforeReplace(const QString &kaitouDir, const QString &target,

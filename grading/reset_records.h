@@ -14,8 +14,6 @@
 
 struct SessionPaths;
 
-inline const char *kResetFolderName = "ZELReset";
-
 // "20260314-091500_1".
 QString resetSetName(const QDateTime &when, int page);
 

@@ -2,17 +2,18 @@
 // In-memory tables of the practice pages: answer counters, box statuses,
 // the accepted answers of the current page, the progress view's position.
 // Every table has fixed bounds; nothing grows while the program runs.
+#include "answer/table_bounds.h"
 #include "grading/line_formats.h"
 
 #include <QString>
 #include <array>
 #include <memory>
 
-inline constexpr int kGradingPages = 11;             // answer numbers, progress: pages 0..10
+inline constexpr int kGradingPages = kPages;         // answer numbers, progress: pages 0..10
 inline constexpr int kStatusPages = 7;               // box statuses: pages 0..6
-inline constexpr int kPageBoxes = 31;                // boxes 0..30 per page
-inline constexpr int kAnswerCells = 51;              // records 0..50 per answer / alternative
-inline constexpr int kAnswerMaxLength = 50;          // cells 0..49 in use, 50 is the end record
+inline constexpr int kPageBoxes = kBoxesPerPage;     // boxes 0..30 per page
+inline constexpr int kAnswerCells = kCellRecords;    // records 0..50 per answer / alternative
+inline constexpr int kAnswerMaxLength = kMaxCells;   // cells 0..49 in use, 50 is the end record
 inline constexpr int kMaxAlternatives = 24;          // alternatives 1..24 per box
 inline constexpr int kCountedPages = 6;              // the counter file lists pages 1..6
 inline constexpr qint32 kMaxAnswerNumber = 99999999; // answer numbers 1..99 999 999

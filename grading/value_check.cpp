@@ -1,5 +1,7 @@
 #include "grading/value_check.h"
 
+#include "grading/cell_runs.h"
+
 #include <QStringView>
 
 using exact::Rational;
@@ -122,12 +124,7 @@ void tokenize(std::span<const Cell> cells, bool fractions, bool inExponent, Toke
     while (i < n) {
         const Cell &c = cells[i];
         if (fractions && c.level != CellLevel::Normal) {
-            size_t j = i;
-            while (j < n && cells[j].level == CellLevel::Denominator)
-                ++j;
-            size_t k = j;
-            while (k < n && cells[k].level == CellLevel::Numerator)
-                ++k;
+            const auto [j, k] = fractionRuns(cells, i);
             if (k == i) {
                 out.push_back(Token{Kind::Unknown, {}});
                 ++i;
@@ -140,9 +137,7 @@ void tokenize(std::span<const Cell> cells, bool fractions, bool inExponent, Toke
             out.push_back(Token{Kind::FractionClose, {}});
             i = k;
         } else if (c.symbol == kRootSign) {
-            size_t j = i + 1;
-            while (j < n && cells[j].inRoot && cells[j].symbol != kRootSign)
-                ++j;
+            const size_t j = rootRunEnd(cells, i);
             out.push_back(Token{Kind::RootOpen, {}});
             tokenize(cells.subspan(i + 1, j - i - 1), fractions, inExponent, out);
             out.push_back(Token{Kind::RootClose, {}});

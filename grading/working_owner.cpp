@@ -1,7 +1,6 @@
 #include "grading/working_owner.h"
 
 #include "grading/answer_counter.h"
-#include "grading/paths_util.h"
 #include "grading/reset_records.h"
 #include "grading/records.h"
 #include "platform/files.h"

@@ -8,9 +8,11 @@
 #include "grading/tables.h"
 #include "grading/value_check.h"
 #include "markbook/earlier_rounds.h"
+#include "markbook/folder_scan.h"
 #include "markbook/linear_text.h"
 #include "platform/textfile.h"
 #include "tutorial/practice.h"
+#include "platform/data_folders.h"
 
 #include <QHash>
 #include <QSet>
@@ -23,7 +25,7 @@ constexpr qint64 kMaxFileBytes = 1024 * 1024; // records, statuses and counters 
 constexpr int kMaxCounterValues = kGradingPages * kPageBoxes * 8 * 3;
 constexpr int kMissingNumbersShown = 5;
 
-const QString kKaitou = QStringLiteral("kaitou");
+const QString kKaitou = kRecordsFolder;
 const QString kData = QStringLiteral("data");
 
 const QString kGarbled = QStringLiteral("文字化けしています（シフトJISの文字ではありません）");
@@ -652,15 +654,7 @@ ClassData readClass(const QStringList &folders, const MarkbookContent &content,
 
 bool pupilBefore(const QString &a, const QString &b)
 {
-    auto numeric = [](const QString &s) {
-        if (s.isEmpty())
-            return false;
-        for (QChar c : s)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return false;
-        return true;
-    };
-    const bool na = numeric(a), nb = numeric(b);
+    const bool na = allDigits(a), nb = allDigits(b);
     if (na != nb)
         return na;
     if (na) {

@@ -6,6 +6,7 @@
 #include "markbook/class_reader.h"
 #include "markbook/content.h"
 #include "markbook/linear_text.h"
+#include "platform/data_folders.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -317,7 +318,7 @@ void RoundsReader::deliver(std::vector<BoxResult> &boxes)
 
 QString resetFolderName()
 {
-    return QStringLiteral("ZELReset");
+    return kResetFolder;
 }
 
 bool parseResetRoundName(const QString &name, qint64 *resetMs, int *page)

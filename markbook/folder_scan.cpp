@@ -1,4 +1,5 @@
 #include "markbook/folder_scan.h"
+#include "platform/data_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,18 +9,8 @@
 
 namespace {
 
-const QString kKaitou = QStringLiteral("kaitou");
-const QString kData = QStringLiteral("data");
-
-bool allDigits(const QString &s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
+const QString kKaitou = kRecordsFolder;
+const QString kData = kDataFolder;
 
 bool holdsRecordFolder(const QList<FolderEntry> &entries)
 {
@@ -163,6 +154,16 @@ FolderHandle openSource(const PupilSource &source, FolderStatus *status)
         return source.parent;
     }
     return source.parent.child(source.entry, status);
+}
+
+bool allDigits(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
 }
 
 QString pupilFromFolderName(const QString &name)

@@ -34,6 +34,8 @@ struct FolderScan
     QList<Problem> problems;
 };
 
+// True for a non-empty run of the digits 0-9 (a pupil's number).
+bool allDigits(const QString &s);
 // "d12" -> "12"; "" for a name that is not "d" + something.
 QString pupilFromFolderName(const QString &name);
 

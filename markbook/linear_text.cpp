@@ -1,5 +1,7 @@
 #include "markbook/linear_text.h"
 
+#include "grading/cell_runs.h"
+
 namespace {
 
 const QString kRootSign = QStringLiteral("√");
@@ -26,12 +28,7 @@ QString linearLevel(std::span<const AnswerCell> cells, bool fractions, bool inEx
     while (i < n) {
         const AnswerCell &c = cells[i];
         if (fractions && inFraction(c.level)) {
-            size_t j = i;
-            while (j < n && cells[j].level == CellLevel::Denominator)
-                ++j;
-            size_t k = j;
-            while (k < n && cells[k].level == CellLevel::Numerator)
-                ++k;
+            auto [j, k] = fractionRuns(cells, i);
             if (k == i) // cannot happen for a level other than the two; keep going
                 k = i + 1;
             const QString denominator = linearLevel(cells.subspan(i, j - i), false, inExponent);
@@ -39,9 +36,7 @@ QString linearLevel(std::span<const AnswerCell> cells, bool fractions, bool inEx
             out += wrapped(numerator) + QLatin1Char('/') + wrapped(denominator);
             i = k;
         } else if (c.symbol == kRootSign) {
-            size_t j = i + 1;
-            while (j < n && cells[j].inRoot && cells[j].symbol != kRootSign)
-                ++j;
+            const size_t j = rootRunEnd(cells, i);
             out += kRootSign +
                    wrapped(linearLevel(cells.subspan(i + 1, j - i - 1), fractions, inExponent));
             i = j;

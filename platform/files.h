@@ -1,17 +1,42 @@
 #pragma once
-// File-system helpers. Every named file or folder is looked up without regard
-// to letter case: the exact name first, else the first case-insensitive match
-// in sorted order.
-#include <QList>
+// File-system helpers, in three parts: looking files up (here), the archive
+// attribute (archive_bit.h) and atomic copies (atomic_copy.h); this header
+// brings all three. Every named file or folder is looked up without regard
+// to letter case: the exact name first, else the first case-insensitive
+// match in sorted order.
+#include "platform/archive_bit.h"
+#include "platform/atomic_copy.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 // Full path of the entry `name` (file or folder) inside `dir`, or "" when
 // there is none. `name` must be a single path component; a name containing
 // "/" or NUL, or "." / "..", finds nothing.
 QString findEntry(const QString &dir, const QString &name);
+
+// `name` inside `dir`: "dir/name" (one "/" between them, also when `dir`
+// ends in one). The one way paths are put together from a folder and a name.
+QString joinPath(const QString &dir, const QString &name);
+
+// Where to write `name` in `dir`: the existing entry of any letter case, else
+// joinPath(dir, name).
+QString entryForWrite(const QString &dir, const QString &name);
+// The existing file dir/name (any letter case) or "".
+QString existingEntry(const QString &dir, const QString &name);
+// The existing file dir/sub/name (any letter case) or "".
+QString existingEntry(const QString &dir, const QString &sub, const QString &name);
+// The existing folder dir/name (any letter case) or "".
+QString existingFolder(const QString &dir, const QString &name);
+// Makes the folder with its missing parents when the path is not empty and
+// no folder of exactly this path is there; false when it is not there then.
+// For the working folders below a data root, which the program names.
+bool ensureFolder(const QString &dir);
+// Makes the folder inside its existing parent (never the parent) unless a
+// folder of its name, in any letter case, is there already; false when
+// neither is there then. For a pupil's folders, which a person may have
+// made or copied in another spelling.
+bool ensureSubfolder(const QString &path);
 
 // Resolves `relative` ("data/CDFD.dat") under `base` component by component,
 // case-insensitively. Components that do not exist keep the given spelling,
@@ -21,128 +46,16 @@ QString resolvePath(const QString &base, const QString &relative);
 
 // True when `name` can be used as one name inside a folder: not empty, not
 // "." or "..", no "/", "\" or NUL.
-bool IsPlainFileName(const QString &name);
+bool isPlainFileName(const QString &name);
 
 // The file `name` in the "data" folder of `programDir`, else in the "data"
 // folder of `contentRoot` (names looked up without regard to letter case);
 // "" when neither holds it. An empty folder path is skipped.
 QString findDataFile(const QString &programDir, const QString &contentRoot, const QString &name);
 
-// True when the file carries the archive attribute (fileAttributes() == 32);
-// false when it does not or cannot be read.
-bool hasArchiveBit(const QString &path);
-
 bool fileExists(const QString &path); // a regular file (hidden files count)
 bool folderExists(const QString &path);
-
-// Archive attribute = owner-execute bit. Returns 32 when set, 0 when clear,
-// -1 when the file cannot be read (failed stat).
-// Where the bit does not stick (FAT, exFAT, some network mounts), the folder
-// keeps a hidden list of its marked files instead (".zelarchive.lst", which
-// no "*.dat" listing matches): setArchiveBit reads the bit back and starts
-// the list when it did not stick; while a folder has a list, the list alone
-// says which files are marked. False when the mark could not be stored.
-int fileAttributes(const QString &path);
-bool setArchiveBit(const QString &path, bool on);
-
-// Tests: files below `root` behave as on a file system that cannot keep the
-// owner-execute bit: setting it changes nothing and every file shows it
-// (alwaysSet) or none does. An empty root ends it.
-struct ArchiveBitLoss
-{
-    QString root;
-    bool alwaysSet = false;
-};
-void simulateArchiveBitLoss(const ArchiveBitLoss &loss);
 
 // Names (not paths) of the regular files in `dir` matching the wildcard
 // pattern ("*.dat", "Yk361_*"), case-insensitively, sorted.
 QStringList listMatching(const QString &dir, const QString &pattern);
-
-// Copies src to dst atomically (through a temporary file in dst's folder,
-// flushed to the disk before it replaces dst, then the folder flushed). The
-// copy keeps the source's archive bit. False on failure; dst is then
-// unchanged.
-bool copyFileAtomic(const QString &src, const QString &dst);
-
-// Writes the bytes of src into the existing file dst (truncated first) and
-// gives it the source's archive bit, without flushing to the disk.
-bool writeFileCopy(const QString &src, const QString &dst);
-
-// True for the name of a temporary file of a copy in progress (or left by a
-// crash). Such names start with a dot and end in ".tmp", so that no "*.dat"
-// listing ever matches them.
-bool isCopyTempName(const QString &name);
-
-// Removes the temporary files of copies into `dir` that no running process is
-// writing any more (left by a crash or a pulled stick). Call it only while
-// this process has no copy into `dir` under way. Returns how many went.
-int removeStaleCopyTemps(const QString &dir);
-
-// Many files copied atomically with one flush per file system instead of one
-// per file:
-//   add()     writes each copy into a temporary file next to its target
-//             (nothing flushed yet);
-//   commit()  flushes every file system that holds copies once (syncfs; a
-//             file system with a single copy, or a system without syncfs,
-//             gets fdatasync of each file), compares each temporary file with
-//             its source, renames the good ones over their targets and
-//             flushes each target folder once.
-// A crash at any point leaves each target either as it was or as the whole
-// new copy; temporary files left behind never match "*.dat" and go with
-// removeStaleCopyTemps(). Copies not committed are removed with the batch.
-class CopyBatch
-{
-public:
-    // Writes src into the temporary file `temp` (which exists, empty). The
-    // default is writeFileCopy; tests inject write faults through it.
-    using Writer = std::function<bool(const QString &src, const QString &temp)>;
-
-    explicit CopyBatch(Writer writer = {});
-    ~CopyBatch();
-    CopyBatch(const CopyBatch &) = delete;
-    CopyBatch &operator=(const CopyBatch &) = delete;
-
-    // Stages a copy of src to replace dst (or, with `replace` false, to take
-    // the name dst only while no file holds it: an answer record is never
-    // replaced, also not by another computer's exit at the same moment).
-    // Returns its index; a copy whose staging failed is remembered as failed.
-    int add(const QString &src, const QString &dst, bool replace = true);
-    void commit();
-
-    int size() const { return int(copies_.size()); }
-    // After commit(): the copy is in place, whole and equal to its source at
-    // the time of the comparison, and its folder entry is on the disk.
-    bool arrived(int index) const;
-    QString source(int index) const;
-    QString target(int index) const;
-
-private:
-    struct Copy
-    {
-        QString source;
-        QString target;
-        QString temp;         // "" once renamed or removed
-        int folder = -1;      // index into folders_
-        bool archive = false; // the source's archive attribute
-        bool replace = true;  // may replace a file at target
-        bool ok = false;
-    };
-    struct Folder
-    {
-        QString path;
-        int fd = -1;
-        quint64 device = 0;
-    };
-    int folderFor(const QString &dir);
-    void flushAll();
-    void discard(Copy &copy);
-
-    Writer writer_;
-    QList<Copy> copies_;
-    QList<Folder> folders_;
-    bool committed_ = false;
-};
-// Removes the file (and its mark in the folder's list, see fileAttributes).
-bool removeFile(const QString &path);
-bool sameFileContent(const QString &a, const QString &b);

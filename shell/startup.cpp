@@ -4,6 +4,7 @@
 #include "grading/working_owner.h"
 
 #include "platform/busy_pointer.h"
+#include "platform/data_folders.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
@@ -11,53 +12,48 @@
 
 #include <cmath>
 
-QString ContentDiscQuestion()
+QString contentDiscQuestion()
 {
     return QStringLiteral("正しい　CD-ROM が入っていますか・？");
 }
 
-QString DataFloppyQuestion()
+bool locateContent(Session &s, Platform &p)
 {
-    return dataMediumQuestion();
-}
-
-bool LocateContent(Session &s, Platform &p)
-{
-    if (!ContentOnDisc(s.mediaMode)) {
-        s.paths.contentRoot = InstalledContentRoot(s);
+    if (!contentOnDisc(s.mediaMode)) {
+        s.paths.contentRoot = installedContentRoot(s);
         s.paths.contentLabel = QStringLiteral("VEX3NOD");
         return true;
     }
     for (int attempt = 1; attempt <= kMediaTries; ++attempt) {
-        FindContentDisc(s, p);
-        if (IsContentLabel(s.paths.contentLabel))
+        findContentDisc(s, p);
+        if (isContentLabel(s.paths.contentLabel))
             return true;
-        if (p.messages.ask(ContentDiscQuestion(), MsgButtons::RetryCancel, MsgIcon::None) !=
+        if (p.messages.ask(contentDiscQuestion(), MsgButtons::RetryCancel, MsgIcon::None) !=
             MsgResult::Retry)
             return false;
     }
     return false;
 }
 
-void CreateUserFolders(const QString &dir)
+void createUserFolders(const QString &dir)
 {
     if (dir.isEmpty())
         return;
-    EnsureFolder(dir);
+    ensureSubfolder(dir);
     if (!folderExists(dir))
         return;
-    for (const char *sub : {"data", "kaitou", "Version"})
-        EnsureFolder(resolvePath(dir, QString::fromLatin1(sub)));
+    for (QLatin1String sub : {kDataFolder, kRecordsFolder, kVersionFolder})
+        ensureSubfolder(resolvePath(dir, sub));
 }
 
-bool LocateDataMedium(Session &s, Platform &p)
+bool locateDataMedium(Session &s, Platform &p)
 {
-    if (DataOnFloppy(s.mediaMode)) {
+    if (dataOnMedium(s.mediaMode)) {
         for (int attempt = 1; attempt <= kMediaTries; ++attempt) {
-            FindDataFloppy(s, p);
+            findDataMedium(s, p);
             if (s.paths.dataMediumMark == QLatin1String("ZEL"))
                 return true;
-            if (p.messages.ask(DataFloppyQuestion(), MsgButtons::RetryCancel, MsgIcon::None) !=
+            if (p.messages.ask(dataMediumQuestion(), MsgButtons::RetryCancel, MsgIcon::None) !=
                 MsgResult::Retry)
                 return false;
         }
@@ -65,14 +61,14 @@ bool LocateDataMedium(Session &s, Platform &p)
     }
     // A number that cannot name a folder inside DataRoot gets no folder and
     // never confirms the data medium, so nothing is written for it.
-    s.paths.userDataDir = UserFolderPath(s);
-    CreateUserFolders(s.paths.userDataDir);
+    s.paths.userDataDir = userFolderPath(s);
+    createUserFolders(s.paths.userDataDir);
     if (!s.paths.userDataDir.isEmpty())
         s.paths.dataMediumMark = QStringLiteral("ZEL");
     return true;
 }
 
-StartupOutcome RunStartup(Session &s, Platform &p, ProgramKind kind, const StartupHooks &hooks)
+StartupOutcome runStartup(Session &s, Platform &p, ProgramKind kind, const StartupHooks &hooks)
 {
     // 1. One running copy per program and user.
     if (hooks.claimSingleInstance && !hooks.claimSingleInstance())
@@ -80,14 +76,14 @@ StartupOutcome RunStartup(Session &s, Platform &p, ProgramKind kind, const Start
 
     // 2. Data root. Without one nothing the pupil does could be kept: the
     //    message has been shown, the program ends.
-    ResolveDataRoot(s, p);
+    resolveDataRoot(s, p);
     if (s.paths.dataRoot.isEmpty())
         return StartupOutcome::Quit;
     // This run's own working folders, locked for the run's life.
     if (hooks.openRunFolder) {
         const QString runDir = hooks.openRunFolder(s.paths.dataRoot);
         if (!runDir.isEmpty())
-            UseRunFolder(s.paths, runDir);
+            useRunFolder(s.paths, runDir);
     }
 
     // 3. Who is working.
@@ -96,16 +92,16 @@ StartupOutcome RunStartup(Session &s, Platform &p, ProgramKind kind, const Start
         return StartupOutcome::Quit;
 
     // 4.-7. Media; the media mode file is read once, here.
-    s.mediaMode = ReadMediaMode(s);
-    if (!LocateContent(s, p))
+    s.mediaMode = readMediaMode(s);
+    if (!locateContent(s, p))
         return StartupOutcome::Quit;
-    if (!LocateDataMedium(s, p))
+    if (!locateDataMedium(s, p))
         return StartupOutcome::Quit;
 
     // The working folders, settled for this pupil before any window can read,
     // copy or write them (also an exit at once, or a page opened without its
     // first load).
-    if (DataMediumFound(s)) {
+    if (dataMediumFound(s)) {
         // Thousands of another pupil's leftovers take a moment to settle.
         BusyGuard busy(p.busy);
         ClaimOptions options;
@@ -115,9 +111,9 @@ StartupOutcome RunStartup(Session &s, Platform &p, ProgramKind kind, const Start
     }
     // Temporary files of an exit copy cut short (a crash, a medium unmounted
     // in the middle) go as soon as a start sees the pupil's medium again.
-    if (DataMediumFound(s)) {
-        for (const char *sub : {"data", "kaitou"})
-            removeStaleCopyTemps(resolvePath(s.paths.userDataDir, QLatin1String(sub)));
+    if (dataMediumFound(s)) {
+        for (QLatin1String sub : {kDataFolder, kRecordsFolder})
+            removeStaleCopyTemps(resolvePath(s.paths.userDataDir, sub));
     }
 
     // 8. Tables.

@@ -38,8 +38,7 @@ struct StartupHooks
 enum class StartupOutcome { Continue, Quit };
 
 // Texts of the two media questions.
-QString ContentDiscQuestion(); // "正しい　CD-ROM が入っていますか・？"
-QString DataFloppyQuestion(); // "正しい　フロッピ-デイスク が入っていますか・？"
+QString contentDiscQuestion(); // "正しい　CD-ROM が入っていますか・？"
 
 inline constexpr int kMediaTries = 3;
 
@@ -48,14 +47,14 @@ inline constexpr int kMediaTries = 3;
 // can read, copy or write them, the working folders shared by every pupil are
 // settled for this pupil (claimWorkingFolders): another pupil's leftover files
 // go to their owner or are parked, this pupil's parked files come back.
-StartupOutcome RunStartup(Session &session, Platform &platform, ProgramKind kind,
+StartupOutcome runStartup(Session &session, Platform &platform, ProgramKind kind,
                           const StartupHooks &hooks);
 
-// Single steps (RunStartup calls them in this order), in the media mode
-// RunStartup has read into session.mediaMode.
+// Single steps (runStartup calls them in this order), in the media mode
+// runStartup has read into session.mediaMode.
 // Content: the disc (up to three tries, Retry/Cancel) or ProgramDir/CDROM.
-bool LocateContent(Session &session, Platform &platform);
+bool locateContent(Session &session, Platform &platform);
 // Data medium: the stick (up to three tries) or the user's folder, created
 // with its data, kaitou and Version folders.
-bool LocateDataMedium(Session &session, Platform &platform);
-void CreateUserFolders(const QString &userDataDir);
+bool locateDataMedium(Session &session, Platform &platform);
+void createUserFolders(const QString &userDataDir);

@@ -6,6 +6,7 @@
 #include "platform/run_folder.h"
 #include "platform/textfile.h"
 #include "platform/volumes.h"
+#include "platform/data_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,19 +25,19 @@ QString labelOf(const Volume &v)
     return label.toUpper();
 }
 
-// Drive scans shared by FindContentDisc, FindDataFloppy and RecheckMedia.
+// Drive scans shared by findContentDisc, findDataMedium and recheckMedia.
 void scanOptical(Session &s, Platform &p)
 {
     const QList<Volume> list = p.volumes.volumes();
     for (const Volume &v : list) {
         if (!v.optical)
             continue;
-        s.paths.contentRoot = StripTrailingSeparator(v.rootPath);
+        s.paths.contentRoot = stripTrailingSeparator(v.rootPath);
         if (!v.ready)
             continue;
         const QString label = labelOf(v);
         s.paths.contentLabel = label;
-        if (IsContentLabel(label))
+        if (isContentLabel(label))
             break;
     }
 }
@@ -47,7 +48,7 @@ void scanRemovable(Session &s, Platform &p)
     for (const Volume &v : list) {
         if (!v.removable)
             continue;
-        s.paths.userDataDir = StripTrailingSeparator(v.rootPath);
+        s.paths.userDataDir = stripTrailingSeparator(v.rootPath);
         if (!v.ready)
             continue;
         const QString label = labelOf(v);
@@ -57,14 +58,9 @@ void scanRemovable(Session &s, Platform &p)
     }
 }
 
-QString joinPath(const QString &dir, const QString &name)
-{
-    return StripTrailingSeparator(dir) + QLatin1Char('/') + name;
-}
-
 } // namespace
 
-bool CanWriteFolder(const QString &folder)
+bool canWriteFolder(const QString &folder)
 {
     if (folder.isEmpty() || folder.contains(QChar(0)) || !folderExists(folder))
         return false;
@@ -76,17 +72,17 @@ bool CanWriteFolder(const QString &folder)
     return QFile::remove(path);
 }
 
-void DeriveWorkingFolders(SessionPaths &paths)
+void deriveWorkingFolders(SessionPaths &paths)
 {
     if (paths.dataRoot.isEmpty()) {
-        UseRunFolder(paths, QString());
+        useRunFolder(paths, QString());
         return;
     }
-    UseRunFolder(paths, runFoldersRoot(StripTrailingSeparator(paths.dataRoot)) + QLatin1Char('/') +
+    useRunFolder(paths, runFoldersRoot(stripTrailingSeparator(paths.dataRoot)) + QLatin1Char('/') +
                                 thisRunName());
 }
 
-void UseRunFolder(SessionPaths &paths, const QString &runDir)
+void useRunFolder(SessionPaths &paths, const QString &runDir)
 {
     paths.runDir = runDir;
     if (runDir.isEmpty()) {
@@ -94,124 +90,126 @@ void UseRunFolder(SessionPaths &paths, const QString &runDir)
         paths.sessionRecordDir.clear();
         return;
     }
-    paths.tempDir = runDir + QStringLiteral("/ZELTemp");
-    paths.sessionRecordDir = runDir + QStringLiteral("/kaitou");
+    paths.tempDir = runDir + QLatin1Char('/') + kTempFolder;
+    paths.sessionRecordDir = runDir + QLatin1Char('/') + kRecordsFolder;
 }
 
-void ResolveDataRoot(Session &s, Platform &p)
+void resolveDataRoot(Session &s, Platform &p)
 {
-    const QString docs = StripTrailingSeparator(p.documentsFolder);
-    if (!docs.isEmpty() && CanWriteFolder(docs)) {
+    const QString docs = stripTrailingSeparator(p.documentsFolder);
+    if (!docs.isEmpty() && canWriteFolder(docs)) {
         QString root = findEntry(docs, QStringLiteral("ZelSoft3"));
         if (root.isEmpty() || !folderExists(root)) {
             root = joinPath(docs, QStringLiteral("ZelSoft3"));
             QDir().mkdir(root);
         }
         s.paths.dataRoot = root;
-        DeriveWorkingFolders(s.paths);
+        deriveWorkingFolders(s.paths);
         return;
     }
-    if (CanWriteFolder(s.paths.programDir)) {
+    if (canWriteFolder(s.paths.programDir)) {
         s.paths.dataRoot = s.paths.programDir;
-        DeriveWorkingFolders(s.paths);
+        deriveWorkingFolders(s.paths);
         return;
     }
     p.messages.ask(QStringLiteral(" My Documents に書き込みができません。\rまた、") +
                            s.paths.programDir +
                            QStringLiteral(" にも書き込めません。\rメーカーに連絡してください。"),
                    MsgButtons::Ok, MsgIcon::None);
-    DeriveWorkingFolders(s.paths);
+    deriveWorkingFolders(s.paths);
 }
 
-QString ReadMediaMode(const Session &s)
+MediaMode readMediaMode(const Session &s)
 {
     if (s.paths.programDir.isEmpty())
-        return QString();
+        return MediaMode::Unread;
     const QString path = resolvePath(s.paths.programDir, QStringLiteral("data/CDFD.dat"));
     if (path.isEmpty() || !fileExists(path))
-        return QString();
+        return MediaMode::Unread;
     QByteArray bytes;
     if (!readFileBytes(path, &bytes, kMediaModeFileLimit))
-        return QString();
+        return MediaMode::Unread;
     InputReader r(bytes);
     const QString a = r.readText();
     const QString b = r.readText();
     const QLatin1String yes("Yes"), no("No");
     if (a == yes && b == yes)
-        return QStringLiteral("YY");
+        return MediaMode::DiscAndMedium;
     if (a == no && b == yes)
-        return QStringLiteral("NY");
+        return MediaMode::MediumOnly;
     if (a == no && b == no)
-        return QStringLiteral("NN");
+        return MediaMode::Installed;
     if (a == yes && b == no)
-        return QStringLiteral("YN");
-    return QString();
+        return MediaMode::DiscOnly;
+    return MediaMode::Unread;
 }
 
-bool IsContentLabel(const QString &label)
+bool isContentLabel(const QString &label)
 {
     return label == QLatin1String("VEX3NOD") || label == QLatin1String("Vex3Nod") ||
            label == QLatin1String("VEXNOD");
 }
 
-void FindContentDisc(Session &s, Platform &p)
+void findContentDisc(Session &s, Platform &p)
 {
     scanOptical(s, p);
 }
 
-void FindDataFloppy(Session &s, Platform &p)
+void findDataMedium(Session &s, Platform &p)
 {
     BusyGuard busy(p.busy);
     scanRemovable(s, p);
 }
 
-bool ContentOnDisc(const QString &mode)
+bool contentOnDisc(MediaMode mode)
 {
-    return mode.isEmpty() || mode == QLatin1String("YY") || mode == QLatin1String("YN");
+    return mode == MediaMode::Unread || mode == MediaMode::DiscAndMedium ||
+           mode == MediaMode::DiscOnly;
 }
 
-bool DataOnFloppy(const QString &mode)
+bool dataOnMedium(MediaMode mode)
 {
-    return mode.isEmpty() || mode == QLatin1String("YY") || mode == QLatin1String("NY");
+    return mode == MediaMode::Unread || mode == MediaMode::DiscAndMedium ||
+           mode == MediaMode::MediumOnly;
 }
 
-QString InstalledContentRoot(const Session &s)
+QString installedContentRoot(const Session &s)
 {
     if (s.paths.programDir.isEmpty())
         return QString();
-    const QString base = StripTrailingSeparator(s.paths.programDir);
+    const QString base = stripTrailingSeparator(s.paths.programDir);
     return resolvePath(base.isEmpty() ? QStringLiteral("/") : base, QStringLiteral("CDROM"));
 }
 
-bool IsSafeUserNumber(const QString &n)
+bool isSafeUserNumber(const QString &n)
 {
     return !n.contains(QLatin1Char('/')) && !n.contains(QChar(0));
 }
 
-QString UserFolderPath(const Session &s)
+QString userFolderPath(const Session &s)
 {
-    if (s.paths.dataRoot.isEmpty() || s.userNumber.isEmpty() || !IsSafeUserNumber(s.userNumber))
+    if (s.paths.dataRoot.isEmpty() || s.userNumber.isEmpty() || !isSafeUserNumber(s.userNumber))
         return QString();
     const QString name = QStringLiteral("d") + s.userNumber;
     const QString found = findEntry(s.paths.dataRoot, name);
     return found.isEmpty() ? joinPath(s.paths.dataRoot, name) : found;
 }
 
-void RecheckMedia(Session &s, Platform &p)
+void recheckMedia(Session &s, Platform &p)
 {
     s.paths.contentRoot.clear();
     s.paths.contentLabel.clear();
     s.paths.userDataDir.clear();
     s.paths.dataMediumMark.clear();
-    if (!ContentOnDisc(s.mediaMode)) {
-        s.paths.contentRoot = InstalledContentRoot(s);
+    if (!contentOnDisc(s.mediaMode)) {
+        s.paths.contentRoot = installedContentRoot(s);
         s.paths.contentLabel = QStringLiteral("VEX3NOD");
     } else {
         BusyGuard busy(p.busy);
         scanOptical(s, p);
     }
-    if (!DataOnFloppy(s.mediaMode)) {
-        s.paths.userDataDir = UserFolderPath(s);
+    if (!dataOnMedium(s.mediaMode)) {
+        s.paths.userDataDir = userFolderPath(s);
         // A number that cannot name a folder inside DataRoot never confirms
         // the data medium: nothing is written for it.
         if (!s.paths.userDataDir.isEmpty())
@@ -222,32 +220,19 @@ void RecheckMedia(Session &s, Platform &p)
     scanRemovable(s, p);
 }
 
-bool ContentFound(const Session &s)
+bool contentFound(const Session &s)
 {
-    return IsContentLabel(s.paths.contentLabel);
+    return isContentLabel(s.paths.contentLabel);
 }
 
-bool DataMediumFound(const Session &s)
+bool dataMediumFound(const Session &s)
 {
     return s.paths.dataMediumMark == QLatin1String("ZEL");
 }
 
-QString StripTrailingSeparator(const QString &path)
+QString stripTrailingSeparator(const QString &path)
 {
     if (path.endsWith(QLatin1Char('/')))
         return path.left(path.size() - 1);
     return path;
-}
-
-void EnsureFolder(const QString &path)
-{
-    if (path.isEmpty() || path.contains(QChar(0)))
-        return;
-    if (folderExists(path))
-        return;
-    const QString parent = QFileInfo(path).path();
-    const QString name = QFileInfo(path).fileName();
-    if (!name.isEmpty() && folderExists(findEntry(parent, name)))
-        return;
-    QDir().mkdir(path);
 }

@@ -9,61 +9,58 @@
 // "/ZelSoft3" when the documents folder is writable, else ProgramDir when that
 // is writable, else it shows the "cannot write" message and leaves DataRoot
 // (and the folders derived from it) empty.
-void ResolveDataRoot(Session &session, Platform &platform);
+void resolveDataRoot(Session &session, Platform &platform);
 
 // Write test: creates and deletes folder/ZelTest.dat. Leaves no file behind.
-bool CanWriteFolder(const QString &folder);
+bool canWriteFolder(const QString &folder);
 
-// "YY", "YN", "NY", "NN" from ProgramDir/data/CDFD.dat; "" when the file is
+// The media mode ProgramDir/data/CDFD.dat gives; Unread when the file is
 // missing or holds any other pair.
-QString ReadMediaMode(const Session &session);
+MediaMode readMediaMode(const Session &session);
 
 // True for "VEX3NOD", "Vex3Nod" and "VEXNOD", compared exactly.
-bool IsContentLabel(const QString &label);
+bool isContentLabel(const QString &label);
 
 // Scans the optical drives in order for the content disc: sets ContentRoot
 // and ContentLabel (upper-cased) of the last drive examined.
-void FindContentDisc(Session &session, Platform &platform);
+void findContentDisc(Session &session, Platform &platform);
 
 // Scans the removable drives in order for the data stick labelled "ZEL":
 // sets UserDataDir to its root and DataMediumMark to its upper-cased label.
-void FindDataFloppy(Session &session, Platform &platform);
+void findDataMedium(Session &session, Platform &platform);
 
 // Resets and re-resolves ContentRoot, ContentLabel, UserDataDir and
 // DataMediumMark for the current MediaMode.
-void RecheckMedia(Session &session, Platform &platform);
+void recheckMedia(Session &session, Platform &platform);
 
 // Removes one final "/" when present.
-QString StripTrailingSeparator(const QString &path);
-
-// Creates the folder when `path` is not empty and no folder of that name
-// exists (case-insensitively). Errors are ignored.
-void EnsureFolder(const QString &path);
+QString stripTrailingSeparator(const QString &path);
 
 // ---- helpers built on the above --------------------------------------------
 
 // A user number that may name the user's folder "d" + number: no "/" and no
 // NUL (such a number could reach a folder outside DataRoot).
-bool IsSafeUserNumber(const QString &userNumber);
+bool isSafeUserNumber(const QString &userNumber);
 
 // DataRoot + "/d" + UserNumber; "" when DataRoot is empty or the number is
 // not safe.
-QString UserFolderPath(const Session &session);
+QString userFolderPath(const Session &session);
 
 // ProgramDir + "/CDROM" (case-insensitively resolved).
-QString InstalledContentRoot(const Session &session);
+QString installedContentRoot(const Session &session);
 
 // Sets the run's folder (DataRoot/ZELRun/<host>-<pid>) and its TempDir and
 // SessionRecordDir ("" when DataRoot is "").
-void DeriveWorkingFolders(SessionPaths &paths);
+void deriveWorkingFolders(SessionPaths &paths);
 // Makes `runDir` the run's folder, its working folders inside it.
-void UseRunFolder(SessionPaths &paths, const QString &runDir);
+void useRunFolder(SessionPaths &paths, const QString &runDir);
 
-// Content on the disc ("", "YY", "YN") / data on the stick ("", "YY", "NY").
-bool ContentOnDisc(const QString &mediaMode);
-bool DataOnFloppy(const QString &mediaMode);
+// Content on a disc (Unread, DiscAndMedium, DiscOnly) / data on a removable
+// medium (Unread, DiscAndMedium, MediumOnly).
+bool contentOnDisc(MediaMode mediaMode);
+bool dataOnMedium(MediaMode mediaMode);
 
 // The media are in place: the content label is a content label and the data
 // medium is confirmed ("ZEL").
-bool ContentFound(const Session &session);
-bool DataMediumFound(const Session &session);
+bool contentFound(const Session &session);
+bool dataMediumFound(const Session &session);

@@ -3,45 +3,45 @@
 #include "platform/messagebox.h"
 #include "shell/storage.h"
 
-QString UserNameCaption()
+QString userNameCaption()
 {
     return QStringLiteral("   ユーザ名");
 }
 
-QString UserNameInstruction()
+QString userNameInstruction()
 {
     return QStringLiteral("あなたを特定するための番号（生徒番号など何でもよい）を入れてください");
 }
 
-QString UserNameWarning()
+QString userNameWarning()
 {
     return QStringLiteral("注意：２度目以降は、同じ番号を使い続けてください。");
 }
 
-QString UserNumberEmptyMessage()
+QString userNumberEmptyMessage()
 {
     return QStringLiteral("生徒番号を入れてください！");
 }
 
-QString UserNumberBadCharacterMessage()
+QString userNumberBadCharacterMessage()
 {
     return QStringLiteral("番号に「/」は使えません。ほかの番号を入れてください。");
 }
 
-QString LimitUserNumber(const QString &typed)
+QString limitUserNumber(const QString &typed)
 {
     return typed.left(kUserNumberMaxLength);
 }
 
-bool PressUserNumberOk(const QString &text, QString &userNumber, MessageBoxes &messages)
+bool pressUserNumberOk(const QString &text, QString &userNumber, MessageBoxes &messages)
 {
-    userNumber = LimitUserNumber(text);
+    userNumber = limitUserNumber(text);
     if (userNumber.isEmpty()) {
-        messages.ask(UserNumberEmptyMessage(), MsgButtons::Ok, MsgIcon::Exclamation);
+        messages.ask(userNumberEmptyMessage(), MsgButtons::Ok, MsgIcon::Exclamation);
         return false;
     }
-    if (!IsSafeUserNumber(userNumber)) {
-        messages.ask(UserNumberBadCharacterMessage(), MsgButtons::Ok, MsgIcon::Exclamation);
+    if (!isSafeUserNumber(userNumber)) {
+        messages.ask(userNumberBadCharacterMessage(), MsgButtons::Ok, MsgIcon::Exclamation);
         return false;
     }
     return true;

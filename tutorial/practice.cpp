@@ -7,6 +7,7 @@
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
 #include "core/session.h"
+#include "platform/data_folders.h"
 
 #include <QDir>
 #include <algorithm>
@@ -140,10 +141,10 @@ QString practiceRecordFolder(const SessionPaths &paths)
 {
     if (paths.userDataDir.isEmpty() || !folderExists(paths.userDataDir))
         return QString();
-    const QString found = findEntry(paths.userDataDir, QStringLiteral("kaitou"));
-    if (!found.isEmpty() && folderExists(found))
+    const QString found = existingFolder(paths.userDataDir, kRecordsFolder);
+    if (!found.isEmpty())
         return found;
-    const QString dir = paths.userDataDir + QStringLiteral("/kaitou");
+    const QString dir = joinPath(paths.userDataDir, kRecordsFolder);
     return QDir().mkdir(dir) || folderExists(dir) ? dir : QString();
 }
 
@@ -152,10 +153,8 @@ bool writePracticeRecord(const QString &folder, int questionIndex,
 {
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return false;
-    QString path = findEntry(folder, practiceRecordFileName(questionIndex));
-    if (path.isEmpty())
-        path = folder + QLatin1Char('/') + practiceRecordFileName(questionIndex);
-    return writeFileAtomic(path, practiceRecordBytes(written));
+    return writeFileAtomic(entryForWrite(folder, practiceRecordFileName(questionIndex)),
+                           practiceRecordBytes(written));
 }
 
 QString practiceCaption(int questionIndex)

@@ -146,12 +146,10 @@ bool writeSupplementMarker(const QString &dataRoot)
 {
     if (dataRoot.isEmpty())
         return false;
-    QString path = findEntry(dataRoot, QString::fromUtf8(kSupplementMarker));
-    if (path.isEmpty())
-        path = dataRoot + QLatin1Char('/') + QString::fromUtf8(kSupplementMarker);
     PrintWriter w;
     w.text(QStringLiteral("Yes")).newline();
-    return writeFileAtomic(path, w.bytes());
+    return writeFileAtomic(entryForWrite(dataRoot, QString::fromUtf8(kSupplementMarker)),
+                           w.bytes());
 }
 
 QString drillbookLockFile(const QString &lockFolder)

@@ -1,6 +1,6 @@
 #include "answer/ui/answer_box_widget.h"
 
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "platform/accessible_text_ui.h"
 #include "platform/colour_ui.h"
 #include "platform/twips.h"
@@ -397,22 +397,13 @@ void AnswerBoxWidget::setDrawColour(quint32 bgr)
 
 void AnswerBoxWidget::drawText(double x, double y, const QString &text)
 {
-    tellReadingChange();
-    Stroke s;
-    s.isText = true;
-    s.x1 = x;
-    s.y1 = y;
-    s.text = text;
-    s.font = m_font;
-    s.ascent = m_ascent;
-    s.colour = m_colour;
-    addStroke(std::move(s));
-    strokesChanged();
+    drawTextInCell(x, y, text, x, 0); // no cell: drawn where it is placed
 }
 
 void AnswerBoxWidget::drawTextInCell(double x, double y, const QString &text, double cellLeft,
                                      double cellWidth)
 {
+    tellReadingChange();
     Stroke s;
     s.isText = true;
     s.x1 = x;
@@ -468,10 +459,10 @@ void AnswerBoxWidget::keyPressEvent(QKeyEvent *event)
         return;
     m_editor->keyModifiers(event->modifiers() & Qt::ControlModifier,
                            event->modifiers() & Qt::ShiftModifier);
-    if (const QString key = answerFunctionKey(event->key());
-        !key.isEmpty() && m_editor->variant.rootEntry) {
+    if (const EditorCommand command = answerFunctionKey(event->key());
+        command != EditorCommand::None && m_editor->variant.rootEntry) {
         m_editor->setCurrentPage(m_page);
-        m_editor->pressKey(key);
+        m_editor->run(command);
         event->accept();
         return;
     }
@@ -498,9 +489,9 @@ void AnswerBoxWidget::keyReleaseEvent(QKeyEvent *event)
     const Qt::KeyboardModifiers m = event->modifiers();
     m_editor->keyModifiers((m & Qt::ControlModifier) && event->key() != Qt::Key_Control,
                            (m & Qt::ShiftModifier) && event->key() != Qt::Key_Shift);
-    if (const int vk = answerKeyUpCode(event->key())) {
+    if (const EditorKey key = answerKeyUpCode(event->key()); key != EditorKey::None) {
         m_editor->setCurrentPage(m_page);
-        m_editor->keyUp(vk);
+        m_editor->keyUp(key);
     }
     event->accept();
 }
@@ -550,36 +541,36 @@ int answerKeyPressCode(const QString &text)
     return -1; // outside the single-byte range: dropped by the editor
 }
 
-int answerKeyUpCode(int qtKey)
+EditorKey answerKeyUpCode(int qtKey)
 {
     switch (qtKey) {
     case Qt::Key_Left:
-        return 37;
+        return EditorKey::Left;
     case Qt::Key_Up:
-        return 38;
+        return EditorKey::Up;
     case Qt::Key_Right:
-        return 39;
+        return EditorKey::Right;
     case Qt::Key_Down:
-        return 40;
+        return EditorKey::Down;
     case Qt::Key_Insert:
-        return 45;
+        return EditorKey::Insert;
     case Qt::Key_Backspace:
-        return 8;
+        return EditorKey::Backspace;
     case Qt::Key_F6:
-        return 117;
+        return EditorKey::F6;
     default:
-        return 0;
+        return EditorKey::None;
     }
 }
 
-QString answerFunctionKey(int qtKey)
+EditorCommand answerFunctionKey(int qtKey)
 {
     switch (qtKey) {
     case Qt::Key_F7:
-        return QStringLiteral("√");
+        return EditorCommand::Root;
     case Qt::Key_F8:
-        return QStringLiteral("√off");
+        return EditorCommand::RootOff;
     default:
-        return QString();
+        return EditorCommand::None;
     }
 }

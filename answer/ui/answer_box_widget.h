@@ -117,5 +117,5 @@ private:
 
 // Key code mapping used by the widget (exposed for tests).
 int answerKeyPressCode(const QString &text); // character code, negative for double-byte
-int answerKeyUpCode(int qtKey);              // Windows key code or 0
-QString answerFunctionKey(int qtKey); // keypad key a function key presses ("√" for F7), or ""
+EditorKey answerKeyUpCode(int qtKey);        // the editor's key, or None
+EditorCommand answerFunctionKey(int qtKey);  // a function key's command (Root for F7), or None

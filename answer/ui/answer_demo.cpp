@@ -4,7 +4,7 @@
 //   answer_demo --tutorial the tutorial's editor (no roots, wider cells)
 #include "answer/ui/answer_box_widget.h"
 #include "answer/ui/keypad.h"
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "platform/messagebox_ui.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "answer/ui/keypad.h"
 
-#include "platform/app_setup.h"
+#include "answer/keypad_keys.h"
+#include "platform/app_setup_ui.h"
 #include "platform/colour_ui.h"
 #include "platform/files.h"
 #include "platform/twips.h"
@@ -24,11 +25,6 @@ namespace {
 
 constexpr int kBarWidthTwips = 9435;
 const QString kKeyFont = QStringLiteral("ＭＳ Ｐ明朝");
-
-int px(int twips)
-{
-    return twipsToPixels(twips);
-}
 
 // The look of a key in a given background colour.
 QString keyStyle(quint32 bgr)
@@ -89,7 +85,7 @@ protected:
 QWidget *makeBar(int heightTwips)
 {
     auto *bar = new QWidget;
-    bar->setFixedSize(px(kBarWidthTwips), px(heightTwips));
+    bar->setFixedSize(twipsToPixels(kBarWidthTwips), twipsToPixels(heightTwips));
     bar->setAutoFillBackground(true);
     QPalette pal = bar->palette();
     pal.setColor(QPalette::Window, QColor(0, 64, 64)); // &H404000
@@ -293,7 +289,8 @@ QPushButton *Keypad::addKey(QWidget *bar, const QString &name, const QString &ca
                             const QString &tip, bool bold)
 {
     auto *b = new QPushButton(caption, bar);
-    b->setGeometry(px(leftTwips), px(topTwips), px(wTwips), px(hTwips));
+    b->setGeometry(twipsToPixels(leftTwips), twipsToPixels(topTwips), twipsToPixels(wTwips),
+                   twipsToPixels(hTwips));
     QFont f(installedFamily(kKeyFont));
     f.setBold(bold);
     f.setPointSizeF(points);
@@ -321,7 +318,7 @@ QPushButton *Keypad::addKey(QWidget *bar, const QString &name, const QString &ca
 
 void Keypad::pressed(const QString &name)
 {
-    m_editor.pressKey(name);
+    pressKeypadKey(m_editor, name);
     emit keyPressed(name);
 }
 
@@ -441,6 +438,11 @@ QWidget *Keypad::symbolBar()
 QPushButton *Keypad::button(const QString &name) const
 {
     return m_buttons.value(name, nullptr);
+}
+
+QPushButton *Keypad::button(EditorCommand command) const
+{
+    return button(keypadKeyName(command));
 }
 
 void Keypad::setBlinkTimer(QTimer *timer)

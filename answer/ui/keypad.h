@@ -6,7 +6,7 @@
 //                  the last chosen symbol again
 //   symbolBar()  - symbols, arrows, writing positions, exponent, roots,
 //                  "全消し", "１字消し", "書き込み" (two rows)
-// Every key runs AnswerEditor::pressKey with its name. The Keypad is also the
+// Every key is pressed by its name (pressKeypadKey, answer/keypad_keys.h). The Keypad is also the
 // editor's KeypadIndicators: key colours, the exponent key's picture, the
 // fraction keys' visibility and the blink timer (a QTimer owned by the main
 // window; connect its timeout to AnswerEditor::blinkCaret()).
@@ -37,7 +37,8 @@ public:
     QWidget *letterBar();
     QWidget *capitalBar();
     QWidget *symbolBar();
-    QPushButton *button(const QString &name) const; // by key name, or null
+    QPushButton *button(const QString &name) const;   // by key name, or null
+    QPushButton *button(EditorCommand command) const; // the key running it, or null
 
     void setBlinkTimer(QTimer *timer);
 

@@ -9,6 +9,7 @@
 // keystrokes the painted box takes the cell back and is painted again.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/answer_bench
 //      QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 build/bin/answer_bench
+#include "answer/keypad_keys.h"
 #include "answer/ui/answer_box_widget.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ void keystroke(benchmark::State &st, AnswerSurface *surface, QWidget *painted = 
     ed.layoutAndDraw(1, 0);
     const AnswerBox &bx = ed.current();
     for (auto _ : st) {
-        ed.pressKey(QStringLiteral("5"));
+        pressKeypadKey(ed, QStringLiteral("5"));
         if (painted)
             QCoreApplication::processEvents(); // the box's paint and the flush
         benchmark::DoNotOptimize(bx.cells[n - 1].x);

@@ -9,6 +9,8 @@
 // the other, `runs` times. Prints the medians of wall time, CPU time (user +
 // system) and peak resident memory of each, and their ratios to the floor.
 // TMPDIR chooses where the trees go.
+#include "../common/alternating_runs.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QString>
@@ -49,11 +51,6 @@ struct Program
     std::vector<std::string> argv; // the folder is appended
     std::vector<Sample> samples;
 };
-
-double msOf(const timeval &t)
-{
-    return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
-}
 
 void put(int dirFd, const std::string &name, const char *bytes)
 {
@@ -125,15 +122,6 @@ bool runOnce(const std::vector<std::string> &args, Sample *out)
     return true;
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 Sample medians(const Program &p)
 {
     std::vector<double> wall, cpu, mem;
@@ -143,11 +131,6 @@ Sample medians(const Program &p)
         mem.push_back(s.peakMiB);
     }
     return Sample{median(wall), median(cpu), median(mem)};
-}
-
-double ratio(double a, double b)
-{
-    return b > 0 ? a / b : 0;
 }
 
 int compareAt(int records, int runs)
@@ -168,16 +151,11 @@ int compareAt(int records, int runs)
             {"markbook --csv", {ZEL_RUNTIME_DIR "/markbook", "--csv", root}, {}},
             {"markbook --summary-csv", {ZEL_RUNTIME_DIR "/markbook", "--summary-csv", root}, {}},
     };
-    for (int round = 0; round <= runs; ++round) { // round 0 warms the cache, not recorded
-        for (Program &p : programs) {
-            Sample s;
-            if (!runOnce(p.argv, &s)) {
-                std::fprintf(stderr, "%s did not end cleanly\n", p.argv[0].c_str());
-                return 1;
-            }
-            if (round > 0)
-                p.samples.push_back(s);
-        }
+    // the warm-up round warms the page cache
+    if (const Program *failed = runAlternated(
+                programs, runs, [](const Program &p, Sample *s) { return runOnce(p.argv, s); })) {
+        std::fprintf(stderr, "%s did not end cleanly\n", failed->argv[0].c_str());
+        return 1;
     }
     const Sample base = medians(programs.front());
     std::printf("%-24s %9s %9s %10s %7s %7s %7s\n", "median", "wall ms", "CPU ms", "peak MiB",

@@ -5,7 +5,7 @@
 //   bench_pages [--benchmark_filter=...]
 #include "grading/page_file.h"
 #include "grading/ui/page_widgets.h"
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 
 #include <QApplication>
 #include <QImage>

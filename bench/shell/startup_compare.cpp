@@ -24,6 +24,8 @@
 // --instructions runs each program once under callgrind (valgrind on the
 // PATH) and prints the instructions of the same phases and of the whole
 // process, as ratios to the floor: figures the machine's load leaves alone.
+#include "../common/alternating_runs.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -102,11 +104,6 @@ struct Program
     double lessWallMs; // left out of the wall time for the ratio
     std::vector<Sample> samples;
 };
-
-double msOf(const timeval &t)
-{
-    return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
-}
 
 // The caller's environment with a fresh home folder (and the XDG folders in
 // it) and, for the programs, the probe's user number.
@@ -237,15 +234,6 @@ bool runOnce(Program &program, Sample *out, const QString &callgrindDir = QStrin
     return true;
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 Sample medians(const Program &p)
 {
     std::vector<double> wall, cpu, mem, dialog, main;
@@ -270,11 +258,6 @@ std::string loadAverage()
     if (!f.open(QIODevice::ReadOnly))
         return "unknown";
     return f.readLine().trimmed().toStdString();
-}
-
-double ratio(double a, double b)
-{
-    return b > 0 ? a / b : 0;
 }
 
 // --instructions: each program once under callgrind; the instructions of
@@ -355,16 +338,10 @@ int main(int argc, char **argv)
             platform && *platform ? platform : "Qt default", display ? display : "unset", runs);
     std::printf("load before: %s\n", loadAverage().c_str());
 
-    for (int round = 0; round <= runs; ++round) { // round 0: warm-up, not recorded
-        for (Program &p : programs) {
-            Sample s;
-            if (!runOnce(p, &s)) {
-                std::fprintf(stderr, "%s did not start and quit cleanly\n", p.path.c_str());
-                return 1;
-            }
-            if (round > 0)
-                p.samples.push_back(s);
-        }
+    if (const Program *failed = runAlternated(
+                programs, runs, [](Program &p, Sample *s) { return runOnce(p, s); })) {
+        std::fprintf(stderr, "%s did not start and quit cleanly\n", failed->path.c_str());
+        return 1;
     }
     std::printf("load after: %s\n", loadAverage().c_str());
 

@@ -1,8 +1,8 @@
 #include "explain/ui/document_windows.h"
 
 #include "explain/explanation_path.h"
-#include "explain/ui/explanations.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QImage>
@@ -27,7 +27,7 @@ static QPushButton *makeButton(const char *text, const char *name, int wTwips, i
     auto *b = new QPushButton(QString::fromUtf8(text), parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setFont(buttonFont());
-    b->resize(px(wTwips), px(hTwips));
+    b->resize(twipsToPixels(wTwips), twipsToPixels(hTwips));
     b->setFocusPolicy(Qt::TabFocus);
     setButtonLit(b, false);
     return b;
@@ -66,21 +66,42 @@ void ColourSwatch::mouseDoubleClickEvent(QMouseEvent *)
     emit clicked();
 }
 
+// A plain top-level widget reaches screen readers as a filler without a
+// name; the explanation and term windows are windows named by their title.
+static QAccessibleInterface *documentWindowAccessible(const QString &className, QObject *object)
+{
+    if (object && object->isWidgetType() &&
+        (className == QLatin1String("ExplanationWindow") ||
+         className == QLatin1String("TermWindow")))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+static void exposeAsWindow()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(documentWindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 // ---------------------------------------------------------------- frmRtf1
 
-ExplanationWindow::ExplanationWindow(Explanations &owner) : QWidget(nullptr), owner_(owner)
+ExplanationWindow::ExplanationWindow() : QWidget(nullptr)
 {
+    exposeAsWindow();
     setObjectName(QStringLiteral("frmRtf1"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(" 説明"));
     bar_ = makeBar(this);
-    bar_->setFixedHeight(px(615));
+    bar_->setFixedHeight(twipsToPixels(615));
     print_ = makeButton("印刷", "Command1", 1575, 435, bar_);
     close_ = makeButton("もどる", "Command2", 1575, 435, bar_);
     swatch_ = new ColourSwatch(bar_);
-    swatch_->resize(px(615), px(435));
+    swatch_->resize(twipsToPixels(615), twipsToPixels(435));
     swatch_->setAccessibleName(QStringLiteral("文字の色"));
-    document_ = new DocumentArea(owner, true, this);
+    document_ = new DocumentArea(true, this);
     document_->setObjectName(QStringLiteral("RichTextBox1"));
 
     connect(print_, &QPushButton::clicked, this, &ExplanationWindow::pressPrint);
@@ -91,10 +112,11 @@ ExplanationWindow::ExplanationWindow(Explanations &owner) : QWidget(nullptr), ow
     });
 
     enterActsAsSpace(this);
-    resize(px(9015), px(7000));
+    resize(twipsToPixels(9015), twipsToPixels(7000));
     // on load the document area stands below the bar, 20 twips narrower
     // than the inner width; every later resize makes it as wide as the window
-    document_->setGeometry(0, bar_->height(), width() - px(20), qMax(0, height() - bar_->height()));
+    document_->setGeometry(0, bar_->height(), width() - twipsToPixels(20),
+                           qMax(0, height() - bar_->height()));
 }
 
 qint64 ExplanationWindow::readSwatch() const
@@ -116,7 +138,7 @@ void ExplanationWindow::pressPrint()
     setButtonLit(print_, true);
     setButtonLit(close_, false);
     letEventsRun();
-    owner_.printDocument(document_, this);
+    emit printRequested();
     setButtonLit(print_, false);
 }
 
@@ -140,33 +162,35 @@ void ExplanationWindow::resizeEvent(QResizeEvent *e)
     if (isMinimized())
         return; // normal and maximised windows are laid out alike
     const int w = width();
-    bar_->setGeometry(0, 0, w, px(615));
+    bar_->setGeometry(0, 0, w, twipsToPixels(615));
     const int by = (bar_->height() - print_->height()) / 2;
-    print_->move(px(120), by);
-    close_->move(print_->x() + print_->width() + px(120), by);
-    swatch_->move(qMax(close_->x() + close_->width(), w - swatch_->width() - px(60)), by);
+    print_->move(twipsToPixels(120), by);
+    close_->move(print_->x() + print_->width() + twipsToPixels(120), by);
+    swatch_->move(qMax(close_->x() + close_->width(), w - swatch_->width() - twipsToPixels(60)),
+                  by);
     document_->setGeometry(0, bar_->height(), w, qMax(0, height() - bar_->height()));
 }
 
 void ExplanationWindow::closeEvent(QCloseEvent *e)
 {
-    owner_.explanationWindowClosing();
+    emit closing();
     e->accept();
 }
 
 // ---------------------------------------------------------------- frmRtf2
 
-TermWindow::TermWindow(Explanations &owner) : QWidget(nullptr), owner_(owner)
+TermWindow::TermWindow() : QWidget(nullptr)
 {
+    exposeAsWindow();
     setObjectName(QStringLiteral("frmRtf2"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(" 説明"));
     bar_ = makeBar(this);
-    bar_->setFixedHeight(px(675));
+    bar_->setFixedHeight(twipsToPixels(675));
     print_ = makeButton("印刷", "Command1", 1455, 495, bar_);
     end_ = makeButton("表示終了", "Command3", 1935, 495, bar_);
     back_ = makeButton("一つもどる", "Command2", 1935, 495, bar_);
-    document_ = new DocumentArea(owner, false, this);
+    document_ = new DocumentArea(false, this);
     document_->setObjectName(QStringLiteral("RichTextBox1"));
     timer_.setObjectName(QStringLiteral("Timer1"));
 
@@ -181,7 +205,7 @@ TermWindow::TermWindow(Explanations &owner) : QWidget(nullptr), owner_(owner)
     });
 
     enterActsAsSpace(this);
-    resize(px(9000), px(7000));
+    resize(twipsToPixels(9000), twipsToPixels(7000));
 }
 
 void TermWindow::pressPrint()
@@ -190,7 +214,7 @@ void TermWindow::pressPrint()
     setButtonLit(back_, false);
     timer_.start(3000);
     letEventsRun();
-    owner_.printDocument(document_, this);
+    emit printRequested();
 }
 
 void TermWindow::pressBack()
@@ -204,7 +228,7 @@ void TermWindow::pressBack()
 
 void TermWindow::pressEnd()
 {
-    owner_.closeTermWindows();
+    emit endRequested();
 }
 
 void TermWindow::keyPressEvent(QKeyEvent *e)
@@ -219,10 +243,10 @@ void TermWindow::resizeEvent(QResizeEvent *e)
     if (isMinimized())
         return; // normal and maximised windows are laid out alike
     const int w = width();
-    bar_->setGeometry(0, 0, w, px(675));
+    bar_->setGeometry(0, 0, w, twipsToPixels(675));
     const int by = (bar_->height() - print_->height()) / 2;
-    print_->move(px(120), by);
-    end_->move(print_->x() + print_->width() + px(120), by);
-    back_->move(end_->x() + end_->width() + px(120), by);
+    print_->move(twipsToPixels(120), by);
+    end_->move(print_->x() + print_->width() + twipsToPixels(120), by);
+    back_->move(end_->x() + end_->width() + twipsToPixels(120), by);
     document_->setGeometry(0, bar_->height(), w, qMax(0, height() - bar_->height()));
 }

@@ -5,7 +5,6 @@
 
 #include "explain/ui/widgets.h"
 
-class Explanations;
 class QPushButton;
 
 // The link-colour swatch: a small box painted in the link colour. Clicking
@@ -27,7 +26,7 @@ class ExplanationWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ExplanationWindow(Explanations &owner);
+    ExplanationWindow();
     DocumentArea *document() const { return document_; }
     ColourSwatch *swatch() const { return swatch_; }
     QPushButton *printButton() const { return print_; }
@@ -37,13 +36,16 @@ public:
     void pressPrint();
     void pressClose();
 
+signals:
+    void printRequested(); // "印刷": the document (or its selection) is to be printed
+    void closing();        // the window is closing (it is deleted then)
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    Explanations &owner_;
     QWidget *bar_;
     QPushButton *print_;
     QPushButton *close_;
@@ -55,7 +57,7 @@ class TermWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TermWindow(Explanations &owner);
+    TermWindow();
     DocumentArea *document() const { return document_; }
     QPushButton *printButton() const { return print_; }
     QPushButton *endButton() const { return end_; }   // "表示終了"
@@ -65,12 +67,15 @@ public:
     void pressBack();
     void pressEnd();
 
+signals:
+    void printRequested(); // "印刷": the document (or its selection) is to be printed
+    void endRequested();   // "表示終了": every term window is to close
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    Explanations &owner_;
     QWidget *bar_;
     QPushButton *print_;
     QPushButton *end_;

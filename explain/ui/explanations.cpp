@@ -7,7 +7,7 @@
 #include "explain/ui/document_windows.h"
 #include "explain/ui/index_window.h"
 #include "explain/ui/print_errors.h"
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "platform/busy_pointer.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
@@ -122,7 +122,12 @@ void Explanations::openExplanation(const QString &title)
         return;
 
     if (!explanationWindow_) {
-        explanationWindow_ = new ExplanationWindow(*this);
+        auto *made = new ExplanationWindow;
+        connectDocument(made->document(), true);
+        connect(made, &ExplanationWindow::printRequested, this,
+                [this, made] { printDocument(made->document()); });
+        connect(made, &ExplanationWindow::closing, this, &Explanations::explanationWindowClosing);
+        explanationWindow_ = made;
         created_.append(explanationWindow_.data());
         stackedCount_ = 0; // the stacked term windows start again with the window
     }
@@ -166,6 +171,26 @@ void Explanations::explanationWindowClosing()
     letEventsRun();
 }
 
+void Explanations::connectDocument(DocumentArea *area, bool fromExplanationWindow)
+{
+    connect(area, &DocumentArea::termActivated, this,
+            [this, area, fromExplanationWindow] { termClicked(area, fromExplanationWindow); });
+    connect(area, &DocumentArea::pointerMoved, this,
+            [this, area, fromExplanationWindow](QPoint pos) {
+                linkPointerTest(area, pos, fromExplanationWindow);
+            });
+}
+
+TermWindow *Explanations::makeTermWindow()
+{
+    auto *w = new TermWindow;
+    connectDocument(w->document(), false);
+    connect(w, &TermWindow::printRequested, this, [this, w] { printDocument(w->document()); });
+    connect(w, &TermWindow::endRequested, this, &Explanations::closeTermWindows);
+    created_.append(w);
+    return w;
+}
+
 static void placeTermWindow(TermWindow *w)
 {
     const QRect screen = screenTwips();
@@ -179,10 +204,8 @@ void Explanations::openFirstTermWindow(const QString &path)
     stackedCount_ = 0;
 
     BusyGuard busy(platform_.busy);
-    if (!firstTermWindow_) {
-        firstTermWindow_ = new TermWindow(*this);
-        created_.append(firstTermWindow_.data());
-    }
+    if (!firstTermWindow_)
+        firstTermWindow_ = makeTermWindow();
     TermWindow *w = firstTermWindow_;
     if (w->isMinimized()) {
         w->showNormal();
@@ -191,6 +214,11 @@ void Explanations::openFirstTermWindow(const QString &path)
     placeTermWindow(w);
     w->document()->repaint();
     w->show();
+    raiseAndLoad(w, path);
+}
+
+void Explanations::raiseAndLoad(TermWindow *w, const QString &path)
+{
     if (w->isVisible()) {
         w->raise();
         w->activateWindow();
@@ -211,8 +239,7 @@ void Explanations::stackTermWindow(const QString &path)
     ++state_.termWindowCount;
 
     stackedTermWindows_.resize(stackedCount_ + 1);
-    TermWindow *w = new TermWindow(*this);
-    created_.append(w);
+    TermWindow *w = makeTermWindow();
     stackedTermWindows_.last() = w;
     placeTermWindow(w);
     w->show();
@@ -221,14 +248,7 @@ void Explanations::stackTermWindow(const QString &path)
         letEventsRun();
     }
     w->document()->repaint();
-    if (w->isVisible()) {
-        w->raise();
-        w->activateWindow();
-        w->setFocus();
-    }
-    state_.loadingDocument = true;
-    loadDocument(w->document(), path);
-    state_.loadingDocument = false;
+    raiseAndLoad(w, path);
     ++stackedCount_;
 }
 
@@ -387,7 +407,7 @@ void Explanations::reportPrintError(int error)
                            MsgButtons::Ok, MsgIcon::None);
 }
 
-void Explanations::printDocument(QTextEdit *edit, QWidget *)
+void Explanations::printDocument(QTextEdit *edit)
 {
     const int error = runPrint([edit](QPrinter &printer) {
         // The editor prints only the selection when the printer asks for it.
@@ -398,7 +418,7 @@ void Explanations::printDocument(QTextEdit *edit, QWidget *)
     reportPrintError(error);
 }
 
-void Explanations::printLines(const QStringList &lines, QWidget *)
+void Explanations::printLines(const QStringList &lines)
 {
     const int error = runPrint([&lines](QPrinter &printer) {
         QTextDocument doc;
@@ -429,17 +449,14 @@ void Explanations::openIndex()
 {
     BusyGuard busy(platform_.busy);
     if (!indexWindow_) {
-        auto *w = new IndexWindow(*this);
-        if (!w->build()) {
+        auto *w = new IndexWindow(platform_.busy);
+        connect(w, &IndexWindow::explanationRequested, this, &Explanations::openExplanation);
+        connect(w, &IndexWindow::printRequested, this, &Explanations::printLines);
+        if (!w->build(session_, [this] { return checkIndexMedia(); })) {
             delete w;
             return;
         }
         indexWindow_ = w;
     }
     indexWindow_->showIndex();
-}
-
-bool Explanations::indexMediaPresent()
-{
-    return checkIndexMedia();
 }

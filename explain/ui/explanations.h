@@ -1,7 +1,10 @@
 #pragma once
 // Explanations of one program: the explanation window, the stacked term
 // windows opened from red terms, and the index with its search window.
-// One instance per program, owned by the main window.
+// One instance per program, owned by the main window. The windows know
+// nothing of this class: they say by signals what the pupil asked for
+// (a term, printing, closing, an item of the index) and this class, which
+// makes them, connects those signals to its own steps.
 #include <QObject>
 #include <QPointer>
 #include <QPoint>
@@ -63,31 +66,11 @@ public:
     QList<TermWindow *> openTermWindows() const; // bottom to top
     IndexWindow *indexWindow() const;
 
-    // --- Used by the windows ---
-    QString resolvePath(const QString &title); // ResolveExplanationPath
-    void termClicked(DocumentArea *area, bool fromExplanationWindow);
-    void linkPointerTest(DocumentArea *area, QPoint pos, bool fromExplanationWindow);
-    void explanationWindowClosing();
-    void openFirstTermWindow(const QString &path);
-    void stackTermWindow(const QString &path);
-    void closeTermWindows(); // CloseTermWindows
-    // Prints the document (or its selection); shows the failure notice.
-    void printDocument(QTextEdit *edit, QWidget *parent);
-    // Prints text lines (the index list).
-    void printLines(const QStringList &lines, QWidget *parent);
-    bool loadDocument(DocumentArea *area, const QString &path);
-    Session &session() { return session_; }
-    Platform &platform() { return platform_; }
-
     // Runs one print job on the default printer or, when there is none, into
     // a PDF file (PrintTarget); answers 0 or the error number (see
     // print_errors.h).
     int runPrint(const std::function<void(QPrinter &)> &paint);
     void reportPrintError(int error);
-
-    // Re-checks the content medium while the index is built; when it is
-    // gone, says so and ends the process.
-    bool indexMediaPresent();
 
 signals:
     // The explanation window closed (not when everything closes at exit):
@@ -100,6 +83,26 @@ signals:
     void endProcessRequested();
 
 private:
+    // --- The windows' requests ---
+    QString resolvePath(const QString &title); // ResolveExplanationPath
+    void termClicked(DocumentArea *area, bool fromExplanationWindow);
+    void linkPointerTest(DocumentArea *area, QPoint pos, bool fromExplanationWindow);
+    void explanationWindowClosing();
+    void openFirstTermWindow(const QString &path);
+    void stackTermWindow(const QString &path);
+    void closeTermWindows(); // CloseTermWindows
+    // Prints the document (or its selection); shows the failure notice.
+    void printDocument(QTextEdit *edit);
+    // Prints text lines (the index list).
+    void printLines(const QStringList &lines);
+    bool loadDocument(DocumentArea *area, const QString &path);
+    // A new term window, its requests connected.
+    TermWindow *makeTermWindow();
+    // A shown term window to the front, with the document at `path`.
+    void raiseAndLoad(TermWindow *w, const QString &path);
+    void connectDocument(DocumentArea *area, bool fromExplanationWindow);
+    // Re-checks the content medium while the index is built; when it is
+    // gone, says so and ends the process.
     bool checkIndexMedia();
 
     std::function<bool()> recheckContent_;

@@ -1,7 +1,6 @@
 #include "explain/ui/index_window.h"
 
 #include "explain/index.h"
-#include "explain/ui/explanations.h"
 #include "explain/ui/widgets.h"
 #include "platform/busy_pointer.h"
 #include "platform/window_place_ui.h"
@@ -57,14 +56,14 @@ void IndexList::keyReleaseEvent(QKeyEvent *e)
 
 // ------------------------------------------------------------------ KenSa
 
-IndexWindow::IndexWindow(Explanations &owner)
+IndexWindow::IndexWindow(BusyPointer &busy)
     : QWidget(nullptr,
               Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      owner_(owner)
+      busy_(busy)
 {
     setObjectName(QStringLiteral("KenSa"));
     setWindowTitle(QString::fromUtf8("検索"));
-    setFixedSize(px(5985), px(7515));
+    setFixedSize(twipsToPixels(5985), twipsToPixels(7515));
 
     bar_ = new QWidget(this);
     bar_->setObjectName(QStringLiteral("Picture1"));
@@ -107,13 +106,13 @@ IndexWindow::IndexWindow(Explanations &owner)
     search_ = nullptr;
 }
 
-bool IndexWindow::build()
+bool IndexWindow::build(const Session &session, const std::function<bool()> &mediaPresent)
 {
     placeFrame(this, QRect(availableScreen().topLeft(), size()));
-    search_ = new SearchWindow(owner_, *this);
+    search_ = new SearchWindow(busy_, *this);
+    connect(search_, &SearchWindow::explanationRequested, this, &IndexWindow::explanationRequested);
     IndexBuild index;
-    if (!buildExplanationIndex(
-                owner_.session(), [this] { return owner_.indexMediaPresent(); }, &index))
+    if (!buildExplanationIndex(session, mediaPresent, &index))
         return false;
     items_ = index.items;
     list_->clear();
@@ -140,10 +139,10 @@ void IndexWindow::fileLoad()
     const QListWidgetItem *item = list_->currentItem();
     const QString text = item ? item->text() : QString();
     {
-        BusyGuard busy(owner_.platform().busy);
+        BusyGuard busy(busy_);
         letEventsRun();
     }
-    owner_.openExplanation(text + QStringLiteral(".rtf"));
+    emit explanationRequested(text + QStringLiteral(".rtf"));
 }
 
 void IndexWindow::pressSearch()
@@ -170,7 +169,7 @@ void IndexWindow::pressPrint()
         list_->setCurrentRow(i);
         lines.append(list_->item(i)->text());
     }
-    owner_.printLines(lines, this);
+    emit printRequested(lines);
     if (list_->count() > 0)
         list_->setCurrentRow(0);
     setButtonLit(printButton_, false);
@@ -203,16 +202,17 @@ void IndexWindow::resizeEvent(QResizeEvent *e)
 
 void IndexWindow::layoutParts()
 {
-    const int listWidth = width() - px(220);
-    bar_->setGeometry(px(60), px(60), listWidth, px(1140));
-    heading_->setGeometry(0, px(60), listWidth, px(400));
-    const int bw = (listWidth - px(120) * 4) / 3;
-    const int by = px(540);
-    searchButton_->setGeometry(px(120), by, bw, px(480));
-    printButton_->setGeometry(px(240) + bw, by, bw, px(480));
-    endButton_->setGeometry(px(360) + 2 * bw, by, bw, px(480));
-    const int top = bar_->height() + px(120);
-    list_->setGeometry(px(60), top, listWidth, qMax(0, height() - top - px(60)));
+    const int listWidth = width() - twipsToPixels(220);
+    bar_->setGeometry(twipsToPixels(60), twipsToPixels(60), listWidth, twipsToPixels(1140));
+    heading_->setGeometry(0, twipsToPixels(60), listWidth, twipsToPixels(400));
+    const int bw = (listWidth - twipsToPixels(120) * 4) / 3;
+    const int by = twipsToPixels(540);
+    searchButton_->setGeometry(twipsToPixels(120), by, bw, twipsToPixels(480));
+    printButton_->setGeometry(twipsToPixels(240) + bw, by, bw, twipsToPixels(480));
+    endButton_->setGeometry(twipsToPixels(360) + 2 * bw, by, bw, twipsToPixels(480));
+    const int top = bar_->height() + twipsToPixels(120);
+    list_->setGeometry(twipsToPixels(60), top, listWidth,
+                       qMax(0, height() - top - twipsToPixels(60)));
 }
 
 void IndexWindow::closeEvent(QCloseEvent *e)
@@ -224,15 +224,15 @@ void IndexWindow::closeEvent(QCloseEvent *e)
 
 // ----------------------------------------------------------------- Kensa2
 
-SearchWindow::SearchWindow(Explanations &owner, IndexWindow &index)
+SearchWindow::SearchWindow(BusyPointer &busy, IndexWindow &index)
     : QWidget(&index,
               Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      owner_(owner),
+      busy_(busy),
       index_(index)
 {
     setObjectName(QStringLiteral("Kensa2"));
     setWindowTitle(QString::fromUtf8("検索指定"));
-    setFixedSize(px(6750), px(2550));
+    setFixedSize(twipsToPixels(6750), twipsToPixels(2550));
 
     promptLabel_ = new QLabel(QString::fromUtf8("検索文字を入力→"), this);
     promptLabel_->setObjectName(QStringLiteral("Label1"));
@@ -251,20 +251,21 @@ SearchWindow::SearchWindow(Explanations &owner, IndexWindow &index)
     showButton_ = makeButton(" 説　明 表　示", "Command5", this, "説明を表示します。", 10.5);
     endSearchButton_ = makeButton("検索終了", "Command4", this, "終了します。", 10.5);
 
-    const int m = px(120);
-    promptLabel_->setGeometry(m, m, px(2100), px(420));
-    searchField_->setGeometry(m + px(2160), m, width() - px(2160) - 2 * m, px(420));
+    const int m = twipsToPixels(120);
+    promptLabel_->setGeometry(m, m, twipsToPixels(2100), twipsToPixels(420));
+    searchField_->setGeometry(m + twipsToPixels(2160), m, width() - twipsToPixels(2160) - 2 * m,
+                              twipsToPixels(420));
     const int w3 = (width() - 4 * m) / 3;
-    const int row2 = px(720);
-    continueButton_->setGeometry(m, row2, w3, px(540));
-    fromStartButton_->setGeometry(2 * m + w3, row2, w3, px(540));
-    retypeButton_->setGeometry(3 * m + 2 * w3, row2, w3, px(540));
+    const int row2 = twipsToPixels(720);
+    continueButton_->setGeometry(m, row2, w3, twipsToPixels(540));
+    fromStartButton_->setGeometry(2 * m + w3, row2, w3, twipsToPixels(540));
+    retypeButton_->setGeometry(3 * m + 2 * w3, row2, w3, twipsToPixels(540));
     const int w4 = (width() - 5 * m) / 4;
-    const int row3 = px(1440);
-    hit_->setGeometry(m, row3, w4, px(540));
-    none_->setGeometry(2 * m + w4, row3, w4, px(540));
-    showButton_->setGeometry(3 * m + 2 * w4, row3, w4, px(540));
-    endSearchButton_->setGeometry(4 * m + 3 * w4, row3, w4, px(540));
+    const int row3 = twipsToPixels(1440);
+    hit_->setGeometry(m, row3, w4, twipsToPixels(540));
+    none_->setGeometry(2 * m + w4, row3, w4, twipsToPixels(540));
+    showButton_->setGeometry(3 * m + 2 * w4, row3, w4, twipsToPixels(540));
+    endSearchButton_->setGeometry(4 * m + 3 * w4, row3, w4, twipsToPixels(540));
 
     connect(searchField_, &QLineEdit::textChanged, this,
             [this](const QString &t) { searchText_ = t; });
@@ -350,7 +351,7 @@ SearchHooks SearchWindow::hooks()
 {
     SearchHooks h;
     h.letEventsRun = [this] { showLights(); };
-    h.busy = [this](bool on) { owner_.platform().busy.setBusy(on); };
+    h.busy = [this](bool on) { busy_.setBusy(on); };
     return h;
 }
 
@@ -428,7 +429,7 @@ void SearchWindow::pressShow()
     const QListWidgetItem *item = index_.list()->currentItem();
     const QString text = item ? item->text() : QString();
     if (!text.isEmpty()) {
-        owner_.openExplanation(text + QStringLiteral(".rtf"));
+        emit explanationRequested(text + QStringLiteral(".rtf"));
         setButtonLit(showButton_, true);
     } else {
         searchField_->setFocus();

@@ -5,8 +5,11 @@
 
 #include "explain/search.h"
 
-class Explanations;
+#include <functional>
+
+class BusyPointer;
 class QLabel;
+struct Session;
 class QLineEdit;
 class QPushButton;
 class SearchWindow;
@@ -28,9 +31,11 @@ class IndexWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit IndexWindow(Explanations &owner);
-    // Builds the list; false when the content medium is gone.
-    bool build();
+    explicit IndexWindow(BusyPointer &busy);
+    // Builds the list from the session's explanation table; false when
+    // `mediaPresent` (asked while the index is built) answers that the
+    // content medium is gone.
+    bool build(const Session &session, const std::function<bool()> &mediaPresent);
     void showIndex(); // opening from the menu
     QStringList items() const { return items_; }
     int itemCount() const { return int(items_.size()); } // IndexItemCount
@@ -44,6 +49,12 @@ public:
     void pressPrint();
     void pressEnd();
 
+signals:
+    // An item chosen on the list or shown by the search: its explanation
+    // (the item's title with ".rtf") is to be opened.
+    void explanationRequested(const QString &title);
+    void printRequested(const QStringList &lines); // "印刷": the list is to be printed
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -52,7 +63,7 @@ protected:
 private:
     void layoutParts();
 
-    Explanations &owner_;
+    BusyPointer &busy_;
     QWidget *bar_;
     QLabel *heading_;
     QPushButton *searchButton_;
@@ -67,7 +78,7 @@ class SearchWindow : public QWidget
 {
     Q_OBJECT
 public:
-    SearchWindow(Explanations &owner, IndexWindow &index);
+    SearchWindow(BusyPointer &busy, IndexWindow &index);
     void placeBeside();
     QLineEdit *input() const { return searchField_; }
     QPushButton *continueButton() const { return continueButton_; } // Command2
@@ -86,6 +97,10 @@ public:
     void pressShow();
     void pressEnter();
 
+signals:
+    // "表示": the explanation of the item found is to be opened.
+    void explanationRequested(const QString &title);
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
 
@@ -94,7 +109,7 @@ private:
     void pullSelection();
     SearchHooks hooks();
 
-    Explanations &owner_;
+    BusyPointer &busy_;
     IndexWindow &index_;
     QLabel *promptLabel_;
     QLineEdit *searchField_;

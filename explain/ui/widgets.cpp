@@ -1,12 +1,13 @@
 #include "explain/ui/widgets.h"
 
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 
 #include "explain/term_links.h"
-#include "explain/ui/explanations.h"
+#include "platform/colour_ui.h"
+#include "platform/key_colours.h"
 #include "platform/twips.h"
 
 #include <QMouseEvent>
@@ -19,8 +20,8 @@ void setButtonLit(QPushButton *button, bool lit)
     if (!button)
         return;
     button->setProperty("lit", lit);
-    button->setStyleSheet(lit ? QStringLiteral("background-color: #ffffc0;")
-                              : QStringLiteral("background-color: #c0c0c0;"));
+    button->setStyleSheet(QStringLiteral("background-color: %1;")
+                                  .arg(colourFromBgr(lit ? kColourKeyLit : kColourKeyRest).name()));
 }
 
 bool isButtonLit(const QPushButton *button)
@@ -36,11 +37,6 @@ QFont buttonFont()
     return f;
 }
 
-int px(int twips)
-{
-    return twipsToPixels(twips);
-}
-
 bool closeOnEscape(QWidget *window, QKeyEvent *event)
 {
     if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier)
@@ -50,8 +46,8 @@ bool closeOnEscape(QWidget *window, QKeyEvent *event)
     return true;
 }
 
-DocumentArea::DocumentArea(Explanations &owner, bool explanationWindow, QWidget *parent)
-    : QTextEdit(parent), owner_(owner), explanationWindow_(explanationWindow)
+DocumentArea::DocumentArea(bool explanationWindow, QWidget *parent)
+    : QTextEdit(parent), explanationWindow_(explanationWindow)
 {
     setReadOnlyWithCaret();
     setMouseTracking(true);
@@ -105,7 +101,7 @@ void DocumentArea::keyPressEvent(QKeyEvent *e)
             e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
     if (open && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         e->accept();
-        owner_.termClicked(this, explanationWindow_);
+        emit termActivated();
         return;
     }
     QTextEdit::keyPressEvent(e);
@@ -114,13 +110,13 @@ void DocumentArea::keyPressEvent(QKeyEvent *e)
 void DocumentArea::mouseMoveEvent(QMouseEvent *e)
 {
     QTextEdit::mouseMoveEvent(e);
-    owner_.linkPointerTest(this, e->position().toPoint(), explanationWindow_);
+    emit pointerMoved(e->position().toPoint());
 }
 
 void DocumentArea::mouseReleaseEvent(QMouseEvent *e)
 {
     QTextEdit::mouseReleaseEvent(e);
-    owner_.termClicked(this, explanationWindow_);
+    emit termActivated();
 }
 
 static qint64 formatColour(const QTextCharFormat &f)

@@ -1,17 +1,18 @@
 #pragma once
 // Small widget helpers shared by the explanation windows.
+#include "platform/twips.h"
+
 #include <QPushButton>
 #include <QTextEdit>
 #include <functional>
 
-class Explanations;
 class QKeyEvent;
 
-// Button colours: lit &HC0FFFF (light yellow), resting &HC0C0C0 (grey).
+// Button colours: lit kColourKeyLit (light yellow), resting kColourKeyRest
+// (grey), platform/key_colours.h.
 void setButtonLit(QPushButton *button, bool lit);
 bool isButtonLit(const QPushButton *button);
 QFont buttonFont(); // "ＭＳ Ｐ明朝" 14.25 pt bold
-int px(int twips);  // twips to logical pixels
 
 // Every push button inside `window` acts on Enter and Return
 // while it has the focus exactly as on the space bar: pressed on the key's
@@ -23,16 +24,25 @@ void enterActsAsSpace(QWidget *window);
 bool closeOnEscape(QWidget *window, QKeyEvent *event);
 
 // The document area of the explanation and term windows: read-only rich
-// text whose red terms are links.
+// text whose red terms are links. What the pupil does on a term is told by
+// signals; the explanations (explain/ui/explanations.h) act on them.
 class DocumentArea : public QTextEdit
 {
     Q_OBJECT
 public:
-    DocumentArea(Explanations &owner, bool explanationWindow, QWidget *parent);
+    DocumentArea(bool explanationWindow, QWidget *parent);
     bool inExplanationWindow() const { return explanationWindow_; }
     // Read-only, with a caret the arrow keys move (so that a screen reader
     // reads on); a read-only text edit of its own has none.
     void setReadOnlyWithCaret();
+
+signals:
+    // A mouse button released, or Enter or Space pressed: the term at the
+    // selection is to be opened (when the selection is on one).
+    void termActivated();
+    // The pointer moved over the text (viewport coordinates): the pointer
+    // shape is to show whether a term is under it.
+    void pointerMoved(QPoint pos);
 
 protected:
     // The keyboard: the caret moves through the text; Tab and Shift+Tab
@@ -45,7 +55,6 @@ protected:
 
 private:
     bool selectTerm(bool forward);
-    Explanations &owner_;
     bool explanationWindow_;
 };
 

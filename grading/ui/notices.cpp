@@ -1,6 +1,6 @@
 #include "grading/ui/notices.h"
 
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "platform/twips.h"
 #include "platform/form_look_ui.h"
 #include "platform/window_place_ui.h"

@@ -1,6 +1,6 @@
 #include "grading/ui/page_widgets.h"
 
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "grading/ui/page_shapes.h"
 #include "platform/colour_ui.h"
 #include "platform/twips.h"

@@ -9,10 +9,10 @@
 #include "grading/records.h"
 #include "grading/working_owner.h"
 #include "grading/tables.h"
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "grading/ui/notices.h"
-#include "grading/ui/page_flow.h"
-#include "grading/ui/page_rules.h"
+#include "grading/page_flow.h"
+#include "grading/page_rules.h"
 #include "grading/ui/page_widgets.h"
 #include "grading/ui/value_note.h"
 #include "platform/busy_pointer.h"
@@ -32,6 +32,21 @@
 #include <QTimer>
 
 namespace {
+
+// Said after a box's own description while its answer carries the circle:
+// a screen reader hears it as the circle appears, and on the box later.
+const QString kCorrectWord = QStringLiteral("正解");
+
+// The box's description with or without the word of the circle.
+void tellCorrect(QWidget *box, bool correct)
+{
+    const QString suffix = QLatin1Char(' ') + kCorrectWord;
+    QString d = box->accessibleDescription();
+    if (d.endsWith(suffix))
+        d.chop(suffix.size());
+    // a changed description reaches the screen reader as a change event
+    box->setAccessibleDescription(correct ? d + suffix : d);
+}
 
 void letEventsRun()
 {
@@ -96,8 +111,11 @@ void ProblemPage::setUpPage()
     buildContent();
 
     m_view->markChanged = [this](int box, bool visible) {
-        if (box >= 0 && box < boxCount())
-            m_marks[size_t(box)]->setVisible(visible);
+        if (box < 0 || box >= boxCount())
+            return;
+        m_marks[size_t(box)]->setVisible(visible);
+        if (!visible)
+            tellCorrect(m_boxes[size_t(box)], false);
     };
     m_view->progressCaptionChanged = [this](const QString &caption) {
         emit progressCaptionChanged(caption);
@@ -507,6 +525,8 @@ void ProblemPage::commitAnswer()
         m_valueNote->showBeside(m_boxes[size_t(r.box)], m_view->answer(r.box), answerPlaces());
     else if (m_valueNote->notedBox() == m_boxes[size_t(r.box)])
         m_valueNote->dismiss();
+    if (r.correct)
+        tellCorrect(m_boxes[size_t(r.box)], true);
 }
 
 void ProblemPage::showProgressStep()

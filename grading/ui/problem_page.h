@@ -5,6 +5,7 @@
 // Timer2: all-correct check at start). A page file that cannot be read
 // leaves the page empty: the pupil is told which page cannot be shown and
 // nothing is stored for it.
+#include "answer/table_bounds.h"
 #include "grading/page_file.h"
 #include "grading/page_hooks.h"
 #include "grading/ui/page_timings.h"
@@ -161,8 +162,8 @@ private:
     QTimer *m_startCheckTimer = nullptr;
     int m_number = 1; // the page shown
     // per page: the current box when the pupil went to another page (-1: not yet)
-    std::array<int, 11> m_leftBox{};
-    std::array<bool, 11> m_pageVisited{};
+    std::array<int, kPages> m_leftBox{};
+    std::array<bool, kPages> m_pageVisited{};
     bool m_firstLoadDone = false;
     bool m_startCheckPending = false; // Timer2 came due before the first load ended
     bool m_printing = false;

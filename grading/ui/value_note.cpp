@@ -1,6 +1,6 @@
 #include "grading/ui/value_note.h"
 
-#include "grading/ui/page_rules.h"
+#include "grading/page_rules.h"
 #include "grading/value_check.h"
 
 #include <QAccessible>

@@ -1,5 +1,7 @@
 #include "shell/mainwindow/bar_rules.h"
 
+#include "platform/key_colours.h"
+
 #include <cmath>
 
 int frameLeft(double panelInnerWidth, double frameWidth)
@@ -16,5 +18,5 @@ WindowPlace initialWindowPlace(int screenWidthTwips, int screenHeightTwips)
 
 unsigned pageButtonColour(int buttonPage, int shownPage)
 {
-    return buttonPage == shownPage ? 0xC0FFFFu : 0xC0C0C0u;
+    return buttonPage == shownPage ? kColourKeyLit : kColourKeyRest;
 }

@@ -1,6 +1,6 @@
 #include "shell/mainwindow/drillbook_main_window.h"
 
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "answer/editor.h"
 #include "answer/ui/answer_box_widget.h"
 #include "answer/ui/keypad.h"
@@ -10,7 +10,7 @@
 #include "grading/ui/loading_notice.h"
 #include "platform/busy_pointer.h"
 #include "platform/colour_ui.h"
-#include "platform/menu_keys.h"
+#include "platform/menu_keys_ui.h"
 #include "platform/messagebox.h"
 #include "platform/textfile.h"
 #include "platform/twips.h"
@@ -46,15 +46,8 @@
 namespace {
 
 constexpr int kTwips = kTwipsPerPixel;
-int px(int twips)
-{
-    return twipsToPixels(twips);
-}
-
 constexpr int kFrameWidthTwips = 9435;
 constexpr unsigned kBarColour = 0x404000; // RGB 0, 64, 64
-constexpr unsigned kKeyRest = 0xC0C0C0;
-constexpr unsigned kKeyLit = 0xC0FFFF;
 
 QIcon programIcon()
 {
@@ -79,7 +72,7 @@ QIcon programIcon()
 BarPanel::BarPanel(const QString &name, int heightTwips, QWidget *parent) : QWidget(parent)
 {
     setObjectName(name);
-    setFixedHeight(px(heightTwips));
+    setFixedHeight(twipsToPixels(heightTwips));
 }
 
 void BarPanel::setFrame(QWidget *frame, const QString &frameName, int widthTwips)
@@ -87,7 +80,7 @@ void BarPanel::setFrame(QWidget *frame, const QString &frameName, int widthTwips
     m_frame = frame;
     frame->setParent(this);
     frame->setObjectName(frameName);
-    frame->setFixedSize(px(widthTwips), height());
+    frame->setFixedSize(twipsToPixels(widthTwips), height());
     frame->setAutoFillBackground(true);
     QPalette pal = frame->palette();
     pal.setColor(QPalette::Window, colourFromBgr(kBarColour));
@@ -123,7 +116,7 @@ void BarPanel::centreFrame()
         return;
     // in twips, as the design computes it, then back to pixels
     const int left = frameLeft(double(width()) * kTwips, double(m_frame->width()) * kTwips);
-    m_frame->move(px(left), 0);
+    m_frame->move(twipsToPixels(left), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -215,9 +208,10 @@ void DrillbookMainWindow::buildBars()
         auto *btn = new QPushButton(QString::fromUtf8(b.caption), frame1);
         btn->setObjectName(b.name);
         btn->setFont(bf);
-        btn->setGeometry(px(b.left), px(60), px(b.width), px(b.height));
+        btn->setGeometry(twipsToPixels(b.left), twipsToPixels(60), twipsToPixels(b.width),
+                         twipsToPixels(b.height));
         btn->setFocusPolicy(Qt::NoFocus);
-        setButtonBackground(btn, kKeyRest);
+        setButtonBackground(btn, kColourKeyRest);
         if (b.tip)
             btn->setToolTip(QString::fromUtf8(b.tip));
         if (pageIndex < 6 && QByteArray(b.name) != "Command5" && QByteArray(b.name) != "Command6")
@@ -373,7 +367,7 @@ void DrillbookMainWindow::buildMenus()
     connect(firstPageItem, &QAction::triggered, this, [this] { m_pageButtons[0]->click(); });
     connect(progressItem, &QAction::triggered, this, [this] { m_progressButton->click(); });
     connect(writeItem, &QAction::triggered, this, [this] {
-        if (QPushButton *b = m_keypad->button(QStringLiteral("書き込み")))
+        if (QPushButton *b = m_keypad->button(EditorCommand::Commit))
             b->click();
     });
     connect(resetItem, &QAction::triggered, this, [this] {
@@ -412,11 +406,11 @@ void DrillbookMainWindow::addCommandShortcuts()
         QPushButton *button;
         QKeySequence keys;
     } commands[] = {
-            {m_keypad->button(QStringLiteral("書き込み")), QKeySequence(Qt::CTRL | Qt::Key_Return)},
+            {m_keypad->button(EditorCommand::Commit), QKeySequence(Qt::CTRL | Qt::Key_Return)},
             {m_progressButton, QKeySequence(Qt::CTRL | Qt::Key_K)},
-            {m_keypad->button(QStringLiteral("全消し")),
+            {m_keypad->button(EditorCommand::ClearAll),
              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)},
-            {m_keypad->button(QStringLiteral("１字消し")), QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+            {m_keypad->button(EditorCommand::DeleteOne), QKeySequence(Qt::CTRL | Qt::Key_Delete)},
     };
     // the problems from the keyboard: the current box's explanation, and
     // the focus on its problem (Tab then walks the problems)
@@ -473,8 +467,8 @@ void DrillbookMainWindow::buildPage()
     connect(page, &ProblemPage::explanationRequested, this,
             &DrillbookMainWindow::explanationRequested);
     connect(page, &ProblemPage::mediaRecheckRequested, this,
-            [this] { RecheckMedia(m_session, m_platform); });
-    page->setContentLabelCheck([](const QString &label) { return IsContentLabel(label); });
+            [this] { recheckMedia(m_session, m_platform); });
+    page->setContentLabelCheck([](const QString &label) { return isContentLabel(label); });
     page->setIndexVisibleQuery([this] { return m_indexVisible && m_indexVisible(); });
     connect(page, &ProblemPage::firstLoadFinished, this, &DrillbookMainWindow::firstLoadFinished);
     // the filled page opens at its top, moved only as far as the current
@@ -492,8 +486,9 @@ void DrillbookMainWindow::buildPage()
     connect(page, &ProblemPage::endProgramRequested, this, &DrillbookMainWindow::endProgram);
     connect(page, &ProblemPage::blinkRequested, this, [this] { m_blink->start(500); });
     connect(page, &ProblemPage::progressCaptionChanged, m_progressButton, &QPushButton::setText);
-    connect(page, &ProblemPage::progressButtonLit, this,
-            [this](bool lit) { setButtonBackground(m_progressButton, lit ? kKeyLit : kKeyRest); });
+    connect(page, &ProblemPage::progressButtonLit, this, [this](bool lit) {
+        setButtonBackground(m_progressButton, lit ? kColourKeyLit : kColourKeyRest);
+    });
 }
 
 void DrillbookMainWindow::endProgram()
@@ -549,8 +544,9 @@ void DrillbookMainWindow::placeOnScreen()
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
     const WindowPlace place = initialWindowPlace(avail.width() * kTwips, avail.height() * kTwips);
-    placeFrame(this, QRect(avail.x() + px(place.left), avail.y() + px(place.top), px(place.width),
-                           px(place.height)));
+    placeFrame(this,
+               QRect(avail.x() + twipsToPixels(place.left), avail.y() + twipsToPixels(place.top),
+                     twipsToPixels(place.width), twipsToPixels(place.height)));
 }
 
 void DrillbookMainWindow::scrollIntoView(QWidget *child)
@@ -561,7 +557,7 @@ void DrillbookMainWindow::scrollIntoView(QWidget *child)
     const QRect place(child->mapTo(viewport, QPoint(0, 0)), child->size());
     if (viewport->rect().contains(place))
         return;
-    m_area->ensureWidgetVisible(child, px(300), px(300));
+    m_area->ensureWidgetVisible(child, twipsToPixels(300), twipsToPixels(300));
 }
 
 void DrillbookMainWindow::setPageButtonColours(int shownPage)
@@ -660,7 +656,7 @@ bool DrillbookMainWindow::runExit()
         unloadAbout();
     };
     ctx.lightExitButton = [this](bool lit) {
-        setButtonBackground(m_exitButton, lit ? kKeyLit : kKeyRest);
+        setButtonBackground(m_exitButton, lit ? kColourKeyLit : kColourKeyRest);
     };
     return requestExit(ctx);
 }

@@ -22,16 +22,14 @@ bool writeClaimedCounterFile(const GradingState &grading, const QString &folder,
             claimed->answerNumber[page][box] = claim ? claim(page, box, n) : n;
         }
     }
-    QString target = findEntry(folder, answerCounterFileName());
-    if (target.isEmpty())
-        target = folder + QLatin1Char('/') + answerCounterFileName();
-    return writeFileAtomic(target, formatAnswerCounterFile(*claimed));
+    return writeFileAtomic(entryForWrite(folder, answerCounterFileName()),
+                           formatAnswerCounterFile(*claimed));
 }
 
 ExitContext drillbookExitContext(Session &session, Platform &platform, const GradingState &grading)
 {
     ExitContext ctx(session, platform);
-    ctx.recheckMedia = [&session, &platform] { RecheckMedia(session, platform); };
+    ctx.recheckMedia = [&session, &platform] { recheckMedia(session, platform); };
     ctx.writeCounterFile = [&grading](const QString &folder, const CounterClaim &claim) {
         return writeClaimedCounterFile(grading, folder, claim);
     };

@@ -1,5 +1,5 @@
 #pragma once
-// The exit of drillbook wired to its media check (RecheckMedia) and to the
+// The exit of drillbook wired to its media check (recheckMedia) and to the
 // answer counter file of the grading tables. The main window adds its
 // progress window, unloadWindows and lightExitButton, then calls
 // requestExit() from its close handler:

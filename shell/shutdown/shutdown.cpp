@@ -8,6 +8,7 @@
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
 #include "core/session.h"
+#include "platform/data_folders.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -21,11 +22,6 @@
 #include <signal.h>
 
 namespace {
-
-QString joinPath(const QString &dir, const QString &name)
-{
-    return dir + QLatin1Char('/') + name;
-}
 
 QString folded(const QString &name)
 {
@@ -185,7 +181,7 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
                                       ? QString()
                                       : paths.sessionRecordDir;
     const QString dataFolder = userSubfolder(paths, QStringLiteral("data"));
-    const QString kaitouDir = userSubfolder(paths, QStringLiteral("kaitou"));
+    const QString kaitouDir = userSubfolder(paths, kRecordsFolder);
     // Temporary files of an exit that was cut short (crash, pulled stick).
     removeStaleCopyTemps(dataFolder);
     removeStaleCopyTemps(kaitouDir);

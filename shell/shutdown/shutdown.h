@@ -45,7 +45,7 @@ struct ExitContext
     Platform &platform;
     ExitProgress *progress = nullptr; // may be null (no window)
 
-    // Re-resolves UserDataDir and DataMediumMark (RecheckMedia). When empty,
+    // Re-resolves UserDataDir and DataMediumMark (recheckMedia). When empty,
     // the current values of the session are used as they are.
     std::function<void()> recheckMedia;
 

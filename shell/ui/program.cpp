@@ -1,7 +1,7 @@
 #include "shell/ui/program.h"
 
 #include "platform/accessible_text_ui.h"
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "shell/ui/app_context.h"
 #include "shell/ui/first_paint.h"
 #include "shell/ui/splash.h"
@@ -89,7 +89,7 @@ int runProgram(int argc, char **argv, const ProgramSpec &spec)
         settling->setValue(total > 0 ? int(std::min<qint64>(done * 1000 / total, 1000)) : 1000);
     };
 
-    const StartupOutcome started = RunStartup(ctx->session, ctx->platform, spec.kind, hooks);
+    const StartupOutcome started = runStartup(ctx->session, ctx->platform, spec.kind, hooks);
     settling.reset();
     if (started == StartupOutcome::Quit)
         return 0;

@@ -1,6 +1,6 @@
 #include "shell/ui/splash.h"
 
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 
 #include <QGuiApplication>
 #include <QPainter>

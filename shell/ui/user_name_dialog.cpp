@@ -1,6 +1,6 @@
 #include "shell/ui/user_name_dialog.h"
 
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "shell/ui/first_paint.h"
 
 #include "shell/user_number.h"
@@ -39,10 +39,10 @@ UserNameDialog::UserNameDialog(MessageBoxes &messages, QWidget *parent)
     : QDialog(parent), m_messages(messages)
 {
     setObjectName(QStringLiteral("frmUsName"));
-    setWindowTitle(UserNameCaption());
+    setWindowTitle(userNameCaption());
     const QString mincho = QStringLiteral("ＭＳ Ｐ明朝");
 
-    auto *label1 = new QLabel(UserNameInstruction(), this);
+    auto *label1 = new QLabel(userNameInstruction(), this);
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setWordWrap(true);
     label1->setFont(dialogFont(mincho, 11.25, false));
@@ -53,9 +53,9 @@ UserNameDialog::UserNameDialog(MessageBoxes &messages, QWidget *parent)
     m_numberField->setMaxLength(kUserNumberMaxLength);
     m_numberField->setFont(dialogFont(QStringLiteral("ＭＳ Ｐゴシック"), 14.25, true));
     m_numberField->setAccessibleName(QStringLiteral("ユーザ番号"));
-    m_numberField->setAccessibleDescription(UserNameInstruction());
+    m_numberField->setAccessibleDescription(userNameInstruction());
 
-    auto *label3 = new QLabel(UserNameWarning(), this);
+    auto *label3 = new QLabel(userNameWarning(), this);
     label3->setObjectName(QStringLiteral("Label3"));
     label3->setWordWrap(true);
     label3->setFont(dialogFont(mincho, 11.25, false));
@@ -81,7 +81,7 @@ UserNameDialog::UserNameDialog(MessageBoxes &messages, QWidget *parent)
     layout->addLayout(buttons);
 
     connect(m_numberField, &QLineEdit::textChanged, this,
-            [this](const QString &t) { m_userNumber = LimitUserNumber(t); });
+            [this](const QString &t) { m_userNumber = limitUserNumber(t); });
     connect(m_numberField, &QLineEdit::returnPressed, this, &UserNameDialog::pressOk);
     connect(m_ok, &QPushButton::clicked, this, &UserNameDialog::pressOk);
     connect(m_cancel, &QPushButton::clicked, this, &UserNameDialog::pressCancel);
@@ -104,7 +104,7 @@ void UserNameDialog::showEvent(QShowEvent *event)
 
 void UserNameDialog::pressOk()
 {
-    if (PressUserNumberOk(m_numberField->text(), m_userNumber, m_messages)) {
+    if (pressUserNumberOk(m_numberField->text(), m_userNumber, m_messages)) {
         accept();
         return;
     }

@@ -1,6 +1,6 @@
 #include "shell/ui/version_dialog.h"
 
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "platform/colour_ui.h"
 #include "platform/form_look_ui.h"
 #include "platform/twips.h"

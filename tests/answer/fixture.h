@@ -1,5 +1,6 @@
 #pragma once
 // Recording doubles and a small page of answer boxes for the editor tests.
+#include "answer/keypad_keys.h"
 #include "answer/editor.h"
 #include "platform/messagebox.h"
 
@@ -130,14 +131,14 @@ struct EditorFixture
             if (tok.startsWith(QLatin1String("t:")))
                 ed->typeText(tok.mid(2));
             else if (tok.startsWith(QLatin1String("k:")))
-                ed->keyUp(tok.mid(2).toInt());
+                ed->keyUp(EditorKey(tok.mid(2).toInt()));
             else if (tok == QLatin1String("ctrl"))
                 ed->keyModifiers(true, false);
             else if (tok == QLatin1String("noctrl"))
                 ed->keyModifiers(false, false);
             else if (tok.startsWith(QLatin1String("sel:")))
                 ed->selectBox(tok.mid(4).toInt());
-            else if (!ed->pressKey(tok))
+            else if (!pressKeypadKey(*ed, tok))
                 qFatal("unknown key %s", qPrintable(tok));
         }
     }

@@ -1,6 +1,7 @@
 // Answer boxes and key pictures drawn at the resolution of what shows them:
 // a screen at twice the scale gets a finer drawing, not the plain one made
 // larger, and a printed page gets the strokes as vector paths.
+#include "answer/keypad_keys.h"
 #include "answer/ui/answer_box_widget.h"
 #include "answer/ui/keypad.h"
 #include "shell/printing/page_printing.h"
@@ -42,7 +43,7 @@ struct OneBox
         ed.startPage(1);
         ed.selectBox(0);
         for (const char *k : {"分母", "3", "分子", "2", "普通", "+", "√", "7", "√off"})
-            ed.pressKey(QString::fromUtf8(k));
+            pressKeypadKey(ed, QString::fromUtf8(k));
         if (!ed.editorState().caretHidden)
             ed.blinkCaret();
     }
@@ -131,7 +132,7 @@ void TestAnswerDrawing::wideSymbolsStayInTheirCell()
     ed.startPage(1);
     ed.selectBox(0);
     for (const QString &k : {QStringLiteral("x"), symbol, QStringLiteral("1")})
-        ed.pressKey(k);
+        pressKeypadKey(ed, k);
     if (!ed.editorState().caretHidden)
         ed.blinkCaret();
     const AnswerBox &b = ed.box(1, 0);
@@ -239,7 +240,7 @@ void TestAnswerDrawing::screenShowsEveryChange()
         if (key == QLatin1String("blink"))
             b.ed.blinkCaret();
         else
-            b.ed.pressKey(key);
+            pressKeypadKey(b.ed, key);
         QCoreApplication::processEvents();
         const QImage screen = b.page.screen()
                                       ->grabWindow(b.page.winId())

@@ -1,3 +1,4 @@
+#include "answer/keypad_keys.h"
 #include "answer/ui/answer_box_widget.h"
 #include "answer/ui/keypad.h"
 
@@ -123,7 +124,7 @@ void TestAnswerUi::keyUpCodes_data()
 void TestAnswerUi::keyUpCodes()
 {
     QFETCH(int, key);
-    QTEST(answerKeyUpCode(key), "code");
+    QTEST(int(answerKeyUpCode(key)), "code");
 }
 
 void TestAnswerUi::boxUnits()
@@ -258,7 +259,7 @@ void TestAnswerUi::keypadKeys()
     QCOMPARE(kp.button("１字消し")->toolTip(), QStringLiteral("一文字消して、一文字戻ります。"));
     for (const char *n : {"分母", "3", "分子", "2", "普通", "+", "√", "7"})
         kp.button(QString::fromUtf8(n)) ? kp.button(QString::fromUtf8(n))->click()
-                                        : (void)p.ed.pressKey(QString::fromUtf8(n));
+                                        : (void)pressKeypadKey(p.ed, QString::fromUtf8(n));
     QCOMPARE(cellsOf(p.ed, 1, 0), QStringLiteral("3d 2n +f √f 7f"));
     kp.button("C")->click();
     kp.button("blank")->click();
@@ -279,14 +280,14 @@ void TestAnswerUi::keypadIndicators()
     QTimer timer;
     kp.setBlinkTimer(&timer);
     p.ed.keypadAttached(); // the keypad arrived after the first blink
-    p.ed.pressKey("2");
+    pressKeypadKey(p.ed, "2");
     QVERIFY(timer.isActive()); // the caret restart leaves the timer on
     QCOMPARE(timer.interval(), 500);
     QCOMPARE(kp.button("普通")->property("bgr").toUInt(), kColourKeyLit);
-    p.ed.pressKey("指数");
+    pressKeypadKey(p.ed, "指数");
     p.ed.blinkCaret();
     QCOMPARE(kp.button("指数")->property("picture").toString(), QStringLiteral("sisuu2.bmp"));
-    p.ed.pressKey("√");
+    pressKeypadKey(p.ed, "√");
     QCOMPARE(kp.button("√")->property("bgr").toUInt(), kColourKeyLit);
     kp.button("全消し")->click();
     QCOMPARE(kp.button("全消し")->property("bgr").toUInt(), kColourKeyRest);

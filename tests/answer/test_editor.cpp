@@ -1,3 +1,4 @@
+#include "answer/keypad_keys.h"
 #include "fixture.h"
 
 #include <QTest>
@@ -834,7 +835,7 @@ void TestEditor::tutorial()
 void TestEditor::tutorialKeys()
 {
     EditorFixture f(EditorVariant::tutorial(), 4);
-    QVERIFY(!f.ed->pressKey("A"));
+    QVERIFY(!pressKeypadKey(*f.ed, "A"));
     QVERIFY(!f.keypad.colours.contains(KeypadKey::Root));
     f.run("a");
     QCOMPARE(f.cells(), QStringLiteral("af"));

@@ -1,6 +1,7 @@
 #pragma once
 // Files of answers as the programs write them (code page 932, CR LF), for
 // the tests that need a made-up installation or pupil's folder.
+#include "file_bytes.h"
 #include "answer/answer_cell.h"
 #include "grading/line_formats.h"
 #include "platform/textfile.h"
@@ -28,12 +29,4 @@ inline AnswerCell cell(const QString &symbol, const QString &flags = QString())
 inline QByteArray recordBytes(const QList<AnswerCell> &cells)
 {
     return formatAnswerRecord(cells);
-}
-
-inline void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    f.write(bytes);
 }

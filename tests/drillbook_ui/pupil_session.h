@@ -11,13 +11,13 @@
 
 inline void settlePupilSeven(Session &session, Platform &platform, const QString &dataRoot)
 {
-    session.mediaMode = "NN";
+    session.mediaMode = MediaMode::Installed;
     session.userNumber = "7";
     session.paths.programDir = qEnvironmentVariable("ZEL_RUNTIME_DIR");
     session.paths.dataRoot = dataRoot;
     session.paths.tempDir = dataRoot + "/ZELTemp";
     session.paths.sessionRecordDir = dataRoot + "/kaitou";
-    RecheckMedia(session, platform);
+    recheckMedia(session, platform);
     for (const char *sub : {"", "/data", "/kaitou", "/Version"})
         QDir().mkpath(session.paths.userDataDir + sub);
     QDir().mkpath(session.paths.tempDir);

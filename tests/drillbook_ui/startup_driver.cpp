@@ -11,5 +11,5 @@ bool startDrillbookAs(Session &session, Platform &platform, const QString &numbe
     StartupHooks hooks;
     hooks.askUserNumber = [number] { return number; };
     hooks.resetAnswerNumbers = resetAnswerNumbers;
-    return RunStartup(session, platform, ProgramKind::Drillbook, hooks) == StartupOutcome::Continue;
+    return runStartup(session, platform, ProgramKind::Drillbook, hooks) == StartupOutcome::Continue;
 }

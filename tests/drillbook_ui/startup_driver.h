@@ -5,6 +5,6 @@
 struct Session;
 struct Platform;
 
-// RunStartup for drillbook with `number` typed into the user-number dialog.
+// runStartup for drillbook with `number` typed into the user-number dialog.
 bool startDrillbookAs(Session &session, Platform &platform, const QString &number,
                       const std::function<void()> &resetAnswerNumbers);

@@ -1,6 +1,7 @@
 // drillbook's main window and problem page, driven offscreen with the
 // chapter's content: bars, menus, the page fill, typing, writing and checking,
 // progress, reset, the notice and the hot spots.
+#include "../common/file_bytes.h"
 #include "answer/editor.h"
 #include "answer/ui/answer_box_widget.h"
 #include "answer/ui/keypad.h"
@@ -13,7 +14,7 @@
 #include "grading/ui/page_widgets.h"
 #include "grading/ui/value_note.h"
 #include "grading/value_check.h"
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "platform/busy_pointer.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
@@ -53,20 +54,6 @@ namespace {
 QString runtimeDir()
 {
     return qEnvironmentVariable("ZEL_RUNTIME_DIR");
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return f.write(bytes) == bytes.size();
 }
 
 QString firstAlternative(int box)
@@ -117,12 +104,12 @@ class TestDrillbookWindow : public QObject
         const QString kaitou = session->paths.userDataDir + "/kaitou";
         for (int b = 0; b < perBox.size(); ++b) {
             for (int n = 1; n <= perBox[b].size(); ++n)
-                QVERIFY(writeAll(QDir(kaitou).filePath(answerRecordFileName(1, b, n)),
-                                 perBox[b][n - 1]));
+                QVERIFY(writeBytes(QDir(kaitou).filePath(answerRecordFileName(1, b, n)),
+                                   perBox[b][n - 1]));
             numbers->answerNumber[1][b] = int(perBox[b].size());
         }
-        QVERIFY(writeAll(QDir(kaitou).filePath(answerCounterFileName()),
-                         formatAnswerCounterFile(*numbers)));
+        QVERIFY(writeBytes(QDir(kaitou).filePath(answerCounterFileName()),
+                           formatAnswerCounterFile(*numbers)));
     }
 
     // The window as start-up opens it, with its page filled.
@@ -505,7 +492,7 @@ private slots:
 
     void exitDeclinedKeepsEverything()
     {
-        storeInUserFolder({{readAll(firstAlternative(0))}});
+        storeInUserFolder({{readBytes(firstAlternative(0))}});
         openWindow();
         QCOMPARE(marksShown(), QList<int>{0});
         messages.script = {MsgResult::No};
@@ -526,10 +513,10 @@ private slots:
         QVERIFY(w->close());
         QVERIFY(!w->isVisible());
         const QString kaitou = session->paths.userDataDir + "/kaitou";
-        QCOMPARE(readAll(kaitou + "/Yk361_1_0_1.dat"),
+        QCOMPARE(readBytes(kaitou + "/Yk361_1_0_1.dat"),
                  QByteArray("c,futuu,False,False\r\nn,futuu,False,False\r\n"));
         // the counter file names answer 1 of box 0 of page 1
-        const QByteArray counter = readAll(kaitou + "/YKNo_361.dat");
+        const QByteArray counter = readBytes(kaitou + "/YKNo_361.dat");
         QVERIFY2(counter.startsWith(" 1  0  1 \r\n"), counter.constData());
         QVERIFY(counter.contains(" 1  1  0 \r\n"));
         QVERIFY(QDir(session->paths.sessionRecordDir).entryList({"*.dat"}, QDir::Files).isEmpty());
@@ -717,13 +704,13 @@ private slots:
         QTest::addColumn<int>("focus");
         QTest::newRow("nothing stored") << QList<QList<QByteArray>>() << QList<int>() << 0;
         QTest::newRow("0 and 1 right, 2 wrong")
-                << QList<QList<QByteArray>>{{readAll(firstAlternative(0))},
-                                            {readAll(firstAlternative(1))},
+                << QList<QList<QByteArray>>{{readBytes(firstAlternative(0))},
+                                            {readBytes(firstAlternative(1))},
                                             {kWrong}}
                 << QList<int>{0, 1} << 2;
         QTest::newRow("latest answer counts")
-                << QList<QList<QByteArray>>{{readAll(firstAlternative(0)), kWrong}} << QList<int>()
-                << 0;
+                << QList<QList<QByteArray>>{{readBytes(firstAlternative(0)), kWrong}}
+                << QList<int>() << 0;
     }
 
     void fillFromStoredAnswers()
@@ -744,11 +731,11 @@ private slots:
     {
         // the pupil's saved statuses: box 3 answered correctly once; its
         // record is gone; box 0 has a wrong latest answer
-        QByteArray status = readAll(runtimeDir() + "/CDROM/data/DK361_1.dat");
+        QByteArray status = readBytes(runtimeDir() + "/CDROM/data/DK361_1.dat");
         QList<QByteArray> lines = status.split('\n');
         lines[3] = "A4, 0 , 0 , 0 , 1 ,True,True,False\r";
         lines[0] = "A1, 0 , 0 , 0 , 2 ,True,True,False\r";
-        QVERIFY(writeAll(session->paths.userDataDir + "/data/DK361_1.dat", lines.join('\n')));
+        QVERIFY(writeBytes(session->paths.userDataDir + "/data/DK361_1.dat", lines.join('\n')));
         storeInUserFolder({{kWrong}});
         openWindow();
         QCOMPARE(marksShown(), QList<int>{3});
@@ -761,7 +748,7 @@ private slots:
     {
         QList<QList<QByteArray>> all;
         for (int b = 0; b < 8; ++b)
-            all << QList<QByteArray>{readAll(firstAlternative(b))};
+            all << QList<QByteArray>{readBytes(firstAlternative(b))};
         storeInUserFolder(all);
 
         QElapsedTimer clock;
@@ -799,7 +786,7 @@ private slots:
     {
         QList<QList<QByteArray>> all;
         for (int b = 0; b < 8; ++b)
-            all << QList<QByteArray>{readAll(firstAlternative(b))};
+            all << QList<QByteArray>{readBytes(firstAlternative(b))};
         storeInUserFolder(all);
         int notices = 0;
         bool marksSetWhenShown = false;
@@ -856,21 +843,22 @@ private slots:
 
     void firstLoadWithoutMedia_data()
     {
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<MediaMode>("mode");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<bool>("ended");
         QTest::newRow("content disc missing: exit question, declined")
-                << "YN"
+                << MediaMode::DiscOnly
                 << QStringList{"正しい　CD-ROM が入っていますか・？",
                                "「問題」を終了してもよろしいですか？"}
                 << false;
         QTest::newRow("data stick missing: the program ends")
-                << "NY" << QStringList{"正しい　フロッピ-デイスク が入っていますか・？"} << true;
+                << MediaMode::MediumOnly
+                << QStringList{"正しい　フロッピ-デイスク が入っていますか・？"} << true;
     }
 
     void firstLoadWithoutMedia()
     {
-        QFETCH(QString, mode);
+        QFETCH(MediaMode, mode);
         QFETCH(QStringList, texts);
         QFETCH(bool, ended);
         session->mediaMode = mode;
@@ -907,18 +895,18 @@ private slots:
     {
         QFETCH(QString, path);
         const QString kaitou = session->paths.userDataDir + "/kaitou";
-        QVERIFY(writeAll(kaitou + "/Yk361_1_0_1.dat", "z,futuu,False,False\r\n"));
-        QVERIFY(writeAll(kaitou + "/YKNo_361.dat", " 1  0  1 \r\n"));
+        QVERIFY(writeBytes(kaitou + "/Yk361_1_0_1.dat", "z,futuu,False,False\r\n"));
+        QVERIFY(writeBytes(kaitou + "/YKNo_361.dat", " 1  0  1 \r\n"));
         const QString five = session->paths.dataRoot + "/d5";
         for (const char *sub : {"/data", "/kaitou"})
             QDir().mkpath(five + sub);
         const QString work = session->paths.sessionRecordDir;
-        QVERIFY(writeAll(work + "/Yk361_1_0_1.dat",
-                         "c,futuu,False,False\r\nn,futuu,False,False\r\n"));
-        QVERIFY(writeAll(work + "/Yk361_1_1_1.dat", "q,futuu,False,False\r\n"));
-        QVERIFY(writeAll(work + "/YKNo_361.dat", " 1  0  1 \r\n 1  1  1 \r\n"));
+        QVERIFY(writeBytes(work + "/Yk361_1_0_1.dat",
+                           "c,futuu,False,False\r\nn,futuu,False,False\r\n"));
+        QVERIFY(writeBytes(work + "/Yk361_1_1_1.dat", "q,futuu,False,False\r\n"));
+        QVERIFY(writeBytes(work + "/YKNo_361.dat", " 1  0  1 \r\n 1  1  1 \r\n"));
         const QByteArray fiveStatus = "A1, 0 , 0 , 0 , 1 ,True,True,True\r\n";
-        QVERIFY(writeAll(session->paths.tempDir + "/DK361_1.dat", fiveStatus));
+        QVERIFY(writeBytes(session->paths.tempDir + "/DK361_1.dat", fiveStatus));
         QVERIFY(setArchiveBit(session->paths.tempDir + "/DK361_1.dat", true));
         Session owner;
         owner.userNumber = "5";
@@ -938,7 +926,7 @@ private slots:
             QVERIFY(w->close());
             QVERIFY(!page()->firstLoadDone());
         } else {
-            session->mediaMode = "YN"; // the disc found at the start is gone
+            session->mediaMode = MediaMode::DiscOnly; // the disc found at the start is gone
             messages.script = {MsgResult::Ok, path == "P1" ? MsgResult::No : MsgResult::Yes};
             w->show();
             QTRY_VERIFY_WITH_TIMEOUT(page()->firstLoadDone(), 5000);
@@ -956,24 +944,25 @@ private slots:
         }
         QTRY_VERIFY(!w->isVisible());
 
-        QCOMPARE(readAll(kaitou + "/Yk361_1_0_1.dat"), QByteArray("z,futuu,False,False\r\n"));
+        QCOMPARE(readBytes(kaitou + "/Yk361_1_0_1.dat"), QByteArray("z,futuu,False,False\r\n"));
         QVERIFY(!QFile::exists(kaitou + "/Yk361_1_1_1.dat"));
-        QVERIFY(readAll(session->paths.userDataDir + "/data/DK361_1.dat") != fiveStatus);
-        QCOMPARE(readAll(five + "/data/DK361_1.dat"), fiveStatus);
+        QVERIFY(readBytes(session->paths.userDataDir + "/data/DK361_1.dat") != fiveStatus);
+        QCOMPARE(readBytes(five + "/data/DK361_1.dat"), fiveStatus);
         if (path == "P1") {
-            const QByteArray second = readAll(kaitou + "/Yk361_1_0_2.dat");
+            const QByteArray second = readBytes(kaitou + "/Yk361_1_0_2.dat");
             QVERIFY2(second.startsWith("z,futuu") && second.contains("c,futuu"),
                      second.constData());
-            QVERIFY(readAll(kaitou + "/YKNo_361.dat").startsWith(" 1  0  2 \r\n"));
+            QVERIFY(readBytes(kaitou + "/YKNo_361.dat").startsWith(" 1  0  2 \r\n"));
         }
-        QCOMPARE(readAll(five + "/kaitou/Yk361_1_0_1.dat"),
+        QCOMPARE(readBytes(five + "/kaitou/Yk361_1_0_1.dat"),
                  QByteArray("c,futuu,False,False\r\nn,futuu,False,False\r\n"));
-        QCOMPARE(readAll(five + "/kaitou/Yk361_1_1_1.dat"), QByteArray("q,futuu,False,False\r\n"));
+        QCOMPARE(readBytes(five + "/kaitou/Yk361_1_1_1.dat"),
+                 QByteArray("q,futuu,False,False\r\n"));
     }
 
     void pageButtonRereadsAndDiscardsEdits()
     {
-        storeInUserFolder({{readAll(firstAlternative(0))}});
+        storeInUserFolder({{readBytes(firstAlternative(0))}});
         openWindow();
         QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("cn"));
         ed().selectBox(0);
@@ -1101,6 +1090,28 @@ private slots:
         QVERIFY(note->isHidden());
     }
 
+    // The circle is said as it appears: the box's description, as a screen
+    // reader reads it, ends with "正解" (Qt tells the change as a description
+    // change event); it goes with the circle.
+    void correctMarkIsAnnounced()
+    {
+        openWindow();
+        QAccessibleInterface *info = QAccessible::queryAccessibleInterface(page()->box(4));
+        QVERIFY(info);
+        const QString ownDescription = info->text(QAccessible::Description);
+        QTest::mouseClick(page()->box(4), Qt::LeftButton);
+        for (const char *k : {"8", "√", "2"})
+            press(k);
+        press("書き込み");
+        QVERIFY(!page()->mark(4)->isHidden());
+        QCOMPARE(info->text(QAccessible::Description), ownDescription + QStringLiteral(" 正解"));
+        QTest::mouseClick(page()->box(4), Qt::LeftButton);
+        messages.script = {MsgResult::Yes}; // "全消し" asks first
+        press("全消し");
+        QVERIFY(page()->mark(4)->isHidden());
+        QCOMPARE(info->text(QAccessible::Description), ownDescription);
+    }
+
     void focusedBoxIsScrolledIntoView_data()
     {
         QTest::addColumn<int>("box"); // box whose write moves the focus on
@@ -1143,7 +1154,7 @@ private slots:
 
     void progressSteps()
     {
-        storeInUserFolder({{}, {}, {kWrong, readAll(firstAlternative(2)), kWrong}});
+        storeInUserFolder({{}, {}, {kWrong, readBytes(firstAlternative(2)), kWrong}});
         openWindow();
         QCOMPARE(ed().currentBox(1), 0);
         QPushButton *keika = w->button("Command5");
@@ -1168,7 +1179,7 @@ private slots:
 
     void progressOfABoxNeverSelected()
     {
-        storeInUserFolder({{readAll(firstAlternative(0)), kWrong}, {kWrong}});
+        storeInUserFolder({{readBytes(firstAlternative(0)), kWrong}, {kWrong}});
         openWindow();
         QPushButton *keika = w->button("Command5");
         // box 0 is current from the start: its view starts at answer 1
@@ -1193,7 +1204,7 @@ private slots:
 
     void resetAsksFirst()
     {
-        storeInUserFolder({{readAll(firstAlternative(0))}, {readAll(firstAlternative(1))}});
+        storeInUserFolder({{readBytes(firstAlternative(0))}, {readBytes(firstAlternative(1))}});
         openWindow();
         QCOMPARE(marksShown(), (QList<int>{0, 1}));
         messages.script = {MsgResult::No};
@@ -1219,7 +1230,7 @@ private slots:
         press("c");
         press("書き込み");
         QCOMPARE(marksShown(), QList<int>{0});
-        QCOMPARE(readAll(QDir(session->paths.sessionRecordDir).filePath("Yk361_1_0_1.dat")),
+        QCOMPARE(readBytes(QDir(session->paths.sessionRecordDir).filePath("Yk361_1_0_1.dat")),
                  QByteArray("n,futuu,False,False\r\nc,futuu,False,False\r\n"));
     }
 
@@ -1260,10 +1271,10 @@ private slots:
         QVERIFY(w->close());
 
         const QByteArray cn = "c,futuu,False,False\r\nn,futuu,False,False\r\n";
-        QCOMPARE(readAll(kaitou + "/Yk361_1_0_1.dat"), QByteArray("n,futuu,False,False\r\n"));
+        QCOMPARE(readBytes(kaitou + "/Yk361_1_0_1.dat"), QByteArray("n,futuu,False,False\r\n"));
         QVERIFY(!QFile::exists(kaitou + "/Yk361_1_0_2.dat"));
         QVERIFY(!QFile::exists(kaitou + "/Yk361_1_1_1.dat"));
-        QVERIFY(readAll(kaitou + "/YKNo_361.dat").startsWith(" 1  0  1 \r\n 1  1  0 \r\n"));
+        QVERIFY(readBytes(kaitou + "/YKNo_361.dat").startsWith(" 1  0  1 \r\n 1  1  0 \r\n"));
         const QStringList sets =
                 QDir(kaitou + "/ZELReset").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QCOMPARE(sets.size(), 1);
@@ -1272,9 +1283,9 @@ private slots:
         const QDateTime when = QDateTime::fromString(stamp, "yyyyMMdd-HHmmss");
         QVERIFY2(when >= before && when <= after, qPrintable(sets.first()));
         const QString set = kaitou + "/ZELReset/" + sets.first();
-        QCOMPARE(readAll(set + "/Yk361_1_0_1.dat"), cn);
-        QCOMPARE(readAll(set + "/Yk361_1_0_2.dat"), cn + "c,futuu,False,False\r\n");
-        QCOMPARE(readAll(set + "/Yk361_1_1_1.dat"), QByteArray("n,futuu,False,False\r\n"));
+        QCOMPARE(readBytes(set + "/Yk361_1_0_1.dat"), cn);
+        QCOMPARE(readBytes(set + "/Yk361_1_0_2.dat"), cn + "c,futuu,False,False\r\n");
+        QCOMPARE(readBytes(set + "/Yk361_1_1_1.dat"), QByteArray("n,futuu,False,False\r\n"));
         QVERIFY(QDir(session->paths.sessionRecordDir).entryList({"*.dat"}, QDir::Files).isEmpty());
     }
 
@@ -1282,7 +1293,7 @@ private slots:
     // "Ｐ１" (the latest answers are shown again) and none after "初期化".
     void progressCaptionAfterPageButtonAndReset()
     {
-        storeInUserFolder({{kWrong, readAll(firstAlternative(0)), kWrong}});
+        storeInUserFolder({{kWrong, readBytes(firstAlternative(0)), kWrong}});
         openWindow();
         QPushButton *keika = w->button("Command5");
         QCOMPARE(keika->text(), QStringLiteral("経過"));
@@ -1412,9 +1423,9 @@ private slots:
         QTest::addColumn<QList<QList<QByteArray>>>("stored");
         QTest::addColumn<int>("current");
         QTest::addColumn<int>("height"); // the window's height
-        const QList<QList<QByteArray>> firstThree{{readAll(firstAlternative(0))},
-                                                  {readAll(firstAlternative(1))},
-                                                  {readAll(firstAlternative(2))}};
+        const QList<QList<QByteArray>> firstThree{{readBytes(firstAlternative(0))},
+                                                  {readBytes(firstAlternative(1))},
+                                                  {readBytes(firstAlternative(2))}};
         QTest::newRow("box 4 current, in view at the top") << firstThree << 3 << 900;
         QTest::newRow("box 4 current, below the view") << firstThree << 3 << 560;
         QTest::newRow("nothing stored") << QList<QList<QByteArray>>() << 0 << 560;

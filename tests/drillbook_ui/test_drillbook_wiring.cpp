@@ -14,7 +14,7 @@
 #include "grading/ui/page_timings.h"
 #include "grading/ui/page_widgets.h"
 #include "grading/ui/problem_page.h"
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"

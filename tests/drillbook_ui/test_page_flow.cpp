@@ -1,11 +1,12 @@
 // Filling the problem page from stored answers, with the chapter's content
 // and the real answer editor (no screen).
+#include "../common/file_bytes.h"
 #include "answer/editor.h"
 #include "grading/checking.h"
 #include "grading/editor_page.h"
 #include "grading/records.h"
 #include "grading/tables.h"
-#include "grading/ui/page_flow.h"
+#include "grading/page_flow.h"
 #include "platform/messagebox.h"
 #include "core/session.h"
 
@@ -21,19 +22,6 @@ namespace {
 QString contentData()
 {
     return QDir(qEnvironmentVariable("ZEL_RUNTIME_DIR")).filePath("CDROM/data");
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 // The accepted-answer file that a box's first alternative comes from.
@@ -69,9 +57,9 @@ class TestPageFlow : public QObject
         state->answerNumber[1][box] = n;
         const QString path = QDir(paths.sessionRecordDir).filePath(answerRecordFileName(1, box, n));
         if (kind == "right")
-            writeAll(path, readAll(firstAlternative(box)));
+            QVERIFY(writeBytes(path, readBytes(firstAlternative(box))));
         else if (kind == "wrong")
-            writeAll(path, kWrongRecord);
+            QVERIFY(writeBytes(path, kWrongRecord));
     }
 
 private slots:

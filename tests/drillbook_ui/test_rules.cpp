@@ -1,5 +1,5 @@
 // Small rules of the problem page and the main window.
-#include "grading/ui/page_rules.h"
+#include "grading/page_rules.h"
 #include "shell/mainwindow/bar_rules.h"
 
 #include <QtTest>

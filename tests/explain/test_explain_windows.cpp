@@ -1,7 +1,9 @@
 // The explanation window, term windows and index window driven the way the
 // pupil drives them, with RTF documents in temporary document folders.
-#include "platform/app_setup.h"
+#include "../common/file_bytes.h"
+#include "platform/app_setup_ui.h"
 
+#include <QAccessible>
 #include <QPointer>
 #include <QtTest>
 #include <QApplication>
@@ -51,14 +53,6 @@ static QByteArray rtfWith(const QString &marked)
     return out;
 }
 
-static void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 static QString pdfText(const QString &pdf)
 {
     QProcess p;
@@ -98,12 +92,12 @@ class TestExplainWindows : public QObject
         QTest::mouseClick(area->viewport(), Qt::LeftButton, {},
                           QPoint(r.center().x() + 1, r.center().y()));
     }
-    static void termClickAt(Explanations &ex, DocumentArea *area, int pos)
+    static void termClickAt(DocumentArea *area, int pos)
     {
         QTextCursor c(area->document());
         c.setPosition(pos);
         area->setTextCursor(c);
-        ex.termClicked(area, area->inExplanationWindow());
+        emit area->termActivated();
     }
     static void settle()
     {
@@ -127,12 +121,12 @@ private slots:
         addRow("hypotenuse.rtf", "t_hyp.rtf");
         addRow("loop.rtf", "t_loop.rtf");
         addRow("right angle.rtf", "t_right.rtf");
-        writeFile(cd() + "/ZELFILE/F361_1_1.rtf",
-                  rtfWith("See the [hypotenuse] here. Also [nothing] there."));
-        writeFile(cd() + "/ZELFILE/t_hyp.rtf",
-                  rtfWith("The hypotenuse is the long side. Next: [loop]."));
-        writeFile(cd() + "/ZELFILE/t_loop.rtf", rtfWith("Loop document [loop] again."));
-        writeFile(cd() + "/ZELFILE/t_right.rtf", rtfWith("Right angle text."));
+        QVERIFY(writeBytes(cd() + "/ZELFILE/F361_1_1.rtf",
+                           rtfWith("See the [hypotenuse] here. Also [nothing] there.")));
+        QVERIFY(writeBytes(cd() + "/ZELFILE/t_hyp.rtf",
+                           rtfWith("The hypotenuse is the long side. Next: [loop].")));
+        QVERIFY(writeBytes(cd() + "/ZELFILE/t_loop.rtf", rtfWith("Loop document [loop] again.")));
+        QVERIFY(writeBytes(cd() + "/ZELFILE/t_right.rtf", rtfWith("Right angle text.")));
 
         ex = std::make_unique<Explanations>(session, platform, nullptr);
         connect(ex.get(), &Explanations::explanationWindowClosed, this,
@@ -167,7 +161,7 @@ private slots:
     {
         QFile sample(qEnvironmentVariable("ZEL_SOURCE_DIR") + "/fuzz/corpus/writer-ja.rtf");
         QVERIFY(sample.open(QIODevice::ReadOnly));
-        writeFile(cd() + "/ZELFILE/F361_1_1.rtf", sample.readAll());
+        QVERIFY(writeBytes(cd() + "/ZELFILE/F361_1_1.rtf", sample.readAll()));
         ex->openExplanation("F361_1_1.rtf");
         ExplanationWindow *w = ex->explanationWindow();
         QVERIFY(w);
@@ -229,7 +223,7 @@ private slots:
 
     void programDirWins()
     {
-        writeFile(prog() + "/Zelfile/F361_1_1.rtf", rtfWith("Installed copy."));
+        QVERIFY(writeBytes(prog() + "/Zelfile/F361_1_1.rtf", rtfWith("Installed copy.")));
         ex->openExplanation("F361_1_1.rtf");
         QVERIFY(ex->explanationWindow()->document()->toPlainText().contains("Installed copy."));
     }
@@ -251,7 +245,7 @@ private slots:
 
     void notRtfShowsNotice()
     {
-        writeFile(cd() + "/ZELFILE/t_right.rtf", "this is not a document");
+        QVERIFY(writeBytes(cd() + "/ZELFILE/t_right.rtf", "this is not a document"));
         ex->openExplanation("right angle.rtf");
         QCOMPARE(boxes.shown.size(), 1);
         QVERIFY(ex->explanationWindow()); // the window is open, empty
@@ -306,8 +300,8 @@ private slots:
     void termsFromTheKeyboard()
     {
         QFETCH(int, openKey);
-        writeFile(cd() + "/ZELFILE/F361_1_1.rtf",
-                  rtfWith("See the [hypotenuse] here, [loop] and [right angle]."));
+        QVERIFY(writeBytes(cd() + "/ZELFILE/F361_1_1.rtf",
+                           rtfWith("See the [hypotenuse] here, [loop] and [right angle].")));
         ex->openExplanation("F361_1_1.rtf");
         ExplanationWindow *w = ex->explanationWindow();
         DocumentArea *area = w->document();
@@ -334,15 +328,33 @@ private slots:
         QCOMPARE(area->textCursor().position(), 1);
     }
 
+    // Screen readers meet the explanation and term windows as windows named
+    // by their title, not as unnamed fillers.
+    void windowsReachScreenReadersAsWindows()
+    {
+        ex->openExplanation("F361_1_1.rtf");
+        DocumentArea *area = ex->explanationWindow()->document();
+        termClickAt(area, area->toPlainText().indexOf("hypotenuse") + 4);
+        QVERIFY(ex->firstTermWindow());
+        for (QWidget *w : {static_cast<QWidget *>(ex->explanationWindow()),
+                           static_cast<QWidget *>(ex->firstTermWindow())}) {
+            QAccessibleInterface *info = QAccessible::queryAccessibleInterface(w);
+            QVERIFY(info);
+            QCOMPARE(info->role(), QAccessible::Window);
+            QCOMPARE(info->text(QAccessible::Name), w->windowTitle());
+            QVERIFY(info->text(QAccessible::Name).contains(QStringLiteral("説明")));
+        }
+    }
+
     void termAtParagraphEnd()
     {
         // The paragraph end after a term is not part of it, whatever
         // format the reader gave the paragraph (here: of its red start).
-        writeFile(cd() + "/ZELFILE/F361_1_1.rtf",
-                  rtfWith("Intro\n[loop] and [hypotenuse]\nNext line."));
+        QVERIFY(writeBytes(cd() + "/ZELFILE/F361_1_1.rtf",
+                           rtfWith("Intro\n[loop] and [hypotenuse]\nNext line.")));
         ex->openExplanation("F361_1_1.rtf");
         DocumentArea *area = ex->explanationWindow()->document();
-        termClickAt(*ex, area, area->toPlainText().indexOf("hypotenuse") + 4);
+        termClickAt(area, area->toPlainText().indexOf("hypotenuse") + 4);
         QVERIFY2(boxes.shown.isEmpty(), qPrintable(ex->state().requestedTitle));
         QVERIFY(ex->firstTermWindow());
     }
@@ -352,7 +364,7 @@ private slots:
         ex->openExplanation("F361_1_1.rtf");
         DocumentArea *area = ex->explanationWindow()->document();
         const int at = area->toPlainText().indexOf("nothing") + 3;
-        termClickAt(*ex, area, at);
+        termClickAt(area, at);
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(ex->state().requestedTitle, QString("nothing.rtf"));
         QVERIFY(!ex->firstTermWindow());
@@ -361,13 +373,13 @@ private slots:
     void stackLimit()
     {
         ex->openExplanation("F361_1_1.rtf");
-        termClickAt(*ex, ex->explanationWindow()->document(), 12);
+        termClickAt(ex->explanationWindow()->document(), 12);
         TermWindow *top = ex->firstTermWindow();
         QVERIFY(top);
         const int loopAt = top->document()->toPlainText().indexOf("loop") + 2;
         for (int i = 0; i < 20; ++i) {
             const QList<TermWindow *> before = ex->openTermWindows();
-            termClickAt(*ex, before.last()->document(), before.last() == top ? loopAt : 16);
+            termClickAt(before.last()->document(), before.last() == top ? loopAt : 16);
             QCOMPARE(ex->openTermWindows().size(), before.size() + 1);
             if (i == 9) {
                 // Going back does not give the count back.
@@ -377,7 +389,7 @@ private slots:
         }
         QCOMPARE(ex->state().termWindowCount, 20);
         QVERIFY(boxes.shown.isEmpty());
-        termClickAt(*ex, ex->openTermWindows().last()->document(), 16);
+        termClickAt(ex->openTermWindows().last()->document(), 16);
         QCOMPARE(
                 boxes.texts(),
                 QStringList{u("２０件表示してます。\r\n\r\nこれ以上は説明資料を表示出来ません。")});
@@ -392,16 +404,16 @@ private slots:
         QVERIFY(ex->explanationWindow()->isVisible());
 
         // A new stack from the explanation window starts counting again.
-        termClickAt(*ex, ex->explanationWindow()->document(), 12);
+        termClickAt(ex->explanationWindow()->document(), 12);
         QCOMPARE(ex->state().termWindowCount, 0);
-        termClickAt(*ex, ex->firstTermWindow()->document(), loopAt);
+        termClickAt(ex->firstTermWindow()->document(), loopAt);
         QCOMPARE(ex->openTermWindows().size(), 2);
     }
 
     void backInFirstTermWindow()
     {
         ex->openExplanation("F361_1_1.rtf");
-        termClickAt(*ex, ex->explanationWindow()->document(), 12);
+        termClickAt(ex->explanationWindow()->document(), 12);
         ex->firstTermWindow()->pressBack();
         settle();
         QVERIFY(ex->openTermWindows().isEmpty());
@@ -411,12 +423,12 @@ private slots:
     void newTermReplacesStack()
     {
         ex->openExplanation("F361_1_1.rtf");
-        termClickAt(*ex, ex->explanationWindow()->document(), 12);
+        termClickAt(ex->explanationWindow()->document(), 12);
         const int loopAt = ex->firstTermWindow()->document()->toPlainText().indexOf("loop") + 2;
-        termClickAt(*ex, ex->firstTermWindow()->document(), loopAt);
-        termClickAt(*ex, ex->openTermWindows().last()->document(), 16);
+        termClickAt(ex->firstTermWindow()->document(), loopAt);
+        termClickAt(ex->openTermWindows().last()->document(), 16);
         QCOMPARE(ex->openTermWindows().size(), 3);
-        termClickAt(*ex, ex->explanationWindow()->document(), 12);
+        termClickAt(ex->explanationWindow()->document(), 12);
         settle();
         QCOMPARE(ex->openTermWindows().size(), 1);
     }
@@ -424,9 +436,9 @@ private slots:
     void closingExplanationClosesStack()
     {
         ex->openExplanation("F361_1_1.rtf");
-        termClickAt(*ex, ex->explanationWindow()->document(), 12);
+        termClickAt(ex->explanationWindow()->document(), 12);
         const int loopAt = ex->firstTermWindow()->document()->toPlainText().indexOf("loop") + 2;
-        termClickAt(*ex, ex->firstTermWindow()->document(), loopAt);
+        termClickAt(ex->firstTermWindow()->document(), loopAt);
         QCOMPARE(ex->openTermWindows().size(), 2);
         ex->explanationWindow()->close(); // the window frame
         settle();
@@ -452,16 +464,17 @@ private slots:
     // than the window's inner width.
     void documentAreaOnLoad()
     {
-        ExplanationWindow w(*ex);
+        ExplanationWindow w;
         QCOMPARE(w.document()->geometry(),
-                 QRect(0, px(615), w.width() - px(20), w.height() - px(615)));
+                 QRect(0, twipsToPixels(615), w.width() - twipsToPixels(20),
+                       w.height() - twipsToPixels(615)));
         QVERIFY(w.document()->width() < w.width());
     }
 
     void closeAllAsksNothing()
     {
         ex->openExplanation("F361_1_1.rtf");
-        termClickAt(*ex, ex->explanationWindow()->document(), 12);
+        termClickAt(ex->explanationWindow()->document(), 12);
         ex->closeAll();
         settle();
         QVERIFY(!ex->explanationWindow());
@@ -474,7 +487,7 @@ private slots:
     QWidget *openWindow(const QString &name)
     {
         ex->openExplanation("F361_1_1.rtf");
-        termClickAt(*ex, ex->explanationWindow()->document(), 12);
+        termClickAt(ex->explanationWindow()->document(), 12);
         ex->openIndex();
         ex->indexWindow()->pressSearch();
         if (name == "frmRtf1")
@@ -614,9 +627,9 @@ private slots:
         }
         QCOMPARE(w->toolTip(), tip);
         if (twips.width() > 0)
-            QCOMPARE(w->width(), px(twips.width()));
+            QCOMPARE(w->width(), twipsToPixels(twips.width()));
         if (twips.height() > 0)
-            QCOMPARE(w->height(), px(twips.height()));
+            QCOMPARE(w->height(), twipsToPixels(twips.height()));
         if (points > 0) {
             QCOMPARE(w->font().pointSizeF(), points);
             QVERIFY(w->font().bold());
@@ -656,14 +669,15 @@ private slots:
             w->showMaximized();
             QTRY_VERIFY(w->isMaximized());
         } else {
-            w->resize(px(7000), px(5000));
+            w->resize(twipsToPixels(7000), twipsToPixels(5000));
         }
         QCoreApplication::processEvents();
         QWidget *bar = w->findChild<QWidget *>("Picture1");
         QWidget *doc = w->findChild<QWidget *>("RichTextBox1");
         QVERIFY(bar && doc);
-        QCOMPARE(bar->geometry(), QRect(0, 0, w->width(), px(barTwips)));
-        QCOMPARE(doc->geometry(), QRect(0, px(barTwips), w->width(), w->height() - px(barTwips)));
+        QCOMPARE(bar->geometry(), QRect(0, 0, w->width(), twipsToPixels(barTwips)));
+        QCOMPARE(doc->geometry(), QRect(0, twipsToPixels(barTwips), w->width(),
+                                        w->height() - twipsToPixels(barTwips)));
     }
 
     // Where each window stands on the screen (in twips of the available area).
@@ -685,17 +699,20 @@ private slots:
         const int sh = avail.height() * 15;
         QRect expected;
         if (window == "frmRtf1") {
-            expected = QRect(px(sw - 9100), px(200), px(9000), px(sh - 600));
+            expected = QRect(twipsToPixels(sw - 9100), twipsToPixels(200), twipsToPixels(9000),
+                             twipsToPixels(sh - 600));
         } else if (window == "frmRtf2") {
-            expected = QRect(px(50), px(400), px(9000), px(sh - 1000));
+            expected = QRect(twipsToPixels(50), twipsToPixels(400), twipsToPixels(9000),
+                             twipsToPixels(sh - 1000));
         } else if (window == "KenSa") {
-            expected = QRect(0, 0, px(5985), px(7515));
+            expected = QRect(0, 0, twipsToPixels(5985), twipsToPixels(7515));
         } else {
             // Right of the index when the list and the search window fit
             // side by side on the screen, else at the right edge.
             const int listWidth = 5985 - 220;
             const int left = sw > listWidth + 6750 ? 5985 : sw - 6750;
-            expected = QRect(px(left), (avail.height() - px(2550)) / 2, px(6750), px(2550));
+            expected = QRect(twipsToPixels(left), (avail.height() - twipsToPixels(2550)) / 2,
+                             twipsToPixels(6750), twipsToPixels(2550));
         }
         expected.translate(avail.topLeft());
         settle();
@@ -725,7 +742,8 @@ private slots:
         QTest::addColumn<QRect>("frame");
         for (const QSize size : {QSize(1280, 1024), QSize(1024, 768), QSize(800, 600)}) {
             const TwipsRect t = explanationWindowPlacement(size.width() * 15, size.height() * 15);
-            const QRect r(px(t.left), px(t.top), px(t.width), px(t.height));
+            const QRect r(twipsToPixels(t.left), twipsToPixels(t.top), twipsToPixels(t.width),
+                          twipsToPixels(t.height));
             QTest::newRow(qPrintable(QStringLiteral("explanation window, %1x%2")
                                              .arg(size.width())
                                              .arg(size.height())))
@@ -839,7 +857,7 @@ private slots:
         ex->alwaysPrintToPdf = true;
         ex->choosePdfFile = [&] { return pdf; };
         ex->openExplanation("F361_1_1.rtf");
-        termClickAt(*ex, ex->explanationWindow()->document(), 12);
+        termClickAt(ex->explanationWindow()->document(), 12);
         TermWindow *t = ex->firstTermWindow();
         t->pressPrint();
         QVERIFY(isButtonLit(t->printButton()));
@@ -855,8 +873,8 @@ private slots:
 
     void indexListsAndOpens()
     {
-        writeFile(cd() + "/ZELFILE/t_hyp.rtf", rtfWith("Content copy."));
-        writeFile(prog() + "/Zelfile/t_hyp.rtf", rtfWith("Installed hypotenuse."));
+        QVERIFY(writeBytes(cd() + "/ZELFILE/t_hyp.rtf", rtfWith("Content copy.")));
+        QVERIFY(writeBytes(prog() + "/Zelfile/t_hyp.rtf", rtfWith("Installed hypotenuse.")));
         ex->openIndex();
         IndexWindow *w = ex->indexWindow();
         QVERIFY(w && w->isVisible());
@@ -904,7 +922,7 @@ private slots:
             target = ex->explanationWindow();
             focus = ex->explanationWindow()->document();
             if (window == "term") {
-                termClickAt(*ex, ex->explanationWindow()->document(), 12);
+                termClickAt(ex->explanationWindow()->document(), 12);
                 QVERIFY(ex->firstTermWindow());
                 target = ex->firstTermWindow();
                 focus = ex->firstTermWindow()->document();

@@ -2,6 +2,7 @@
 // The chapter's problem page as the grading code sees it: the installed
 // content, the answer editor with the page's eight boxes, and answers typed
 // with the editor's keys.
+#include "answer/keypad_keys.h"
 #include "fixture.h"
 #include "answer/editor.h"
 #include "grading/checking.h"
@@ -28,7 +29,7 @@ inline void typeKeys(AnswerEditor &ed, const QString &keys)
         if (keys.at(i) == QLatin1Char('[')) {
             const qsizetype close = keys.indexOf(QLatin1Char(']'), i);
             QVERIFY(close > i);
-            QVERIFY2(ed.pressKey(keys.mid(i + 1, close - i - 1)), qPrintable(keys));
+            QVERIFY2(pressKeypadKey(ed, keys.mid(i + 1, close - i - 1)), qPrintable(keys));
             i = close + 1;
         } else {
             ed.typeText(QString(keys.at(i)));

@@ -24,14 +24,6 @@ inline QList<AnswerCell> plain(const QString &text)
     return out;
 }
 
-inline QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
-
 struct GradingFixture
 {
     QTemporaryDir tmp;

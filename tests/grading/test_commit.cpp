@@ -20,8 +20,9 @@ struct Page1 : GradingFixture
     {
         state->boxStatus[1][box].alternatives = int(alternatives.size());
         for (int j = 0; j < alternatives.size(); ++j)
-            writeBytes(content(correctAnswerFileName(1, box, j + 1, int(alternatives.size()))),
-                       recordBytes(alternatives[j]));
+            QVERIFY(writeBytes(
+                    content(correctAnswerFileName(1, box, j + 1, int(alternatives.size()))),
+                    recordBytes(alternatives[j])));
     }
     void load() { QVERIFY(loadCorrectAnswers(*state, paths(), msgs, 1, 7)); }
     CommitResult commit(int box, const QList<AnswerCell> &answer)
@@ -144,7 +145,7 @@ void TestCommit::installedAnswersPreferred()
 {
     Page1 p;
     p.accept(0, {plain("c")});
-    writeBytes(p.program("da361_1_1.dat"), recordBytes(plain("p")));
+    QVERIFY(writeBytes(p.program("da361_1_1.dat"), recordBytes(plain("p"))));
     p.load();
     const QList<AnswerCell> a = plain("p");
     QVERIFY(checkAnswer(*p.state, 1, 0, std::span<const AnswerCell>(a.data(), 1)));
@@ -160,7 +161,7 @@ void TestCommit::longAnswerFileReadsWhatFits()
     p.load();
     QCOMPARE(p.state->correct.box(0)[0].length, kAnswerCells);
     // a file ending in the middle of a cell: only complete cells count
-    writeBytes(p.content("DA361_1_1.dat"), "x,futuu,False,False\r\ny,futuu");
+    QVERIFY(writeBytes(p.content("DA361_1_1.dat"), "x,futuu,False,False\r\ny,futuu"));
     p.load();
     QCOMPARE(p.state->correct.box(0)[0].length, 1);
 }
@@ -455,7 +456,7 @@ void TestCommit::commitNeverReplacesARecord()
     p.accept(0, {plain("x")});
     p.load();
     QVERIFY(QDir().mkpath(p.paths().sessionRecordDir));
-    writeBytes(p.records("Yk361_1_0_1.dat"), recordBytes(plain("old")));
+    QVERIFY(writeBytes(p.records("Yk361_1_0_1.dat"), recordBytes(plain("old"))));
     if (!pupilFolderThere)
         QVERIFY(QDir(p.paths().userDataDir + "/kaitou").removeRecursively());
 

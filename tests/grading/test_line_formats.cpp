@@ -2,6 +2,7 @@
 // every kind of line the programs write reads back into the same bytes, the
 // level words map to the levels and back, and the checks of the teacher's
 // view accept exactly the lines the programs write.
+#include "../common/file_bytes.h"
 #include "grading/line_formats.h"
 #include "grading/tables.h"
 #include "platform/textfile.h"
@@ -13,12 +14,6 @@
 namespace {
 
 enum class FileKind { Record, Accepted, Status };
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Reads the bytes with the reader of their kind and writes them back.
 QByteArray roundTrip(const QByteArray &bytes, FileKind kind, CellLineForm form)
@@ -105,7 +100,7 @@ void TestLineFormats::contentFilesRoundTrip()
     QFETCH(QString, path);
     QFETCH(int, kind);
     QFETCH(int, form);
-    const QByteArray bytes = fileBytes(path);
+    const QByteArray bytes = readBytes(path);
     QVERIFY(!bytes.isEmpty());
     QCOMPARE(roundTrip(bytes, FileKind(kind), CellLineForm(form)), bytes);
     if (FileKind(kind) == FileKind::Accepted) {

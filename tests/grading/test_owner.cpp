@@ -21,14 +21,16 @@ struct LeftBehind : GradingFixture
     // Files of a run of `owner` that ended without its shutdown.
     void leave(const QString &owner, const QString &ownerDataDir)
     {
-        writeBytes(temp("DK361_1.dat"), "A1, 0 , 0 , 0 , 2 ,True,True,False\r\n");
+        QVERIFY(writeBytes(temp("DK361_1.dat"), "A1, 0 , 0 , 0 , 2 ,True,True,False\r\n"));
         setArchiveBit(temp("DK361_1.dat"), true);
-        writeBytes(temp("DK361_2.dat"), "B1, 0 , 0 , 0 , 1 ,False,False,False\r\n"); // merged only
-        writeBytes(records("Yk361_1_0_4.dat"), "c,futuu,False,False\r\n");
-        writeBytes(records("YKNo_361.dat"), " 1  0  4 \r\n");
+        QVERIFY(writeBytes(temp("DK361_2.dat"),
+                           "B1, 0 , 0 , 0 , 1 ,False,False,False\r\n")); // merged only
+        QVERIFY(writeBytes(records("Yk361_1_0_4.dat"), "c,futuu,False,False\r\n"));
+        QVERIFY(writeBytes(records("YKNo_361.dat"), " 1  0  4 \r\n"));
         if (!owner.isNull())
             for (const QString &dir : {paths().tempDir, paths().sessionRecordDir})
-                writeBytes(dir + "/ZelOwner.txt", (owner + "\n" + ownerDataDir + "\n").toUtf8());
+                QVERIFY(writeBytes(dir + "/ZelOwner.txt",
+                                   (owner + "\n" + ownerDataDir + "\n").toUtf8()));
     }
     int workingDatCount() const
     {
@@ -102,7 +104,7 @@ void TestOwner::samePupilPicksThemUp()
 {
     LeftBehind fx;
     fx.leave("7", fx.paths().userDataDir);
-    writeBytes(fx.userKaitou("YKNo_361.dat"), " 1  0  3 \r\n");
+    QVERIFY(writeBytes(fx.userKaitou("YKNo_361.dat"), " 1  0  3 \r\n"));
     const ClaimReport r = claimWorkingFolders(fx.session);
     QVERIFY(r.delivered.isEmpty() && r.parked.isEmpty() && r.failed.isEmpty());
     QCOMPARE(fx.workingDatCount(), 4);
@@ -205,7 +207,7 @@ void TestOwner::otherPupil()
     fx.leave(owner, ownerDir);
     if (ownerFolderExists && !ownerDataDir.startsWith('/'))
         QDir().mkpath(ownerDir);
-    writeBytes(fx.userKaitou("YKNo_361.dat"), " 1  0  1 \r\n");
+    QVERIFY(writeBytes(fx.userKaitou("YKNo_361.dat"), " 1  0  1 \r\n"));
     const QStringList outsideBefore = filesBelow(fx.tmp.path() + "/docs");
 
     const ClaimReport r = claimWorkingFolders(fx.session);
@@ -262,11 +264,11 @@ void TestOwner::anyDialogNumberGetsItsFilesHome()
     QFETCH(QString, number);
     ScriptedMessageBoxes dialogMessages;
     QString accepted;
-    QVERIFY(PressUserNumberOk(number, accepted, dialogMessages));
+    QVERIFY(pressUserNumberOk(number, accepted, dialogMessages));
     LeftBehind fx;
     Session owner = fx.session;
     owner.userNumber = accepted;
-    owner.paths.userDataDir = UserFolderPath(owner);
+    owner.paths.userDataDir = userFolderPath(owner);
     QCOMPARE(QFileInfo(owner.paths.userDataDir).dir().absolutePath(),
              QDir(fx.paths().dataRoot).absolutePath());
     QVERIFY(QDir().mkpath(owner.paths.userDataDir));
@@ -305,8 +307,8 @@ void TestOwner::parkedFilesComeBackToTheirOwner()
     QVERIFY(writeWorkingOwner(fx.paths().sessionRecordDir, five));
     QCOMPARE(claimWorkingFolders(fx.session).parked.size(),
              4); // pupil 7 parks the other pupil's files
-    writeBytes(fx.records("Yk361_1_0_1.dat"),
-               "m,futuu,False,False\r\n"); // pupil 7's run ends without shutdown too
+    QVERIFY(writeBytes(fx.records("Yk361_1_0_1.dat"),
+                       "m,futuu,False,False\r\n")); // pupil 7's run ends without shutdown too
 
     const ClaimReport r = claimWorkingFolders(five);
     QCOMPARE(r.delivered, QStringList{fx.records("Yk361_1_0_1.dat")}); // pupil 7's record goes home
@@ -343,7 +345,7 @@ void TestOwner::filesThatCannotMoveKeepTheirOwner()
     LeftBehind fx;
     fx.leave("5", "/media/ZEL"); // a data stick: no folder to deliver to
     const QString park = fx.paths().dataRoot + "/ZELPark";
-    writeBytes(park, "not a folder"); // nor one to park in
+    QVERIFY(writeBytes(park, "not a folder")); // nor one to park in
 
     ClaimReport r = claimWorkingFolders(fx.session);
     QCOMPARE(r.failed.size(), 4);
@@ -380,9 +382,9 @@ void TestOwner::emptyOwnerFileTakesTheOtherFoldersOwner()
     const QString otherDir = fx.paths().dataRoot + "/d" + other;
     QDir().mkpath(otherDir + "/kaitou");
     fx.leave(other, otherDir);
-    writeBytes((emptyRecordsOwner ? fx.paths().sessionRecordDir : fx.paths().tempDir) +
-                       "/ZelOwner.txt",
-               "");
+    QVERIFY(writeBytes((emptyRecordsOwner ? fx.paths().sessionRecordDir : fx.paths().tempDir) +
+                               "/ZelOwner.txt",
+                       ""));
 
     const ClaimReport r = claimWorkingFolders(fx.session);
 
@@ -428,20 +430,22 @@ void TestOwner::lostOwnerFoundByTheCounterTheyContinue()
     const QByteArray ownersCounter = " 1  0  2 \r\n 1  1  1 \r\n 1  2  0 \r\n";
     const QByteArray othersCounter =
             twins ? ownersCounter : QByteArray(" 1  0  2 \r\n 1  1  2 \r\n 1  2  0 \r\n");
-    writeBytes(owner.paths.userDataDir + "/kaitou/YKNo_361.dat", ownersCounter);
-    writeBytes(other.paths.userDataDir + "/kaitou/YKNo_361.dat", othersCounter);
+    QVERIFY(writeBytes(owner.paths.userDataDir + "/kaitou/YKNo_361.dat", ownersCounter));
+    QVERIFY(writeBytes(other.paths.userDataDir + "/kaitou/YKNo_361.dat", othersCounter));
     for (const Session *s : {&seven, &five}) {
-        writeBytes(s->paths.userDataDir + "/kaitou/Yk361_1_0_1.dat", "a,futuu,False,False\r\n");
-        writeBytes(s->paths.userDataDir + "/kaitou/Yk361_1_0_2.dat", "b,futuu,False,False\r\n");
+        QVERIFY(writeBytes(s->paths.userDataDir + "/kaitou/Yk361_1_0_1.dat",
+                           "a,futuu,False,False\r\n"));
+        QVERIFY(writeBytes(s->paths.userDataDir + "/kaitou/Yk361_1_0_2.dat",
+                           "b,futuu,False,False\r\n"));
     }
     // The owner's run answered box 0 once more, then ended without its
     // shutdown; both owner files came out empty.
-    writeBytes(fx.records("Yk361_1_0_3.dat"), "c,futuu,False,False\r\n");
-    writeBytes(fx.records("YKNo_361.dat"), " 1  0  3 \r\n 1  1  1 \r\n 1  2  0 \r\n");
-    writeBytes(fx.temp("DK361_1.dat"), "A1, 0 , 0 , 0 , 2 ,False,True,False\r\n");
+    QVERIFY(writeBytes(fx.records("Yk361_1_0_3.dat"), "c,futuu,False,False\r\n"));
+    QVERIFY(writeBytes(fx.records("YKNo_361.dat"), " 1  0  3 \r\n 1  1  1 \r\n 1  2  0 \r\n"));
+    QVERIFY(writeBytes(fx.temp("DK361_1.dat"), "A1, 0 , 0 , 0 , 2 ,False,True,False\r\n"));
     QVERIFY(setArchiveBit(fx.temp("DK361_1.dat"), true));
-    writeBytes(fx.records("ZelOwner.txt"), "");
-    writeBytes(fx.temp("ZelOwner.txt"), "");
+    QVERIFY(writeBytes(fx.records("ZelOwner.txt"), ""));
+    QVERIFY(writeBytes(fx.temp("ZelOwner.txt"), ""));
     constexpr int kFiles = 3;
 
     // Pupil 7 starts first.
@@ -488,13 +492,13 @@ void TestOwner::killedRunAfterALeaveComesBack()
     const QString kaitou5 = five.paths.userDataDir + "/kaitou/";
     QDir().mkpath(kaitou5);
     for (int n = 1; n <= 3; ++n)
-        writeBytes(kaitou5 + answerRecordFileName(1, 0, n), "a,futuu,False,False\r\n");
-    writeBytes(kaitou5 + "YKNo_361.dat", " 1  0  3 \r\n 1  1  0 \r\n 1  2  0 \r\n");
-    writeBytes(fx.records("Yk361_1_0_4.dat"), "b,futuu,False,False\r\n");
-    writeBytes(fx.records("Yk361_1_0_5.dat"), "c,futuu,False,False\r\n");
-    writeBytes(fx.records("YKNo_361.dat"), " 1  0  5 \r\n 1  1  0 \r\n 1  2  0 \r\n");
-    writeBytes(fx.records("ZelOwner.txt"), "");
-    writeBytes(fx.temp("ZelOwner.txt"), "");
+        QVERIFY(writeBytes(kaitou5 + answerRecordFileName(1, 0, n), "a,futuu,False,False\r\n"));
+    QVERIFY(writeBytes(kaitou5 + "YKNo_361.dat", " 1  0  3 \r\n 1  1  0 \r\n 1  2  0 \r\n"));
+    QVERIFY(writeBytes(fx.records("Yk361_1_0_4.dat"), "b,futuu,False,False\r\n"));
+    QVERIFY(writeBytes(fx.records("Yk361_1_0_5.dat"), "c,futuu,False,False\r\n"));
+    QVERIFY(writeBytes(fx.records("YKNo_361.dat"), " 1  0  5 \r\n 1  1  0 \r\n 1  2  0 \r\n"));
+    QVERIFY(writeBytes(fx.records("ZelOwner.txt"), ""));
+    QVERIFY(writeBytes(fx.temp("ZelOwner.txt"), ""));
 
     QList<qint64> done;
     ClaimOptions options;
@@ -604,7 +608,7 @@ void TestOwner::onlyDeadRunsAreTaken()
     LeftBehind fx;
     const QString root = fx.paths().dataRoot;
     RunFolder mine;
-    UseRunFolder(fx.session.paths, mine.open(root, "here-1"));
+    useRunFolder(fx.session.paths, mine.open(root, "here-1"));
     QVERIFY(!fx.paths().runDir.isEmpty());
     Session eight = fx.session;
     eight.userNumber = "8";
@@ -640,7 +644,7 @@ void TestOwner::ownDeadRunsComeIntoThisRun()
     // The shared folders of an earlier version: pupil 7's record 4.
     fx.leave("7", fx.paths().userDataDir);
     RunFolder mine;
-    UseRunFolder(fx.session.paths, mine.open(root, "here-1"));
+    useRunFolder(fx.session.paths, mine.open(root, "here-1"));
     const qint64 ended = endedProcess();
     const QString here = QSysInfo::machineHostName();
     makeRunFolder(root + "/ZELRun/a-2", here, ended, 0, fx.session, "b,futuu,False,False\r\n");

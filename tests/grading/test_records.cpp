@@ -221,7 +221,7 @@ void TestRecords::damagedRecord()
     QFETCH(QString, firstPosition);
     GradingFixture fx;
     const QString path = fx.records("Yk361_1_0_1.dat");
-    writeBytes(path, bytes);
+    QVERIFY(writeBytes(path, bytes));
     std::array<AnswerCell, kAnswerCells> table;
     QCOMPARE(restoreAnswer(path, table, true), cells);
     if (cells > 0) {
@@ -281,11 +281,11 @@ void TestRecords::statusLookupOrder()
     QFETCH(QString, expectedTag);
     GradingFixture fx;
     if (inTemp)
-        writeBytes(fx.temp("DK361_1.dat"), "T, 0 , 0 , 0 , 1 ,False,False,False\r\n");
+        QVERIFY(writeBytes(fx.temp("DK361_1.dat"), "T, 0 , 0 , 0 , 1 ,False,False,False\r\n"));
     if (inProgram) // another letter case is found as well
-        writeBytes(fx.program("dk361_1.DAT"), "P, 0 , 0 , 0 , 1 ,False,False,False\r\n");
+        QVERIFY(writeBytes(fx.program("dk361_1.DAT"), "P, 0 , 0 , 0 , 1 ,False,False,False\r\n"));
     if (inContent)
-        writeBytes(fx.content("DK361_1.dat"), "C, 0 , 0 , 0 , 1 ,False,False,False\r\n");
+        QVERIFY(writeBytes(fx.content("DK361_1.dat"), "C, 0 , 0 , 0 , 1 ,False,False,False\r\n"));
     QCOMPARE(loadBoxStatus(*fx.state, fx.paths(), 1), !expectedTag.isEmpty());
     QCOMPARE(fx.state->boxStatus[1][0].tag, expectedTag);
     QCOMPARE(boxStatusFileName(1), QStringLiteral("DK361_1.dat"));
@@ -318,8 +318,9 @@ void TestRecords::mergeCopiesFlagsOnly()
     for (int b = 0; b < 8; ++b)
         fx.state->boxStatus[1][b] = {
                 QStringLiteral("A%1").arg(b + 1), 0, 0, 0, 2, false, false, false};
-    writeBytes(fx.userData("DK361_1.dat"),
-               "X, 5 , 5 , 5 , 9 ,True,True,True\r\nY, 0 , 0 , 0 , 9 ,False,True,False\r\n");
+    QVERIFY(writeBytes(
+            fx.userData("DK361_1.dat"),
+            "X, 5 , 5 , 5 , 9 ,True,True,True\r\nY, 0 , 0 , 0 , 9 ,False,True,False\r\n"));
     ScriptedMessageBoxes msgs;
     int rechecks = 0;
     QVERIFY(mergeSavedStatus(*fx.state, fx.session, msgs, [&] { ++rechecks; }));
@@ -345,9 +346,9 @@ void TestRecords::mergeKeepsChangedWorkingCopy()
     // A run of this pupil ended without its shutdown after a commit: the
     // working copy (archive attribute) is newer than the saved copy.
     GradingFixture fx;
-    writeBytes(fx.temp("DK361_1.dat"), "A1, 0 , 0 , 0 , 2 ,True,True,False\r\n");
+    QVERIFY(writeBytes(fx.temp("DK361_1.dat"), "A1, 0 , 0 , 0 , 2 ,True,True,False\r\n"));
     setArchiveBit(fx.temp("DK361_1.dat"), true);
-    writeBytes(fx.userData("DK361_1.dat"), "A1, 0 , 0 , 0 , 2 ,False,False,False\r\n");
+    QVERIFY(writeBytes(fx.userData("DK361_1.dat"), "A1, 0 , 0 , 0 , 2 ,False,False,False\r\n"));
     {
         QFile saved(fx.userData("DK361_1.dat"));
         QVERIFY(saved.open(QIODevice::ReadWrite));
@@ -386,7 +387,7 @@ void TestRecords::mergeMediumQuestion()
     QFETCH(bool, merged);
     QFETCH(QStringList, texts);
     GradingFixture fx;
-    writeBytes(fx.userData("DK361_1.dat"), "A1, 0 , 0 , 0 , 2 ,True,True,False\r\n");
+    QVERIFY(writeBytes(fx.userData("DK361_1.dat"), "A1, 0 , 0 , 0 , 2 ,True,True,False\r\n"));
     ScriptedMessageBoxes msgs;
     msgs.script = answers;
     int tries = 0;
@@ -406,12 +407,12 @@ void TestRecords::mergeMediumQuestion()
 void TestRecords::recordLookupOrder()
 {
     GradingFixture fx;
-    writeBytes(fx.userKaitou("Yk361_1_3_2.dat"), "u,futuu,False,False\r\n");
+    QVERIFY(writeBytes(fx.userKaitou("Yk361_1_3_2.dat"), "u,futuu,False,False\r\n"));
     QCOMPARE(findAnswerRecord(fx.paths(), 1, 3, 2), fx.userKaitou("Yk361_1_3_2.dat"));
-    writeBytes(fx.records("Yk361_1_3_2.dat"), "s,futuu,False,False\r\n");
+    QVERIFY(writeBytes(fx.records("Yk361_1_3_2.dat"), "s,futuu,False,False\r\n"));
     QCOMPARE(findAnswerRecord(fx.paths(), 1, 3, 2), fx.records("Yk361_1_3_2.dat"));
     QCOMPARE(findAnswerRecord(fx.paths(), 1, 3, 1), QString());
-    writeBytes(fx.records("Yk361_1_3_0.dat"), "z,futuu,False,False\r\n");
+    QVERIFY(writeBytes(fx.records("Yk361_1_3_0.dat"), "z,futuu,False,False\r\n"));
     QCOMPARE(findAnswerRecord(fx.paths(), 1, 3, 0), QString()); // no answer yet
     QCOMPARE(findAnswerRecord(fx.paths(), 1, 3, -1), QString());
 }
@@ -419,10 +420,10 @@ void TestRecords::recordLookupOrder()
 void TestRecords::threeAnswersRestoredFromUserFolder()
 {
     GradingFixture fx;
-    writeBytes(fx.userKaitou("Yk361_1_2_1.dat"), recordBytes(plain("cn")));
-    writeBytes(fx.userKaitou("Yk361_1_2_2.dat"), recordBytes(plain("nc")));
-    writeBytes(fx.userKaitou("Yk361_1_2_3.dat"), recordBytes(plain("cn+cm")));
-    writeBytes(fx.userKaitou("YKNo_361.dat"), " 1  0  0 \r\n 1  1  0 \r\n 1  2  3 \r\n");
+    QVERIFY(writeBytes(fx.userKaitou("Yk361_1_2_1.dat"), recordBytes(plain("cn"))));
+    QVERIFY(writeBytes(fx.userKaitou("Yk361_1_2_2.dat"), recordBytes(plain("nc"))));
+    QVERIFY(writeBytes(fx.userKaitou("Yk361_1_2_3.dat"), recordBytes(plain("cn+cm"))));
+    QVERIFY(writeBytes(fx.userKaitou("YKNo_361.dat"), " 1  0  0 \r\n 1  1  0 \r\n 1  2  3 \r\n"));
     readAnswerNumbers(*fx.state, fx.session);
     QCOMPARE(fx.state->answerNumber[1][2], 3);
     const QString path = findAnswerRecord(fx.paths(), 1, 2, fx.state->answerNumber[1][2]);
@@ -459,7 +460,7 @@ void TestRecords::counterReading()
     GradingFixture fx;
     fx.state->answerNumber[1][0] = 42;
     fx.state->answerNumber[1][5] = 42;
-    writeBytes(fx.userKaitou("YKNo_361.dat"), bytes);
+    QVERIFY(writeBytes(fx.userKaitou("YKNo_361.dat"), bytes));
     readAnswerNumbers(*fx.state, fx.session);
     QCOMPARE(fx.state->answerNumber[1][0], box0);
     QCOMPARE(fx.state->answerNumber[1][5], box5);
@@ -497,11 +498,12 @@ void TestRecords::damagedCounterContinuesAfterRecords()
     const QString dir =
             inWorkingFolder ? fx.paths().sessionRecordDir : fx.paths().userDataDir + "/kaitou";
     for (int n = 1; n <= 3; ++n)
-        writeBytes(dir + QStringLiteral("/Yk361_1_0_%1.dat").arg(n), "1,futuu,False,False\r\n");
+        QVERIFY(writeBytes(dir + QStringLiteral("/Yk361_1_0_%1.dat").arg(n),
+                           "1,futuu,False,False\r\n"));
     if (inWorkingFolder)
         QVERIFY(writeWorkingOwner(fx.paths().sessionRecordDir, fx.session));
     if (counter != "<missing>")
-        writeBytes(dir + "/YKNo_361.dat", counter);
+        QVERIFY(writeBytes(dir + "/YKNo_361.dat", counter));
     readAnswerNumbers(*fx.state, fx.session);
     QCOMPARE(fx.state->answerNumber[1][0], 3);
     QCOMPARE(fx.state->answerNumber[1][5], 0);
@@ -513,7 +515,7 @@ void TestRecords::counterFoundInAnyLetterCase()
 {
     GradingFixture fx;
     QDir(fx.paths().userDataDir + "/kaitou").removeRecursively();
-    writeBytes(fx.paths().userDataDir + "/KAITOU/ykno_361.DAT", " 1  0  3 \r\n");
+    QVERIFY(writeBytes(fx.paths().userDataDir + "/KAITOU/ykno_361.DAT", " 1  0  3 \r\n"));
     readAnswerNumbers(*fx.state, fx.session);
     QCOMPARE(fx.state->answerNumber[1][0], 3);
 
@@ -546,7 +548,7 @@ void TestRecords::storeFailureReported()
     QVERIFY(!storeAnswerRecord(fx.paths(), 1, 0, 1, s));
     QVERIFY(storeAnswerRecord(fx.paths(), 1, 0, 2, s));
     SessionPaths blocked = fx.paths();
-    writeBytes(fx.session.paths.dataRoot + "/file", "x");
+    QVERIFY(writeBytes(fx.session.paths.dataRoot + "/file", "x"));
     blocked.sessionRecordDir =
             fx.session.paths.dataRoot + "/file"; // a file where the folder should be
     QVERIFY(!storeAnswerRecord(blocked, 1, 0, 1, s));

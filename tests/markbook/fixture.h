@@ -5,6 +5,8 @@
 #include "../common/record_files.h"
 #include "answer/answer_cell.h"
 #include "grading/records.h"
+#include "markbook/class_reader.h"
+#include "markbook/content.h"
 #include "platform/textfile.h"
 
 #include <QDir>
@@ -52,16 +54,16 @@ struct PupilFiles
     QString folder;
     void counter(const QList<std::pair<int, int>> &boxNumbers) const
     {
-        writeBytes(folder + "/kaitou/YKNo_361.dat", counterOf(boxNumbers));
+        QVERIFY(writeBytes(folder + "/kaitou/YKNo_361.dat", counterOf(boxNumbers)));
     }
     void status(const QList<bool> &correctOnce) const
     {
-        writeBytes(folder + "/data/DK361_1.dat", statusOf(correctOnce));
+        QVERIFY(writeBytes(folder + "/data/DK361_1.dat", statusOf(correctOnce)));
     }
     void record(int box, int n, const QString &cells) const
     {
-        writeBytes(folder + QStringLiteral("/kaitou/Yk361_1_%1_%2.dat").arg(box).arg(n),
-                   recordBytes(mkCells(cells)));
+        QVERIFY(writeBytes(folder + QStringLiteral("/kaitou/Yk361_1_%1_%2.dat").arg(box).arg(n),
+                           recordBytes(mkCells(cells))));
     }
     // A record a reset set aside into kaitou/ZELReset/<round>/.
     QString earlierPath(const QString &round, int box, int n) const
@@ -71,7 +73,7 @@ struct PupilFiles
     }
     void earlier(const QString &round, int box, int n, const QString &cells) const
     {
-        writeBytes(earlierPath(round, box, n), recordBytes(mkCells(cells)));
+        QVERIFY(writeBytes(earlierPath(round, box, n), recordBytes(mkCells(cells))));
     }
     QString recordPath(int box, int n) const
     {
@@ -89,41 +91,59 @@ struct ContentFixture
     ContentFixture()
     {
         const QString data = programDir() + "/CDROM/data/";
-        writeBytes(data + "DK361_1.dat",
-                   toCp932(QStringLiteral("A1, 0 , 0 , 0 , 2 ,False,False,False\r\n"
-                                          "A2, 0 , 0 , 0 , 1 ,False,False,False\r\n"
-                                          "A3, 0 , 0 , 0 , 1 ,False,False,False\r\n")));
-        writeBytes(data + "DA361_1_1_1.dat", recordBytes(mkCells("c n")));
-        writeBytes(data + "DA361_1_1_2.dat", recordBytes(mkCells("n c")));
-        writeBytes(data + "DA361_1_2.dat", recordBytes(mkCells("2:b 3:s √:sr 7:sr")));
-        writeBytes(data + "DA361_1_3.dat", recordBytes(mkCells("x 2:e")));
+        QVERIFY(writeBytes(data + "DK361_1.dat",
+                           toCp932(QStringLiteral("A1, 0 , 0 , 0 , 2 ,False,False,False\r\n"
+                                                  "A2, 0 , 0 , 0 , 1 ,False,False,False\r\n"
+                                                  "A3, 0 , 0 , 0 , 1 ,False,False,False\r\n"))));
+        QVERIFY(writeBytes(data + "DA361_1_1_1.dat", recordBytes(mkCells("c n"))));
+        QVERIFY(writeBytes(data + "DA361_1_1_2.dat", recordBytes(mkCells("n c"))));
+        QVERIFY(writeBytes(data + "DA361_1_2.dat", recordBytes(mkCells("2:b 3:s √:sr 7:sr"))));
+        QVERIFY(writeBytes(data + "DA361_1_3.dat", recordBytes(mkCells("x 2:e"))));
         // the page file: the boxes' places and captions (the accepted answers
         // above are what the content build makes of it)
-        writeBytes(data + "PG361_1.xml",
-                   QStringLiteral(
-                           "<page format=\"1\" chapter=\"361\" number=\"1\" width=\"9000\" "
-                           "height=\"4000\" font=\"ＭＳ Ｐ明朝\">\n"
-                           "<box left=\"100\" top=\"100\" width=\"2000\" height=\"600\" "
-                           "mark-left=\"2200\" mark-top=\"100\" caption=\"(1) a²＝\" "
-                           "explanation=\"F1.rtf\"><answer>cn</answer><answer>nc</answer></box>\n"
-                           "<box left=\"100\" top=\"1100\" width=\"2000\" height=\"600\" "
-                           "mark-left=\"2200\" mark-top=\"1100\" caption=\"(1) b²＝\" "
-                           "explanation=\"F1.rtf\"><answer>分母[2]分子[3√[7]]</answer></box>\n"
-                           "<box left=\"100\" top=\"2100\" width=\"2000\" height=\"600\" "
-                           "mark-left=\"2200\" mark-top=\"2100\" caption=\"(1) a²＋b²＝\" "
-                           "explanation=\"F1.rtf\"><answer>x指数[2]</answer></box>\n"
-                           "</page>\n")
-                           .toUtf8());
+        QVERIFY(writeBytes(
+                data + "PG361_1.xml",
+                QStringLiteral(
+                        "<page format=\"1\" chapter=\"361\" number=\"1\" width=\"9000\" "
+                        "height=\"4000\" font=\"ＭＳ Ｐ明朝\">\n"
+                        "<box left=\"100\" top=\"100\" width=\"2000\" height=\"600\" "
+                        "mark-left=\"2200\" mark-top=\"100\" caption=\"(1) a²＝\" "
+                        "explanation=\"F1.rtf\"><answer>cn</answer><answer>nc</answer></box>\n"
+                        "<box left=\"100\" top=\"1100\" width=\"2000\" height=\"600\" "
+                        "mark-left=\"2200\" mark-top=\"1100\" caption=\"(1) b²＝\" "
+                        "explanation=\"F1.rtf\"><answer>分母[2]分子[3√[7]]</answer></box>\n"
+                        "<box left=\"100\" top=\"2100\" width=\"2000\" height=\"600\" "
+                        "mark-left=\"2200\" mark-top=\"2100\" caption=\"(1) a²＋b²＝\" "
+                        "explanation=\"F1.rtf\"><answer>x指数[2]</answer></box>\n"
+                        "</page>\n")
+                        .toUtf8()));
         PrintWriter practice;
         for (int q = 0; q < 20; ++q) {
             writeBoxStatusLine(practice, BoxStatus{QStringLiteral("Q%1").arg(q + 1), 0, 0, 0, 1,
                                                    false, false, false});
-            writeBytes(programDir() + QStringLiteral("/data/DA00_4_%1.dat").arg(q + 1),
-                       toCp932(QStringLiteral("%1,futuu,False\r\n").arg(q + 1)));
+            QVERIFY(writeBytes(programDir() + QStringLiteral("/data/DA00_4_%1.dat").arg(q + 1),
+                               toCp932(QStringLiteral("%1,futuu,False\r\n").arg(q + 1))));
         }
-        writeBytes(programDir() + "/data/DK00_4.dat", practice.bytes());
+        QVERIFY(writeBytes(programDir() + "/data/DK00_4.dat", practice.bytes()));
     }
 };
+
+// The installation above and what markbook loads from it, made once for a
+// test class.
+struct LoadedContent
+{
+    ContentFixture installation;
+    MarkbookContent loaded = loadMarkbookContent(installation.programDir());
+};
+
+// The problems a read of the class listed, one a line, for failure messages.
+inline QString problemsText(const ClassData &data)
+{
+    QStringList out;
+    for (const Problem &p : data.problems)
+        out << p.path + QStringLiteral(": ") + p.what;
+    return out.join(QLatin1Char('\n'));
+}
 
 // Everything observable about a tree without reading a file: names, sizes,
 // modes and time stamps (any write changes a modification or change time).

@@ -11,15 +11,10 @@ class TestBoxStatistics : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ContentFixture> content_;
-    MarkbookContent loaded_;
+    std::unique_ptr<LoadedContent> content_;
 
 private slots:
-    void initTestCase()
-    {
-        content_ = std::make_unique<ContentFixture>();
-        loaded_ = loadMarkbookContent(content_->programDir());
-    }
+    void initTestCase() { content_ = std::make_unique<LoadedContent>(); }
 
     void classStatistics()
     {
@@ -47,10 +42,11 @@ private slots:
         d.record(0, 2, "m");
         d.record(0, 3, "c");
         d.record(0, 4, "m");
-        writeBytes(d.recordPath(0, 5), "\xff\xff,futuu,False,False\r\n");
+        QVERIFY(writeBytes(d.recordPath(0, 5), "\xff\xff,futuu,False,False\r\n"));
         QDir().mkpath(root.path() + "/d5/kaitou"); // has answered nothing
 
-        const QList<BoxStatistics> s = boxStatistics(readClass(QStringList{root.path()}, loaded_));
+        const QList<BoxStatistics> s =
+                boxStatistics(readClass(QStringList{root.path()}, content_->loaded));
         QCOMPARE(s.size(), 3);
         const BoxStatistics &s0 = s[0];
         QCOMPARE(s0.classSize, 5);

@@ -18,23 +18,10 @@ class TestEarlierRounds : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ContentFixture> content_;
-    MarkbookContent loaded_;
-
-    static QString problemsText(const ClassData &data)
-    {
-        QStringList out;
-        for (const Problem &p : data.problems)
-            out << p.path + QStringLiteral(": ") + p.what;
-        return out.join(QLatin1Char('\n'));
-    }
+    std::unique_ptr<LoadedContent> content_;
 
 private slots:
-    void initTestCase()
-    {
-        content_ = std::make_unique<ContentFixture>();
-        loaded_ = loadMarkbookContent(content_->programDir());
-    }
+    void initTestCase() { content_ = std::make_unique<LoadedContent>(); }
 
     void roundNames_data()
     {
@@ -84,9 +71,9 @@ private slots:
         p.earlier("20261213-101500_2", 0, 1, "x"); // another page
         p.earlier("not a round", 0, 1, "x");
         p.earlier("20261213-101500_1", 7, 1, "x"); // no such box on the page
-        writeBytes(p.folder + "/kaitou/ZELReset/20261213-101500_1/notes.txt", "x");
+        QVERIFY(writeBytes(p.folder + "/kaitou/ZELReset/20261213-101500_1/notes.txt", "x"));
 
-        const ClassData data = readClass(QStringList{root.path()}, loaded_);
+        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
         QVERIFY2(data.problems.isEmpty(), qPrintable(problemsText(data)));
         const BoxResult &b0 = data.pupils[0].boxes[0];
         QCOMPARE(b0.attempts, 1);
@@ -140,8 +127,8 @@ private slots:
         QVERIFY(older.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
                                   QFileDevice::FileModificationTime));
         older.close();
-        const ClassData data =
-                readClass(QStringList{root.path() + "/pc1", root.path() + "/pc2"}, loaded_);
+        const ClassData data = readClass(QStringList{root.path() + "/pc1", root.path() + "/pc2"},
+                                         content_->loaded);
         QCOMPARE(int(data.pupils.size()), 1);
         const BoxResult &box = data.pupils[0].boxes[0];
         QCOMPARE(int(box.earlier.size()), 1);
@@ -182,7 +169,7 @@ private slots:
         p.earlier("20261213-101500_1", 2, 1, "x 2:e"); // read whatever else happens
         const QString round = p.folder + "/kaitou/ZELReset/20261214-101500_1";
         const QString outside = root.path() + "/outside";
-        writeBytes(outside + "/Yk361_1_0_1.dat", recordBytes(mkCells("n c")));
+        QVERIFY(writeBytes(outside + "/Yk361_1_0_1.dat", recordBytes(mkCells("n c"))));
         const QByteArray record = QFile::encodeName(round + "/Yk361_1_0_1.dat");
         QDir().mkpath(round);
         if (kind == "reset link") {
@@ -199,14 +186,15 @@ private slots:
         } else if (kind == "fifo") {
             QCOMPARE(::mkfifo(record.constData(), 0600), 0);
         } else if (kind == "huge") {
-            writeBytes(round + "/Yk361_1_0_1.dat", QByteArray(kMaxEarlierBytes + 1, 'c'));
+            QVERIFY(writeBytes(round + "/Yk361_1_0_1.dat", QByteArray(kMaxEarlierBytes + 1, 'c')));
         } else if (kind == "garbled") {
-            writeBytes(round + "/Yk361_1_0_1.dat", "8,futuu,False,False\r\n\xe7\xab\x8f,futuu\r\n");
+            QVERIFY(writeBytes(round + "/Yk361_1_0_1.dat",
+                               "8,futuu,False,False\r\n\xe7\xab\x8f,futuu\r\n"));
         } else if (kind == "folder") {
             QDir().mkpath(round + "/Yk361_1_0_1.dat");
         }
 
-        const ClassData data = readClass(QStringList{root.path()}, loaded_);
+        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
         const QString problems = problemsText(data);
         if (what.isEmpty())
             QVERIFY2(data.problems.isEmpty(), qPrintable(problems));
@@ -277,7 +265,7 @@ private slots:
         const QDateTime start(QDate(2026, 1, 1), QTime(8, 0));
         for (int i = 0; i < kMaxEarlierRounds + 3; ++i)
             p.earlier(start.addSecs(60 * i).toString("yyyyMMdd-HHmmss") + "_1", 0, 1, "c");
-        const ClassData data = readClass(QStringList{root.path()}, loaded_);
+        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
         const BoxResult &b = data.pupils[0].boxes[0];
         QCOMPARE(int(b.earlier.size()), kMaxEarlierRounds);
         QCOMPARE(b.earlier.back().name,

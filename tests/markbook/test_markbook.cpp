@@ -17,33 +17,23 @@ class TestMarkbook : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ContentFixture> content_;
-    MarkbookContent loaded_;
-
-    QString problemsText(const ClassData &data)
-    {
-        QStringList out;
-        for (const Problem &p : data.problems)
-            out << p.path + QStringLiteral(": ") + p.what;
-        return out.join(QLatin1Char('\n'));
-    }
+    std::unique_ptr<LoadedContent> content_;
 
 private slots:
     void initTestCase()
     {
-        content_ = std::make_unique<ContentFixture>();
-        loaded_ = loadMarkbookContent(content_->programDir());
-        QCOMPARE(loaded_.boxCount, 3);
+        content_ = std::make_unique<LoadedContent>();
+        QCOMPARE(content_->loaded.boxCount, 3);
     }
 
     // The columns are named by the page file's captions; without a page file
     // the boxes are counted from the status template and named "問 n".
     void captionsComeFromThePageFile()
     {
-        QCOMPARE(loaded_.boxCaptions,
+        QCOMPARE(content_->loaded.boxCaptions,
                  (QStringList{QStringLiteral("(1) a²＝"), QStringLiteral("(1) b²＝"),
                               QStringLiteral("(1) a²＋b²＝")}));
-        QVERIFY(loaded_.problems.isEmpty());
+        QVERIFY(content_->loaded.problems.isEmpty());
 
         ContentFixture noPage;
         QVERIFY(QFile::remove(noPage.programDir() + "/CDROM/data/PG361_1.xml"));
@@ -131,7 +121,7 @@ private slots:
         p.counter({{box, 1}});
         p.status({false, false, false}); // saved without the mark
         p.record(box, 1, answer);
-        const ClassData data = readClass(QStringList{root.path()}, loaded_);
+        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
         QCOMPARE(int(data.pupils.size()), 1);
         const BoxResult &b = data.pupils[0].boxes[size_t(box)];
         QCOMPARE(b.attempts, 1);
@@ -151,7 +141,7 @@ private slots:
         p.record(0, 2, "n c");
         p.record(0, 3, "x");
         p.record(0, 4, "y");
-        const ClassData data = readClass(QStringList{root.path()}, loaded_);
+        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
         const BoxResult &b = data.pupils[0].boxes[0];
         QCOMPARE(int(b.answers.size()), 2);
         QCOMPARE(b.lastLinear(), QStringLiteral("nc"));
@@ -166,7 +156,7 @@ private slots:
         const PupilFiles p{root.path() + "/d7"};
         p.counter({{0, 3}});
         p.record(0, 1, "c n");
-        const ClassData data = readClass(QStringList{root.path()}, loaded_);
+        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
         const BoxResult &b = data.pupils[0].boxes[0];
         QCOMPARE(b.attempts, 3);
         QVERIFY(!b.last());
@@ -180,7 +170,7 @@ private slots:
         QTemporaryDir root;
         const PupilFiles p{root.path() + "/d7"};
         p.record(2, 1, "x 2:e");
-        const ClassData data = readClass(QStringList{root.path()}, loaded_);
+        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
         QCOMPARE(data.pupils[0].boxes[2].attempts, 0);
         QCOMPARE(data.problems.size(), 1);
         QVERIFY(data.problems[0].what.contains(QStringLiteral("YKNo_361.dat")));
@@ -205,7 +195,7 @@ private slots:
         c.counter({{0, 1}});
         c.record(0, 1, ""); // empty: wrong, but not a wrong answer to list
 
-        const ClassData data = readClass(QStringList{root.path()}, loaded_);
+        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
         QCOMPARE(int(data.pupils.size()), 3);
         QCOMPARE(data.pupils[0].pupil, QStringLiteral("2"));
         QCOMPARE(data.pupils[1].pupil, QStringLiteral("3"));
@@ -252,7 +242,7 @@ private slots:
         b.counter({{1, 1}});
         b.record(1, 1, "2:b √:sr 6:sr 3:sr");
 
-        const ClassData data = readClass(QStringList{root.path()}, loaded_);
+        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
         const std::vector<AnswerEntry> &answers = data.pupils[0].boxes[1].answers;
         QCOMPARE(int(answers.size()), 3);
         QVERIFY(!answers[0].correct && answers[0].sameValue);
@@ -288,9 +278,9 @@ private slots:
             const PupilFiles p{root.path() + "/d" + pupil};
             p.counter({{0, 2}});
             p.record(0, 1, "c");
-            writeBytes(p.recordPath(0, 2), utf8Root);
+            QVERIFY(writeBytes(p.recordPath(0, 2), utf8Root));
         }
-        const ClassData data = readClass(QStringList{root.path()}, loaded_);
+        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
         QCOMPARE(data.problems.size(), 2);
         QVERIFY(data.problems[0].what.contains(QStringLiteral("文字化け")));
         QVERIFY(data.pupils[0].boxes[0].answers[1].faulty);
@@ -308,7 +298,8 @@ private slots:
         p.counter({{0, int(wrong.size())}});
         for (int i = 0; i < wrong.size(); ++i)
             p.record(0, i + 1, wrong[i]);
-        const QList<BoxSummary> s = summarize(readClass(QStringList{root.path()}, loaded_));
+        const QList<BoxSummary> s =
+                summarize(readClass(QStringList{root.path()}, content_->loaded));
         QCOMPARE(commonWrongText(s[0].commonWrong), QStringLiteral("d (3); b (2); e (2)"));
     }
 
@@ -384,8 +375,8 @@ private slots:
         p.status({false, false, false});
         p.record(0, 1, "c n");
         p.record(2, 1, "x 2:e");
-        writeBytes(p.folder + "/" + file, bytes);
-        const ClassData data = readClass(QStringList{root.path()}, loaded_);
+        QVERIFY(writeBytes(p.folder + "/" + file, bytes));
+        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
         QCOMPARE(int(data.pupils.size()), 1);
         QCOMPARE(data.problems.size(), 1);
         QCOMPARE(data.problems[0].path, p.folder + "/" + file);
@@ -405,7 +396,7 @@ private slots:
         p.record(0, 1, "c n");
         p.record(2, 1, "x 2:e");
         QVERIFY(QFile::setPermissions(p.recordPath(0, 1), QFileDevice::Permissions()));
-        const ClassData data = readClass(QStringList{root.path()}, loaded_);
+        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
         QCOMPARE(data.problems.size(), 1);
         QCOMPARE(data.problems[0].path, p.recordPath(0, 1));
         QVERIFY(!data.pupils[0].boxes[0].lastCorrect());
@@ -473,7 +464,7 @@ private slots:
         // another pupil's answers and a record outside the share: "999" must never show
         PupilFiles{outside + "/d9"}.counter({{0, 1}});
         PupilFiles{outside + "/d9"}.record(0, 1, "9 9 9");
-        writeBytes(outside + "/Yk361_1_0_1.dat", recordBytes(mkCells("9 9 9")));
+        QVERIFY(writeBytes(outside + "/Yk361_1_0_1.dat", recordBytes(mkCells("9 9 9"))));
         const PupilFiles p{share + "/d5"};
         p.counter({{0, 1}, {2, 1}});
         p.status({false, false, false});
@@ -491,7 +482,7 @@ private slots:
                                QFile::encodeName(share + "/" + linkAt).constData()),
                      0);
         }
-        const ClassData data = readClass(QStringList{share}, loaded_);
+        const ClassData data = readClass(QStringList{share}, content_->loaded);
         QCOMPARE(data.problems.size(), 1);
         QCOMPARE(data.problems[0].path, share + "/" + problem);
         QVERIFY2(data.problems[0].what.contains(what), qPrintable(data.problems[0].what));
@@ -530,7 +521,7 @@ private slots:
                               "7"),
                  0);
         QCOMPARE(rename("/c", "/\x82\xa0"), 0); // a copied stick, not UTF-8
-        const ClassData data = readClass(QStringList{t.path()}, loaded_);
+        const ClassData data = readClass(QStringList{t.path()}, content_->loaded);
         // names the temporary folder can remove again
         rename("/d\xfe"
                "7",
@@ -565,7 +556,7 @@ private slots:
         QVERIFY(QDir().mkpath(t.path() + "/d2/kaitou"));
         for (const QString &f : {t.path() + "/sticks-2", t.path() + "/d2/kaitou"})
             QVERIFY(QFile::setPermissions(f, QFileDevice::Permissions()));
-        const ClassData data = readClass(QStringList{t.path()}, loaded_);
+        const ClassData data = readClass(QStringList{t.path()}, content_->loaded);
         for (const QString &f : {t.path() + "/sticks-2", t.path() + "/d2/kaitou"})
             QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                              QFileDevice::ExeOwner);
@@ -585,12 +576,12 @@ private slots:
         const QString r = t.path();
         // a data root: pupils, the working folders of an unfinished run
         PupilFiles{r + "/share/pc1/d12"}.counter({{0, 1}});
-        writeBytes(r + "/share/pc1/d3/Version/.keep", "");
-        writeBytes(r + "/share/pc1/kaitou/Yk361_1_0_1.dat", recordBytes(mkCells("x")));
-        writeBytes(r + "/share/pc1/ZELTemp/DK361_1.dat", statusOf({true}));
+        QVERIFY(writeBytes(r + "/share/pc1/d3/Version/.keep", ""));
+        QVERIFY(writeBytes(r + "/share/pc1/kaitou/Yk361_1_0_1.dat", recordBytes(mkCells("x"))));
+        QVERIFY(writeBytes(r + "/share/pc1/ZELTemp/DK361_1.dat", statusOf({true})));
         // a teacher's folder of copied sticks
         PupilFiles{r + "/sticks/taro"}.counter({{0, 1}});
-        writeBytes(r + "/sticks/notes/readme.txt", "");
+        QVERIFY(writeBytes(r + "/sticks/notes/readme.txt", ""));
         // one pupil's folder, one stick root
         PupilFiles{r + "/d40"}.counter({{0, 1}});
         PupilFiles{r + "/ZEL"}.status({true});
@@ -632,7 +623,7 @@ private slots:
             QVERIFY(file.setFileTime(past, QFileDevice::FileModificationTime));
         }
         const ClassData data =
-                readClass(QStringList{t.path() + "/pc1", t.path() + "/pc2"}, loaded_);
+                readClass(QStringList{t.path() + "/pc1", t.path() + "/pc2"}, content_->loaded);
         QCOMPARE(int(data.pupils.size()), 1);
         const PupilRow &row = data.pupils[0];
         QCOMPARE(row.folder, newer.folder);
@@ -648,10 +639,10 @@ private slots:
     void practiceRecordsAreJudged()
     {
         QTemporaryDir t;
-        QVERIFY(loaded_.practiceLoaded);
-        writeBytes(t.path() + "/d1/kaitou/YK00_4_0.dat", "1,futuu,False\r\n");
-        writeBytes(t.path() + "/d1/kaitou/YK00_4_1.dat", "9,futuu,False\r\n");
-        const ClassData data = readClass(QStringList{t.path()}, loaded_);
+        QVERIFY(content_->loaded.practiceLoaded);
+        QVERIFY(writeBytes(t.path() + "/d1/kaitou/YK00_4_0.dat", "1,futuu,False\r\n"));
+        QVERIFY(writeBytes(t.path() + "/d1/kaitou/YK00_4_1.dat", "9,futuu,False\r\n"));
+        const ClassData data = readClass(QStringList{t.path()}, content_->loaded);
         const PupilRow &row = data.pupils[0];
         QCOMPARE(row.practicePresent(), 2);
         QCOMPARE(row.practiceCorrect(), 1);
@@ -670,14 +661,14 @@ private slots:
         a.record(0, 1, "c");
         a.record(0, 2, "c n");
         a.record(2, 1, "x 2:e");
-        writeBytes(a.folder + "/kaitou/YK00_4_0.dat", "1,futuu,False\r\n");
-        writeBytes(t.path() + "/root/d2/kaitou/YKNo_361.dat", "\xff\xff");
+        QVERIFY(writeBytes(a.folder + "/kaitou/YK00_4_0.dat", "1,futuu,False\r\n"));
+        QVERIFY(writeBytes(t.path() + "/root/d2/kaitou/YKNo_361.dat", "\xff\xff"));
         PupilFiles{t.path() + "/copy/d1"}.counter({{0, 1}});
         PupilFiles{t.path() + "/copy/d1"}.record(0, 1, "n c");
         const TreeState before = TreeState::of(t.path());
         QTest::qWait(20); // a changed time stamp would differ
         const ClassData data =
-                readClass(QStringList{t.path() + "/root", t.path() + "/copy"}, loaded_);
+                readClass(QStringList{t.path() + "/root", t.path() + "/copy"}, content_->loaded);
         summaryCsv(data);
         pupilCsv(data);
         QCOMPARE(int(data.pupils.size()), 2);

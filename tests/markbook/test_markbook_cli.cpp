@@ -61,7 +61,7 @@ private slots:
         const PupilFiles b{tree_.path() + "/root/d10"};
         b.counter({{0, 1}});
         b.record(0, 1, "c | m");
-        writeBytes(tree_.path() + "/root/d10/kaitou/Yk361_1_5_1.dat", "2,bunbo,Fa");
+        QVERIFY(writeBytes(tree_.path() + "/root/d10/kaitou/Yk361_1_5_1.dat", "2,bunbo,Fa"));
     }
 
     void pupilCsv()
@@ -119,9 +119,9 @@ private slots:
 
     void unreadableFileIsNamedAndTheRunSucceeds()
     {
-        writeBytes(tree_.path() + "/garbled/d3/kaitou/YKNo_361.dat", " 1  0  1 \r\n");
-        writeBytes(tree_.path() + "/garbled/d3/kaitou/Yk361_1_0_1.dat",
-                   "c,futuu,False,False\r\n\xff\xff,futuu");
+        QVERIFY(writeBytes(tree_.path() + "/garbled/d3/kaitou/YKNo_361.dat", " 1  0  1 \r\n"));
+        QVERIFY(writeBytes(tree_.path() + "/garbled/d3/kaitou/Yk361_1_0_1.dat",
+                           "c,futuu,False,False\r\n\xff\xff,futuu"));
         const Run r = run({"--csv", tree_.path() + "/garbled"});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.startsWith("pupil,page,box"));

@@ -13,7 +13,7 @@
 #include "markbook/ui/markbook_window.h"
 #include "markbook/ui/statistics_dialog.h"
 #include "platform/messagebox.h"
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -70,7 +70,7 @@ private slots:
         // the first record of pupil 1 and the set-aside one from earlier runs
         setModified(a.recordPath(0, 1), -3600);
         setModified(b.earlierPath("20261213-101500_1", 0, 1), -86400);
-        writeBytes(root() + "/d3/kaitou/YKNo_361.dat", "\xff\xff\r\n");
+        QVERIFY(writeBytes(root() + "/d3/kaitou/YKNo_361.dat", "\xff\xff\r\n"));
     }
 
     void tableWithSummaryRow()

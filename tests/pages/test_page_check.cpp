@@ -1,8 +1,9 @@
 // The authoring check of page files: chapter 361's page 1 passes it with
 // its pictures written; each broken page draws its own
 // "file:line:column: message".
+#include "../common/file_bytes.h"
 #include "apps/page_check.h"
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "platform/textfile.h"
 
 #include <QDir>
@@ -27,13 +28,6 @@ const char *const kGoodPage =
         "<hotspot left=\"100\" top=\"100\" width=\"1000\" height=\"500\" explanation=\"F1.rtf\"/>\n"
         "<text left=\"100\" top=\"2000\">本文</text>\n"
         "</page>\n";
-
-bool writeText(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QByteArray replaced(const char *from, const char *to)
 {
@@ -64,15 +58,16 @@ private slots:
         installFontSubstitutions();
         QVERIFY(tmp.isValid());
         tree = tmp.filePath("tree");
-        QVERIFY(writeText(tree + "/data/ZelData3.dat",
-                          toCp932("\"F1.rtf\",\"F1.rtf\"\r\n\"F2.rtf\",\"F2.rtf\"\r\n"
-                                  "\"用語.rtf\",\"term.rtf\"\r\n")));
+        QVERIFY(writeBytes(tree + "/data/ZelData3.dat",
+                           toCp932("\"F1.rtf\",\"F1.rtf\"\r\n\"F2.rtf\",\"F2.rtf\"\r\n"
+                                   "\"用語.rtf\",\"term.rtf\"\r\n")));
         const QByteArray head = "{\\rtf1\\ansi\\ansicpg932{\\colortbl;\\red128\\green0\\blue0;}";
-        QVERIFY(writeText(tree + "/CDROM/ZELFILE/term.rtf", head + "term\\par}"));
-        QVERIFY(writeText(tree + "/CDROM/ZELFILE/F2.rtf", head + "see \\cf1 NOWHERE\\cf0 .\\par}"));
+        QVERIFY(writeBytes(tree + "/CDROM/ZELFILE/term.rtf", head + "term\\par}"));
+        QVERIFY(writeBytes(tree + "/CDROM/ZELFILE/F2.rtf",
+                           head + "see \\cf1 NOWHERE\\cf0 .\\par}"));
         // F1 links to the term "用語", which has its document
-        QVERIFY(writeText(tree + "/CDROM/ZELFILE/F1.rtf",
-                          head + "text\\cf1 " + toCp932("用語") + "\\cf0 .\\par}"));
+        QVERIFY(writeBytes(tree + "/CDROM/ZELFILE/F1.rtf",
+                           head + "text\\cf1 " + toCp932("用語") + "\\cf0 .\\par}"));
     }
 
     void pageOnePassesWithItsPictures()
@@ -99,7 +94,7 @@ private slots:
     void theSmallPagePasses()
     {
         const QString path = tmp.filePath("good.xml");
-        QVERIFY(writeText(path, kGoodPage));
+        QVERIFY(writeBytes(path, kGoodPage));
         PageCheckOptions options;
         options.tree = tree;
         options.render = false;
@@ -206,7 +201,7 @@ private slots:
         QFETCH(QByteArray, page);
         QFETCH(QString, expected);
         const QString path = tmp.filePath("broken.xml");
-        QVERIFY(writeText(path, page));
+        QVERIFY(writeBytes(path, page));
         PageCheckOptions options;
         options.tree = tree;
         options.render = false;

@@ -1,12 +1,13 @@
 // drillbook with a damaged page file: the pupil is told in Japanese which page
 // cannot be shown, the teacher finds file and line in the same message, the
 // program goes on without the page and writes nothing for it.
+#include "answer/keypad_keys.h"
 #include "../drillbook_ui/pupil_session.h"
 #include "answer/editor.h"
 #include "core/session.h"
 #include "grading/tables.h"
 #include "grading/ui/problem_page.h"
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
@@ -105,7 +106,7 @@ private slots:
 
         // the pupil's keys and buttons change nothing and store nothing
         w->editor().typeText(QStringLiteral("12"));
-        w->editor().pressKey(QStringLiteral("書き込み"));
+        pressKeypadKey(w->editor(), QStringLiteral("書き込み"));
         w->page()->commitAnswer();
         w->page()->resetPage();
         w->page()->showProgressStep();

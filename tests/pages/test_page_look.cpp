@@ -19,7 +19,7 @@
 #include "core/session.h"
 #include "grading/tables.h"
 #include "grading/ui/problem_page.h"
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"

@@ -1,4 +1,5 @@
 // Case-insensitive lookup, archive bit, wildcard listing, atomic and batch copy.
+#include "../common/file_bytes.h"
 #include "platform/files.h"
 
 #include <QDir>
@@ -304,12 +305,6 @@ void TestFiles::copyFailureLeavesDestination()
     QVERIFY(!copyFileAtomic(dst, tmp_.filePath(QStringLiteral("no/such/dir/x.dat"))));
 }
 
-static QByteArray contentOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 void TestFiles::batchCopy_data()
 {
     QTest::addColumn<QString>("fault"); // what goes wrong with the copy of b.dat
@@ -355,18 +350,18 @@ void TestFiles::batchCopy()
     // Before the commit nothing has replaced anything, and the staged copies
     // are not seen as records.
     QCOMPARE(::listMatching(to, "*.dat"), QStringList{"b.dat"});
-    QCOMPARE(contentOf(other + "/c.dat"), QByteArray("old c"));
+    QCOMPARE(readBytes(other + "/c.dat"), QByteArray("old c"));
     QVERIFY(!batch.arrived(a));
     batch.commit();
 
     QVERIFY(batch.arrived(a));
     QVERIFY(batch.arrived(c));
     QCOMPARE(batch.arrived(b), bArrives);
-    QCOMPARE(contentOf(to + "/a.dat"), QByteArray("new a"));
-    QCOMPARE(contentOf(other + "/c.dat"), QByteArray("new c"));
+    QCOMPARE(readBytes(to + "/a.dat"), QByteArray("new a"));
+    QCOMPARE(readBytes(other + "/c.dat"), QByteArray("new c"));
     QCOMPARE(fileAttributes(other + "/c.dat"), 32);
     QCOMPARE(fileAttributes(to + "/a.dat"), 0);
-    QCOMPARE(contentOf(to + "/b.dat"), bArrives ? QByteArray(100000, 'b') : QByteArray("old b"));
+    QCOMPARE(readBytes(to + "/b.dat"), bArrives ? QByteArray(100000, 'b') : QByteArray("old b"));
     QCOMPARE(batch.target(b), QFileInfo(bTarget).absoluteFilePath());
     for (const QString &d : {to, other})
         QCOMPARE(::listMatching(d, ".zelcopy*"), QStringList());

@@ -1,6 +1,6 @@
 // Widget-side platform services: message boxes, pointer, cursor file,
 // translations, single-instance lock.
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "platform/busy_pointer_ui.h"
 #include "platform/cursor_image_ui.h"
 #include "platform/messagebox_ui.h"

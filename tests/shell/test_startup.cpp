@@ -21,7 +21,7 @@ struct Run
     int countersReset = 0;
 };
 
-Run runStartup(ShellFixture &fx, ProgramKind kind, const QString &typed, bool lockFree = true)
+Run startWith(ShellFixture &fx, ProgramKind kind, const QString &typed, bool lockFree = true)
 {
     Run run;
     StartupHooks hooks;
@@ -31,7 +31,7 @@ Run runStartup(ShellFixture &fx, ProgramKind kind, const QString &typed, bool lo
         return typed;
     };
     hooks.resetAnswerNumbers = [&run] { ++run.countersReset; };
-    run.outcome = RunStartup(*fx.session, fx.platform, kind, hooks);
+    run.outcome = runStartup(*fx.session, fx.platform, kind, hooks);
     return run;
 }
 
@@ -46,7 +46,7 @@ private slots:
     void emptyUserNumberEnds();
     void mediaQuestions_data();
     void mediaQuestions();
-    void floppyModeCreatesNoFolders();
+    void mediumModeCreatesNoFolders();
     void differentUsersDifferentFolders_data();
     void differentUsersDifferentFolders();
     void unsafeUserNumberReachesNoFolder_data();
@@ -67,11 +67,11 @@ void TestStartup::modeNNNeedsOnlyProgramDirAndDataRoot()
     fx.writeData("CDFD.dat", "No,No\r\n");
     fx.writeData("ZelData3.dat", "F361_1_1.rtf,zel001.rtf\r\n");
     // No volumes at all.
-    const Run run = runStartup(fx, ProgramKind::Drillbook, "12");
+    const Run run = startWith(fx, ProgramKind::Drillbook, "12");
     QCOMPARE(run.outcome, StartupOutcome::Continue);
     QVERIFY(fx.messages.shown.isEmpty());
     const Session &s = *fx.session;
-    QCOMPARE(s.mediaMode, QString("NN"));
+    QVERIFY(s.mediaMode == MediaMode::Installed);
     QCOMPARE(s.userNumber, QString("12"));
     QCOMPARE(s.paths.dataRoot, fx.documents + "/ZelSoft3");
     QCOMPARE(s.paths.contentRoot, fx.programDir + "/CDROM");
@@ -102,7 +102,7 @@ void TestStartup::secondInstanceEndsSilently()
 {
     ShellFixture fx;
     fx.writeData("CDFD.dat", "No,No\r\n");
-    const Run run = runStartup(fx, ProgramKind::Drillbook, "12", false);
+    const Run run = startWith(fx, ProgramKind::Drillbook, "12", false);
     QCOMPARE(run.outcome, StartupOutcome::Quit);
     QCOMPARE(run.dialogShown, 0);
     QVERIFY(fx.messages.shown.isEmpty());
@@ -113,7 +113,7 @@ void TestStartup::emptyUserNumberEnds()
 {
     ShellFixture fx;
     fx.writeData("CDFD.dat", "No,No\r\n");
-    const Run run = runStartup(fx, ProgramKind::Drillbook, "");
+    const Run run = startWith(fx, ProgramKind::Drillbook, "");
     QCOMPARE(run.outcome, StartupOutcome::Quit);
     QCOMPARE(run.dialogShown, 1);
     QCOMPARE(run.countersReset, 0);
@@ -129,7 +129,7 @@ void TestStartup::mediaQuestions_data()
     QTest::addColumn<QList<MsgResult>>("answers");
     QTest::addColumn<QStringList>("questions");
     QTest::addColumn<bool>("continues");
-    const QString cd = ContentDiscQuestion(), fd = DataFloppyQuestion();
+    const QString cd = contentDiscQuestion(), fd = dataMediumQuestion();
     const Volume disc = makeVolume("/media/cd", true, true, "Vex3Nod");
     const Volume stick = makeVolume("/media/zel", false, true, "zel");
     const Volume music = makeVolume("/media/cd", true, true, "MUSIC");
@@ -143,7 +143,7 @@ void TestStartup::mediaQuestions_data()
             << QStringList{cd, cd, cd} << false;
     QTest::newRow("cancel at once")
             << "Yes,No" << QList<Volume>{} << QList<R>{R::Cancel} << QStringList{cd} << false;
-    QTest::newRow("floppy retry three times")
+    QTest::newRow("data medium retry three times")
             << "No,Yes" << QList<Volume>{} << QList<R>{R::Retry, R::Retry, R::Retry, R::Retry}
             << QStringList{fd, fd, fd} << false;
     QTest::newRow("YN disc found, folder on disk")
@@ -168,7 +168,7 @@ void TestStartup::mediaQuestions()
     fx.writeData("ZelData3.dat", "a.rtf,b.rtf\r\n");
     fx.volumes.list = volumes;
     fx.messages.script = answers;
-    const Run run = runStartup(fx, ProgramKind::Drillbook, "7");
+    const Run run = startWith(fx, ProgramKind::Drillbook, "7");
     QCOMPARE(fx.messages.texts(), questions);
     for (const auto &shown : fx.messages.shown) {
         QCOMPARE(shown.buttons, MsgButtons::RetryCancel);
@@ -179,7 +179,7 @@ void TestStartup::mediaQuestions()
     QCOMPARE(fx.busy.depth, 0);
 }
 
-void TestStartup::floppyModeCreatesNoFolders()
+void TestStartup::mediumModeCreatesNoFolders()
 {
     ShellFixture fx;
     fx.writeData("CDFD.dat", "No,Yes\r\n");
@@ -187,7 +187,7 @@ void TestStartup::floppyModeCreatesNoFolders()
     const QString stickRoot = fx.tmp.path() + "/stick";
     QDir().mkpath(stickRoot);
     fx.volumes.list = {makeVolume(stickRoot, false, true, "ZEL")};
-    const Run run = runStartup(fx, ProgramKind::Drillbook, "anything");
+    const Run run = startWith(fx, ProgramKind::Drillbook, "anything");
     QCOMPARE(run.outcome, StartupOutcome::Continue);
     QCOMPARE(fx.session->paths.userDataDir, stickRoot);
     QCOMPARE(fx.session->paths.dataMediumMark, QString("ZEL"));
@@ -221,7 +221,7 @@ void TestStartup::differentUsersDifferentFolders()
     for (const QString &n : numbers) {
         fx.session = std::make_unique<Session>();
         fx.session->paths.programDir = fx.programDir;
-        QCOMPARE(runStartup(fx, ProgramKind::Drillbook, n).outcome, StartupOutcome::Continue);
+        QCOMPARE(startWith(fx, ProgramKind::Drillbook, n).outcome, StartupOutcome::Continue);
         QCOMPARE(fx.session->paths.userDataDir, fx.documents + "/ZelSoft3/d" + n);
     }
     QStringList got =
@@ -246,7 +246,7 @@ void TestStartup::unsafeUserNumberReachesNoFolder()
     ShellFixture fx;
     fx.writeData("CDFD.dat", "No,No\r\n");
     fx.writeData("ZelData3.dat", "a.rtf,b.rtf\r\n");
-    const Run run = runStartup(fx, ProgramKind::Drillbook, number);
+    const Run run = startWith(fx, ProgramKind::Drillbook, number);
     QCOMPARE(run.outcome, StartupOutcome::Continue);
     QCOMPARE(fx.session->paths.userDataDir, QString());
     QVERIFY(fx.session->paths.dataMediumMark != "ZEL");
@@ -261,7 +261,7 @@ void TestStartup::guidebookHasNoCounters()
     ShellFixture fx;
     fx.writeData("CDFD.dat", "No,No\r\n");
     fx.writeData("ZelData3.dat", "a.rtf,b.rtf\r\n");
-    const Run run = runStartup(fx, ProgramKind::Guidebook, "12");
+    const Run run = startWith(fx, ProgramKind::Guidebook, "12");
     QCOMPARE(run.outcome, StartupOutcome::Continue);
     QCOMPARE(run.countersReset, 0);
     QCOMPARE(fx.session->explanations.count, 1);
@@ -272,7 +272,7 @@ void TestStartup::missingExplanationTableContinues()
 {
     ShellFixture fx;
     fx.writeData("CDFD.dat", "No,No\r\n");
-    const Run run = runStartup(fx, ProgramKind::Drillbook, "12");
+    const Run run = startWith(fx, ProgramKind::Drillbook, "12");
     QCOMPARE(run.outcome, StartupOutcome::Continue);
     QCOMPARE(fx.messages.texts(), QStringList{"ZelData3 のファイルが有りません。"});
     QCOMPARE(fx.session->explanations.count, 0);
@@ -284,7 +284,7 @@ void TestStartup::noDataRootEnds()
     fx.writeData("CDFD.dat", "No,No\r\n");
     fx.platform.documentsFolder.clear();
     fx.session->paths.programDir = QStringLiteral("/proc/self"); // never writable
-    const Run run = runStartup(fx, ProgramKind::Drillbook, "12");
+    const Run run = startWith(fx, ProgramKind::Drillbook, "12");
     QCOMPARE(run.outcome, StartupOutcome::Quit);
     QCOMPARE(run.dialogShown, 0);
     QCOMPARE(fx.messages.shown.size(), 1);
@@ -308,7 +308,7 @@ void TestStartup::copyLeftoversGoAtTheNextStart()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("1,futuu,False,False\r\n");
     }
-    QCOMPARE(runStartup(fx, ProgramKind::Drillbook, "12").outcome, StartupOutcome::Continue);
+    QCOMPARE(startWith(fx, ProgramKind::Drillbook, "12").outcome, StartupOutcome::Continue);
     for (const QString &path : leftovers)
         QVERIFY2(!QFile::exists(path), qPrintable(path));
     QVERIFY(QFile::exists(record));
@@ -323,9 +323,9 @@ void TestStartup::userNumberOk_data()
     QTest::newRow("blanks count") << "  " << true << "";
     QTest::newRow("any text") << "山田" << true << "";
     QTest::newRow("dots") << ".." << true << "";
-    QTest::newRow("empty") << "" << false << UserNumberEmptyMessage();
-    QTest::newRow("separator") << "1/2" << false << UserNumberBadCharacterMessage();
-    QTest::newRow("NUL") << QString("1") + QChar(0) << false << UserNumberBadCharacterMessage();
+    QTest::newRow("empty") << "" << false << userNumberEmptyMessage();
+    QTest::newRow("separator") << "1/2" << false << userNumberBadCharacterMessage();
+    QTest::newRow("NUL") << QString("1") + QChar(0) << false << userNumberBadCharacterMessage();
 }
 
 void TestStartup::userNumberOk()
@@ -335,7 +335,7 @@ void TestStartup::userNumberOk()
     QFETCH(QString, message);
     ScriptedMessageBoxes boxes;
     QString number = "before";
-    QCOMPARE(PressUserNumberOk(text, number, boxes), closes);
+    QCOMPARE(pressUserNumberOk(text, number, boxes), closes);
     QCOMPARE(number, text);
     QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     if (!message.isEmpty())
@@ -355,7 +355,7 @@ void TestStartup::userNumberLimit()
 {
     QFETCH(int, typed);
     QFETCH(int, kept);
-    QCOMPARE(LimitUserNumber(QString(typed, QChar(u'１'))).size(), kept);
+    QCOMPARE(limitUserNumber(QString(typed, QChar(u'１'))).size(), kept);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

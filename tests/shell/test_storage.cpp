@@ -2,6 +2,7 @@
 #include "fixture.h"
 #include "explain/explanation_table.h"
 #include "platform/run_folder.h"
+#include "platform/files.h"
 #include "shell/storage.h"
 
 #include <QTest>
@@ -27,8 +28,8 @@ private slots:
     void readMediaMode();
     void findContentDisc_data();
     void findContentDisc();
-    void findDataFloppy_data();
-    void findDataFloppy();
+    void findDataMedium_data();
+    void findDataMedium();
     void recheckMedia_data();
     void recheckMedia();
     void resolveDataRoot_data();
@@ -50,33 +51,39 @@ void TestStorage::readMediaMode_data()
 {
     QTest::addColumn<QString>("fileName"); // "" = no file
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("mode");
-    QTest::newRow("missing") << "" << QByteArray() << "";
-    QTest::newRow("Yes,Yes") << "CDFD.dat" << QByteArray("Yes,Yes\r\n") << "YY";
-    QTest::newRow("Yes,No") << "CDFD.dat" << QByteArray("Yes,No\r\n") << "YN";
-    QTest::newRow("No,Yes") << "CDFD.dat" << QByteArray("No,Yes\r\n") << "NY";
-    QTest::newRow("No,No") << "CDFD.dat" << QByteArray("No,No\r\n") << "NN";
-    QTest::newRow("quoted with spaces") << "CDFD.dat" << QByteArray("\"No\" , No \r\n") << "NN";
-    QTest::newRow("on two lines") << "CDFD.dat" << QByteArray("No\nNo\n") << "NN";
-    QTest::newRow("file name in other case") << "cdfd.DAT" << QByteArray("No,No\r\n") << "NN";
-    QTest::newRow("other letter case") << "CDFD.dat" << QByteArray("no,no\r\n") << "";
-    QTest::newRow("YES") << "CDFD.dat" << QByteArray("YES,YES\r\n") << "";
-    QTest::newRow("one value") << "CDFD.dat" << QByteArray("No\r\n") << "";
-    QTest::newRow("empty") << "CDFD.dat" << QByteArray() << "";
-    QTest::newRow("unbalanced quote") << "CDFD.dat" << QByteArray("\"No,No\r\n") << "";
-    QTest::newRow("binary") << "CDFD.dat" << QByteArray("\x00\xff\x81\x40,\x82", 6) << "";
-    QTest::newRow("extra values ignored") << "CDFD.dat" << QByteArray("Yes,No,No\r\n") << "YN";
+    QTest::addColumn<MediaMode>("mode");
+    QTest::newRow("missing") << "" << QByteArray() << MediaMode::Unread;
+    QTest::newRow("Yes,Yes") << "CDFD.dat" << QByteArray("Yes,Yes\r\n") << MediaMode::DiscAndMedium;
+    QTest::newRow("Yes,No") << "CDFD.dat" << QByteArray("Yes,No\r\n") << MediaMode::DiscOnly;
+    QTest::newRow("No,Yes") << "CDFD.dat" << QByteArray("No,Yes\r\n") << MediaMode::MediumOnly;
+    QTest::newRow("No,No") << "CDFD.dat" << QByteArray("No,No\r\n") << MediaMode::Installed;
+    QTest::newRow("quoted with spaces")
+            << "CDFD.dat" << QByteArray("\"No\" , No \r\n") << MediaMode::Installed;
+    QTest::newRow("on two lines") << "CDFD.dat" << QByteArray("No\nNo\n") << MediaMode::Installed;
+    QTest::newRow("file name in other case")
+            << "cdfd.DAT" << QByteArray("No,No\r\n") << MediaMode::Installed;
+    QTest::newRow("other letter case")
+            << "CDFD.dat" << QByteArray("no,no\r\n") << MediaMode::Unread;
+    QTest::newRow("YES") << "CDFD.dat" << QByteArray("YES,YES\r\n") << MediaMode::Unread;
+    QTest::newRow("one value") << "CDFD.dat" << QByteArray("No\r\n") << MediaMode::Unread;
+    QTest::newRow("empty") << "CDFD.dat" << QByteArray() << MediaMode::Unread;
+    QTest::newRow("unbalanced quote")
+            << "CDFD.dat" << QByteArray("\"No,No\r\n") << MediaMode::Unread;
+    QTest::newRow("binary") << "CDFD.dat" << QByteArray("\x00\xff\x81\x40,\x82", 6)
+                            << MediaMode::Unread;
+    QTest::newRow("extra values ignored")
+            << "CDFD.dat" << QByteArray("Yes,No,No\r\n") << MediaMode::DiscOnly;
 }
 
 void TestStorage::readMediaMode()
 {
     QFETCH(QString, fileName);
     QFETCH(QByteArray, content);
-    QFETCH(QString, mode);
+    QFETCH(MediaMode, mode);
     ShellFixture fx;
     if (!fileName.isEmpty())
         fx.writeBytes(fileName, content);
-    QCOMPARE(ReadMediaMode(*fx.session), mode);
+    QVERIFY(::readMediaMode(*fx.session) == mode);
 }
 
 void TestStorage::findContentDisc_data()
@@ -132,14 +139,14 @@ void TestStorage::findContentDisc()
     QFETCH(bool, found);
     ShellFixture fx;
     fx.volumes.list = volumes;
-    FindContentDisc(*fx.session, fx.platform);
+    ::findContentDisc(*fx.session, fx.platform);
     QCOMPARE(fx.session->paths.contentRoot, root);
     QCOMPARE(fx.session->paths.contentLabel, label);
-    QCOMPARE(IsContentLabel(fx.session->paths.contentLabel), found);
+    QCOMPARE(isContentLabel(fx.session->paths.contentLabel), found);
     QVERIFY(fx.messages.shown.isEmpty());
 }
 
-void TestStorage::findDataFloppy_data()
+void TestStorage::findDataMedium_data()
 {
     QTest::addColumn<QList<Volume>>("volumes");
     QTest::addColumn<QString>("dir");
@@ -162,14 +169,14 @@ void TestStorage::findDataFloppy_data()
             << "PHOTOS";
 }
 
-void TestStorage::findDataFloppy()
+void TestStorage::findDataMedium()
 {
     QFETCH(QList<Volume>, volumes);
     QFETCH(QString, dir);
     QFETCH(QString, mark);
     ShellFixture fx;
     fx.volumes.list = volumes;
-    FindDataFloppy(*fx.session, fx.platform);
+    ::findDataMedium(*fx.session, fx.platform);
     QCOMPARE(fx.session->paths.userDataDir, dir);
     QCOMPARE(fx.session->paths.dataMediumMark, mark);
     QCOMPARE(fx.busy.depth, 0);
@@ -178,41 +185,35 @@ void TestStorage::findDataFloppy()
 
 void TestStorage::recheckMedia_data()
 {
-    QTest::addColumn<QString>("mode");
+    QTest::addColumn<MediaMode>("mode");
     QTest::addColumn<QString>("userNumber");
     QTest::addColumn<bool>("contentFound");
     QTest::addColumn<QString>("contentRoot"); // "<cdrom>" = ProgramDir/CDROM
     QTest::addColumn<QString>("userDataDir"); // "<user>" = DataRoot/d + number
     QTest::addColumn<QString>("mark");
-    QTest::newRow("NN") << "NN"
-                        << "12" << true << "<cdrom>"
+    QTest::newRow("NN") << MediaMode::Installed << "12" << true << "<cdrom>"
                         << "<user>"
                         << "ZEL";
-    QTest::newRow("YY") << "YY"
-                        << "12" << true << "/media/cd"
+    QTest::newRow("YY") << MediaMode::DiscAndMedium << "12" << true << "/media/cd"
                         << "/media/zel"
                         << "ZEL";
-    QTest::newRow("empty mode") << ""
-                                << "12" << true << "/media/cd"
+    QTest::newRow("empty mode") << MediaMode::Unread << "12" << true << "/media/cd"
                                 << "/media/zel"
                                 << "ZEL";
-    QTest::newRow("YN") << "YN"
-                        << "12" << true << "/media/cd"
+    QTest::newRow("YN") << MediaMode::DiscOnly << "12" << true << "/media/cd"
                         << "<user>"
                         << "ZEL";
-    QTest::newRow("NY") << "NY"
-                        << "12" << true << "<cdrom>"
+    QTest::newRow("NY") << MediaMode::MediumOnly << "12" << true << "<cdrom>"
                         << "/media/zel"
                         << "ZEL";
-    QTest::newRow("NN unsafe number") << "NN"
-                                      << "../x" << true << "<cdrom>"
+    QTest::newRow("NN unsafe number") << MediaMode::Installed << "../x" << true << "<cdrom>"
                                       << ""
                                       << "";
 }
 
 void TestStorage::recheckMedia()
 {
-    QFETCH(QString, mode);
+    QFETCH(MediaMode, mode);
     QFETCH(QString, userNumber);
     QFETCH(bool, contentFound);
     QFETCH(QString, contentRoot);
@@ -228,8 +229,8 @@ void TestStorage::recheckMedia()
     s.paths.contentRoot = "stale";
     s.paths.userDataDir = "stale";
     s.paths.dataMediumMark = "stale";
-    RecheckMedia(s, fx.platform);
-    QCOMPARE(IsContentLabel(s.paths.contentLabel), contentFound);
+    ::recheckMedia(s, fx.platform);
+    QCOMPARE(isContentLabel(s.paths.contentLabel), contentFound);
     QCOMPARE(s.paths.contentRoot,
              contentRoot == "<cdrom>" ? fx.programDir + "/CDROM" : contentRoot);
     QCOMPARE(s.paths.userDataDir,
@@ -267,7 +268,7 @@ void TestStorage::resolveDataRoot()
     if (!programWritable)
         makeUnwritable(fx.session->paths.programDir);
     Session &s = *fx.session;
-    ResolveDataRoot(s, fx.platform);
+    ::resolveDataRoot(s, fx.platform);
     const QString expected = dataRoot == "<docs>"   ? fx.documents + "/ZelSoft3"
                              : dataRoot == "<prog>" ? s.paths.programDir
                                                     : QString();
@@ -303,10 +304,10 @@ void TestStorage::canWriteFolderLeavesNoFile()
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("left from before");
     old.close();
-    QVERIFY(CanWriteFolder(fx.documents));
+    QVERIFY(canWriteFolder(fx.documents));
     QVERIFY(!QFileInfo::exists(fx.documents + "/ZelTest.dat"));
-    QVERIFY(!CanWriteFolder(fx.tmp.path() + "/nowhere"));
-    QVERIFY(!CanWriteFolder(QString()));
+    QVERIFY(!canWriteFolder(fx.tmp.path() + "/nowhere"));
+    QVERIFY(!canWriteFolder(QString()));
 }
 
 void TestStorage::explanationTable_data()
@@ -420,7 +421,7 @@ void TestStorage::stripTrailingSeparator()
 {
     QFETCH(QString, in);
     QFETCH(QString, out);
-    QCOMPARE(StripTrailingSeparator(in), out);
+    QCOMPARE(::stripTrailingSeparator(in), out);
 }
 
 void TestStorage::userFolderPath_data()
@@ -453,20 +454,20 @@ void TestStorage::userFolderPath()
     ShellFixture fx;
     fx.session->paths.dataRoot = fx.documents;
     fx.session->userNumber = number;
-    QCOMPARE(UserFolderPath(*fx.session),
+    QCOMPARE(::userFolderPath(*fx.session),
              folder.isEmpty() ? QString() : fx.documents + "/" + folder);
 }
 
 void TestStorage::ensureFolder()
 {
     ShellFixture fx;
-    EnsureFolder(fx.documents + "/a");
+    ensureSubfolder(fx.documents + "/a");
     QVERIFY(QFileInfo(fx.documents + "/a").isDir());
-    EnsureFolder(fx.documents + "/A"); // the existing "a" counts
+    ensureSubfolder(fx.documents + "/A"); // the existing "a" counts
     QVERIFY(!QFileInfo::exists(fx.documents + "/A") || QFileInfo(fx.documents + "/A").isDir());
     QCOMPARE(QDir(fx.documents).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"a"});
-    EnsureFolder(QString());                      // nothing happens
-    EnsureFolder(fx.documents + "/missing/deep"); // parent missing: not created, no crash
+    ensureSubfolder(QString());                      // nothing happens
+    ensureSubfolder(fx.documents + "/missing/deep"); // parent missing: not created, no crash
     QVERIFY(!QFileInfo::exists(fx.documents + "/missing"));
 }
 

@@ -1,5 +1,5 @@
 // The user-number dialog with its widgets (offscreen).
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "platform/messagebox.h"
 #include "shell/ui/splash.h"
 #include "shell/ui/user_name_dialog.h"
@@ -87,7 +87,7 @@ void TestUserNameDialog::keys_data()
     QTest::newRow("51st character refused") << QString(51, QLatin1Char('7')) << true
                                             << QStringList{} << QString(50, QLatin1Char('7'));
     QTest::newRow("separator refused")
-            << "../1" << false << QStringList{UserNumberBadCharacterMessage()} << "../1";
+            << "../1" << false << QStringList{userNumberBadCharacterMessage()} << "../1";
 }
 
 void TestUserNameDialog::keys()

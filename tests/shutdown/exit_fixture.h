@@ -2,6 +2,7 @@
 // A small installation for exit tests: DataRoot with its working folders and
 // one pupil's folder, message boxes that play scripted answers, a progress
 // window that records what it showed and a counter file writer.
+#include "../common/file_bytes.h"
 #include "platform/busy_pointer.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
@@ -32,20 +33,6 @@ struct RecordingProgress : ExitProgress
     void closeProgress() override { ++closed; }
 };
 
-inline bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return f.write(bytes) == bytes.size();
-}
-
-inline QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 struct ExitFixture
 {
     QTemporaryDir tmp;
@@ -73,7 +60,7 @@ struct ExitFixture
         p.tempDir = p.dataRoot + "/ZELTemp";
         p.sessionRecordDir = p.dataRoot + "/kaitou";
         session.userNumber = "7";
-        session.mediaMode = "NN";
+        session.mediaMode = MediaMode::Installed;
         QDir().mkpath(p.tempDir);
         QDir().mkpath(p.sessionRecordDir);
         QDir().mkpath(userDir() + "/data");

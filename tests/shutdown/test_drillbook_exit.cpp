@@ -65,7 +65,7 @@ struct DrillbookFixture : ExitFixture
         StartupHooks hooks;
         hooks.askUserNumber = [number] { return number; };
         hooks.resetAnswerNumbers = [this] { resetAnswerNumbers(*grading); };
-        if (RunStartup(session, platform, ProgramKind::Drillbook, hooks) !=
+        if (runStartup(session, platform, ProgramKind::Drillbook, hooks) !=
             StartupOutcome::Continue)
             return false;
         readAnswerNumbers(*grading, session);
@@ -110,22 +110,22 @@ struct DrillbookFixture : ExitFixture
 
 void TestDrillbookExit::dataMediumByMode_data()
 {
-    QTest::addColumn<QString>("mode");
+    QTest::addColumn<MediaMode>("mode");
     QTest::addColumn<bool>("stickIn");
     QTest::addColumn<QString>("target"); // "user", "stick" or "" (nothing saved)
     QTest::addColumn<int>("questions");  // message boxes before the copy
-    QTest::newRow("YN hard disk") << "YN" << false << "user" << 1;
-    QTest::newRow("NN hard disk") << "NN" << false << "user" << 1;
-    QTest::newRow("NN hard disk, stick ignored") << "NN" << true << "user" << 1;
-    QTest::newRow("NY stick in") << "NY" << true << "stick" << 1;
-    QTest::newRow("YY stick in") << "YY" << true << "stick" << 1;
-    QTest::newRow("NY stick missing") << "NY" << false << "" << 4;
-    QTest::newRow("no mode file, stick missing") << "" << false << "" << 4;
+    QTest::newRow("YN hard disk") << MediaMode::DiscOnly << false << "user" << 1;
+    QTest::newRow("NN hard disk") << MediaMode::Installed << false << "user" << 1;
+    QTest::newRow("NN hard disk, stick ignored") << MediaMode::Installed << true << "user" << 1;
+    QTest::newRow("NY stick in") << MediaMode::MediumOnly << true << "stick" << 1;
+    QTest::newRow("YY stick in") << MediaMode::DiscAndMedium << true << "stick" << 1;
+    QTest::newRow("NY stick missing") << MediaMode::MediumOnly << false << "" << 4;
+    QTest::newRow("no mode file, stick missing") << MediaMode::Unread << false << "" << 4;
 }
 
 void TestDrillbookExit::dataMediumByMode()
 {
-    QFETCH(QString, mode);
+    QFETCH(MediaMode, mode);
     QFETCH(bool, stickIn);
     QFETCH(QString, target);
     QFETCH(int, questions);

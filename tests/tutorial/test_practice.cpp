@@ -1,4 +1,5 @@
 // Practice questions, judging, records and the practice page's commands.
+#include "../common/file_bytes.h"
 #include "grading/records.h"
 #include "grading/working_owner.h"
 #include "grading/tables.h"
@@ -46,14 +47,6 @@ void writeUtf8AsCp932(const QString &path, const QString &text)
     QString t = text;
     t.replace(QLatin1String("\n"), QLatin1String("\r\n"));
     QVERIFY(writeFileAtomic(path, toCp932(t)));
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return f.readAll();
 }
 
 // The installed content root of the build tree, when it has been built.
@@ -338,7 +331,7 @@ void TestPractice::writingTwiceRewritesTheRecord()
     QVERIFY(writePracticeRecord(dir, 3, row("123")));
     QVERIFY(writePracticeRecord(dir, 3, row("4")));
     QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{"YK00_4_3.dat"});
-    QCOMPARE(readAll(dir + "/YK00_4_3.dat"), QByteArray("4,futuu,False\r\n"));
+    QCOMPARE(readBytes(dir + "/YK00_4_3.dat"), QByteArray("4,futuu,False\r\n"));
 }
 
 void TestPractice::unwritableRecordFolderStillJudges()
@@ -469,7 +462,7 @@ void TestPractice::emptyAnswerWrongWithEmptyRecord()
     QVERIFY(!page.state.correctShown);
     QVERIFY(page.state.nextShown);
     QVERIFY(page.state.recordWritten);
-    QCOMPARE(readAll(page.paths.userDataDir + "/kaitou/YK00_4_0.dat"), QByteArray());
+    QCOMPARE(readBytes(page.paths.userDataDir + "/kaitou/YK00_4_0.dat"), QByteArray());
     // The correct answer, then one more symbol.
     page.editor.answer = row("1q1");
     writePracticeAnswer(page.state, page.env);
@@ -477,7 +470,7 @@ void TestPractice::emptyAnswerWrongWithEmptyRecord()
     page.editor.answer = row("1q1+");
     writePracticeAnswer(page.state, page.env);
     QVERIFY(!page.state.correctShown && page.state.wrongShown);
-    QCOMPARE(readAll(page.paths.userDataDir + "/kaitou/YK00_4_0.dat"),
+    QCOMPARE(readBytes(page.paths.userDataDir + "/kaitou/YK00_4_0.dat"),
              QByteArray("1,futuu,False\r\nq,futuu,False\r\n1,futuu,False\r\n+,futuu,False\r\n"));
 }
 
@@ -568,7 +561,7 @@ void TestPractice::practiceRecordsReachTheirOwnPupil()
         StartupHooks hooks;
         hooks.askUserNumber = [number] { return number; };
         hooks.workingFoldersInUse = inUse;
-        return RunStartup(s, platform, kind, hooks) == StartupOutcome::Continue;
+        return runStartup(s, platform, kind, hooks) == StartupOutcome::Continue;
     };
     auto drill = std::make_unique<Session>();
     auto guide = std::make_unique<Session>();
@@ -620,9 +613,9 @@ void TestPractice::practiceRecordsReachTheirOwnPupil()
     boxes.script = {MsgResult::Yes};
     QVERIFY(runExit(ctx).close);
 
-    QCOMPARE(readAll(twelve + practiceRecordFileName(0)), QByteArray("m,futuu,False\r\n"));
-    QCOMPARE(readAll(twelve + "Yk361_1_0_1.dat"), QByteArray("c,futuu,False,False\r\n"));
-    QCOMPARE(readAll(thirtyFour + practiceRecordFileName(0)),
+    QCOMPARE(readBytes(twelve + practiceRecordFileName(0)), QByteArray("m,futuu,False\r\n"));
+    QCOMPARE(readBytes(twelve + "Yk361_1_0_1.dat"), QByteArray("c,futuu,False,False\r\n"));
+    QCOMPARE(readBytes(thirtyFour + practiceRecordFileName(0)),
              QByteArray("1,futuu,False\r\nq,futuu,False\r\n1,futuu,False\r\n"));
     QCOMPARE(QDir(thirtyFour).entryList({"Yk361_*"}, QDir::Files), QStringList());
     QCOMPARE(QDir(docs + "/ZelSoft3/kaitou").entryList({"*.dat"}, QDir::Files), QStringList());

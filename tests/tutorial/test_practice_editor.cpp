@@ -1,4 +1,5 @@
 // The practice page driven through the tutorial variant of the answer editor.
+#include "answer/keypad_keys.h"
 #include "answer/editor.h"
 #include "platform/messagebox.h"
 #include "core/session.h"
@@ -134,7 +135,7 @@ void play(AnswerEditor &ed, const QStringList &keys)
         if (k.startsWith(QStringLiteral("type:")))
             ed.typeText(k.mid(5));
         else
-            QVERIFY2(ed.pressKey(k), qPrintable(k));
+            QVERIFY2(pressKeypadKey(ed, k), qPrintable(k));
     }
 }
 
@@ -256,7 +257,7 @@ void TestPracticeEditor::clearAllAtOnce()
 {
     Rig rig;
     rig.ed.typeText("abc");
-    QVERIFY(rig.ed.pressKey("全消し"));
+    QVERIFY(pressKeypadKey(rig.ed, "全消し"));
     QCOMPARE(rig.box0().length, 0);
     QVERIFY(rig.boxes.shown.isEmpty());
 }
@@ -276,7 +277,7 @@ void TestPracticeEditor::inertKeys()
     QFETCH(QString, key);
     Rig rig;
     rig.ed.typeText("2");
-    rig.ed.pressKey(key);
+    pressKeypadKey(rig.ed, key);
     QCOMPARE(rig.symbols(rig.box0()), QStringLiteral("2"));
     QVERIFY(rig.boxes.shown.isEmpty());
 }
@@ -317,7 +318,7 @@ void TestPracticeEditor::placeholderBlocksTheWrite()
     Rig rig;
     // "x", exponent "2", back over "2" and delete "x": "x" becomes a blank.
     play(rig.ed, {"type:x", "指数", "type:2", "←"});
-    rig.ed.pressKey("１字消し");
+    pressKeypadKey(rig.ed, "１字消し");
     if (!rig.ed.editorState().replacePending)
         QSKIP("the editor left no placeholder here");
     rig.boxes.shown.clear();

@@ -329,7 +329,7 @@ void TestShell::startClaim()
     StartupHooks hooks;
     hooks.askUserNumber = [] { return QStringLiteral("34"); };
     hooks.workingFoldersInUse = [&locks] { return drillbookRunning(locks); };
-    QCOMPARE(RunStartup(*me, platform, ProgramKind::Guidebook, hooks), StartupOutcome::Continue);
+    QCOMPARE(runStartup(*me, platform, ProgramKind::Guidebook, hooks), StartupOutcome::Continue);
     QCOMPARE(QFile::exists(root + "/kaitou/Yk361_1_0_1.dat"), running);
     QCOMPARE(QFile::exists(other.paths.userDataDir + "/kaitou/Yk361_1_0_1.dat"), !running);
     // The shared folders of an earlier version are left while a drillbook

@@ -1,5 +1,6 @@
 // guidebook's main window on the offscreen platform: pages, bars, practice,
 // exit question. Screenshots of the pages go to ZEL_SHOTS when it is set.
+#include "answer/keypad_keys.h"
 #include "answer/ui/answer_box_widget.h"
 #include "answer/ui/keypad.h"
 #include "explain/ui/explanations.h"
@@ -77,7 +78,7 @@ struct Rig
     explicit Rig(int screenHeightTwips = 14400)
     {
         const QString bin = qEnvironmentVariable("ZEL_RUNTIME_DIR");
-        session.mediaMode = "NN"; // installed content, data on the hard disk
+        session.mediaMode = MediaMode::Installed; // installed content, data on the hard disk
         session.paths.programDir = bin;
         session.paths.contentRoot = bin + "/CDROM";
         session.paths.dataRoot = tmp.path();
@@ -187,8 +188,8 @@ void TestWindow::nextQuestionFromTheKeyboard()
     rig.w->button(BtnPractice)->click();
     PracticePage *f = rig.w->practicePage();
     AnswerEditor &ed = rig.w->editor();
-    ed.pressKey("7"); // question 1 is "7"
-    ed.pressKey("書き込み");
+    pressKeypadKey(ed, "7"); // question 1 is "7"
+    pressKeypadKey(ed, "書き込み");
     QVERIFY(f->nextQuestionLink->isVisible());
     if (byShortcut) {
         QShortcut *key = nullptr;
@@ -219,8 +220,8 @@ void TestWindow::practiceRound()
     QVERIFY(!f->nextQuestionLink->isVisible());
     AnswerEditor &ed = rig.w->editor();
     QCOMPARE(ed.editorState().currentPage, 4);
-    ed.pressKey("7"); // question 1 is "7"
-    ed.pressKey("書き込み");
+    pressKeypadKey(ed, "7"); // question 1 is "7"
+    pressKeypadKey(ed, "書き込み");
     QVERIFY(f->rightMark->isVisible());
     QVERIFY(!f->wrongMark->isVisible());
     QVERIFY(f->nextQuestionLink->isVisible());
@@ -228,7 +229,7 @@ void TestWindow::practiceRound()
     emit f->nextQuestionLink->clicked();
     QCOMPARE(f->captionLabel->text(), QStringLiteral("第 2 問"));
     QVERIFY(!f->rightMark->isVisible() && !f->wrongMark->isVisible());
-    ed.pressKey("1");
+    pressKeypadKey(ed, "1");
     ed.keyPress(13);
     QVERIFY(f->wrongMark->isVisible());
     rig.shot("page4-wrong");
@@ -252,18 +253,18 @@ void TestWindow::practiceNoteOfTheRightValue()
     AnswerEditor &ed = rig.w->editor();
     const QString ownDescription = f->answerBox->accessibleDescription();
     for (const char *k : {"1", "4", "÷", "2", "書き込み"})
-        ed.pressKey(QString::fromUtf8(k));
+        pressKeypadKey(ed, QString::fromUtf8(k));
     QVERIFY(f->wrongMark->isVisible());
     QVERIFY(f->valueNote->isVisible());
     QCOMPARE(f->answerBox->accessibleDescription(),
              ownDescription + QLatin1Char(' ') + QString::fromUtf8(kSameValueNote));
     QVERIFY(!f->valueNote->geometry().intersects(f->answerBox->geometry()));
     QVERIFY(!f->valueNote->geometry().intersects(f->modelBox->geometry()));
-    ed.pressKey("１字消し");
+    pressKeypadKey(ed, "１字消し");
     QVERIFY(!f->valueNote->isVisible());
     QCOMPARE(f->answerBox->accessibleDescription(), ownDescription);
-    ed.pressKey("2");
-    ed.pressKey("書き込み");
+    pressKeypadKey(ed, "2");
+    pressKeypadKey(ed, "書き込み");
     QVERIFY(f->valueNote->isVisible());
     emit f->nextQuestionLink->clicked();
     QVERIFY(!f->valueNote->isVisible());
@@ -461,7 +462,7 @@ void TestWindow::barsToggleFromTheMenu()
     QVERIFY(rig.w->practicePage()->parentWidget()->mapTo(rig.w.get(), QPoint(0, 0)).y() < pagesTop);
     rig.w->barAction(BarMain)->trigger();
     QCOMPARE(rig.w->bar(BarMain)->y(), 0);
-    QCOMPARE(rig.w->bar(BarLetters)->y(), twPx(555 + 60));
+    QCOMPARE(rig.w->bar(BarLetters)->y(), twipsToPixels(555 + 60));
 }
 
 void TestWindow::hotSpotBorderFollowsTheMouse_data()
@@ -629,7 +630,7 @@ void TestWindow::pageLinksShowTheirPageAtTheTop()
 void TestWindow::indexBuildChecksTheDisc()
 {
     Rig rig;
-    rig.session.mediaMode = "YN";
+    rig.session.mediaMode = MediaMode::DiscOnly;
     rig.volumes.list = {Volume{rig.tmp.path(), true, false, true, QStringLiteral("OTHERDISC")}};
     int ended = 0;
     QObject::connect(&rig.w->explanations(), &Explanations::endProcessRequested, rig.w.get(),
@@ -665,13 +666,13 @@ void TestWindow::practicePageLayout()
     Rig rig;
     rig.w->button(BtnPractice)->click();
     PracticePage *f = rig.w->practicePage();
-    QCOMPARE(f->width(), twPx(640 * 15 - 410));
+    QCOMPARE(f->width(), twipsToPixels(640 * 15 - 410));
     QVERIFY(f->instructions.size() == 9);
     QLabel *last = f->instructions.last();
     QCOMPARE(last->text(), QStringLiteral("分母ボタン、分子ボタンを押すと、書けます。"));
-    QCOMPARE(last->y(), twPx(8820));
-    QCOMPARE(f->calloutLink->pos(), QPoint(twPx(1680), twPx(9360)));
-    QCOMPARE(f->calloutTail->pos(), QPoint(twPx(4860), twPx(9420)));
+    QCOMPARE(last->y(), twipsToPixels(8820));
+    QCOMPARE(f->calloutLink->pos(), QPoint(twipsToPixels(1680), twipsToPixels(9360)));
+    QCOMPARE(f->calloutTail->pos(), QPoint(twipsToPixels(4860), twipsToPixels(9420)));
     QList<QWidget *> column;
     for (QLabel *l : f->instructions)
         if (l->text() != QStringLiteral("注")) // it stands beside (4)

@@ -54,12 +54,13 @@ TutorialPageBase::TutorialPageBase(int number, int widthTw, int heightTw, QWidge
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     setFont(pageFont(14.25));
-    setFixedSize(twPx(widthTw), twPx(heightTw));
+    setFixedSize(twipsToPixels(widthTw), twipsToPixels(heightTw));
     labTitle = new QLabel(tutorialPageTitle(number), this);
     labTitle->setFont(pageFont(9.75, false));
     labTitle->setFrameStyle(QFrame::Box | QFrame::Plain);
     labTitle->setAlignment(Qt::AlignCenter);
-    labTitle->setGeometry(twPx(5940), twPx(240), twPx(2640), twPx(255) + 2);
+    labTitle->setGeometry(twipsToPixels(5940), twipsToPixels(240), twipsToPixels(2640),
+                          twipsToPixels(255) + 2);
 }
 
 ClickLabel *TutorialPageBase::opener(ClickLabel *label, const QString &title)
@@ -102,14 +103,15 @@ IntroPage::IntroPage(int screenHeightTwips, const QString &dataRoot, QWidget *pa
                                          "クすると、その用語の説明が出ます。"),
                           720, top, 0, 12);
     more->setWordWrap(true);
-    more->setFixedWidth(twPx(8300));
+    more->setFixedWidth(twipsToPixels(8300));
     more->adjustSize();
     top += 780;
     pageText(this, QStringLiteral("例"), 600, top, 0xFF0000, 15.75);
     auto *example =
             pageText(this, QStringLiteral("ここに、説明の例を示します。"), 1080, top, 0, 12);
     example->setToolTip(QString::fromUtf8(kClickTip));
-    exampleImage_ = QRect(twPx(1080), twPx(top + 480), twPx(7800), twPx(2700));
+    exampleImage_ = QRect(twipsToPixels(1080), twipsToPixels(top + 480), twipsToPixels(7800),
+                          twipsToPixels(2700));
     top += 480 + 2700 + 360;
     pageText(this, QStringLiteral("２つのポイント。"), 600, top, 0xFF0000, 15.75);
     top += 480;
@@ -190,7 +192,8 @@ void IntroPage::paintEvent(QPaintEvent *)
 ReadingPage::ReadingPage(QWidget *parent) : TutorialPageBase(2, 9520, 13000, parent)
 {
     pageText(this, QStringLiteral("説明などの見方"), 600, 480, 0xFF0000, 20.25);
-    window_ = QRect(twPx(600), twPx(2700), twPx(6300), twPx(5100));
+    window_ = QRect(twipsToPixels(600), twipsToPixels(2700), twipsToPixels(6300),
+                    twipsToPixels(5100));
     // The callouts above the window reach their keys from above; those in
     // the column right of the window are stacked in the order of the free
     // bands their lines run along.
@@ -226,8 +229,10 @@ ReadingPage::ReadingPage(QWidget *parent) : TutorialPageBase(2, 9520, 13000, par
     usage_ = new QLabel(QStringLiteral("使用法"), this);
     usage_->setFont(pageFont(8));
     usage_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    pointers_ = QRect(twPx(600), twPx(9600), twPx(3300), twPx(1500));
-    stack_ = QRect(twPx(4500), twPx(9600), twPx(4200), twPx(2700));
+    pointers_ = QRect(twipsToPixels(600), twipsToPixels(9600), twipsToPixels(3300),
+                      twipsToPixels(1500));
+    stack_ = QRect(twipsToPixels(4500), twipsToPixels(9600), twipsToPixels(4200),
+                   twipsToPixels(2700));
     QImage scratch = measuringImage(size());
     QPainter sp(&scratch);
     anchors_ = drawExplanationWindow(sp, window_);
@@ -296,7 +301,8 @@ void ReadingPage::paintEvent(QPaintEvent *)
 AnsweringPage::AnsweringPage(QWidget *parent) : TutorialPageBase(3, 9190, 12000, parent)
 {
     pageText(this, QStringLiteral("問題の解答の書き方１"), 480, 360, 0xFF0000, 21.75);
-    picture_ = QRect(twPx(720), twPx(2400), twPx(5580), twPx(5700));
+    picture_ = QRect(twipsToPixels(720), twipsToPixels(2400), twipsToPixels(5580),
+                     twipsToPixels(5700));
     // Callouts beside the bars' right end face their keys; those below the
     // bars are stacked so that their lines never cross one another.
     struct Item

@@ -4,9 +4,9 @@
 #include "explain/ui/document_windows.h"
 #include "explain/ui/explanations.h"
 #include "explain/ui/index_window.h"
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "platform/busy_pointer.h"
-#include "platform/menu_keys.h"
+#include "platform/menu_keys_ui.h"
 #include "platform/messagebox.h"
 #include "platform/window_place_ui.h"
 #include "core/session.h"
@@ -61,7 +61,8 @@ QWidget *darkBar(QWidget *parent)
 QRect TwipsToPixelsRect(int screenWidthTwips, int screenHeightTwips)
 {
     const int left = (screenWidthTwips - 9480) / 2;
-    return QRect(twPx(qMax(0, left)), 0, twPx(9600), twPx(qMax(3000, screenHeightTwips - 400)));
+    return QRect(twipsToPixels(qMax(0, left)), 0, twipsToPixels(9600),
+                 twipsToPixels(qMax(3000, screenHeightTwips - 400)));
 }
 
 } // namespace
@@ -91,8 +92,8 @@ TutorialMainWindow::TutorialMainWindow(Session &session, Platform &platform, int
             [this] { adapter_.focusCurrentBox(); });
     // building the index re-checks the content medium, as in drillbook
     explanations_->setContentCheck([this] {
-        RecheckMedia(session_, platform_);
-        return IsContentLabel(session_.paths.contentLabel);
+        recheckMedia(session_, platform_);
+        return isContentLabel(session_.paths.contentLabel);
     });
 
     central_ = new QWidget(this);
@@ -213,7 +214,7 @@ void TutorialMainWindow::buildBars()
     bars_[BarMain] = darkBar(central_);
     auto *frame1 = new QWidget(bars_[BarMain]);
     frame1->setObjectName(QStringLiteral("Frame1"));
-    frame1->setFixedSize(twPx(9435), twPx(555));
+    frame1->setFixedSize(twipsToPixels(9435), twipsToPixels(555));
     const struct
     {
         const char *caption;
@@ -223,7 +224,8 @@ void TutorialMainWindow::buildBars()
     for (int i = 0; i < kTutorialButtons; ++i) {
         auto *b = new QPushButton(QString::fromUtf8(spec[i].caption), frame1);
         b->setFont(pageFont(14.25));
-        b->setGeometry(twPx(spec[i].left), twPx(60), twPx(spec[i].width), twPx(420));
+        b->setGeometry(twipsToPixels(spec[i].left), twipsToPixels(60), twipsToPixels(spec[i].width),
+                       twipsToPixels(420));
         b->setFocusPolicy(Qt::NoFocus);
         setHandPointer(b);
         buttons_[i] = b;
@@ -339,11 +341,12 @@ void TutorialMainWindow::layoutBars()
     const int w = central_->width();
     for (int b = 0; b < kTutorialBars; ++b) {
         QWidget *host = bars_[b];
-        host->setGeometry(0, twPx(shell_.bars[b].top), w, twPx(shell_.bars[b].height));
+        host->setGeometry(0, twipsToPixels(shell_.bars[b].top), w,
+                          twipsToPixels(shell_.bars[b].height));
         if (QWidget *frame = host->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             frame->move(qMax(0, (w - frame->width()) / 2), 0);
     }
-    const int top = twPx(barsBottom(shell_));
+    const int top = twipsToPixels(barsBottom(shell_));
     scroll_->setGeometry(0, top, w, qMax(0, central_->height() - top));
 }
 

@@ -43,8 +43,10 @@ PracticePage::PracticePage(AnswerEditor &editor, PracticeEnv &env, PracticePageS
         const QFontMetrics fm(nextQuestionLink->font());
         const int frame = 2 * (1 + 3); // border and side padding of labelStyle
         const int w = fm.horizontalAdvance(QStringLiteral("次の")) + frame + 1;
-        nextQuestionLink->setGeometry(twPx(7680), twPx(2100), w, twPx(600));
-        nextQuestionLink->setFixedHeight(qMax(twPx(600), nextQuestionLink->heightForWidth(w)));
+        nextQuestionLink->setGeometry(twipsToPixels(7680), twipsToPixels(2100), w,
+                                      twipsToPixels(600));
+        nextQuestionLink->setFixedHeight(
+                qMax(twipsToPixels(600), nextQuestionLink->heightForWidth(w)));
     }
     setHandPointer(nextQuestionLink);
     connect(nextQuestionLink, &ClickLabel::clicked, this, &PracticePage::next);
@@ -61,12 +63,12 @@ PracticePage::PracticePage(AnswerEditor &editor, PracticeEnv &env, PracticePageS
 
     modelBox = new ModelBoxWidget(this);
     modelBox->setBoxSizeTwips(kPracticeBoxWidth, kPracticeBoxHeight);
-    modelBox->move(twPx(600), twPx(3360));
+    modelBox->move(twipsToPixels(600), twipsToPixels(3360));
     modelBox->attach(&ed_, kPracticePage, kModelBox);
     pageText(this, QStringLiteral("→"), 4260, 3600, 0, 20.25);
     answerBox = new AnswerBoxWidget(this);
     answerBox->setBoxSizeTwips(kPracticeBoxWidth, kPracticeBoxHeight);
-    answerBox->move(twPx(4800), twPx(3360));
+    answerBox->move(twipsToPixels(4800), twipsToPixels(3360));
     answerBox->attach(&ed_, kPracticePage, kAnswerBox);
     rightMark = pageText(answerBox, QStringLiteral("○"), 3000, 0, 0x0000FF, 24);
     wrongMark = pageText(answerBox, QStringLiteral("×"), 3000, 0, 0x0000FF, 24);
@@ -104,7 +106,7 @@ PracticePage::PracticePage(AnswerEditor &editor, PracticeEnv &env, PracticePageS
         QLabel *label = pageText(this, text, l.left, l.top, l.colour, 12);
         label->setWordWrap(true);
         // wrapped inside the page's width as the practice set-up sets it
-        label->setFixedWidth(twPx(practicePageWidthTwips() - l.left - 120));
+        label->setFixedWidth(twipsToPixels(practicePageWidthTwips() - l.left - 120));
         label->adjustSize();
         instructions << label;
     }
@@ -160,7 +162,7 @@ int practicePageWidthTwips()
 
 void PracticePage::setUpWidth()
 {
-    setFixedWidth(twPx(practicePageWidthTwips()));
+    setFixedWidth(twipsToPixels(practicePageWidthTwips()));
 }
 
 void PracticePage::loadPage()

@@ -1,6 +1,6 @@
 #include "tutorial/ui/widgets.h"
 
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 #include "platform/colour_ui.h"
 
 #include <QKeyEvent>
@@ -121,7 +121,7 @@ QLabel *pageText(QWidget *page, const QString &text, int leftTw, int topTw, quin
     pal.setColor(QPalette::WindowText, bgrColour(bgr));
     pal.setColor(QPalette::Text, bgrColour(bgr));
     l->setPalette(pal);
-    l->move(twPx(leftTw), twPx(topTw));
+    l->move(twipsToPixels(leftTw), twipsToPixels(topTw));
     l->adjustSize();
     return l;
 }
@@ -141,8 +141,8 @@ ClickLabel *callout(QWidget *page, const QString &text, int leftTw, int topTw, i
     // characters stand alone on a line. The label is at least widthTw wide.
     l->setWordWrap(false);
     l->adjustSize();
-    l->setFixedWidth(qMax(twPx(widthTw), l->sizeHint().width()));
+    l->setFixedWidth(qMax(twipsToPixels(widthTw), l->sizeHint().width()));
     l->adjustSize();
-    l->move(twPx(leftTw), twPx(topTw));
+    l->move(twipsToPixels(leftTw), twipsToPixels(topTw));
     return l;
 }

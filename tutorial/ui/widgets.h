@@ -5,10 +5,6 @@
 #include <QColor>
 #include <QLabel>
 
-constexpr int twPx(int twips)
-{
-    return twipsToPixels(twips);
-}
 QColor bgrColour(quint32 bgr);
 // Style of a transparent label with text in the given colour (and a border).
 QString labelStyle(quint32 textBgr, bool border = false);

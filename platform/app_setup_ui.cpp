@@ -1,4 +1,4 @@
-#include "platform/app_setup.h"
+#include "platform/app_setup_ui.h"
 
 #include "platform/cursor_image_ui.h"
 #include "platform/files.h"

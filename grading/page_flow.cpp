@@ -1,4 +1,4 @@
-#include "grading/ui/page_flow.h"
+#include "grading/page_flow.h"
 
 #include "grading/checking.h"
 #include "grading/records.h"

@@ -1,4 +1,4 @@
-#include "platform/menu_keys.h"
+#include "platform/menu_keys_ui.h"
 
 #include <QAction>
 #include <QApplication>

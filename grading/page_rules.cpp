@@ -1,4 +1,4 @@
-#include "grading/ui/page_rules.h"
+#include "grading/page_rules.h"
 
 #include <algorithm>
 
