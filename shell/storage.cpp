@@ -3,6 +3,7 @@
 #include "platform/busy_pointer.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
+#include "platform/run_folder.h"
 #include "platform/textfile.h"
 #include "platform/volumes.h"
 
@@ -78,13 +79,23 @@ bool CanWriteFolder(const QString &folder)
 void DeriveWorkingFolders(SessionPaths &paths)
 {
     if (paths.dataRoot.isEmpty()) {
+        UseRunFolder(paths, QString());
+        return;
+    }
+    UseRunFolder(paths, runFoldersRoot(StripTrailingSeparator(paths.dataRoot)) + QLatin1Char('/') +
+                                thisRunName());
+}
+
+void UseRunFolder(SessionPaths &paths, const QString &runDir)
+{
+    paths.runDir = runDir;
+    if (runDir.isEmpty()) {
         paths.tempDir.clear();
         paths.sessionRecordDir.clear();
         return;
     }
-    const QString root = StripTrailingSeparator(paths.dataRoot);
-    paths.tempDir = resolvePath(root, QStringLiteral("ZELTemp"));
-    paths.sessionRecordDir = resolvePath(root, QStringLiteral("kaitou"));
+    paths.tempDir = runDir + QStringLiteral("/ZELTemp");
+    paths.sessionRecordDir = runDir + QStringLiteral("/kaitou");
 }
 
 void ResolveDataRoot(Session &s, Platform &p)

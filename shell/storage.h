@@ -53,8 +53,11 @@ QString UserFolderPath(const Session &session);
 // ProgramDir + "/CDROM" (case-insensitively resolved).
 QString InstalledContentRoot(const Session &session);
 
-// Sets TempDir and SessionRecordDir from DataRoot ("" when DataRoot is "").
+// Sets the run's folder (DataRoot/ZELRun/<host>-<pid>) and its TempDir and
+// SessionRecordDir ("" when DataRoot is "").
 void DeriveWorkingFolders(SessionPaths &paths);
+// Makes `runDir` the run's folder, its working folders inside it.
+void UseRunFolder(SessionPaths &paths, const QString &runDir);
 
 // Content on the disc ("", "YY", "YN") / data on the stick ("", "YY", "NY").
 bool ContentOnDisc(const QString &mediaMode);
