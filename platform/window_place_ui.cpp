@@ -70,8 +70,9 @@ protected:
 private:
     // A decorated window whose frame the window system has not told yet is
     // looked at again for a while: a window manager frames a new window
-    // without moving it, so no event says when.
-    static constexpr int kFramePolls = 20;
+    // without moving it, so no event says when. A busy desktop (a class's
+    // PCs starting at once) can take seconds to frame it.
+    static constexpr int kFramePolls = 100;
     static constexpr int kFramePollMs = 100;
 
     void check(int delayMs)
