@@ -29,8 +29,11 @@ struct SessionPaths
     QString dataRoot;
     QString userDataDir;
     QString dataMediumMark;
-    QString tempDir;          // dataRoot + "/ZELTemp"
-    QString sessionRecordDir; // dataRoot + "/kaitou"
+    // This run's own folder, dataRoot + "/ZELRun/<host>-<pid>", and its
+    // working folders (see platform/run_folder.h).
+    QString runDir;
+    QString tempDir;          // runDir + "/ZELTemp"
+    QString sessionRecordDir; // runDir + "/kaitou"
 };
 
 struct ExplanationRow

@@ -136,6 +136,7 @@ void readAnswerNumbersFrom(GradingState &state, const SessionPaths &paths, bool 
             numbers[p][b] = highest > 0 ? highest : counted;
         }
     }
+    state.numbersAtStart = numbers;
 }
 
 namespace {

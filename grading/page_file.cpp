@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -11,6 +10,34 @@
 #include <initializer_list>
 
 namespace {
+
+// Plain character checks (a regular expression would load its engine and
+// tables at start-up for these two rules alone).
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// A chapter code: one to four digits.
+bool isChapterCode(const QString &s)
+{
+    return !s.isEmpty() && s.size() <= 4 && std::all_of(s.begin(), s.end(), isAsciiDigit);
+}
+
+// A point's name: a letter, then up to 15 letters, digits or "_".
+bool isPointName(const QString &s)
+{
+    return !s.isEmpty() && s.size() <= 16 && isAsciiLetter(s.front()) &&
+           std::all_of(s.begin() + 1, s.end(), [](QChar c) {
+               return isAsciiLetter(c) || isAsciiDigit(c) || c == QLatin1Char('_');
+           });
+}
 
 constexpr int kMaxExpressionLength = 120;
 constexpr int kMaxExpressionDepth = 16;
@@ -399,8 +426,7 @@ private:
                             .arg(string(a, "format"))
                             .arg(kPageFormatVersion));
         p.chapter = string(a, "chapter");
-        static const QRegularExpression chapterCode(QStringLiteral("^[0-9]{1,4}$"));
-        if (has(a, "chapter") && !chapterCode.match(p.chapter).hasMatch())
+        if (has(a, "chapter") && !isChapterCode(p.chapter))
             problem(QStringLiteral("章の番号（chapter）は 1 ～ 4 けたの数字です"));
         p.number = int(number(a, "number", 0, true));
         if (p.number < 1 || p.number > 6)
@@ -544,8 +570,7 @@ private:
     {
         const auto a = attributes({"name", "x", "y"});
         const QString name = string(a, "name");
-        static const QRegularExpression pointName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,15}$"));
-        if (!name.isEmpty() && !pointName.match(name).hasMatch())
+        if (!name.isEmpty() && !isPointName(name))
             problem(QStringLiteral("点の名前は英字で始まる英数字（16 字まで）です"));
         else if (f.pointNames.contains(name))
             problem(QStringLiteral("点 \"%1\" が二度決められています").arg(name));

@@ -50,7 +50,10 @@ using PageBoxNumbers = std::array<std::array<qint32, kPageBoxes>, kGradingPages>
 // std::make_unique and pass it by reference.
 struct GradingState
 {
-    PageBoxNumbers answerNumber{};  // latest stored answer per page and box; 0 none
+    PageBoxNumbers answerNumber{}; // latest stored answer per page and box; 0 none
+    // answerNumber as the start read it (readAnswerNumbers): records above it
+    // in the pupil's folder were written by another run since.
+    PageBoxNumbers numbersAtStart{};
     PageBoxNumbers progressIndex{}; // answer that the next "経過" shows
     std::array<std::array<BoxStatus, kPageBoxes>, kStatusPages> boxStatus{};
     // Index of the last answer box of each page 0..10 as it was last opened;

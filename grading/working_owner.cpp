@@ -5,12 +5,19 @@
 #include "grading/records.h"
 #include "platform/files.h"
 #include "platform/folder_index.h"
+#include "platform/run_folder.h"
 #include "platform/textfile.h"
 #include "core/session.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -212,17 +219,28 @@ struct FolderOwners
 // this pupil's when their counter and records continue this pupil's counter
 // (and nobody else's on this disk); else they stay without an owner and are
 // parked under "unknown", where this pupil's next start looks for them again.
-FolderOwners readFolderOwners(const Session &session)
+// A working set: the two working folders of one run.
+struct WorkingSet
 {
-    const SessionPaths &paths = session.paths;
-    FolderOwners owners{readWorkingOwner(paths.tempDir), readWorkingOwner(paths.sessionRecordDir)};
+    QString status;  // TempDir
+    QString records; // SessionRecordDir
+    const QString &of(bool recordsFolder) const { return recordsFolder ? records : status; }
+};
+
+WorkingSet ownSet(const Session &session)
+{
+    return {session.paths.tempDir, session.paths.sessionRecordDir};
+}
+
+FolderOwners readFolderOwners(const Session &session, const WorkingSet &set)
+{
+    FolderOwners owners{readWorkingOwner(set.status), readWorkingOwner(set.records)};
     for (bool records : {false, true}) {
         if (owners.of(records).userNumber.isEmpty() && !owners.of(!records).userNumber.isEmpty())
             owners.of(records) = owners.of(!records);
     }
     if (owners.status.userNumber.isEmpty() && owners.records.userNumber.isEmpty() &&
-        !workingDatFiles(paths.sessionRecordDir).isEmpty() &&
-        lostOwnerIsThisPupil(paths.sessionRecordDir, session)) {
+        !workingDatFiles(set.records).isEmpty() && lostOwnerIsThisPupil(set.records, session)) {
         owners.status.userNumber = owners.records.userNumber = session.userNumber;
     }
     return owners;
@@ -332,11 +350,11 @@ struct MoveCount
     }
 };
 
-void moveOutFilesOfAnother(const Session &session, bool records, const WorkingOwner &owner,
-                           const QStringList &files, const QString &stamp, ClaimReport &report,
+void moveOutFilesOfAnother(const Session &session, const QString &folder, bool records,
+                           const WorkingOwner &owner, const QStringList &files,
+                           const QString &stamp, QStringList &failed, ClaimReport &report,
                            MoveCount &count)
 {
-    const QString folder = records ? session.paths.sessionRecordDir : session.paths.tempDir;
     if (files.isEmpty())
         return;
     const QString dataRoot = session.paths.dataRoot;
@@ -350,7 +368,7 @@ void moveOutFilesOfAnother(const Session &session, bool records, const WorkingOw
         else if (park.take(src))
             report.parked << src;
         else
-            report.failed << src;
+            failed << src;
         count.step();
     }
 }
@@ -429,28 +447,222 @@ void markFoldersAsOwn(const Session &session)
 
 } // namespace
 
-ClaimReport claimWorkingFolders(const Session &session, const ClaimProgress &progress)
+namespace {
+
+// The highest record of each box in this run's working folder and in the
+// pupil's folder, raised as records of dead runs are given numbers.
+struct NextNumbers
+{
+    RecordNumbers own;
+    RecordNumbers pupil;
+    qint32 next(int p, int b) const
+    {
+        const QList<qint32> &a = own[p][b];
+        const QList<qint32> &c = pupil[p][b];
+        return std::max(a.isEmpty() ? 0 : a.last(), c.isEmpty() ? 0 : c.last()) + 1;
+    }
+};
+
+// The counter file of a dead run of this pupil: the working folder keeps the
+// larger number of each box (a counter never goes down).
+bool mergeCounter(const QString &src, FolderIndex &own)
+{
+    const QString name = answerCounterFileName();
+    const QString dst = own.entryFor(name);
+    if (!QFileInfo::exists(dst))
+        return moveChecked(src, dst);
+    // A counter that cannot be read adds nothing (the records carry the
+    // numbers: a box continues after its highest record).
+    auto merged = std::make_unique<GradingState>();
+    PageBoxNumbers theirs{};
+    readAnswerCounterFile(dst, merged->answerNumber);
+    readAnswerCounterFile(src, theirs);
+    for (int p = 0; p < kGradingPages; ++p)
+        for (int b = 0; b < kPageBoxes; ++b)
+            merged->answerNumber[p][b] = std::max(merged->answerNumber[p][b], theirs[p][b]);
+    return writeFileAtomic(dst, formatAnswerCounterFile(*merged)) && removeFile(src);
+}
+
+// Moves this pupil's files of a dead run's folder into this run's own. A
+// name already in use holds the same answer (the copy goes) or another one:
+// a record then takes the number after the highest of its box, in the order
+// of its numbers; a status copy stays where it is.
+void adoptFiles(const Session &session, const QString &folder, bool records,
+                const QStringList &files, NextNumbers &numbers, ClaimReport &report,
+                MoveCount &count)
+{
+    const QString ownDir = records ? session.paths.sessionRecordDir : session.paths.tempDir;
+    if (files.isEmpty())
+        return;
+    if (!ensureFolder(ownDir)) {
+        for (const QString &name : files)
+            report.left << folder + QLatin1Char('/') + name;
+        return;
+    }
+    FolderIndex own(ownDir);
+    FolderIndex pupil(records ? pupilKaitou(session.paths.userDataDir) : QString());
+    // Another answer of that name here or in the pupil's folder.
+    auto otherAnswer = [&](const QString &src, const QString &name) {
+        return (own.contains(name) && !sameFileContent(src, own.entryFor(name))) ||
+               (pupil.contains(name) && !sameFileContent(src, pupil.entryFor(name)));
+    };
+    auto take = [&](const QString &name, const QString &dstName) {
+        const QString src = folder + QLatin1Char('/') + name;
+        bool moved = false;
+        if (!own.contains(dstName))
+            moved = moveKept(src, own.entryFor(dstName), records);
+        else if (sameFileContent(src, own.entryFor(dstName)))
+            moved = removeFile(src);
+        if (moved)
+            report.restored << src;
+        count.step();
+        return moved;
+    };
+    if (!records) {
+        for (const QString &name : files) {
+            if (!take(name, name))
+                report.left << folder + QLatin1Char('/') + name;
+        }
+        return;
+    }
+    auto theirs = std::make_unique<RecordNumbers>();
+    const QStringList recordNames = listAnswerRecords(folder);
+    addRecordNumbers(recordNames, *theirs);
+    QSet<QString> handled;
+    for (int p = 0; p < kGradingPages; ++p) {
+        for (int b = 0; b < kPageBoxes; ++b) {
+            for (const qint32 n : (*theirs)[p][b]) {
+                const QString name = answerRecordFileName(p, b, n);
+                const QString src = existingEntry(folder, name);
+                if (src.isEmpty())
+                    continue;
+                const QString onDisk = QFileInfo(src).fileName();
+                handled.insert(onDisk);
+                QString dstName = name;
+                if (otherAnswer(src, name)) {
+                    const qint32 next = numbers.next(p, b);
+                    if (next > kMaxAnswerNumber) {
+                        report.left << src;
+                        continue;
+                    }
+                    dstName = answerRecordFileName(p, b, next);
+                }
+                if (!take(onDisk, dstName)) {
+                    report.left << src;
+                    continue;
+                }
+                const qint32 given = dstName == name ? n : numbers.next(p, b);
+                QList<qint32> &mine = numbers.own[p][b];
+                mine.insert(std::lower_bound(mine.begin(), mine.end(), given), given);
+            }
+        }
+    }
+    for (const QString &name : files) {
+        if (handled.contains(name))
+            continue;
+        const QString src = folder + QLatin1Char('/') + name;
+        const bool counter =
+                QString::compare(name, answerCounterFileName(), Qt::CaseInsensitive) == 0;
+        if (counter ? mergeCounter(src, own) : take(name, name)) {
+            if (counter) {
+                report.restored << src;
+                count.step();
+            }
+        } else {
+            report.left << src;
+        }
+    }
+}
+
+// A dead run's working folder goes once its working files have.
+void removeSetWhenEmpty(const WorkingSet &set)
+{
+    for (bool records : {false, true})
+        removeIdleWorkingFolder(set.of(records));
+}
+
+// One set to settle: this run's own, or a dead run's (`dead`).
+struct ClaimSet
+{
+    WorkingSet folders;
+    bool dead = false;
+    FolderOwners owners;
+    QStringList files[2];
+};
+
+WorkingSet setIn(const QString &dir, bool exactNames)
+{
+    if (exactNames)
+        return {dir + QStringLiteral("/ZELTemp"), dir + QStringLiteral("/kaitou")};
+    return {existingFolder(dir, QStringLiteral("ZELTemp")),
+            existingFolder(dir, QStringLiteral("kaitou"))};
+}
+
+bool sameFolder(const QString &a, const QString &b)
+{
+    return !a.isEmpty() && !b.isEmpty() &&
+           QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+} // namespace
+
+ClaimReport claimWorkingFolders(const Session &session, const ClaimOptions &options)
 {
     ClaimReport report;
     if (session.paths.dataRoot.isEmpty() || session.userNumber.isEmpty())
         return report;
     const QString stamp =
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    const FolderOwners owners = readFolderOwners(session);
-    // Each working folder is listed once; only another pupil's files move.
-    QStringList files[2];
-    MoveCount count;
-    count.progress = &progress;
-    for (bool records : {false, true}) {
-        if (samePupil(owners.of(records).userNumber, session.userNumber))
-            continue;
-        files[records] =
-                workingDatFiles(records ? session.paths.sessionRecordDir : session.paths.tempDir);
-        count.total += files[records].size();
+    const QString dataRoot = session.paths.dataRoot;
+
+    // The sets: this run's own, the shared folders of earlier versions, and
+    // the folders of dead runs, each locked while it is settled.
+    std::vector<ClaimSet> sets;
+    sets.push_back({ownSet(session), false, {}, {}});
+    std::unique_ptr<QLockFile> sharedLock;
+    if (options.sharedFolders) {
+        const WorkingSet shared = setIn(dataRoot, false);
+        const bool own = sameFolder(shared.status, session.paths.tempDir) ||
+                         sameFolder(shared.records, session.paths.sessionRecordDir);
+        if (!own && (!shared.status.isEmpty() || !shared.records.isEmpty()) &&
+            (sharedLock = takeSharedFolderLock(dataRoot)))
+            sets.push_back({shared, true, {}, {}});
     }
-    for (bool records : {false, true})
-        moveOutFilesOfAnother(session, records, owners.of(records), files[records], stamp, report,
-                              count);
+    std::vector<DeadRun> deadRuns;
+    if (options.deadRuns && !session.paths.runDir.isEmpty())
+        deadRuns = takeDeadRuns(dataRoot, session.paths.runDir);
+    for (const DeadRun &run : deadRuns)
+        sets.push_back({setIn(run.dir(), true), true, {}, {}});
+
+    // Each working folder is listed once; of this run's own only another
+    // pupil's files move.
+    MoveCount count;
+    count.progress = &options.progress;
+    for (ClaimSet &set : sets) {
+        set.owners = readFolderOwners(session, set.folders);
+        for (bool records : {false, true}) {
+            if (!set.dead && samePupil(set.owners.of(records).userNumber, session.userNumber))
+                continue;
+            set.files[records] = workingDatFiles(set.folders.of(records));
+            count.total += set.files[records].size();
+        }
+    }
+    auto numbers = std::make_unique<NextNumbers>();
+    addRecordNumbersIn(session.paths.sessionRecordDir, numbers->own);
+    addRecordNumbersIn(pupilKaitou(session.paths.userDataDir), numbers->pupil);
+    for (ClaimSet &set : sets) {
+        for (bool records : {false, true}) {
+            const WorkingOwner &owner = set.owners.of(records);
+            const QString &folder = set.folders.of(records);
+            if (set.dead && samePupil(owner.userNumber, session.userNumber))
+                adoptFiles(session, folder, records, set.files[records], *numbers, report, count);
+            else
+                moveOutFilesOfAnother(session, folder, records, owner, set.files[records], stamp,
+                                      set.dead ? report.left : report.failed, report, count);
+        }
+        if (set.dead)
+            removeSetWhenEmpty(set.folders);
+    }
     bringBackOwnParkedFiles(session, report);
     bringBackLostOwnerFiles(session, report);
     // Owner files are only rewritten when nothing of another pupil is left.

@@ -235,11 +235,12 @@ int CopyBatch::folderFor(const QString &dir)
     return int(folders_.size() - 1);
 }
 
-int CopyBatch::add(const QString &src, const QString &dst)
+int CopyBatch::add(const QString &src, const QString &dst, bool replace)
 {
     Copy c;
     c.source = src;
     c.target = dst;
+    c.replace = replace;
     const int index = int(copies_.size());
     struct stat st;
     if (committed_ || !statPath(src, &st) || !S_ISREG(st.st_mode) || dst.isEmpty() ||
@@ -319,6 +320,28 @@ void CopyBatch::flushAll()
     }
 }
 
+namespace {
+
+// Renames `from` to `to`; without `replace` only while `to` does not exist
+// (atomically where the file system can: RENAME_NOREPLACE).
+bool renameInto(const QString &from, const QString &to, bool replace)
+{
+    const QByteArray a = QFile::encodeName(from);
+    const QByteArray b = QFile::encodeName(to);
+    if (replace)
+        return std::rename(a.constData(), b.constData()) == 0;
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    // A file system without it (some network mounts): the check just before.
+    struct stat st;
+    return ::lstat(b.constData(), &st) != 0 && errno == ENOENT &&
+           std::rename(a.constData(), b.constData()) == 0;
+}
+
+} // namespace
+
 void CopyBatch::commit()
 {
     if (committed_)
@@ -330,9 +353,7 @@ void CopyBatch::commit()
         if (!c.ok)
             continue;
         // A copy that differs from its source never replaces the old file.
-        if (!sameFileContent(c.source, c.temp) ||
-            std::rename(QFile::encodeName(c.temp).constData(),
-                        QFile::encodeName(c.target).constData()) != 0) {
+        if (!sameFileContent(c.source, c.temp) || !renameInto(c.temp, c.target, c.replace)) {
             c.ok = false;
             discard(c);
             continue;

@@ -50,9 +50,11 @@ public:
     CopyBatch(const CopyBatch &) = delete;
     CopyBatch &operator=(const CopyBatch &) = delete;
 
-    // Stages a copy of src to replace dst. Returns its index; a copy whose
-    // staging failed is remembered as failed.
-    int add(const QString &src, const QString &dst);
+    // Stages a copy of src to replace dst (or, with `replace` false, to take
+    // the name dst only while no file holds it: an answer record is never
+    // replaced, also not by another computer's exit at the same moment).
+    // Returns its index; a copy whose staging failed is remembered as failed.
+    int add(const QString &src, const QString &dst, bool replace = true);
     void commit();
 
     int size() const { return int(copies_.size()); }
@@ -70,6 +72,7 @@ private:
         QString temp;         // "" once renamed or removed
         int folder = -1;      // index into folders_
         bool archive = false; // the source's archive attribute
+        bool replace = true;  // may replace a file at target
         bool ok = false;
     };
     struct Folder

@@ -79,6 +79,12 @@ StartupOutcome runStartup(Session &s, Platform &p, ProgramKind kind, const Start
     resolveDataRoot(s, p);
     if (s.paths.dataRoot.isEmpty())
         return StartupOutcome::Quit;
+    // This run's own working folders, locked for the run's life.
+    if (hooks.openRunFolder) {
+        const QString runDir = hooks.openRunFolder(s.paths.dataRoot);
+        if (!runDir.isEmpty())
+            useRunFolder(s.paths, runDir);
+    }
 
     // 3. Who is working.
     s.userNumber = hooks.askUserNumber ? hooks.askUserNumber() : QString();
@@ -95,10 +101,13 @@ StartupOutcome runStartup(Session &s, Platform &p, ProgramKind kind, const Start
     // The working folders, settled for this pupil before any window can read,
     // copy or write them (also an exit at once, or a page opened without its
     // first load).
-    if (dataMediumFound(s) && !(hooks.workingFoldersInUse && hooks.workingFoldersInUse())) {
+    if (dataMediumFound(s)) {
         // Thousands of another pupil's leftovers take a moment to settle.
         BusyGuard busy(p.busy);
-        s.workingFoldersSettled = claimWorkingFolders(s, hooks.settleProgress).failed.isEmpty();
+        ClaimOptions options;
+        options.progress = hooks.settleProgress;
+        options.sharedFolders = !(hooks.workingFoldersInUse && hooks.workingFoldersInUse());
+        s.workingFoldersSettled = claimWorkingFolders(s, options).failed.isEmpty();
     }
     // Temporary files of an exit copy cut short (a crash, a medium unmounted
     // in the middle) go as soon as a start sees the pupil's medium again.

@@ -15,14 +15,19 @@ struct StartupHooks
 {
     // Takes the program's single-instance lock; false ends the start silently.
     std::function<bool()> claimSingleInstance;
+    // Makes and locks this run's own folder under the data root and answers
+    // it (RunFolder::open); "" or unset: the folder named by this process is
+    // used without a lock.
+    std::function<QString(const QString &dataRoot)> openRunFolder;
     // Shows the user-number dialog modally and answers the number; "" (also
     // after キャンセル) ends the start.
     std::function<QString()> askUserNumber;
     // drillbook: sets every answer counter of pages 0-6 to 0 (the counters
     // themselves belong to the grading side).
     std::function<void()> resetAnswerNumbers;
-    // guidebook: true while drillbook runs and its working files are live, so
-    // that the start leaves the shared working folders alone. Unset: never.
+    // guidebook: true while drillbook runs on this computer, so that the start
+    // leaves the shared working folders of earlier versions alone (an earlier
+    // drillbook may still be using them). Unset: never.
     std::function<bool()> workingFoldersInUse;
     // Progress of settling another pupil's leftovers in the working folders
     // (files done, of total); the program shows a progress window when it

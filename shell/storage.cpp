@@ -3,6 +3,7 @@
 #include "platform/busy_pointer.h"
 #include "platform/files.h"
 #include "platform/messagebox.h"
+#include "platform/run_folder.h"
 #include "platform/textfile.h"
 #include "platform/volumes.h"
 #include "platform/data_folders.h"
@@ -74,13 +75,23 @@ bool canWriteFolder(const QString &folder)
 void deriveWorkingFolders(SessionPaths &paths)
 {
     if (paths.dataRoot.isEmpty()) {
+        useRunFolder(paths, QString());
+        return;
+    }
+    useRunFolder(paths, runFoldersRoot(stripTrailingSeparator(paths.dataRoot)) + QLatin1Char('/') +
+                                thisRunName());
+}
+
+void useRunFolder(SessionPaths &paths, const QString &runDir)
+{
+    paths.runDir = runDir;
+    if (runDir.isEmpty()) {
         paths.tempDir.clear();
         paths.sessionRecordDir.clear();
         return;
     }
-    const QString root = stripTrailingSeparator(paths.dataRoot);
-    paths.tempDir = resolvePath(root, kTempFolder);
-    paths.sessionRecordDir = resolvePath(root, kRecordsFolder);
+    paths.tempDir = joinPath(runDir, kTempFolder);
+    paths.sessionRecordDir = joinPath(runDir, kRecordsFolder);
 }
 
 void resolveDataRoot(Session &s, Platform &p)

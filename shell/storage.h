@@ -49,8 +49,11 @@ QString userFolderPath(const Session &session);
 // ProgramDir + "/CDROM" (case-insensitively resolved).
 QString installedContentRoot(const Session &session);
 
-// Sets TempDir and SessionRecordDir from DataRoot ("" when DataRoot is "").
+// Sets the run's folder (DataRoot/ZELRun/<host>-<pid>) and its TempDir and
+// SessionRecordDir ("" when DataRoot is "").
 void deriveWorkingFolders(SessionPaths &paths);
+// Makes `runDir` the run's folder, its working folders inside it.
+void useRunFolder(SessionPaths &paths, const QString &runDir);
 
 // Content on a disc (Unread, DiscAndMedium, DiscOnly) / data on a removable
 // medium (Unread, DiscAndMedium, MediumOnly).

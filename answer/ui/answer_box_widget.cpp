@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,9 @@ constexpr double kFontPixelsPerLineWidth = 16.0;
 // More strokes than any box can show (50 cells of at most seven strokes and
 // the caret's erasers); further ones are dropped.
 constexpr std::size_t kMaxStrokes = 4096;
+// The most a character's ink can reach from its place, in em: more than any
+// glyph of the box's fonts (full-width characters are one em).
+constexpr qreal kBoundEmsPerCharacter = 1.5;
 
 bool isRasterDevice(const QPaintDevice *device)
 {
@@ -203,7 +207,66 @@ void AnswerBoxWidget::addStroke(Stroke stroke)
         m_strokes.push_back(std::move(stroke));
 }
 
-void AnswerBoxWidget::paintStrokes(QPainter &p) const
+bool operator==(const AnswerBoxWidget::Stroke &a, const AnswerBoxWidget::Stroke &b)
+{
+    return a.isText == b.isText && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 &&
+           a.text == b.text && a.ascent == b.ascent && a.lineWidth == b.lineWidth &&
+           a.colour == b.colour && a.cellLeft == b.cellLeft && a.cellWidth == b.cellWidth &&
+           a.font == b.font;
+}
+
+QRectF AnswerBoxWidget::strokeBounds(const Stroke &s) const
+{
+    if (!s.isText) {
+        const qreal pad = s.lineWidth + 2;
+        return QRectF(toPixels(s.x1, s.y1), toPixels(s.x2, s.y2))
+                .normalized()
+                .adjusted(-pad, -pad, pad, pad);
+    }
+    // at most one and a half em per character from its place (or its cell),
+    // with room for overhanging ink and the descent
+    const qreal em = qMax(1, s.font.pixelSize() > 0 ? s.font.pixelSize() : s.font.pointSize());
+    const qreal pad = 2 + em / 2;
+    const QPointF at = toPixels(s.x1, s.y1);
+    qreal left = at.x();
+    qreal right = at.x() + em * kBoundEmsPerCharacter * qMax<qsizetype>(1, s.text.size());
+    if (s.cellWidth > 0) {
+        left = qMin(left, toPixels(s.cellLeft, s.y1).x());
+        right = qMax(right, toPixels(s.cellLeft + s.cellWidth, s.y1).x());
+    }
+    return QRectF(left - pad, at.y() - pad, right - left + 2 * pad,
+                  s.ascent + em * kBoundEmsPerCharacter + 2 * pad);
+}
+
+void AnswerBoxWidget::strokesChanged()
+{
+    if (m_paintRequestPending)
+        return;
+    m_paintRequestPending = true;
+    QMetaObject::invokeMethod(this, &AnswerBoxWidget::requestChangedPaint, Qt::QueuedConnection);
+}
+
+void AnswerBoxWidget::requestChangedPaint()
+{
+    m_paintRequestPending = false;
+    // The editor draws a box from its first cell on: strokes before the
+    // first difference are where they were.
+    std::size_t same = 0;
+    while (same < m_shown.size() && same < m_strokes.size() && m_shown[same] == m_strokes[same])
+        ++same;
+    QRectF changed;
+    for (std::size_t i = same; i < m_shown.size(); ++i)
+        changed |= strokeBounds(m_shown[i]);
+    for (std::size_t i = same; i < m_strokes.size(); ++i)
+        changed |= strokeBounds(m_strokes[i]);
+    m_shown = m_strokes;
+    // painted now: this runs in the event loop's turn after the keystroke,
+    // and a paint merely asked for would wait for the turn after
+    if (!changed.isEmpty())
+        repaint(changed.toAlignedRect());
+}
+
+void AnswerBoxWidget::paintStrokes(QPainter &p, const QRectF &only) const
 {
     const QPaintDevice *device = p.device();
     const bool raster = isRasterDevice(device);
@@ -214,6 +277,8 @@ void AnswerBoxWidget::paintStrokes(QPainter &p) const
     // blur the straight ones; one-pixel lines on a plain screen stay sharp.
     p.setRenderHint(QPainter::Antialiasing, !raster || dpr > 1.25);
     for (const Stroke &s : m_strokes) {
+        if (only.isValid() && !only.intersects(strokeBounds(s)))
+            continue;
         if (s.isText) {
             p.setFont(s.font);
             p.setPen(s.colour);
@@ -272,7 +337,7 @@ QImage AnswerBoxWidget::image() const
 void AnswerBoxWidget::clear()
 {
     m_strokes.clear();
-    update();
+    strokesChanged();
     tellReadingChange();
     emit drawingStarted(m_box);
 }
@@ -350,7 +415,7 @@ void AnswerBoxWidget::drawTextInCell(double x, double y, const QString &text, do
     s.cellLeft = cellLeft;
     s.cellWidth = qMax(0.0, cellWidth);
     addStroke(std::move(s));
-    update();
+    strokesChanged();
 }
 
 void AnswerBoxWidget::drawLine(double x1, double y1, double x2, double y2, quint32 bgr)
@@ -363,7 +428,7 @@ void AnswerBoxWidget::drawLine(double x1, double y1, double x2, double y2, quint
     s.lineWidth = m_lineWidth;
     s.colour = colourFromBgr(bgr);
     addStroke(std::move(s));
-    update();
+    strokesChanged();
 }
 
 bool AnswerBoxWidget::isVisible() const
@@ -376,11 +441,11 @@ void AnswerBoxWidget::takeFocus()
     setFocus(Qt::OtherFocusReason);
 }
 
-void AnswerBoxWidget::paintEvent(QPaintEvent *)
+void AnswerBoxWidget::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    paintStrokes(p);
+    paintStrokes(p, QRectF(event->rect()));
 }
 
 void AnswerBoxWidget::resizeEvent(QResizeEvent *)

@@ -55,7 +55,8 @@ public:
     QImage renderImage(qreal devicePixelRatio) const;
     // Paints the strokes with the painter's transformation, (0, 0) being the
     // box's top-left corner in widget pixels; the background is left as is.
-    void paintStrokes(QPainter &p) const;
+    // With `only` valid, the strokes that cannot touch it are left out.
+    void paintStrokes(QPainter &p, const QRectF &only = QRectF()) const;
     int strokeCount() const { return int(m_strokes.size()); }
 
     static QColor colourFromBgr(quint32 bgr);
@@ -90,8 +91,17 @@ private:
         QColor colour;
         double cellLeft = 0, cellWidth = 0; // text kept inside its cell; 0 wide: none
     };
+    friend bool operator==(const Stroke &a, const Stroke &b);
     void addStroke(Stroke stroke);
     void drawInCell(QPainter &p, const Stroke &s, QPointF at) const;
+    // Widget pixels a stroke can colour (a generous bound: no glyph measured).
+    QRectF strokeBounds(const Stroke &s) const;
+    // The strokes changed: once the editor is done (the next turn of the
+    // event loop), only the part of the box that differs is painted again.
+    void strokesChanged();
+    void requestChangedPaint();
+    std::vector<Stroke> m_shown; // the strokes the last requested paint shows
+    bool m_paintRequestPending = false;
     AnswerEditor *m_editor = nullptr;
     int m_page = 0;
     int m_box = 0;

@@ -3,7 +3,10 @@
 // Three measures: a surface that draws nothing (the editor's own work), the
 // on-screen answer box keeping the strokes, and the same box painted: the
 // keystroke and then the widget's paint into the window's pixels (what a
-// pupil waits for), at the screen's scale (QT_SCALE_FACTOR=2 for 2x).
+// pupil waits for: the events the keystroke left are handled, so the box
+// paints what it asked to paint, into the backing store, and flushes), at
+// the screen's scale (QT_SCALE_FACTOR=2 for 2x). Between the timed
+// keystrokes the painted box takes the cell back and is painted again.
 // Run: QT_QPA_PLATFORM=offscreen build/bin/answer_bench
 //      QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 build/bin/answer_bench
 #include "answer/keypad_keys.h"
@@ -56,9 +59,18 @@ void keystroke(benchmark::State &st, AnswerSurface *surface, QWidget *painted = 
     for (auto _ : st) {
         pressKeypadKey(ed, QStringLiteral("5"));
         if (painted)
-            painted->repaint(); // paints now, into the window's backing store, and flushes
+            QCoreApplication::processEvents(); // the box's paint and the flush
         benchmark::DoNotOptimize(bx.cells[n - 1].x);
-        ed.setLengthAndCursor(1, 0, n - 1, n - 1); // take the cell back without a new layout
+        if (!painted) {
+            ed.setLengthAndCursor(1, 0, n - 1, n - 1); // take the cell back without a new layout
+            continue;
+        }
+        // the box as it was before the keystroke, on the screen too
+        st.PauseTiming();
+        ed.setLengthAndCursor(1, 0, n - 1, n - 1);
+        ed.layoutAndDraw(1, 0);
+        QCoreApplication::processEvents();
+        st.ResumeTiming();
     }
     if (!msgs.shown.isEmpty())
         st.SkipWithError("the editor refused the keystroke");

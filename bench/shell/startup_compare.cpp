@@ -1,6 +1,7 @@
 // Start-up of both programs against the floor program, phase by phase.
 //
 //   startup_compare [runs] [label=program ...]     (default 15 runs of each)
+//   startup_compare --instructions [label=program ...]
 //
 // Runs the floor (bench/shell/floor_startup.cpp: the same user-number dialog,
 // then guidebook's menus, button bar and page 1 in plain Qt), guidebook and
@@ -19,6 +20,10 @@
 // Further programs (another build of either program, for a before and
 // after in one run) are given as label=path and run in the same turns; a
 // label that starts with "drillbook" has the splash taken off like drillbook.
+//
+// --instructions runs each program once under callgrind (valgrind on the
+// PATH) and prints the instructions of the same phases and of the whole
+// process, as ratios to the floor: figures the machine's load leaves alone.
 #include "../common/alternating_runs.h"
 
 #include <QByteArray>
@@ -50,6 +55,7 @@ constexpr double kSplashMs = 1000.0; // drillbook's splash window before its mai
 constexpr int kDefaultRuns = 15;
 constexpr int kMaxRuns = 1000;
 constexpr auto kRunTimeout = std::chrono::seconds(60);
+constexpr auto kCallgrindRunTimeout = std::chrono::seconds(600);
 
 struct Sample
 {
@@ -58,7 +64,26 @@ struct Sample
     double peakMiB = 0;
     double dialogMs = -1; // from the start to the user-number dialog painted
     double mainMs = -1;   // from the dialog painted to the main window painted
+    // --instructions: instructions (callgrind) up to the dialog painted, from
+    // then to the main window painted, and in the whole process
+    double dialogInstr = -1;
+    double mainInstr = -1;
+    double totalInstr = -1;
 };
+
+// The "summary:" count of a callgrind output file; -1 when there is none.
+double callgrindSummary(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    while (!f.atEnd()) {
+        const QByteArray line = f.readLine();
+        if (line.startsWith("summary:"))
+            return line.mid(8).trimmed().toDouble();
+    }
+    return -1;
+}
 
 // "startup probe: <what> painted <steady ms>" in the program's output, less
 // `startMs`; -1 when the line is not there.
@@ -111,7 +136,9 @@ std::vector<std::string> runEnvironment(const QString &home, bool probe)
 
 // One run from spawning to the end of the process; false when it did not
 // start, did not end within the time-out or did not end with status 0.
-bool runOnce(Program &program, Sample *out)
+// With `callgrindDir` the program runs under callgrind, its counts dumped
+// at each printf (the probe's two "painted" lines) into that folder.
+bool runOnce(Program &program, Sample *out, const QString &callgrindDir = QString())
 {
     QTemporaryDir home;
     if (!home.isValid() || !QDir().mkpath(home.filePath(QStringLiteral("run"))))
@@ -123,7 +150,15 @@ bool runOnce(Program &program, Sample *out)
     for (const std::string &e : env)
         envp.push_back(const_cast<char *>(e.c_str()));
     envp.push_back(nullptr);
-    char *argv[] = {const_cast<char *>(program.path.c_str()), nullptr};
+    std::vector<std::string> args;
+    if (!callgrindDir.isEmpty())
+        args = {"valgrind", "-q", "--tool=callgrind", "--dump-before=printf",
+                "--callgrind-out-file=" + callgrindDir.toStdString() + "/cg.%p"};
+    args.push_back(program.path);
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
 
     // the program's standard output, for the probe's painted lines
     int pipeFds[2];
@@ -136,8 +171,7 @@ bool runOnce(Program &program, Sample *out)
     posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned =
-            posix_spawn(&pid, program.path.c_str(), &actions, nullptr, argv, envp.data());
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned != 0) {
@@ -159,7 +193,8 @@ bool runOnce(Program &program, Sample *out)
     std::atomic<bool> killed{false};
     std::thread watchdog([&] {
         std::unique_lock<std::mutex> lock(m);
-        if (!cv.wait_for(lock, kRunTimeout, [&] { return ended; })) {
+        const auto timeout = callgrindDir.isEmpty() ? kRunTimeout : kCallgrindRunTimeout;
+        if (!cv.wait_for(lock, timeout, [&] { return ended; })) {
             killed = true;
             kill(pid, SIGKILL);
         }
@@ -186,6 +221,16 @@ bool runOnce(Program &program, Sample *out)
     out->dialogMs = paintedAt(output, "dialog", startMs);
     const double mainAt = paintedAt(output, "main window", startMs);
     out->mainMs = out->dialogMs >= 0 && mainAt >= 0 ? mainAt - out->dialogMs : -1;
+    if (!callgrindDir.isEmpty()) {
+        // cg.<pid>.1: up to the first printf, .2: up to the second, cg.<pid>: the rest
+        const QString base = callgrindDir + QStringLiteral("/cg.") + QString::number(pid);
+        const double toDialog = callgrindSummary(base + QStringLiteral(".1"));
+        const double toMain = callgrindSummary(base + QStringLiteral(".2"));
+        const double rest = callgrindSummary(base);
+        out->dialogInstr = toDialog;
+        out->mainInstr = toMain;
+        out->totalInstr = toDialog >= 0 && toMain >= 0 && rest >= 0 ? toDialog + toMain + rest : -1;
+    }
     return true;
 }
 
@@ -215,15 +260,50 @@ std::string loadAverage()
     return f.readLine().trimmed().toStdString();
 }
 
+// --instructions: each program once under callgrind; the instructions of
+// each phase, which the machine's load does not change, as ratios to the
+// floor's.
+int compareInstructions(std::vector<Program> &programs)
+{
+    std::vector<Sample> samples;
+    for (Program &p : programs) {
+        QTemporaryDir out;
+        Sample s;
+        if (!out.isValid() || !runOnce(p, &s, out.path()) || s.totalInstr < 0) {
+            std::fprintf(stderr, "%s did not run under callgrind to its end\n", p.path.c_str());
+            return 1;
+        }
+        samples.push_back(s);
+    }
+    const Sample &floor = samples.front();
+    std::printf("\n%-22s %20s %20s %20s\n", "instructions (x floor)", "to dialog painted",
+                "number->main painted", "whole process");
+    for (size_t i = 0; i < programs.size(); ++i) {
+        const Sample &m = samples[i];
+        std::printf("%-22s %11.1f M (%4.2f) %11.1f M (%4.2f) %11.1f M (%4.2f)\n",
+                    programs[i].label.c_str(), m.dialogInstr / 1e6,
+                    ratio(m.dialogInstr, floor.dialogInstr), m.mainInstr / 1e6,
+                    ratio(m.mainInstr, floor.mainInstr), m.totalInstr / 1e6,
+                    ratio(m.totalInstr, floor.totalInstr));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     int runs = kDefaultRuns;
-    if (argc > 1) {
+    int firstProgram = 1;
+    const bool instructions = argc > 1 && std::string(argv[1]) == "--instructions";
+    if (instructions) {
+        firstProgram = 2;
+    } else if (argc > 1) {
         runs = std::atoi(argv[1]);
+        firstProgram = 2;
         if (runs < 1 || runs > kMaxRuns) {
-            std::fprintf(stderr, "usage: %s [runs 1..%d] [label=program ...]\n", argv[0], kMaxRuns);
+            std::fprintf(stderr, "usage: %s [runs 1..%d | --instructions] [label=program ...]\n",
+                         argv[0], kMaxRuns);
             return 2;
         }
     }
@@ -232,7 +312,7 @@ int main(int argc, char **argv)
             {"guidebook", ZEL_RUNTIME_DIR "/guidebook", true, 0, {}},
             {"drillbook less splash", ZEL_RUNTIME_DIR "/drillbook", true, kSplashMs, {}},
     };
-    for (int i = 2; i < argc; ++i) {
+    for (int i = firstProgram; i < argc; ++i) {
         const std::string arg = argv[i];
         const size_t eq = arg.find('=');
         if (eq == std::string::npos || eq == 0 || eq + 1 == arg.size()) {
@@ -246,6 +326,10 @@ int main(int argc, char **argv)
                             label.rfind("drillbook", 0) == 0 ? kSplashMs : 0,
                             {}});
     }
+    if (instructions) {
+        std::printf("load: %s (instruction counts do not depend on it)\n", loadAverage().c_str());
+        return compareInstructions(programs);
+    }
 
     const char *platform = std::getenv("QT_QPA_PLATFORM");
     const char *display = std::getenv("DISPLAY");
@@ -254,7 +338,8 @@ int main(int argc, char **argv)
             platform && *platform ? platform : "Qt default", display ? display : "unset", runs);
     std::printf("load before: %s\n", loadAverage().c_str());
 
-    if (const Program *failed = runAlternated(programs, runs, runOnce)) {
+    if (const Program *failed = runAlternated(
+                programs, runs, [](Program &p, Sample *s) { return runOnce(p, s); })) {
         std::fprintf(stderr, "%s did not start and quit cleanly\n", failed->path.c_str());
         return 1;
     }

@@ -391,6 +391,10 @@ void ProblemPage::showPage(int page)
     // another page: only once the first fill has taken in the pupil's work
     if (!m_firstLoadDone || page < 1 || page > kCountedPages)
         return;
+    // the start check was for the page shown at start; the page turned to
+    // makes its own check on its first visit
+    m_startCheckTimer->stop();
+    m_startCheckPending = false;
     {
         BusyGuard busy(m_platform.busy);
         m_editor.deactivate();

@@ -34,5 +34,8 @@ ExitContext drillbookExitContext(Session &session, Platform &platform, const Gra
         return writeClaimedCounterFile(grading, folder, claim);
     };
     ctx.counterFileName = answerCounterFileName();
+    ctx.numberAtStart = [&grading](int page, int box) -> qint32 {
+        return validNumberIndex(page, box) ? grading.numbersAtStart[page][box] : 0;
+    };
     return ctx;
 }

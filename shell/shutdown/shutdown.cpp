@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <cerrno>
 #include <signal.h>
 
@@ -89,6 +90,14 @@ struct TargetFolder
     }
 };
 
+// An answer record: never replaced by a copy.
+bool isRecord(const QString &path)
+{
+    int p = 0, b = 0;
+    qint32 n = 0;
+    return parseAnswerRecordName(QFileInfo(path).fileName(), &p, &b, &n);
+}
+
 void setPercent(ExitContext &ctx, qint64 numerator, qint64 total)
 {
     if (ctx.progress)
@@ -160,8 +169,12 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
     // such files is left out of the copy.
     const Session &session = ctx.session;
     if (workingFolderOfAnother(paths.tempDir, session) ||
-        workingFolderOfAnother(paths.sessionRecordDir, session))
-        claimWorkingFolders(session);
+        workingFolderOfAnother(paths.sessionRecordDir, session)) {
+        ClaimOptions ownOnly;
+        ownOnly.sharedFolders = false;
+        ownOnly.deadRuns = false;
+        claimWorkingFolders(session, ownOnly);
+    }
     const QString tempDir =
             workingFolderOfAnother(paths.tempDir, session) ? QString() : paths.tempDir;
     const QString recordDir = workingFolderOfAnother(paths.sessionRecordDir, session)
@@ -178,7 +191,18 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
         if (changedStatusCopy(joinPath(tempDir, name)))
             statusCopies << name;
     }
-    const QStringList records = listMatching(recordDir, QStringLiteral("*.dat"));
+    // Records in the order of their numbers (box by box), so that records
+    // given new numbers keep their order.
+    QStringList records = listMatching(recordDir, QStringLiteral("*.dat"));
+    std::stable_sort(records.begin(), records.end(), [](const QString &a, const QString &b) {
+        int pa = 0, ba = 0, pb = 0, bb = 0;
+        qint32 na = 0, nb = 0;
+        const bool ra = parseAnswerRecordName(a, &pa, &ba, &na);
+        const bool rb = parseAnswerRecordName(b, &pb, &bb, &nb);
+        if (ra != rb)
+            return ra;
+        return ra && std::tie(pa, ba, na) < std::tie(pb, bb, nb);
+    });
     result.total = int(statusCopies.size() + records.size());
     if (result.total == 0)
         return result;
@@ -197,7 +221,7 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
         if (dst.isEmpty())
             result.failed << src;
         else
-            staged << batch.add(src, dst);
+            staged << batch.add(src, dst, !isRecord(dst));
     };
 
     // Changed status copies into "data". The list is taken again so that the
@@ -217,17 +241,42 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
     // records are in the pupil's folder.
     // A record of the same name and other content in the pupil's folder (an
     // answer of before a reset) is moved aside first, never replaced.
+    // A record of another run of this pupil (another computer at the same
+    // time) holding the name makes this run's record take the number after
+    // the highest of its box: both are kept.
     TargetFolder kaitou(kaitouDir);
     QString sessionCounter;
     QSet<QString> failedRecords;
     const QDateTime now = QDateTime::currentDateTime();
+    auto highest = std::make_unique<RecordNumbers>();
+    addRecordNumbersIn(kaitouDir, *highest);
+    auto renumbered = std::make_shared<PageBoxNumbers>();
+    *renumbered = {};
     for (const QString &name : records) {
         const QString src = joinPath(recordDir, name);
         const bool taken = kaitou.has(name);
         if (QString::compare(name, ctx.counterFileName, Qt::CaseInsensitive) == 0) {
             sessionCounter = src;
-        } else if (const QString dst = kaitou.target(name);
-                   dst.isEmpty() || (taken && !setAsideBeforeReplace(kaitouDir, dst, src, now))) {
+            setPercent(ctx, done * 100 + 100, total);
+            ++done;
+            continue;
+        }
+        QString dst = kaitou.target(name);
+        int p = 0, b = 0;
+        qint32 n = 0;
+        if (taken && !dst.isEmpty() && sameFileContent(src, dst)) {
+            // Already there (an exit cut short after its copy): nothing to copy.
+            result.arrived << src;
+            result.copies.insert(src, dst);
+        } else if (taken && !dst.isEmpty() && ctx.numberAtStart &&
+                   parseAnswerRecordName(name, &p, &b, &n) && n > ctx.numberAtStart(p, b)) {
+            QList<qint32> &box = (*highest)[p][b];
+            const qint32 next = (box.isEmpty() ? 0 : box.last()) + 1;
+            box.append(next);
+            (*renumbered)[p][b] = next;
+            stagedRecords.insert(batch.size());
+            stage(src, kaitou.target(answerRecordFileName(p, b, next)));
+        } else if (dst.isEmpty() || (taken && !setAsideBeforeReplace(kaitouDir, dst, src, now))) {
             result.failed << src;
             failedRecords.insert(folded(name));
         } else {
@@ -265,10 +314,10 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
         }
         auto present = std::make_shared<RecordNumbers>();
         addRecordNumbers(arrivedRecords, *present);
-        const CounterClaim claim = [present](int page, int box, qint32 n) -> qint32 {
+        const CounterClaim claim = [present, renumbered](int page, int box, qint32 n) -> qint32 {
             if (page < 0 || page >= kGradingPages || box < 0 || box >= kPageBoxes)
                 return 0;
-            return claimedNumber((*present)[page][box], n);
+            return claimedNumber((*present)[page][box], std::max(n, (*renumbered)[page][box]));
         };
         if (ctx.writeCounterFile) {
             result.counterWritten = ctx.writeCounterFile(kaitouDir, claim);

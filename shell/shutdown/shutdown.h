@@ -69,6 +69,14 @@ struct ExitContext
     std::function<bool(const QString &src, const QString &dst)> copyFile;
 
     QString counterFileName = answerCounterFileName();
+
+    // The highest record of a box when this run started (readAnswerNumbers).
+    // A record of the pupil's folder above it was written since by another
+    // run of this pupil (another computer at the same time): this run's
+    // record of that name is copied under the number after the highest of
+    // its box instead. Unset: every other record of the same name is taken
+    // for one of before a reset and set aside.
+    std::function<qint32(int page, int box)> numberAtStart;
 };
 
 enum class MediumCheck { Present, Missing, Cancelled };

@@ -4,6 +4,7 @@
 // (on the heap: the session is large) and handed to every window by reference.
 #include "platform/busy_pointer_ui.h"
 #include "platform/messagebox_ui.h"
+#include "platform/run_folder.h"
 #include "platform/single_instance.h"
 #include "platform/volumes.h"
 #include "core/session.h"
@@ -33,6 +34,9 @@ struct AppContext
     OverrideBusyPointer busy;
     Platform platform{messages, volumes, busy};
     SingleInstance instance;
+    // This run's working folders under the data root, locked for its life
+    // (released last, after the windows and their writes are gone).
+    RunFolder runFolder;
 
     QCursor handPointer{Qt::PointingHandCursor}; // "H_point.cur", loaded at start
     // drillbook's answer counters and page statuses, created at start-up

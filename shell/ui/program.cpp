@@ -67,6 +67,7 @@ int runProgram(int argc, char **argv, const ProgramSpec &spec)
     StartupHooks hooks;
     AppContext &c = *ctx;
     hooks.claimSingleInstance = [&c] { return c.instance.acquire(c.programName); };
+    hooks.openRunFolder = [&c](const QString &dataRoot) { return c.runFolder.open(dataRoot); };
     hooks.askUserNumber = [&c] { return runUserNameDialog(c.messages, startupProbeNumber()); };
     hooks.workingFoldersInUse = spec.workingFoldersInUse;
     if (spec.resetAnswerNumbers)
@@ -92,6 +93,11 @@ int runProgram(int argc, char **argv, const ProgramSpec &spec)
     settling.reset();
     if (started == StartupOutcome::Quit)
         return 0;
+    // The run's lock is refreshed while it lives, so that a start on another
+    // computer never takes its working folders for a dead run's.
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, &app, [&c] { c.runFolder.refresh(); });
+    heartbeat.start(kRunHeartbeatMs);
 
     if (spec.kind == ProgramKind::Guidebook) {
         showMainWindow(c, spec);

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,6 +97,8 @@ private slots:
     void linesFollowTheTextAndTheScale_data();
     void linesFollowTheTextAndTheScale();
     void caretLeavesNoTrace();
+    void screenShowsEveryChange_data();
+    void screenShowsEveryChange();
     void keyPicturesAreDrawnAtTheScale();
     void printedAnswerIsVectorPaths();
     void wideSymbolsStayInTheirCell_data();
@@ -211,6 +214,43 @@ void TestAnswerDrawing::caretLeavesNoTrace()
         b.ed.blinkCaret();
     QCOMPARE(b.box->strokeCount(), strokes);
     QCOMPARE(b.box->renderImage(1.0), before);
+}
+
+void TestAnswerDrawing::screenShowsEveryChange_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("typing at the end") << QStringList{"5", "x", "-", "1"};
+    QTest::newRow("fraction and root")
+            << QStringList{"分母", "4", "分子", "9", "普通", "√", "2", "√off"};
+    QTest::newRow("deleting") << QStringList{"１字消し", "１字消し", "１字消し", "１字消し"};
+    QTest::newRow("in the middle") << QStringList{"←", "←", "←", "8", "→", "y"};
+    QTest::newRow("caret blinking") << QStringList{"blink", "blink", "blink", "5", "blink"};
+}
+
+void TestAnswerDrawing::screenShowsEveryChange()
+{
+    // The box paints again only what a keystroke changed: after each key,
+    // the pixels on the screen are those of the whole drawing made anew.
+    QFETCH(QStringList, keys);
+    OneBox b;
+    b.page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b.page));
+    QCoreApplication::processEvents();
+    for (const QString &key : keys) {
+        if (key == QLatin1String("blink"))
+            b.ed.blinkCaret();
+        else
+            pressKeypadKey(b.ed, key);
+        QCoreApplication::processEvents();
+        const QImage screen = b.page.screen()
+                                      ->grabWindow(b.page.winId())
+                                      .toImage()
+                                      .copy(b.box->geometry())
+                                      .convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = b.box->renderImage(1.0).convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(screen == drawn, qPrintable(QStringLiteral("after %1").arg(key)));
+    }
+    QVERIFY(b.msgs.shown.isEmpty());
 }
 
 void TestAnswerDrawing::keyPicturesAreDrawnAtTheScale()

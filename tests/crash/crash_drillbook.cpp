@@ -9,6 +9,9 @@
 //   ZEL_CRASH_SEED     seed of the choice of boxes and digits
 //   ZEL_CRASH_RESETS   one answer in this many is preceded by "初期化"
 //                      (0 or unset: never)
+//   ZEL_CRASH_SERIAL   when set: every answer is the first of the digits,
+//                      then this number plus the answer's count (so that
+//                      each answer of a whole crash run is unique)
 //
 // The driver writes one line on stdout at each step: "READY" once the page
 // is loaded, "PAGE <p>" after turning to page p (one answer in three is
@@ -44,6 +47,9 @@ public:
           digits_(qEnvironmentVariable("ZEL_CRASH_DIGITS", QStringLiteral("123"))),
           commits_(qEnvironmentVariableIntValue("ZEL_CRASH_COMMITS")),
           resetEvery_(qEnvironmentVariableIntValue("ZEL_CRASH_RESETS")),
+          serial_(qEnvironmentVariableIsSet("ZEL_CRASH_SERIAL")
+                          ? qEnvironmentVariable("ZEL_CRASH_SERIAL").toLongLong()
+                          : -1),
           random_(quint32(qEnvironmentVariableIntValue("ZEL_CRASH_SEED")))
     {
         auto *timer = new QTimer(this);
@@ -134,6 +140,8 @@ private:
             const int length = 1 + int(random_.bounded(3));
             for (int i = 0; i < length; ++i)
                 typed += digits_.at(int(random_.bounded(quint32(digits_.size()))));
+            if (serial_ >= 0)
+                typed = digits_.at(0) + QString::number(serial_ + done_);
             ++done_;
             const bool reset = resetEvery_ > 0 && random_.bounded(quint32(resetEvery_)) == 0;
             later([this, w = QPointer<DrillbookMainWindow>(w), page, pickedBox, typed, reset,
@@ -185,6 +193,7 @@ private:
     QString digits_;
     int commits_ = 0;
     int resetEvery_ = 0;
+    qint64 serial_ = -1;
     int done_ = 0;
     bool ready_ = false;
     bool exiting_ = false;

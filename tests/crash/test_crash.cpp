@@ -16,6 +16,14 @@
 // ZEL_CRASH_SEED replays a run; ZEL_CRASH_KILLS (default 50) and
 // ZEL_CRASH_BULK (answers written before the exit-copy kills, default 1200)
 // make it longer.
+//
+// Runs at once (runsAtOnce): ten drillbooks of ten pupils on one data root,
+// each with a runtime folder of its own (as on ten computers of a room that
+// share one network home), started together and killed at random moments,
+// round after round; each answer is unique. After every round: no record
+// lost, changed or in another pupil's folder; after a last round of clean
+// runs every answer is in its pupil's "kaitou". ZEL_CRASH_ROUNDS (default 3)
+// makes it longer.
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -26,6 +34,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <memory>
+#include <vector>
 
 #include "../shutdown/private_mounts.h"
 
@@ -81,13 +93,16 @@ public:
     ~TestCrash() override { unmountByTest(home_); }
 
 private:
-    QProcessEnvironment environment(const Pupil &p, int commits, quint32 seed) const
+    QProcessEnvironment environment(const Pupil &p, int commits, quint32 seed,
+                                    const QString &home = QString(),
+                                    const QString &runtime = QString()) const
     {
+        const QString h = home.isEmpty() ? home_ : home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home_);
-        env.insert("XDG_CONFIG_HOME", home_ + "/.config");
-        env.insert("XDG_DATA_HOME", home_ + "/.local/share");
-        env.insert("XDG_RUNTIME_DIR", tmp_.path() + "/run");
+        env.insert("HOME", h);
+        env.insert("XDG_CONFIG_HOME", h + "/.config");
+        env.insert("XDG_DATA_HOME", h + "/.local/share");
+        env.insert("XDG_RUNTIME_DIR", runtime.isEmpty() ? tmp_.path() + "/run" : runtime);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.remove("QT_QPA_PLATFORMTHEME");
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
@@ -269,9 +284,12 @@ private:
             return;
         if (random_.bounded(2) == 0) {
             const Pupil &p = kPupils[random_.bounded(2)];
-            const QString counter = random_.bounded(3) == 0
-                                            ? dataRoot_ + "/kaitou/YKNo_361.dat"
-                                            : dataRoot_ + "/d" + p.number + "/kaitou/YKNo_361.dat";
+            // a pupil's counter, or the working counter of a run that died
+            const QStringList working = runFolders("/kaitou/YKNo_361.dat");
+            const QString counter =
+                    random_.bounded(3) == 0 && !working.isEmpty()
+                            ? working.at(int(random_.bounded(quint32(working.size()))))
+                            : dataRoot_ + "/d" + p.number + "/kaitou/YKNo_361.dat";
             if (!QFile::exists(counter))
                 return;
             QByteArray junk(8 + int(random_.bounded(40)), '\0');
@@ -291,15 +309,34 @@ private:
             ++damages_;
             return;
         }
+        // both owner files of the working folders of a run that died
+        const QStringList runs = runFolders(QString());
+        if (runs.isEmpty())
+            return;
+        const QString run = runs.at(int(random_.bounded(quint32(runs.size()))));
         const bool remove = random_.bounded(2) == 0;
         for (const char *folder : {"/ZELTemp/", "/kaitou/"}) {
-            const QString owner = dataRoot_ + folder + "ZelOwner.txt";
+            const QString owner = run + folder + "ZelOwner.txt";
             if (remove)
                 QFile::remove(owner);
             else
                 QFile(owner).resize(0);
         }
         ++damages_;
+    }
+
+    // The folders of runs left under DataRoot/ZELRun (every run is dead
+    // between runs), each with `tail` appended, those that exist.
+    QStringList runFolders(const QString &tail) const
+    {
+        QStringList out;
+        const QString root = dataRoot_ + "/ZELRun";
+        for (const QString &name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString path = root + '/' + name + tail;
+            if (QFileInfo::exists(path))
+                out << path;
+        }
+        return out;
     }
 
     void setUpProgram()
@@ -330,6 +367,165 @@ private:
         QVERIFY(QDir().mkpath(tmp_.path() + "/run"));
         ::chmod(QFile::encodeName(tmp_.path() + "/run").constData(), 0700);
     }
+
+    // ---- runs at once ------------------------------------------------------
+
+    struct Job
+    {
+        int pupil = 0;
+        Stop stop = Stop::Clean;
+        int delayMs = 0;
+        QByteArray armLine;
+        std::unique_ptr<QProcess> proc;
+        QByteArray pending;
+        QString output;
+        qint64 armedAt = -1;
+    };
+
+    static QString manyNumber(int i) { return QString::number(20 + i); }
+
+    // Starts one drillbook per pupil at once, each with a runtime folder of
+    // its own, and kills each at its moment.
+    void runRoundAtOnce(const QString &home, int pupils, bool clean)
+    {
+        std::vector<Job> jobs(static_cast<size_t>(pupils));
+        for (int i = 0; i < pupils; ++i) {
+            Job &j = jobs[size_t(i)];
+            j.pupil = i;
+            const int kind = clean ? 0 : 1 + int(random_.bounded(4));
+            const int commits = clean ? int(random_.bounded(3)) : 2 + int(random_.bounded(6));
+            j.stop = kind == 0   ? Stop::Clean
+                     : kind == 1 ? Stop::BeforeReady
+                     : kind == 2 ? Stop::DuringCommits
+                     : kind == 3 ? Stop::DuringExit
+                                 : Stop::Clean;
+            j.delayMs = j.stop == Stop::BeforeReady ? int(random_.bounded(3000))
+                        : j.stop == Stop::DuringCommits
+                                ? int(random_.bounded(quint32(commits * 80)))
+                                : int(random_.bounded(300));
+            j.armLine = j.stop == Stop::DuringCommits ? "READY"
+                        : j.stop == Stop::DuringExit  ? "EXIT"
+                                                      : QByteArray();
+            const Pupil p{manyNumber(i), QString(QChar('0' + i))};
+            const QString runtime = tmp_.path() + "/run-" + QString::number(i);
+            QDir().mkpath(runtime);
+            ::chmod(QFile::encodeName(runtime).constData(), 0700);
+            QProcessEnvironment env = environment(p, commits, random_.generate(), home, runtime);
+            env.insert("ZEL_CRASH_RESETS", "0");
+            env.insert("ZEL_CRASH_SERIAL", QString::number(serial_));
+            serial_ += 1000;
+            j.proc = std::make_unique<QProcess>();
+            j.proc->setProcessEnvironment(env);
+            j.proc->start(prog_, {});
+            ++runs_;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        for (Job &j : jobs) {
+            if (!j.proc->waitForStarted(10000))
+                faults_ << "a program did not start";
+            if (j.stop == Stop::BeforeReady)
+                j.armedAt = 0;
+        }
+        for (bool running = true; running;) {
+            running = false;
+            for (Job &j : jobs) {
+                if (j.proc->state() == QProcess::NotRunning)
+                    continue;
+                running = true;
+                j.pending += j.proc->readAllStandardOutput();
+                qsizetype nl;
+                while ((nl = j.pending.indexOf('\n')) >= 0) {
+                    const QByteArray line = j.pending.left(nl).trimmed();
+                    j.pending.remove(0, nl + 1);
+                    j.output += QString::fromUtf8(line) + '\n';
+                    if (j.armedAt < 0 && !j.armLine.isEmpty() && line == j.armLine)
+                        j.armedAt = clock.elapsed();
+                }
+                const bool hung = clock.elapsed() > 300000;
+                if (hung)
+                    faults_ << "a run hung: " + j.output.right(500);
+                if (hung || (j.armedAt >= 0 && clock.elapsed() - j.armedAt >= j.delayMs)) {
+                    ::kill(pid_t(j.proc->processId()), SIGKILL);
+                    j.proc->waitForFinished(10000);
+                    ++kills_;
+                }
+            }
+            // the processes' ends and output arrive through the event loop
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            QThread::msleep(2);
+        }
+        for (Job &j : jobs) {
+            j.proc->waitForFinished(60000);
+            const bool killed = j.proc->exitStatus() == QProcess::CrashExit;
+            if (!killed && j.proc->exitCode() != 0)
+                faults_ << "a run ended with a failure: " + j.output.right(1000) +
+                                   QString::fromUtf8(j.proc->readAllStandardError().right(2000));
+        }
+    }
+
+    // Every record under the data root: whole, never in another pupil's
+    // folder, never changed, never lost (each answer is unique, so an answer
+    // given a new number is still found).
+    void scanAtOnce(const QString &dataRoot)
+    {
+        static const QRegularExpression recordName(QStringLiteral("^Yk361_\\d+_\\d+_\\d+\\.dat$"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        QSet<QByteArray> present;
+        QDirIterator it(dataRoot, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!it.fileName().endsWith(".dat", Qt::CaseInsensitive))
+                continue;
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly)) {
+                faults_ << "cannot read " + path;
+                continue;
+            }
+            const QByteArray content = f.readAll();
+            if (content.isEmpty()) {
+                faults_ << "empty file " + path;
+                continue;
+            }
+            if (!recordName.match(it.fileName()).hasMatch())
+                continue;
+            const QList<QByteArray> lines = content.split('\n');
+            bool whole = lines.size() > 2 && lines.last().isEmpty();
+            for (qsizetype i = 0; whole && i + 1 < lines.size(); ++i) {
+                const QByteArray &line = lines.at(i);
+                whole = line.size() == 20 && line.at(0) >= '0' && line.at(0) <= '9' &&
+                        line.mid(1) == ",futuu,False,False\r";
+            }
+            if (!whole) {
+                faults_ << "half-written record " + path;
+                continue;
+            }
+            const int owner = content.at(0) - '0';
+            for (int other = 0; other < 10; ++other) {
+                if (other != owner && path.contains("/d" + manyNumber(other) + "/"))
+                    faults_ << "record of pupil " + manyNumber(owner) + " in the folder of pupil " +
+                                       manyNumber(other) + ": " + path;
+            }
+            present.insert(content);
+            const auto before = atPath_.constFind(path);
+            if (path.contains("/d" + manyNumber(owner) + "/kaitou/") && before != atPath_.cend() &&
+                before.value() != content)
+                faults_ << "record replaced: " + path;
+            atPath_.insert(path, content);
+        }
+        for (auto c = seenAtOnce_.begin(); c != seenAtOnce_.end();) {
+            if (present.contains(*c)) {
+                ++c;
+                continue;
+            }
+            faults_ << "record lost: " + QString::fromLatin1(c->left(40)).replace("\r\n", " ");
+            c = seenAtOnce_.erase(c);
+        }
+        seenAtOnce_.unite(present);
+    }
+
+    QSet<QByteArray> seenAtOnce_;
+    qint64 serial_ = 1000;
 
 private slots:
     void killedAtRandomMoments()
@@ -425,6 +621,54 @@ private slots:
               records, losses);
         QVERIFY2(kills_ >= targetKills, qPrintable(QString("only %1 kills").arg(kills_)));
         QVERIFY2(records >= bulk, "the answers were not written");
+        QVERIFY2(faults_.isEmpty(), qPrintable(faults_.mid(0, 30).join('\n')));
+    }
+
+    void runsAtOnce()
+    {
+        const quint32 seed = qEnvironmentVariableIsSet("ZEL_CRASH_SEED")
+                                     ? quint32(qEnvironmentVariableIntValue("ZEL_CRASH_SEED"))
+                                     : QRandomGenerator::global()->generate();
+        const int rounds = qMax(1, qEnvironmentVariableIntValue("ZEL_CRASH_ROUNDS") ?: 3);
+        constexpr int kPupilsAtOnce = 10;
+        qInfo("runs at once: seed %u (replay with ZEL_CRASH_SEED=%u)", seed, seed);
+        random_.seed(seed);
+        if (prog_.isEmpty())
+            setUpProgram();
+        if (QTest::currentTestFailed())
+            return;
+        faults_.clear();
+        runs_ = kills_ = 0;
+        const QString home = home_ + "/many";
+        const QString dataRoot = home + "/Documents/ZelSoft3";
+        QVERIFY(QDir().mkpath(home + "/.config"));
+
+        for (int r = 0; r < rounds; ++r) {
+            runRoundAtOnce(home, kPupilsAtOnce, false);
+            scanAtOnce(dataRoot);
+        }
+        // Last, every pupil once more at the same moment, leaving normally.
+        runRoundAtOnce(home, kPupilsAtOnce, true);
+        scanAtOnce(dataRoot);
+
+        int losses = 0;
+        for (const QByteArray &content : std::as_const(seenAtOnce_)) {
+            const QString kaitou = dataRoot + "/d" + manyNumber(content.at(0) - '0') + "/kaitou";
+            bool found = false;
+            for (const QString &name : QDir(kaitou).entryList({"Yk361_*.dat"}, QDir::Files)) {
+                QFile f(kaitou + "/" + name);
+                if (f.open(QIODevice::ReadOnly) && f.readAll() == content) {
+                    found = true;
+                    break;
+                }
+            }
+            if (!found && ++losses <= 20)
+                faults_ << "not in its pupil's folder: " +
+                                   QString::fromLatin1(content.left(40)).replace("\r\n", " ");
+        }
+        qInfo("runs at once: runs %d, kills %d, records %lld, not home %d", runs_, kills_,
+              qint64(seenAtOnce_.size()), losses);
+        QVERIFY2(!seenAtOnce_.isEmpty(), "no answer was written");
         QVERIFY2(faults_.isEmpty(), qPrintable(faults_.mid(0, 30).join('\n')));
     }
 };

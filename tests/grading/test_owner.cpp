@@ -7,7 +7,12 @@
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "shell/storage.h"
+#include "platform/run_folder.h"
 #include "shell/user_number.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <QSysInfo>
 
 namespace {
 
@@ -34,6 +39,37 @@ struct LeftBehind : GradingFixture
     }
 };
 
+// A run folder whose lock names `host` and process `pid`, last refreshed
+// `ageMs` ago, holding a record of `owner` (a pupil of this disk).
+void makeRunFolder(const QString &dir, const QString &host, qint64 pid, qint64 ageMs,
+                   const Session &owner, const QByteArray &record)
+{
+    QVERIFY(QDir().mkpath(dir + "/kaitou"));
+    const QString lock = dir + "/" + kRunLockName;
+    // The lock's lines: process id, program, host.
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    writeBytes(lock,
+               QByteArray::number(pid) + "\n" + program.toUtf8() + "\n" + host.toUtf8() + "\n");
+    QFile f(lock);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addMSecs(-ageMs),
+                          QFileDevice::FileModificationTime));
+    QVERIFY(writeWorkingOwner(dir + "/kaitou", owner));
+    QVERIFY(writeWorkingOwner(dir + "/ZELTemp", owner));
+    writeBytes(dir + "/kaitou/Yk361_1_0_1.dat", record);
+}
+
+// The id of a process that has ended.
+qint64 endedProcess()
+{
+    QProcess p;
+    p.start("true", {});
+    p.waitForStarted();
+    const qint64 pid = p.processId();
+    p.waitForFinished();
+    return pid;
+}
+
 } // namespace
 
 class TestOwner : public QObject
@@ -59,6 +95,9 @@ private slots:
     void ownerWrittenBeforeTheFirstRecord();
     void letterCaseNamesOnePupil_data();
     void letterCaseNamesOnePupil();
+    void onlyDeadRunsAreTaken_data();
+    void onlyDeadRunsAreTaken();
+    void ownDeadRunsComeIntoThisRun();
 };
 
 void TestOwner::samePupilPicksThemUp()
@@ -462,10 +501,12 @@ void TestOwner::killedRunAfterALeaveComesBack()
     QVERIFY(writeBytes(fx.temp("ZelOwner.txt"), ""));
 
     QList<qint64> done;
-    const ClaimReport parked = claimWorkingFolders(six, [&done](qint64 n, qint64 total) {
+    ClaimOptions options;
+    options.progress = [&done](qint64 n, qint64 total) {
         QCOMPARE(total, 3);
         done << n;
-    });
+    };
+    const ClaimReport parked = claimWorkingFolders(six, options);
     QCOMPARE(parked.parked.size(), 3);
     QCOMPARE(done, (QList<qint64>{1, 2, 3})); // the progress of a long claim
     const ClaimReport r = claimWorkingFolders(five);
@@ -538,6 +579,97 @@ void TestOwner::letterCaseNamesOnePupil()
     QCOMPARE(fx.workingDatCount(), 4);
     QVERIFY(workingFilesOwnedBy(lower));
     QVERIFY(filesBelow(fx.paths().dataRoot + "/ZELPark").filter(".dat").isEmpty());
+}
+
+// Every run has working folders of its own; a start takes only those of dead
+// runs: on this computer a run whose process is gone, from another computer
+// a run whose lock was not refreshed for longer than the bound. A live run's
+// files (here or elsewhere) are never moved, so two runs never mix answers.
+void TestOwner::onlyDeadRunsAreTaken_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("processEnded");
+    QTest::addColumn<qint64>("ageMs");
+    QTest::addColumn<bool>("taken");
+    const QString here = QSysInfo::machineHostName();
+    QTest::newRow("this computer, process ended") << here << true << qint64(0) << true;
+    QTest::newRow("this computer, process alive") << here << false << qint64(0) << false;
+    QTest::newRow("another computer, refreshed") << "elsewhere" << false << qint64(60000) << false;
+    QTest::newRow("another computer, not refreshed")
+            << "elsewhere" << false << qint64(kRunStaleMs) + 60000 << true;
+}
+
+void TestOwner::onlyDeadRunsAreTaken()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, processEnded);
+    QFETCH(qint64, ageMs);
+    QFETCH(bool, taken);
+    LeftBehind fx;
+    const QString root = fx.paths().dataRoot;
+    RunFolder mine;
+    useRunFolder(fx.session.paths, mine.open(root, "here-1"));
+    QVERIFY(!fx.paths().runDir.isEmpty());
+    Session eight = fx.session;
+    eight.userNumber = "8";
+    eight.paths.userDataDir = root + "/d8";
+    QVERIFY(QDir().mkpath(root + "/d8/kaitou"));
+    const QString other = root + "/ZELRun/other-2";
+    makeRunFolder(other, host, processEnded ? endedProcess() : QCoreApplication::applicationPid(),
+                  ageMs, eight, "e,futuu,False,False\r\n");
+    if (QTest::currentTestFailed())
+        return;
+
+    const ClaimReport r = claimWorkingFolders(fx.session);
+
+    QVERIFY(r.failed.isEmpty() && r.left.isEmpty());
+    QCOMPARE(QFile::exists(root + "/d8/kaitou/Yk361_1_0_1.dat"), taken);
+    QCOMPARE(QFile::exists(other + "/kaitou/Yk361_1_0_1.dat"), !taken);
+    QCOMPARE(QFileInfo::exists(other), !taken); // a dead run's folder goes once empty
+    // Nothing of pupil 8 came into this run's folders.
+    QVERIFY(listMatching(fx.paths().sessionRecordDir, "*.dat").isEmpty());
+    QCOMPARE(readWorkingOwner(fx.paths().sessionRecordDir).userNumber, QStringLiteral("7"));
+}
+
+// This pupil's files of dead runs (and of the shared folders of an earlier
+// version) come into this run's folders; a record whose name another answer
+// took there or in the pupil's folder gets the number after the highest of
+// its box.
+void TestOwner::ownDeadRunsComeIntoThisRun()
+{
+    LeftBehind fx;
+    const QString root = fx.paths().dataRoot;
+    for (int n = 1; n <= 3; ++n)
+        writeBytes(fx.userKaitou(answerRecordFileName(1, 0, n)), "a,futuu,False,False\r\n");
+    // The shared folders of an earlier version: pupil 7's record 4.
+    fx.leave("7", fx.paths().userDataDir);
+    RunFolder mine;
+    useRunFolder(fx.session.paths, mine.open(root, "here-1"));
+    const qint64 ended = endedProcess();
+    const QString here = QSysInfo::machineHostName();
+    makeRunFolder(root + "/ZELRun/a-2", here, ended, 0, fx.session, "b,futuu,False,False\r\n");
+    makeRunFolder(root + "/ZELRun/b-3", here, ended, 0, fx.session, "e,futuu,False,False\r\n");
+    writeBytes(root + "/ZELRun/b-3/kaitou/Yk361_1_0_4.dat", "d,futuu,False,False\r\n");
+    if (QTest::currentTestFailed())
+        return;
+
+    const ClaimReport r = claimWorkingFolders(fx.session);
+
+    QVERIFY(r.failed.isEmpty() && r.left.isEmpty());
+    QStringList contents;
+    for (const QString &name : listMatching(fx.paths().sessionRecordDir, "Yk361_*.dat"))
+        contents << name + ":" + QString::fromLatin1(readBytes(fx.records(name)).left(1));
+    QCOMPARE(contents, (QStringList{"Yk361_1_0_4.dat:c", "Yk361_1_0_5.dat:b", "Yk361_1_0_6.dat:e",
+                                    "Yk361_1_0_7.dat:d"}));
+    // The dead runs' and the shared folders are gone; the changed status copy
+    // came along, the one only merged stays until this run's exit drops it.
+    QCOMPARE(QDir(root + "/ZELRun").entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList{"here-1"});
+    QVERIFY(!QFileInfo::exists(root + "/kaitou"));
+    QVERIFY(QFile::exists(fx.temp("DK361_1.dat")));
+    auto st = std::make_unique<GradingState>();
+    readAnswerNumbers(*st, fx.session);
+    QCOMPARE(st->answerNumber[1][0], 7);
 }
 
 QTEST_GUILESS_MAIN(TestOwner)

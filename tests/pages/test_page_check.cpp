@@ -173,6 +173,26 @@ private slots:
                 << inserted("<figure left=\"100\" top=\"3000\" width=\"900\" height=\"900\" "
                             "view=\"0 0 1 1\"><segment from=\"A\" to=\"B\"/></figure>")
                 << "8:71: 点 \"A\" はこれより前に <point> で決められていません";
+        QTest::newRow("chapter not a number") << replaced("chapter=\"361\"", "chapter=\"36a\"")
+                                              << "1:1: 章の番号（chapter）は 1 ～ 4 けたの数字です";
+        QTest::newRow("point name not a name")
+                << inserted("<figure left=\"100\" top=\"3000\" width=\"900\" height=\"900\" "
+                            "view=\"0 0 1 1\"><point name=\"1A\" x=\"0\" y=\"0\"/></figure>")
+                << "8:71: 点の名前は英字で始まる英数字";
+        // descriptions for screen readers
+        QTest::newRow("figure's number missing from its description")
+                << inserted("<figure left=\"100\" top=\"3000\" width=\"900\" height=\"900\" "
+                            "view=\"0 0 1 1\" description=\"図：辺は３\"><point name=\"A\" "
+                            "x=\"0\" y=\"0\"/><label at=\"A\">4</label></figure>")
+                << "8:120: 図の description に図の数「4」がありません";
+        QTest::newRow("hot spot described otherwise than its explanation's title")
+                << replaced("explanation=\"F1.rtf\"/>",
+                            "explanation=\"F1.rtf\" description=\"違う題\"/>")
+                << "7:1: ホットスポットの "
+                   "description「違う題」が説明「F1.rtf」の題「text用語.」と違います";
+        QTest::newRow("description with a line break")
+                << replaced("caption=\"(1)\"", "caption=\"(1)\" description=\"a&#10;b\"")
+                << "2:1: description は改行や制御文字のない、空でない文です";
         QTest::newRow("document type declaration")
                 << QByteArray("<!DOCTYPE page [<!ENTITY a \"aaaa\">]>\n") + kGoodPage << "1:";
     }

@@ -1,6 +1,7 @@
 // The start-up sequence driven through made-up volumes and scripted message
 // boxes, and the user-number dialog's decisions.
 #include "fixture.h"
+#include "platform/run_folder.h"
 #include "shell/startup.h"
 #include "explain/explanation_table.h"
 #include "shell/storage.h"
@@ -77,17 +78,21 @@ void TestStartup::modeNNNeedsOnlyProgramDirAndDataRoot()
     QCOMPARE(s.paths.contentLabel, QString("VEX3NOD"));
     QCOMPARE(s.paths.userDataDir, s.paths.dataRoot + "/d12");
     QCOMPARE(s.paths.dataMediumMark, QString("ZEL"));
-    QCOMPARE(s.paths.tempDir, s.paths.dataRoot + "/ZELTemp");
-    QCOMPARE(s.paths.sessionRecordDir, s.paths.dataRoot + "/kaitou");
+    QCOMPARE(s.paths.runDir, s.paths.dataRoot + "/ZELRun/" + thisRunName());
+    QCOMPARE(s.paths.tempDir, s.paths.runDir + "/ZELTemp");
+    QCOMPARE(s.paths.sessionRecordDir, s.paths.runDir + "/kaitou");
     for (const char *sub : {"", "/data", "/kaitou", "/Version"})
         QVERIFY2(QFileInfo(s.paths.userDataDir + sub).isDir(), sub);
     QCOMPARE(run.countersReset, 1);
     QCOMPARE(explanationFileName(s.explanations, "F361_1_1.rtf"), QString("zel001.rtf"));
     // Nothing else was written: the data root holds the user's folder and the
-    // working folders, marked as this pupil's.
+    // run's working folders, marked as this pupil's.
     QCOMPARE(QDir(s.paths.dataRoot)
                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
-             QStringList({"ZELTemp", "d12", "kaitou"}));
+             QStringList({"ZELRun", "d12"}));
+    QCOMPARE(QDir(s.paths.runDir)
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+             QStringList({"ZELTemp", "kaitou"}));
     for (const QString &dir : {s.paths.tempDir, s.paths.sessionRecordDir})
         QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"ZelOwner.txt"});
@@ -187,8 +192,11 @@ void TestStartup::mediumModeCreatesNoFolders()
     QCOMPARE(fx.session->paths.userDataDir, stickRoot);
     QCOMPARE(fx.session->paths.dataMediumMark, QString("ZEL"));
     QCOMPARE(QDir(stickRoot).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
-    // no pupil's folder on the hard disk; only the working folders, marked
+    // no pupil's folder on the hard disk; only the run's working folders, marked
     QCOMPARE(QDir(fx.documents + "/ZelSoft3")
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+             QStringList({"ZELRun"}));
+    QCOMPARE(QDir(fx.session->paths.runDir)
                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
              QStringList({"ZELTemp", "kaitou"}));
 }

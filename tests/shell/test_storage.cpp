@@ -2,6 +2,7 @@
 #include "fixture.h"
 #include "explain/explanation_table.h"
 #include "platform/files.h"
+#include "platform/run_folder.h"
 #include "shell/storage.h"
 
 #include <QTest>
@@ -281,8 +282,10 @@ void TestStorage::resolveDataRoot()
         QCOMPARE(s.paths.tempDir, QString());
         QCOMPARE(s.paths.sessionRecordDir, QString());
     } else {
-        QCOMPARE(s.paths.tempDir, expected + "/ZELTemp");
-        QCOMPARE(s.paths.sessionRecordDir, expected + "/kaitou");
+        // The run's own working folders, named by host and process.
+        QCOMPARE(s.paths.runDir, expected + "/ZELRun/" + thisRunName());
+        QCOMPARE(s.paths.tempDir, s.paths.runDir + "/ZELTemp");
+        QCOMPARE(s.paths.sessionRecordDir, s.paths.runDir + "/kaitou");
     }
     // ZelSoft3 exists only under a writable documents folder; no write-test
     // file is left anywhere.

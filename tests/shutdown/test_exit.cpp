@@ -25,6 +25,7 @@ private slots:
     void copiesChangedStatusesAndAllRecords();
     void earlierRecordIsSetAsideNotReplaced_data();
     void earlierRecordIsSetAsideNotReplaced();
+    void runsOfOnePupilAtOnceKeepEveryRecord();
     void nothingChangedShowsNoWindowAndLeavesCounter();
     void percentages_data();
     void percentages();
@@ -178,6 +179,40 @@ void TestExit::earlierRecordIsSetAsideNotReplaced()
     QVERIFY2(when >= before && when <= QDateTime::currentDateTime(), qPrintable(sets.first()));
     QCOMPARE(sets.first().section('_', 1), QStringLiteral("1"));
     QCOMPARE(readBytes(resets + "/" + sets.first() + "/Yk361_1_3_1.dat"), earlier);
+}
+
+// One pupil on two computers at once: both runs started when the pupil's
+// folder held records 1-3 of a box; the other computer's exit has since
+// copied its records 4 and 5. This run's 4 and 5 go in after them, in their
+// order; nothing is replaced or taken for an earlier round.
+void TestExit::runsOfOnePupilAtOnceKeepEveryRecord()
+{
+    ExitFixture f;
+    const QByteArray theirs = "t,futuu,False,False\r\n";
+    for (int n = 1; n <= 5; ++n)
+        QVERIFY(writeBytes(f.userKaitou(ExitFixture::record(1, 0, n)),
+                           theirs + QByteArray::number(n)));
+    f.answer(1, 0, 4, "m,futuu,False,False\r\n");
+    f.answer(1, 0, 5, "m,futuu,False,False\r\n");
+    f.answer(1, 0, 6, "m,futuu,False,False\r\n");
+    f.ctx.numberAtStart = [](int page, int box) { return page == 1 && box == 0 ? 3 : 0; };
+    f.messages.script = {MsgResult::Yes};
+
+    const ExitResult r = runExit(f.ctx);
+
+    QVERIFY(r.close && r.kept.isEmpty());
+    for (int n = 1; n <= 5; ++n)
+        QCOMPARE(readBytes(f.userKaitou(ExitFixture::record(1, 0, n))),
+                 theirs + QByteArray::number(n));
+    QCOMPARE(readBytes(f.userKaitou(ExitFixture::record(1, 0, 6))),
+             QByteArray("m,futuu,False,False\r\n4"));
+    QCOMPARE(readBytes(f.userKaitou(ExitFixture::record(1, 0, 7))),
+             QByteArray("m,futuu,False,False\r\n5"));
+    QCOMPARE(readBytes(f.userKaitou(ExitFixture::record(1, 0, 8))),
+             QByteArray("m,futuu,False,False\r\n6"));
+    QVERIFY(!QFileInfo::exists(f.userKaitou("ZELReset")));
+    QCOMPARE(f.written.value({1, 0}), 8); // the counter names the last of them
+    QVERIFY(f.datFiles(f.session.paths.sessionRecordDir).isEmpty());
 }
 
 void TestExit::nothingChangedShowsNoWindowAndLeavesCounter()

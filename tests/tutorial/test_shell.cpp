@@ -332,8 +332,12 @@ void TestShell::startClaim()
     QCOMPARE(runStartup(*me, platform, ProgramKind::Guidebook, hooks), StartupOutcome::Continue);
     QCOMPARE(QFile::exists(root + "/kaitou/Yk361_1_0_1.dat"), running);
     QCOMPARE(QFile::exists(other.paths.userDataDir + "/kaitou/Yk361_1_0_1.dat"), !running);
+    // The shared folders of an earlier version are left while a drillbook
+    // may be using them; else they are settled once and go.
     QCOMPARE(readWorkingOwner(root + "/kaitou").userNumber,
-             running ? QStringLiteral("12") : QStringLiteral("34"));
+             running ? QStringLiteral("12") : QString());
+    QCOMPARE(QFileInfo::exists(root + "/kaitou"), running);
+    QCOMPARE(readWorkingOwner(me->paths.sessionRecordDir).userNumber, QStringLiteral("34"));
 }
 
 QTEST_GUILESS_MAIN(TestShell)
