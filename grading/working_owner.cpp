@@ -278,13 +278,39 @@ private:
     FolderIndex m_index;
 };
 
+// A counter file moved into a folder that may hold one already (this run's
+// working folder, or its owner's "kaitou"): the folder keeps the larger
+// number of each box, so a counter never goes down and a stale or damaged
+// one never replaces a good one. An empty counter says nothing and goes.
+bool mergeCounter(const QString &src, FolderIndex &into)
+{
+    const QString dst = into.entryFor(answerCounterFileName());
+    if (dst.isEmpty())
+        return false;
+    if (QFileInfo(src).size() == 0)
+        return removeFile(src);
+    if (!QFileInfo::exists(dst))
+        return moveChecked(src, dst);
+    // A counter that cannot be read adds nothing (the records carry the
+    // numbers: a box continues after its highest record).
+    auto merged = std::make_unique<GradingState>();
+    PageBoxNumbers theirs{};
+    readAnswerCounterFile(dst, merged->answerNumber);
+    readAnswerCounterFile(src, theirs);
+    for (int p = 0; p < kGradingPages; ++p)
+        for (int b = 0; b < kPageBoxes; ++b)
+            merged->answerNumber[p][b] = std::max(merged->answerNumber[p][b], theirs[p][b]);
+    return writeFileAtomic(dst, formatAnswerCounterFile(*merged)) && removeFile(src);
+}
+
 // Hands one working file to its owner's folder: records into "kaitou", status
 // copies carrying the archive attribute into "data". A status copy without it
 // was only merged from the owner's saved copy, never changed: it is removed,
 // there is nothing to deliver. A record is moved (a rename on this disk); one
 // of that name already there stays: the same answer delivered before makes
 // the working copy redundant, another answer (of before a reset of the
-// owner) is first moved aside, never replaced.
+// owner) is first moved aside, never replaced. The counter file is merged
+// into the owner's (mergeCounter).
 bool deliverFile(const QString &src, FolderIndex &target, bool records)
 {
     if (!records && !hasArchiveBit(src))
@@ -294,7 +320,9 @@ bool deliverFile(const QString &src, FolderIndex &target, bool records)
     const QString name = QFileInfo(src).fileName();
     const bool taken = target.contains(name);
     const QString dst = target.entryFor(name);
-    if (!records || QString::compare(name, answerCounterFileName(), Qt::CaseInsensitive) == 0)
+    if (records && QString::compare(name, answerCounterFileName(), Qt::CaseInsensitive) == 0)
+        return mergeCounter(src, target);
+    if (!records)
         return moveChecked(src, dst);
     if (taken) {
         if (sameFileContent(src, dst))
@@ -462,26 +490,6 @@ struct NextNumbers
         return std::max(a.isEmpty() ? 0 : a.last(), c.isEmpty() ? 0 : c.last()) + 1;
     }
 };
-
-// The counter file of a dead run of this pupil: the working folder keeps the
-// larger number of each box (a counter never goes down).
-bool mergeCounter(const QString &src, FolderIndex &own)
-{
-    const QString name = answerCounterFileName();
-    const QString dst = own.entryFor(name);
-    if (!QFileInfo::exists(dst))
-        return moveChecked(src, dst);
-    // A counter that cannot be read adds nothing (the records carry the
-    // numbers: a box continues after its highest record).
-    auto merged = std::make_unique<GradingState>();
-    PageBoxNumbers theirs{};
-    readAnswerCounterFile(dst, merged->answerNumber);
-    readAnswerCounterFile(src, theirs);
-    for (int p = 0; p < kGradingPages; ++p)
-        for (int b = 0; b < kPageBoxes; ++b)
-            merged->answerNumber[p][b] = std::max(merged->answerNumber[p][b], theirs[p][b]);
-    return writeFileAtomic(dst, formatAnswerCounterFile(*merged)) && removeFile(src);
-}
 
 // Moves this pupil's files of a dead run's folder into this run's own. A
 // name already in use holds the same answer (the copy goes) or another one:

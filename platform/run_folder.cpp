@@ -9,6 +9,7 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include <fcntl.h>
@@ -124,11 +125,15 @@ void RunFolder::refresh()
     const QByteArray path = QFile::encodeName(lockPathIn(m_dir));
     if (::utimensat(AT_FDCWD, path.constData(), nullptr, 0) == 0)
         return;
+    if (errno != ENOENT)
+        return;
     // The lock is gone (taken as stale by another start while this computer
-    // slept): lock the folder again so that it is not taken twice.
+    // slept, and released): lock the folder again so that it is not taken
+    // twice. The old lock object goes first: its unlock removes the file of
+    // its name.
+    m_lock.reset();
     QDir().mkpath(m_dir);
-    if (auto lock = tryLock(lockPathIn(m_dir)))
-        m_lock = std::move(lock);
+    m_lock = tryLock(lockPathIn(m_dir));
 }
 
 void RunFolder::release()

@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -61,6 +63,41 @@ struct ClassTree
     ClassTree(int pupils, int attempts) { makeClass(dir.path(), pupils, attempts); }
 };
 
+// Heap bytes in use (every thread allocates from the one arena: main()).
+double heapInUse()
+{
+    return double(mallinfo2().uordblks);
+}
+
+// Heap bytes of a block holding `bytes`, as glibc's allocator hands it out.
+double blockOf(qsizetype bytes)
+{
+    return double((bytes + 8 + 15) / 16 * 16);
+}
+
+// The heap bytes of what the window shows of the answers: the linear texts
+// and the last answers' cells (each shared buffer once).
+double answerBytes(const ClassData &data)
+{
+    std::set<const void *> seen;
+    double bytes = 0;
+    auto text = [&](const QString &t) {
+        if (t.capacity() > 0 && seen.insert(t.constData()).second)
+            bytes += blockOf(16 + 2 * (t.capacity() + 1));
+    };
+    for (const PupilRow &row : data.pupils)
+        for (const BoxResult &box : row.boxes) {
+            for (const AnswerEntry &a : box.answers)
+                text(a.linear);
+            if (box.lastCells.capacity() > 0 && seen.insert(box.lastCells.constData()).second) {
+                bytes += blockOf(16 + box.lastCells.capacity() * qsizetype(sizeof(AnswerCell)));
+                for (const AnswerCell &c : box.lastCells)
+                    text(c.symbol);
+            }
+        }
+    return bytes;
+}
+
 void readAndSummarize(benchmark::State &state, int pupils, int attempts)
 {
     static std::map<std::pair<int, int>, std::unique_ptr<ClassTree>> trees;
@@ -77,7 +114,18 @@ void readAndSummarize(benchmark::State &state, int pupils, int attempts)
         if (int(data.pupils.size()) != pupils || !data.problems.isEmpty())
             state.SkipWithError("the class was not read as made");
     }
-    state.counters["records"] = double(pupils) * kBoxes * attempts;
+    const double records = double(pupils) * kBoxes * attempts;
+    state.counters["records"] = records;
+    // What the window keeps per record: the class data's heap, and that part
+    // of it beyond the answers it shows.
+    {
+        const MarkbookContent content = loadMarkbookContent(programDir);
+        const double before = heapInUse();
+        const ClassData data = readClass(QStringList{tree->dir.path()}, content);
+        const double held = heapInUse() - before;
+        state.counters["heap B/record"] = held / records;
+        state.counters["beyond answers B/record"] = (held - answerBytes(data)) / records;
+    }
 }
 
 // A class: 40 pupils, 8 boxes, 50 answers each (16,000 records).
@@ -98,6 +146,7 @@ BENCHMARK(BM_ReadShare1000x8x20)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 int main(int argc, char **argv)
 {
+    mallopt(M_ARENA_MAX, 1); // heapInUse() sees every thread's blocks
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

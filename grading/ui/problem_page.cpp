@@ -139,8 +139,10 @@ void ProblemPage::setUpPage()
 // the page's widgets, and the widgets go.
 void ProblemPage::tearDownPage()
 {
-    if (m_number >= 0 && m_number < int(m_leftBox.size()) && pageUsable())
+    if (m_number >= 0 && m_number < int(m_leftBox.size()) && pageUsable()) {
         m_leftBox[size_t(m_number)] = currentBox();
+        keepDrafts();
+    }
     m_editor.setPageVisibility(m_number, [] { return false; });
     for (int b = 0; b < boxCount(); ++b)
         m_editor.setSurface(m_number, b, nullptr);
@@ -430,6 +432,7 @@ void ProblemPage::showPage(int page)
         if (!prepared)
             return;
         loadPageAnswers();
+        restoreDrafts();
         // the page opens where the pupil left it
         if (left >= 0 && left < boxCount()) {
             m_view->setCurrentBox(left);
@@ -442,6 +445,53 @@ void ProblemPage::showPage(int page)
     // the page's own all-correct check, as page 1's at start
     if (firstVisit && allMarksShown(*m_view))
         noticeNow();
+}
+
+void ProblemPage::keepDrafts()
+{
+    auto &drafts = m_drafts[size_t(m_number)];
+    drafts.clear();
+    for (int b = 0; b < boxCount(); ++b) {
+        const std::span<const AnswerCell> cells = m_view->answer(b);
+        drafts.emplace_back(cells.begin(), cells.end());
+    }
+}
+
+// What a box held when the pupil left the page comes back where it differs
+// from the answer written last; the marks stay those of the written answers,
+// as they were while the pupil typed.
+void ProblemPage::restoreDrafts()
+{
+    auto &drafts = m_drafts[size_t(m_number)];
+    const auto sameContent = [](const AnswerCell &a, const AnswerCell &b) {
+        return a.symbol == b.symbol && a.level == b.level && a.exponent == b.exponent &&
+               a.inRoot == b.inRoot;
+    };
+    for (int b = 0; b < boxCount() && b < int(drafts.size()); ++b) {
+        const std::vector<AnswerCell> &draft = drafts[size_t(b)];
+        const std::span<const AnswerCell> now = m_view->answer(b);
+        if (std::equal(draft.begin(), draft.end(), now.begin(), now.end(), sameContent))
+            continue;
+        const std::span<AnswerCell> table = m_view->cellTable(b);
+        const size_t n = std::min(draft.size(), table.size());
+        for (size_t i = 0; i < table.size(); ++i) {
+            if (i < n) {
+                copyCellContent(table[i], draft[i]);
+                continue;
+            }
+            // the cells after the answer as a stored answer leaves them
+            AnswerCell &c = table[i];
+            c.symbol.clear();
+            c.fontSize = 16;
+            c.level = CellLevel::Normal;
+            c.exponent = false;
+            c.inRoot = false;
+            c.tallRoot = false;
+        }
+        m_view->setLengthAndCursor(b, int(n), int(n));
+        m_view->redrawRestoredBox(b);
+    }
+    drafts.clear();
 }
 
 QList<int> pagesInContent(const SessionPaths &paths)

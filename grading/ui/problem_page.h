@@ -163,6 +163,11 @@ private:
     int m_number = 1; // the page shown
     // per page: the current box when the pupil went to another page (-1: not yet)
     std::array<int, kPages> m_leftBox{};
+    // per page and box: what the box held when the pupil went to another
+    // page (written or not), put back when the page is turned to again
+    std::array<std::vector<std::vector<AnswerCell>>, kPages> m_drafts;
+    void keepDrafts();
+    void restoreDrafts();
     std::array<bool, kPages> m_pageVisited{};
     bool m_firstLoadDone = false;
     bool m_startCheckPending = false; // Timer2 came due before the first load ended

@@ -4,12 +4,12 @@
 #include "platform/app_setup_ui.h"
 #include "shell/ui/app_context.h"
 #include "shell/ui/first_paint.h"
+#include "shell/ui/settle_progress.h"
 #include "shell/ui/splash.h"
 #include "shell/ui/user_name_dialog.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -18,8 +18,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int kSettleWindowAfterMs = 1000;
 
 // Start-up timing runs (see docs/startup.md): the user number to type, and
 // the program quits as soon as its main window shows.
@@ -74,19 +72,10 @@ int runProgram(int argc, char **argv, const ProgramSpec &spec)
         hooks.resetAnswerNumbers = [&c, &spec] { spec.resetAnswerNumbers(c); };
     // Settling thousands of another pupil's leftovers: a progress window,
     // shown only when it takes longer than a second.
-    std::unique_ptr<QProgressDialog> settling;
-    hooks.settleProgress = [&settling, &spec](qint64 done, qint64 total) {
-        if (!settling) {
-            settling = std::make_unique<QProgressDialog>(
-                    QStringLiteral("前にこのコンピューターを使った人の答のデータを整理しています…"),
-                    QString(), 0, 1000);
-            settling->setWindowTitle(spec.title);
-            settling->setWindowModality(Qt::ApplicationModal);
-            settling->setMinimumDuration(kSettleWindowAfterMs);
-            settling->setAutoClose(false);
-            settling->setValue(0);
-        }
-        settling->setValue(total > 0 ? int(std::min<qint64>(done * 1000 / total, 1000)) : 1000);
+    auto settling = std::make_unique<SettleProgress>(spec.title);
+    hooks.settleProgress = [&settling](qint64 done, qint64 total) {
+        if (settling)
+            settling->update(done, total);
     };
 
     const StartupOutcome started = runStartup(ctx->session, ctx->platform, spec.kind, hooks);

@@ -339,6 +339,33 @@ private slots:
         QCOMPARE(marksShown(), QList<int>{0});
     }
 
+    // What a box holds when the page is turned stays with its page, written
+    // or not; "Ｐ１" on its own page still reads the written answers again.
+    void typingStaysWithItsPage()
+    {
+        openWindow();
+        pressAll({"c", "n", "書き込み"}); // box 1 written, right
+        ed().selectBox(0);
+        pressAll({"m"}); // box 1 now "cnm", not written: the mark is the written answer's
+        ed().selectBox(4);
+        pressAll({"1", "2"}); // box 5 "12", not written
+        QCOMPARE(marksShown(), QList<int>{0});
+        goTo(2);
+        pressAll({"4"}); // page 2 box 1, not written
+        goTo(1);
+        QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("cnm"));
+        QCOMPARE(cellsText(ed().box(1, 4)), QStringLiteral("12"));
+        QCOMPARE(marksShown(), QList<int>{0});
+        QCOMPARE(ed().currentBox(1), 4);
+        goTo(2);
+        QCOMPARE(cellsText(ed().box(2, 0)), QStringLiteral("4"));
+        goTo(1);
+        w->button("Command1")->click(); // the shown page's button: written answers only
+        QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("cn"));
+        QCOMPARE(ed().box(1, 4).length, 0);
+        QCOMPARE(marksShown(), QList<int>{0});
+    }
+
     // "初期化" resets the page on screen only; the other page keeps its
     // answers and marks.
     void resetTouchesOnlyThePageOnScreen()

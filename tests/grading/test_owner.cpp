@@ -2,6 +2,7 @@
 // pupil picks them up, another pupil's run never mixes them into its own.
 #include "../common/file_tree.h"
 #include "fixture.h"
+#include "grading/answer_counter.h"
 #include "grading/records.h"
 #include "grading/working_owner.h"
 #include "platform/files.h"
@@ -98,6 +99,8 @@ private slots:
     void onlyDeadRunsAreTaken_data();
     void onlyDeadRunsAreTaken();
     void ownDeadRunsComeIntoThisRun();
+    void deliveredCounterNeverLowersTheOwners_data();
+    void deliveredCounterNeverLowersTheOwners();
 };
 
 void TestOwner::samePupilPicksThemUp()
@@ -670,6 +673,39 @@ void TestOwner::ownDeadRunsComeIntoThisRun()
     auto st = std::make_unique<GradingState>();
     readAnswerNumbers(*st, fx.session);
     QCOMPARE(st->answerNumber[1][0], 7);
+}
+
+// Another pupil's working counter delivered into their folder is merged
+// into the counter there: a stale or emptied one never lowers a number.
+void TestOwner::deliveredCounterNeverLowersTheOwners_data()
+{
+    QTest::addColumn<QByteArray>("working");
+    QTest::addColumn<int>("box0");
+    QTest::addColumn<int>("box1");
+    QTest::newRow("emptied") << QByteArray() << 5 << 2;
+    QTest::newRow("lower") << QByteArray(" 1  0  4 \r\n") << 5 << 2;
+    QTest::newRow("higher") << QByteArray(" 1  0  9 \r\n") << 9 << 2;
+}
+
+void TestOwner::deliveredCounterNeverLowersTheOwners()
+{
+    QFETCH(QByteArray, working);
+    QFETCH(int, box0);
+    QFETCH(int, box1);
+    LeftBehind fx;
+    const QString eight = fx.paths().dataRoot + "/d8";
+    fx.leave("8", eight);
+    QVERIFY(QDir().mkpath(eight + "/kaitou"));
+    writeBytes(eight + "/kaitou/YKNo_361.dat", " 1  0  5 \r\n 1  1  2 \r\n");
+    writeBytes(fx.records("YKNo_361.dat"), working);
+
+    QVERIFY(claimWorkingFolders(fx.session).failed.isEmpty());
+
+    QCOMPARE(fx.workingDatCount(), 0);
+    PageBoxNumbers counted{};
+    QVERIFY(readAnswerCounterFile(eight + "/kaitou/YKNo_361.dat", counted));
+    QCOMPARE(counted[1][0], box0);
+    QCOMPARE(counted[1][1], box1);
 }
 
 QTEST_GUILESS_MAIN(TestOwner)
