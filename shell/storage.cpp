@@ -90,8 +90,8 @@ void useRunFolder(SessionPaths &paths, const QString &runDir)
         paths.sessionRecordDir.clear();
         return;
     }
-    paths.tempDir = runDir + QLatin1Char('/') + kTempFolder;
-    paths.sessionRecordDir = runDir + QLatin1Char('/') + kRecordsFolder;
+    paths.tempDir = joinPath(runDir, kTempFolder);
+    paths.sessionRecordDir = joinPath(runDir, kRecordsFolder);
 }
 
 void resolveDataRoot(Session &s, Platform &p)

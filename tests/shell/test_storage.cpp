@@ -1,8 +1,8 @@
 // Data root, media mode, drive scans, explanation table and path helpers.
 #include "fixture.h"
 #include "explain/explanation_table.h"
-#include "platform/run_folder.h"
 #include "platform/files.h"
+#include "platform/run_folder.h"
 #include "shell/storage.h"
 
 #include <QTest>
