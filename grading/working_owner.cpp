@@ -3,6 +3,7 @@
 #include "grading/answer_counter.h"
 #include "grading/reset_records.h"
 #include "grading/records.h"
+#include "platform/data_folders.h"
 #include "platform/files.h"
 #include "platform/folder_index.h"
 #include "platform/run_folder.h"
@@ -62,7 +63,7 @@ QStringList workingDatFiles(const QString &folder)
 // The folder name used under a park or an owner's folder for each working folder.
 QString kindName(bool records)
 {
-    return records ? QStringLiteral("kaitou") : QStringLiteral("ZELTemp");
+    return records ? kRecordsFolder : kTempFolder;
 }
 
 QString subfolderForWrite(const QString &dir, const QString &name)
@@ -173,7 +174,7 @@ constexpr int kMaxPupilFolders = 5000; // folders of DataRoot looked at for a lo
 
 QString pupilKaitou(const QString &userDataDir)
 {
-    return existingFolder(userDataDir, QStringLiteral("kaitou"));
+    return existingFolder(userDataDir, kRecordsFolder);
 }
 
 // True when the records in `recordsDir` continue this pupil's counter and no
@@ -269,8 +270,7 @@ public:
     OwnerFolder(const QString &ownerDir, bool records)
         : m_index(ownerDir.isEmpty()
                           ? QString()
-                          : subfolderForWrite(ownerDir, records ? QStringLiteral("kaitou")
-                                                                : QStringLiteral("data")))
+                          : subfolderForWrite(ownerDir, records ? kRecordsFolder : kDataFolder))
     { }
     FolderIndex &index() { return m_index; }
 
@@ -602,8 +602,7 @@ WorkingSet setIn(const QString &dir, bool exactNames)
 {
     if (exactNames)
         return {dir + QStringLiteral("/ZELTemp"), dir + QStringLiteral("/kaitou")};
-    return {existingFolder(dir, QStringLiteral("ZELTemp")),
-            existingFolder(dir, QStringLiteral("kaitou"))};
+    return {existingFolder(dir, kTempFolder), existingFolder(dir, kRecordsFolder)};
 }
 
 bool sameFolder(const QString &a, const QString &b)

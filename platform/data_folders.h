@@ -15,5 +15,7 @@ inline constexpr QLatin1String kTempFolder("ZELTemp");
 inline constexpr QLatin1String kParkFolder("ZELPark");
 // Records a reset set aside, inside a pupil's records folder.
 inline constexpr QLatin1String kResetFolder("ZELReset");
+// Each run's own working folders, below the data root.
+inline constexpr QLatin1String kRunFoldersFolder("ZELRun");
 // A pupil's folder's version marks.
 inline constexpr QLatin1String kVersionFolder("Version");

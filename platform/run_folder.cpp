@@ -35,8 +35,8 @@ std::unique_ptr<QLockFile> tryLock(const QString &path)
 
 void removeEmptyWorkingFolders(const QString &dir)
 {
-    for (const char *sub : {"ZELTemp", "kaitou"})
-        removeIdleWorkingFolder(dir + QLatin1Char('/') + QLatin1String(sub));
+    for (QLatin1String sub : {kTempFolder, kRecordsFolder})
+        removeIdleWorkingFolder(dir + QLatin1Char('/') + sub);
 }
 
 // A folder without a lock file: made a moment ago by a run about to lock it,
@@ -70,7 +70,7 @@ QString runFoldersRoot(const QString &dataRoot)
 {
     if (dataRoot.isEmpty())
         return {};
-    return dataRoot + QLatin1Char('/') + QLatin1String(kRunFoldersName);
+    return dataRoot + QLatin1Char('/') + kRunFoldersFolder;
 }
 
 QString thisRunName()

@@ -6,6 +6,8 @@
 // therefore never share a working file. A start takes over only the folders
 // of runs that are dead: their lock is stale (on this host: its process is
 // gone; from another host: not refreshed for kRunStaleMs).
+#include "platform/data_folders.h"
+
 #include <QString>
 
 #include <memory>
@@ -13,7 +15,6 @@
 
 class QLockFile;
 
-inline constexpr char kRunFoldersName[] = "ZELRun";
 inline constexpr char kRunLockName[] = "run.lock";
 // A live run refreshes its lock this often, so that a start on another
 // computer, which cannot see its process, never takes it for dead.
