@@ -11,35 +11,35 @@ bool validBox(int box)
 
 bool EditorGradingPage::pageVisible() const
 {
-    return editor_.pageVisible(page_);
+    return m_editor.pageVisible(m_page);
 }
 
 bool EditorGradingPage::replacePending() const
 {
-    return editor_.replacePending();
+    return m_editor.replacePending();
 }
 
 int EditorGradingPage::currentBox() const
 {
-    return editor_.currentBox(page_);
+    return m_editor.currentBox(m_page);
 }
 
 void EditorGradingPage::setCurrentBox(int box)
 {
     if (validBox(box))
-        editor_.setCurrentBox(page_, box);
+        m_editor.setCurrentBox(m_page, box);
 }
 
 int EditorGradingPage::lastBox() const
 {
-    return editor_.lastBox(page_);
+    return m_editor.lastBox(m_page);
 }
 
 std::span<const AnswerCell> EditorGradingPage::answer(int box) const
 {
     if (!validBox(box))
         return {};
-    const AnswerBox &bx = editor_.box(page_, box);
+    const AnswerBox &bx = m_editor.box(m_page, box);
     const int n = std::clamp(bx.length, 0, kMaxCells);
     return std::span<const AnswerCell>(bx.cells.data(), size_t(n));
 }
@@ -50,25 +50,25 @@ std::span<AnswerCell> EditorGradingPage::cellTable(int box)
 {
     if (!validBox(box))
         return {};
-    restoreTable_ = editor_.box(page_, box).cells;
-    restoreBox_ = box;
-    return std::span<AnswerCell>(restoreTable_.data(), restoreTable_.size());
+    m_restoreTable = m_editor.box(m_page, box).cells;
+    m_restoreBox = box;
+    return std::span<AnswerCell>(m_restoreTable.data(), m_restoreTable.size());
 }
 
 void EditorGradingPage::setLengthAndCursor(int box, int length, int cursor)
 {
     if (!validBox(box))
         return;
-    if (box == restoreBox_)
-        editor_.writeCellTable(page_, box, restoreTable_, length, cursor);
+    if (box == m_restoreBox)
+        m_editor.writeCellTable(m_page, box, m_restoreTable, length, cursor);
     else
-        editor_.setLengthAndCursor(page_, box, length, cursor);
-    restoreBox_ = -1;
+        m_editor.setLengthAndCursor(m_page, box, length, cursor);
+    m_restoreBox = -1;
 }
 
 void EditorGradingPage::setEditorActive(bool active)
 {
-    editor_.setActive(active);
+    m_editor.setActive(active);
 }
 
 bool EditorGradingPage::markVisible(int box) const
@@ -89,21 +89,21 @@ void EditorGradingPage::focusBox(int box)
 {
     if (!validBox(box))
         return;
-    AnswerSurface *s = editor_.surface(page_, box);
+    AnswerSurface *s = m_editor.surface(m_page, box);
     if (s && s->isVisible())
         s->takeFocus();
 }
 
 void EditorGradingPage::eraseCaret()
 {
-    editor_.eraseCaret(page_, currentBox());
+    m_editor.eraseCaret(m_page, currentBox());
 }
 
 void EditorGradingPage::showBoxAtCursor(int box)
 {
     if (!validBox(box))
         return;
-    editor_.redrawWithCaretAtCursor(page_, box);
+    m_editor.redrawWithCaretAtCursor(m_page, box);
     focusBox(box);
 }
 
@@ -111,8 +111,8 @@ void EditorGradingPage::redrawRestoredBox(int box)
 {
     if (!validBox(box))
         return;
-    editor_.markTallRoots(page_, box);
-    editor_.layoutAndDraw(page_, box);
+    m_editor.markTallRoots(m_page, box);
+    m_editor.layoutAndDraw(m_page, box);
 }
 
 void EditorGradingPage::setProgressCaption(const QString &caption)

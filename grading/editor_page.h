@@ -13,15 +13,15 @@
 class EditorGradingPage : public GradingPage
 {
 public:
-    EditorGradingPage(AnswerEditor &editor, int page) : editor_(editor), page_(page) { }
+    EditorGradingPage(AnswerEditor &editor, int page) : m_editor(editor), m_page(page) { }
 
     std::array<bool, kPageBoxes> marks{};
     std::function<void(int box, bool visible)> markChanged;
     std::function<void(const QString &caption)> progressCaptionChanged;
     std::function<void()> allCorrectNotice;
 
-    int page() const { return page_; }
-    AnswerEditor &editor() { return editor_; }
+    int page() const { return m_page; }
+    AnswerEditor &editor() { return m_editor; }
 
     bool pageVisible() const override;
     bool replacePending() const override;
@@ -43,8 +43,8 @@ public:
     void showAllCorrectNotice() override;
 
 private:
-    AnswerEditor &editor_;
-    int page_;
-    std::array<AnswerCell, kCellRecords> restoreTable_{};
-    int restoreBox_ = -1; // the box whose cell table restoreTable_ holds
+    AnswerEditor &m_editor;
+    int m_page;
+    std::array<AnswerCell, kCellRecords> m_restoreTable{};
+    int m_restoreBox = -1; // the box whose cell table m_restoreTable holds
 };

@@ -130,16 +130,16 @@ Surd Surd::fromRational(Rational r)
 {
     Surd s;
     if (!r.isZero())
-        s.terms_.push_back(Term{1, r});
+        s.m_terms.push_back(Term{1, r});
     return s;
 }
 
 std::optional<Rational> Surd::rational() const
 {
-    if (terms_.empty())
+    if (m_terms.empty())
         return Rational{};
-    if (terms_.size() == 1 && terms_.front().radicand == 1)
-        return terms_.front().coefficient;
+    if (m_terms.size() == 1 && m_terms.front().radicand == 1)
+        return m_terms.front().coefficient;
     return std::nullopt;
 }
 
@@ -149,33 +149,33 @@ std::optional<Surd> Surd::fromTerms(std::vector<Term> terms)
               [](const Term &a, const Term &b) { return a.radicand < b.radicand; });
     Surd out;
     for (const Term &t : terms) {
-        if (!out.terms_.empty() && out.terms_.back().radicand == t.radicand) {
-            const std::optional<Rational> sum = add(out.terms_.back().coefficient, t.coefficient);
+        if (!out.m_terms.empty() && out.m_terms.back().radicand == t.radicand) {
+            const std::optional<Rational> sum = add(out.m_terms.back().coefficient, t.coefficient);
             if (!sum)
                 return std::nullopt;
-            out.terms_.back().coefficient = *sum;
+            out.m_terms.back().coefficient = *sum;
             if (sum->isZero())
-                out.terms_.pop_back();
+                out.m_terms.pop_back();
         } else if (!t.coefficient.isZero()) {
-            out.terms_.push_back(t);
+            out.m_terms.push_back(t);
         }
     }
-    if (qsizetype(out.terms_.size()) > kMaxTerms)
+    if (qsizetype(out.m_terms.size()) > kMaxTerms)
         return std::nullopt;
     return out;
 }
 
 std::optional<Surd> add(const Surd &a, const Surd &b)
 {
-    std::vector<Term> terms = a.terms_;
-    terms.insert(terms.end(), b.terms_.begin(), b.terms_.end());
+    std::vector<Term> terms = a.m_terms;
+    terms.insert(terms.end(), b.m_terms.begin(), b.m_terms.end());
     return Surd::fromTerms(std::move(terms));
 }
 
 Surd negate(const Surd &a)
 {
     Surd out = a;
-    for (Term &t : out.terms_)
+    for (Term &t : out.m_terms)
         t.coefficient = negate(t.coefficient);
     return out;
 }
@@ -183,9 +183,9 @@ Surd negate(const Surd &a)
 std::optional<Surd> multiply(const Surd &a, const Surd &b)
 {
     std::vector<Term> terms;
-    terms.reserve(a.terms_.size() * b.terms_.size());
-    for (const Term &x : a.terms_) {
-        for (const Term &y : b.terms_) {
+    terms.reserve(a.m_terms.size() * b.m_terms.size());
+    for (const Term &x : a.m_terms) {
+        for (const Term &y : b.m_terms) {
             // √r·√s = g·√((r/g)(s/g)) with g = gcd(r, s); both square-free,
             // so the new radicand is square-free too.
             const quint64 g = std::gcd(x.radicand, y.radicand);
@@ -255,7 +255,7 @@ std::optional<Surd> inverse(const Surd &a)
     for (quint64 b : *base) {
         Surd conjugate = rest;
         bool found = false;
-        for (Term &t : conjugate.terms_) {
+        for (Term &t : conjugate.m_terms) {
             if (t.radicand % b == 0) {
                 t.coefficient = negate(t.coefficient);
                 found = true;
@@ -322,7 +322,7 @@ std::optional<Surd> squareRoot(const Surd &a)
     if (!c)
         return std::nullopt;
     Surd out;
-    out.terms_.push_back(Term{split->squareFree, *c});
+    out.m_terms.push_back(Term{split->squareFree, *c});
     return out;
 }
 

@@ -49,8 +49,8 @@ public:
     Surd() = default;
     static Surd fromRational(Rational r);
 
-    const std::vector<Term> &terms() const { return terms_; }
-    bool isZero() const { return terms_.empty(); }
+    const std::vector<Term> &terms() const { return m_terms; }
+    bool isZero() const { return m_terms.empty(); }
     // The value as a rational when it has no root part.
     std::optional<Rational> rational() const;
 
@@ -67,7 +67,7 @@ public:
 
 private:
     static std::optional<Surd> fromTerms(std::vector<Term> terms);
-    std::vector<Term> terms_;
+    std::vector<Term> m_terms;
 };
 
 // n = square² × squareFree with squareFree square-free. Fails (nullopt) when

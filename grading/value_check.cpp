@@ -195,7 +195,7 @@ bool matchingBrackets(const QString &open, const QString &close)
 class Evaluator
 {
 public:
-    Evaluator(const Tokens &tokens, int point) : tokens_(tokens), point_(point) { }
+    Evaluator(const Tokens &tokens, int point) : m_tokens(tokens), m_point(point) { }
 
     // The parts between the separators; false when the answer is unreadable.
     bool parts(std::vector<Surd> &values, QString &separators)
@@ -209,25 +209,25 @@ public:
                 return true;
             if (peek() != Kind::Separator)
                 return false;
-            separators += tokens_[pos_++].text;
+            separators += m_tokens[m_pos++].text;
         }
     }
 
 private:
-    bool atEnd() const { return pos_ >= tokens_.size(); }
-    Kind peek() const { return atEnd() ? Kind::Unknown : tokens_[pos_].kind; }
+    bool atEnd() const { return m_pos >= m_tokens.size(); }
+    Kind peek() const { return atEnd() ? Kind::Unknown : m_tokens[m_pos].kind; }
     bool accept(Kind k)
     {
         if (peek() != k)
             return false;
-        ++pos_;
+        ++m_pos;
         return true;
     }
 
     // [+|-] term {(+|-) term}
     std::optional<Surd> expression()
     {
-        if (++depth_ > kMaxDepth)
+        if (++m_depth > kMaxDepth)
             return std::nullopt;
         const bool negative = accept(Kind::Minus);
         if (!negative)
@@ -236,13 +236,13 @@ private:
         if (v && negative)
             v = negate(*v);
         while (v && (peek() == Kind::Plus || peek() == Kind::Minus)) {
-            const bool minus = tokens_[pos_++].kind == Kind::Minus;
+            const bool minus = m_tokens[m_pos++].kind == Kind::Minus;
             std::optional<Surd> w = term();
             if (!w)
                 return std::nullopt;
             v = add(*v, minus ? negate(*w) : *w);
         }
-        --depth_;
+        --m_depth;
         return v;
     }
 
@@ -251,7 +251,7 @@ private:
     {
         std::optional<Surd> v = product();
         while (v && (peek() == Kind::Times || peek() == Kind::Divide)) {
-            const bool divide = tokens_[pos_++].kind == Kind::Divide;
+            const bool divide = m_tokens[m_pos++].kind == Kind::Divide;
             const bool negative = accept(Kind::Minus);
             if (!negative)
                 accept(Kind::Plus);
@@ -285,9 +285,9 @@ private:
     {
         std::optional<Surd> v = primary();
         while (v && accept(Kind::PowerOpen)) {
-            ++inExponent_;
+            ++m_inExponent;
             const std::optional<Surd> e = expression();
-            --inExponent_;
+            --m_inExponent;
             if (!e || !accept(Kind::PowerClose))
                 return std::nullopt;
             const std::optional<Rational> n = e->rational();
@@ -302,21 +302,21 @@ private:
     {
         if (atEnd())
             return std::nullopt;
-        const Token &t = tokens_[pos_++];
+        const Token &t = m_tokens[m_pos++];
         switch (t.kind) {
         case Kind::Number: {
             const std::optional<Rational> r = numberValue(t.text);
             return r ? std::optional(Surd::fromRational(*r)) : std::nullopt;
         }
         case Kind::Letter:
-            if (inExponent_ > 0) // an exponent is a number
+            if (m_inExponent > 0) // an exponent is a number
                 return std::nullopt;
-            return Surd::fromRational(letterValue(t.text.at(0).unicode(), point_));
+            return Surd::fromRational(letterValue(t.text.at(0).unicode(), m_point));
         case Kind::Open: {
             const std::optional<Surd> v = expression();
-            if (!v || peek() != Kind::Close || !matchingBrackets(t.text, tokens_[pos_].text))
+            if (!v || peek() != Kind::Close || !matchingBrackets(t.text, m_tokens[m_pos].text))
                 return std::nullopt;
-            ++pos_;
+            ++m_pos;
             return v;
         }
         case Kind::FractionOpen: {
@@ -340,11 +340,11 @@ private:
         }
     }
 
-    const Tokens &tokens_;
-    int point_;
-    size_t pos_ = 0;
-    int depth_ = 0;
-    int inExponent_ = 0;
+    const Tokens &m_tokens;
+    int m_point;
+    size_t m_pos = 0;
+    int m_depth = 0;
+    int m_inExponent = 0;
 };
 
 std::optional<AnswerValue> valueOfCells(const std::vector<Cell> &cells)

@@ -288,7 +288,7 @@ class PupilReader
 {
 public:
     PupilReader(const MarkbookContent &content, QList<Problem> &problems)
-        : content_(content), problems_(problems), scratch_(std::make_unique<GradingState>())
+        : m_content(content), m_problems(problems), m_scratch(std::make_unique<GradingState>())
     { }
 
     PupilRow read(const QString &pupil, const QList<const PupilSource *> &sources);
@@ -311,24 +311,24 @@ private:
     QList<AnswerCell> readRecord(const FileRef &file, CellLineForm form, int slot,
                                  AnswerEntry &entry);
 
-    const MarkbookContent &content_;
+    const MarkbookContent &m_content;
     // Records of equal bytes are equal answers (a class writes the same
     // answers many times): each is read and judged once, up to a bound.
     static constexpr qsizetype kMaxJudged = 4096;
-    QHash<std::pair<int, QByteArray>, Judged> judged_;
-    QList<Problem> &problems_;
-    std::unique_ptr<GradingState> scratch_;
-    int counterSource_ = -1;
+    QHash<std::pair<int, QByteArray>, Judged> m_judged;
+    QList<Problem> &m_problems;
+    std::unique_ptr<GradingState> m_scratch;
+    int m_counterSource = -1;
 };
 
 const PupilReader::Judged &PupilReader::judge(const QByteArray &bytes, CellLineForm form, int slot)
 {
     const std::pair<int, QByteArray> key{int(form) * 1000 + slot, bytes};
-    auto it = judged_.constFind(key);
-    if (it != judged_.constEnd())
+    auto it = m_judged.constFind(key);
+    if (it != m_judged.constEnd())
         return *it;
-    if (judged_.size() >= kMaxJudged)
-        judged_.clear();
+    if (m_judged.size() >= kMaxJudged)
+        m_judged.clear();
     Judged j;
     j.fault = recordFault(bytes, form);
     j.cells = readRecordCells(bytes);
@@ -337,14 +337,14 @@ const PupilReader::Judged &PupilReader::judge(const QByteArray &bytes, CellLineF
     if (j.cells.isEmpty())
         j.correct = false;
     else if (form == CellLineForm::WithoutRoot) // the tutorial practice
-        j.correct = content_.practiceLoaded &&
-                    checkPracticeAnswer(content_.practice->questions[size_t(slot)], cells);
+        j.correct = m_content.practiceLoaded &&
+                    checkPracticeAnswer(m_content.practice->questions[size_t(slot)], cells);
     else {
-        j.correct = checkAnswer(*content_.grading, content_.page, slot, cells);
+        j.correct = checkAnswer(*m_content.grading, m_content.page, slot, cells);
         j.sameValue =
-                !j.correct && sameValueAsAccepted(*content_.grading, content_.page, slot, cells);
+                !j.correct && sameValueAsAccepted(*m_content.grading, m_content.page, slot, cells);
     }
-    return *judged_.insert(key, std::move(j));
+    return *m_judged.insert(key, std::move(j));
 }
 
 QList<AnswerCell> PupilReader::readRecord(const FileRef &file, CellLineForm form, int slot,
@@ -352,12 +352,12 @@ QList<AnswerCell> PupilReader::readRecord(const FileRef &file, CellLineForm form
 {
     entry.path = file.path();
     QByteArray bytes;
-    if (!readForClass(file, &bytes, &entry.modifiedMs, problems_))
+    if (!readForClass(file, &bytes, &entry.modifiedMs, m_problems))
         return {};
     entry.readable = true;
     const Judged &j = judge(bytes, form, slot);
     if (!j.fault.isEmpty())
-        problems_.append({entry.path, j.fault});
+        m_problems.append({entry.path, j.fault});
     entry.faulty = !j.fault.isEmpty();
     entry.cells = int(j.cells.size());
     entry.linear = j.linear;
@@ -371,21 +371,21 @@ void PupilReader::readCounter(PupilRow &row, const QList<SourceIndex> &ix)
     QList<FileRef> files;
     for (const SourceIndex &s : ix)
         files.append({&s.kaitou, &s.counter});
-    counterSource_ = newestOf(files);
-    if (counterSource_ < 0)
+    m_counterSource = newestOf(files);
+    if (m_counterSource < 0)
         return;
-    const FileRef &file = files[counterSource_];
+    const FileRef &file = files[m_counterSource];
     QByteArray bytes;
     qint64 modified = 0;
-    if (!readForClass(file, &bytes, &modified, problems_))
+    if (!readForClass(file, &bytes, &modified, m_problems))
         return;
     const QString fault = counterFault(bytes);
     if (!fault.isEmpty())
-        problems_.append({file.path(), fault});
-    const std::vector<int> numbers = parseCounter(bytes, content_.page, content_.boxCount);
-    for (int b = 0; b < content_.boxCount; ++b)
+        m_problems.append({file.path(), fault});
+    const std::vector<int> numbers = parseCounter(bytes, m_content.page, m_content.boxCount);
+    for (int b = 0; b < m_content.boxCount; ++b)
         row.boxes[size_t(b)].attempts = numbers[size_t(b)];
-    row.folder = ix[counterSource_].folder;
+    row.folder = ix[m_counterSource].folder;
 }
 
 void PupilReader::readStatus(PupilRow &row, const QList<SourceIndex> &ix)
@@ -398,15 +398,15 @@ void PupilReader::readStatus(PupilRow &row, const QList<SourceIndex> &ix)
         return;
     QByteArray bytes;
     qint64 modified = 0;
-    if (!readForClass(files[chosen], &bytes, &modified, problems_))
+    if (!readForClass(files[chosen], &bytes, &modified, m_problems))
         return;
     const QString fault = statusFault(bytes);
     if (!fault.isEmpty())
-        problems_.append({files[chosen].path(), fault});
-    auto &page = scratch_->boxStatus[content_.page];
+        m_problems.append({files[chosen].path(), fault});
+    auto &page = m_scratch->boxStatus[m_content.page];
     page.fill(BoxStatus{});
-    parseBoxStatusFile(*scratch_, content_.page, bytes);
-    for (int b = 0; b < content_.boxCount && b < kPageBoxes; ++b)
+    parseBoxStatusFile(*m_scratch, m_content.page, bytes);
+    for (int b = 0; b < m_content.boxCount && b < kPageBoxes; ++b)
         row.boxes[size_t(b)].correctOnce = page[size_t(b)].correctOnce;
     if (row.folder.isEmpty())
         row.folder = ix[chosen].folder;
@@ -414,7 +414,7 @@ void PupilReader::readStatus(PupilRow &row, const QList<SourceIndex> &ix)
 
 void PupilReader::readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool counterFound)
 {
-    for (int b = 0; b < content_.boxCount; ++b) {
+    for (int b = 0; b < m_content.boxCount; ++b) {
         BoxResult &box = row.boxes[size_t(b)];
         // numbers 1..attempts found in any of the folders
         std::map<qint64, QList<FileRef>> found;
@@ -432,7 +432,7 @@ void PupilReader::readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool 
             }
         }
         if (!counterFound && beyond > 0) {
-            problems_.append(
+            m_problems.append(
                     {row.folder,
                      QStringLiteral(
                              "答の番号のファイル %1 がありません（問 %2 の記録 %3 件は数えません）")
@@ -456,7 +456,7 @@ void PupilReader::readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool 
                 if (!found.count(n))
                     missing.append(QString::number(n));
             const qint64 count = box.attempts - qint64(found.size());
-            problems_.append(
+            m_problems.append(
                     {row.folder,
                      QStringLiteral("問 %1 の答の記録がありません（%2 件: 番号 %3%4）")
                              .arg(b + 1)
@@ -491,15 +491,15 @@ PupilRow PupilReader::read(const QString &pupil, const QList<const PupilSource *
 {
     PupilRow row;
     row.pupil = pupil;
-    row.boxes.resize(size_t(content_.boxCount));
+    row.boxes.resize(size_t(m_content.boxCount));
     QList<SourceIndex> ix;
     ix.reserve(sources.size()); // FileRefs point into it
     for (const PupilSource *s : sources) {
         row.folders.append(s->folder);
-        ix.append(indexSource(*s, content_.page, content_.boxCount, problems_));
+        ix.append(indexSource(*s, m_content.page, m_content.boxCount, m_problems));
     }
     readCounter(row, ix);
-    const bool counterFound = counterSource_ >= 0;
+    const bool counterFound = m_counterSource >= 0;
     readStatus(row, ix);
     if (row.folder.isEmpty())
         row.folder = row.folders.value(0);
@@ -509,7 +509,7 @@ PupilRow PupilReader::read(const QString &pupil, const QList<const PupilSource *
         if (s.reset.found())
             resets.append(s.kaitou.pathOf(s.reset.name));
     if (!resets.isEmpty())
-        readEarlierRounds(resets, content_, row.boxes, problems_);
+        readEarlierRounds(resets, m_content, row.boxes, m_problems);
     readPractice(row, ix);
     return row;
 }

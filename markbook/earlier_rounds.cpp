@@ -28,24 +28,24 @@ const QString kNotRead = QStringLiteral("初期化前の記録を読めません
 class Fd
 {
 public:
-    explicit Fd(int fd = -1) : fd_(fd) { }
+    explicit Fd(int fd = -1) : m_fd(fd) { }
     ~Fd()
     {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
-    int get() const { return fd_; }
+    int get() const { return m_fd; }
     int release()
     {
-        const int fd = fd_;
-        fd_ = -1;
+        const int fd = m_fd;
+        m_fd = -1;
         return fd;
     }
 
 private:
-    int fd_;
+    int m_fd;
 };
 
 // Opens `name` in `dir` (or the path when dir is AT_FDCWD) without following
@@ -159,7 +159,7 @@ class RoundsReader
 {
 public:
     RoundsReader(const MarkbookContent &content, int boxCount, QList<Problem> &problems)
-        : content_(content), boxCount_(boxCount), problems_(problems)
+        : m_content(content), m_boxCount(boxCount), m_problems(problems)
     { }
 
     void readFolder(const QString &resetFolder);
@@ -171,48 +171,48 @@ private:
     void readRecord(int roundFd, const QByteArray &native, const QString &path, int box, int n,
                     RoundRecords &records);
 
-    const MarkbookContent &content_;
-    int boxCount_;
-    QList<Problem> &problems_;
-    std::map<QString, std::pair<qint64, RoundRecords>> rounds_; // by name: reset time, records
-    int records_ = 0;
-    bool tooMany_ = false;
+    const MarkbookContent &m_content;
+    int m_boxCount;
+    QList<Problem> &m_problems;
+    std::map<QString, std::pair<qint64, RoundRecords>> m_rounds; // by name: reset time, records
+    int m_records = 0;
+    bool m_tooMany = false;
 };
 
 void RoundsReader::readFolder(const QString &resetFolder)
 {
     Fd dir(openNoFollow(AT_FDCWD, QFile::encodeName(resetFolder), O_DIRECTORY));
     if (dir.get() < 0) {
-        problems_.append({resetFolder, errno == ELOOP || errno == ENOTDIR ? kLink : kNotRead});
+        m_problems.append({resetFolder, errno == ELOOP || errno == ENOTDIR ? kLink : kNotRead});
         return;
     }
     bool more = false;
     int links = 0;
     const QList<Listed> entries = listEntries(dir.get(), &more, &links);
     if (more)
-        problems_.append(
+        m_problems.append(
                 {resetFolder, QStringLiteral("項目が多すぎます（%1 を超える分は読みません）")
                                       .arg(kMaxEarlierListing)});
     if (links > 0)
-        problems_.append({resetFolder, QStringLiteral("リンク %1 個は読みません").arg(links)});
+        m_problems.append({resetFolder, QStringLiteral("リンク %1 個は読みません").arg(links)});
     // the rounds of the page, oldest first; only the newest are read
     QList<std::pair<QString, QByteArray>> names;
     for (const Listed &e : entries) {
         const QString name = QFile::decodeName(e.name);
         qint64 ms = 0;
         int page = 0;
-        if (e.folder && parseResetRoundName(name, &ms, &page) && page == content_.page)
+        if (e.folder && parseResetRoundName(name, &ms, &page) && page == m_content.page)
             names.append({name, e.name});
     }
     std::sort(names.begin(), names.end());
     if (names.size() > kMaxEarlierRounds) {
-        problems_.append(
+        m_problems.append(
                 {resetFolder, QStringLiteral("初期化が多すぎます（新しい %1 回だけ読みます）")
                                       .arg(kMaxEarlierRounds)});
         names.erase(names.begin(), names.end() - kMaxEarlierRounds);
     }
     for (const auto &[name, native] : names) {
-        auto &round = rounds_[name];
+        auto &round = m_rounds[name];
         parseResetRoundName(name, &round.first, nullptr);
         readRound(dir.get(), native, joined(resetFolder, name), round.second);
     }
@@ -223,30 +223,30 @@ void RoundsReader::readRound(int parentFd, const QByteArray &native, const QStri
 {
     Fd dir(openNoFollow(parentFd, native, O_DIRECTORY));
     if (dir.get() < 0) {
-        problems_.append({path, errno == ELOOP || errno == ENOTDIR ? kLink : kNotRead});
+        m_problems.append({path, errno == ELOOP || errno == ENOTDIR ? kLink : kNotRead});
         return;
     }
     bool more = false;
     int links = 0;
     const QList<Listed> entries = listEntries(dir.get(), &more, &links);
     if (more)
-        problems_.append({path, QStringLiteral("項目が多すぎます（%1 を超える分は読みません）")
-                                        .arg(kMaxEarlierListing)});
+        m_problems.append({path, QStringLiteral("項目が多すぎます（%1 を超える分は読みません）")
+                                         .arg(kMaxEarlierListing)});
     if (links > 0)
-        problems_.append({path, QStringLiteral("リンク %1 個は読みません").arg(links)});
+        m_problems.append({path, QStringLiteral("リンク %1 個は読みません").arg(links)});
     // records in number order, so that a bound keeps the earliest of each box
     QList<std::tuple<int, int, QByteArray>> found;
     for (const Listed &e : entries) {
         int page = 0, box = 0;
         qint32 n = 0;
         if (!e.folder && parseAnswerRecordName(QFile::decodeName(e.name), &page, &box, &n) &&
-            page == content_.page && box >= 0 && box < boxCount_)
+            page == m_content.page && box >= 0 && box < m_boxCount)
             found.append({box, int(n), e.name});
     }
     std::sort(found.begin(), found.end());
     for (const auto &[box, n, name] : found) {
-        if (records_ >= kMaxEarlierRecords) {
-            tooMany_ = true;
+        if (m_records >= kMaxEarlierRecords) {
+            m_tooMany = true;
             return;
         }
         readRecord(dir.get(), name, joined(path, QFile::decodeName(name)), box, n, records);
@@ -264,44 +264,44 @@ void RoundsReader::readRecord(int roundFd, const QByteArray &native, const QStri
     case FileRead::Ok:
         break;
     case FileRead::Link:
-        problems_.append({path, kLink});
+        m_problems.append({path, kLink});
         return;
     case FileRead::Unreadable:
-        problems_.append({path, QStringLiteral("読めません（アクセス権を確かめてください）")});
+        m_problems.append({path, QStringLiteral("読めません（アクセス権を確かめてください）")});
         return;
     case FileRead::TooLarge:
-        problems_.append({path, QStringLiteral("大きすぎます（記録のファイルではありません）")});
+        m_problems.append({path, QStringLiteral("大きすぎます（記録のファイルではありません）")});
         return;
     }
-    ++records_;
+    ++m_records;
     auto it = records.find({box, n});
     if (it != records.end() && it->second.modifiedMs >= entry.modifiedMs)
         return; // the same round in another folder, and that copy is newer
     entry.readable = true;
     const QString fault = recordFault(bytes, CellLineForm::WithRoot);
     if (!fault.isEmpty()) {
-        problems_.append({path, fault});
+        m_problems.append({path, fault});
         entry.faulty = true;
     }
     const QList<AnswerCell> cells = readRecordCells(bytes);
     entry.cells = int(cells.size());
     entry.linear = linearText(cells);
-    if (!cells.isEmpty() && !entry.faulty && content_.grading) {
+    if (!cells.isEmpty() && !entry.faulty && m_content.grading) {
         const std::span<const AnswerCell> answer(cells.constData(), size_t(cells.size()));
-        entry.correct = checkAnswer(*content_.grading, content_.page, box, answer);
+        entry.correct = checkAnswer(*m_content.grading, m_content.page, box, answer);
         entry.sameValue = !entry.correct &&
-                          sameValueAsAccepted(*content_.grading, content_.page, box, answer);
+                          sameValueAsAccepted(*m_content.grading, m_content.page, box, answer);
     }
     records[{box, n}] = std::move(entry);
 }
 
 void RoundsReader::deliver(std::vector<BoxResult> &boxes)
 {
-    if (tooMany_)
-        problems_.append(
+    if (m_tooMany)
+        m_problems.append(
                 {QString(), QStringLiteral("初期化前の記録が多すぎます（%1 件まで読みます）")
                                     .arg(kMaxEarlierRecords)});
-    for (auto &[name, round] : rounds_) {
+    for (auto &[name, round] : m_rounds) {
         for (auto &[key, entry] : round.second) {
             const int box = key.first;
             if (box < 0 || size_t(box) >= boxes.size())

@@ -130,12 +130,12 @@ ReadStatus readFailure(int error)
 // ---- folders -----------------------------------------------------------------
 
 FolderHandle::FolderHandle(int fd, const QString &path)
-    : fd_(new int(fd),
-          [](const int *p) {
-              ::close(*p);
-              delete p;
-          }),
-      path_(path)
+    : m_fd(new int(fd),
+           [](const int *p) {
+               ::close(*p);
+               delete p;
+           }),
+      m_path(path)
 { }
 
 FolderHandle FolderHandle::open(const QString &path, FolderStatus *status)
@@ -162,7 +162,7 @@ FolderHandle FolderHandle::child(const FolderEntry &entry, FolderStatus *status)
         *status = FolderStatus::Missing;
     if (!isOpen() || !usableName(entry.native))
         return {};
-    const int fd = openQuietly(*fd_, entry.native.constData(), O_DIRECTORY | O_NOFOLLOW);
+    const int fd = openQuietly(*m_fd, entry.native.constData(), O_DIRECTORY | O_NOFOLLOW);
     if (fd < 0) {
         if (status)
             *status = folderFailure(errno);
@@ -175,7 +175,7 @@ FolderHandle FolderHandle::child(const FolderEntry &entry, FolderStatus *status)
 
 QString FolderHandle::pathOf(const QString &name) const
 {
-    return path_.endsWith(QLatin1Char('/')) ? path_ + name : path_ + QLatin1Char('/') + name;
+    return m_path.endsWith(QLatin1Char('/')) ? m_path + name : m_path + QLatin1Char('/') + name;
 }
 
 bool listFolder(const FolderHandle &dir, QList<FolderEntry> *out, int maxEntries)

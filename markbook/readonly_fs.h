@@ -39,15 +39,15 @@ public:
     // A sub-folder of this one; never through a link.
     FolderHandle child(const FolderEntry &entry, FolderStatus *status = nullptr) const;
 
-    bool isOpen() const { return fd_ != nullptr; }
-    int fd() const { return fd_ ? *fd_ : -1; }
-    const QString &path() const { return path_; } // shown in problems
-    QString pathOf(const QString &name) const;    // path_ + "/" + name
+    bool isOpen() const { return m_fd != nullptr; }
+    int fd() const { return m_fd ? *m_fd : -1; }
+    const QString &path() const { return m_path; } // shown in problems
+    QString pathOf(const QString &name) const;     // m_path + "/" + name
 
 private:
     FolderHandle(int fd, const QString &path);
-    std::shared_ptr<const int> fd_;
-    QString path_;
+    std::shared_ptr<const int> m_fd;
+    QString m_path;
 };
 
 // Every entry of the folder except "." and "..", in the order the system

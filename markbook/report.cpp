@@ -12,12 +12,12 @@ QString flag(bool b)
 
 } // namespace
 
-SummaryBuilder::SummaryBuilder(int boxCount) : boxes_(size_t(std::max(boxCount, 0))) { }
+SummaryBuilder::SummaryBuilder(int boxCount) : m_boxes(size_t(std::max(boxCount, 0))) { }
 
 void SummaryBuilder::add(const PupilRow &row)
 {
-    for (size_t b = 0; b < boxes_.size() && b < row.boxes.size(); ++b) {
-        Box &s = boxes_[b];
+    for (size_t b = 0; b < m_boxes.size() && b < row.boxes.size(); ++b) {
+        Box &s = m_boxes[b];
         const BoxResult &box = row.boxes[b];
         if (box.attempts > 0) {
             ++s.pupils;
@@ -47,8 +47,8 @@ void SummaryBuilder::add(const PupilRow &row)
 QList<BoxSummary> SummaryBuilder::result(int wrongShown) const
 {
     QList<BoxSummary> out;
-    for (size_t b = 0; b < boxes_.size(); ++b) {
-        const Box &box = boxes_[b];
+    for (size_t b = 0; b < m_boxes.size(); ++b) {
+        const Box &box = m_boxes[b];
         BoxSummary s;
         s.box = int(b);
         s.pupils = box.pupils;

@@ -60,7 +60,7 @@ private:
         int sameValue = 0;                      // wrong records equal in value to an accepted one
         QHash<QString, WrongAnswerCount> wrong; // linear text -> its wrong records
     };
-    std::vector<Box> boxes_;
+    std::vector<Box> m_boxes;
 };
 
 QString meanText(double mean);                             // "2.5"

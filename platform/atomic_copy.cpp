@@ -196,13 +196,13 @@ int removeStaleCopyTemps(const QString &dir)
     return removed;
 }
 
-CopyBatch::CopyBatch(Writer writer) : writer_(std::move(writer)) { }
+CopyBatch::CopyBatch(Writer writer) : m_writer(std::move(writer)) { }
 
 CopyBatch::~CopyBatch()
 {
-    for (Copy &c : copies_)
+    for (Copy &c : m_copies)
         discard(c);
-    for (const Folder &f : folders_) {
+    for (const Folder &f : m_folders) {
         if (f.fd >= 0)
             ::close(f.fd);
     }
@@ -219,8 +219,8 @@ void CopyBatch::discard(Copy &copy)
 // its file system then reports every write error since.
 int CopyBatch::folderFor(const QString &dir)
 {
-    for (qsizetype i = 0; i < folders_.size(); ++i) {
-        if (folders_.at(i).path == dir)
+    for (qsizetype i = 0; i < m_folders.size(); ++i) {
+        if (m_folders.at(i).path == dir)
             return int(i);
     }
     const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -231,8 +231,8 @@ int CopyBatch::folderFor(const QString &dir)
         ::close(fd);
         return -1;
     }
-    folders_.append(Folder{dir, fd, quint64(st.st_dev)});
-    return int(folders_.size() - 1);
+    m_folders.append(Folder{dir, fd, quint64(st.st_dev)});
+    return int(m_folders.size() - 1);
 }
 
 int CopyBatch::add(const QString &src, const QString &dst, bool replace)
@@ -241,25 +241,25 @@ int CopyBatch::add(const QString &src, const QString &dst, bool replace)
     c.source = src;
     c.target = dst;
     c.replace = replace;
-    const int index = int(copies_.size());
+    const int index = int(m_copies.size());
     struct stat st;
-    if (committed_ || !statPath(src, &st) || !S_ISREG(st.st_mode) || dst.isEmpty() ||
+    if (m_committed || !statPath(src, &st) || !S_ISREG(st.st_mode) || dst.isEmpty() ||
         dst.contains(QChar(0)) || QFileInfo(dst).fileName().isEmpty()) {
-        copies_.append(c);
+        m_copies.append(c);
         return index;
     }
     const QFileInfo dstInfo(dst);
     c.target = dstInfo.absoluteFilePath();
     c.folder = folderFor(dstInfo.absolutePath());
-    const int out = c.folder < 0 ? -1 : createCopyTemp(folders_.at(c.folder).path, &c.temp);
+    const int out = c.folder < 0 ? -1 : createCopyTemp(m_folders.at(c.folder).path, &c.temp);
     if (out < 0) {
-        copies_.append(c);
+        m_copies.append(c);
         return index;
     }
     c.archive = fileAttributes(src) == 32;
     bool ok = false;
-    if (writer_) {
-        ok = closeChecked(out) && writer_(src, c.temp) &&
+    if (m_writer) {
+        ok = closeChecked(out) && m_writer(src, c.temp) &&
              ::chmod(QFile::encodeName(c.temp).constData(), copyMode(c.archive)) == 0;
     } else {
         const int in = ::open(QFile::encodeName(src).constData(), O_RDONLY | O_CLOEXEC);
@@ -271,7 +271,7 @@ int CopyBatch::add(const QString &src, const QString &dst, bool replace)
     c.ok = ok;
     if (!ok)
         discard(c);
-    copies_.append(c);
+    m_copies.append(c);
     return index;
 }
 
@@ -281,11 +281,11 @@ void CopyBatch::flushAll()
     QList<quint64> devices;
     QHash<quint64, QList<int>> byDevice;
     QHash<quint64, int> firstFolder;
-    for (qsizetype i = 0; i < copies_.size(); ++i) {
-        const Copy &c = copies_.at(i);
+    for (qsizetype i = 0; i < m_copies.size(); ++i) {
+        const Copy &c = m_copies.at(i);
         if (!c.ok)
             continue;
-        const quint64 dev = folders_.at(c.folder).device;
+        const quint64 dev = m_folders.at(c.folder).device;
         if (!byDevice.contains(dev))
             devices << dev;
         byDevice[dev] << int(i);
@@ -297,12 +297,12 @@ void CopyBatch::flushAll()
         bool eachFile = members.size() == 1;
 #ifdef __linux__
         if (!eachFile) {
-            if (::syncfs(folders_.at(firstFolder.value(dev)).fd) == 0)
+            if (::syncfs(m_folders.at(firstFolder.value(dev)).fd) == 0)
                 continue;
             if (errno != ENOSYS) {
                 for (int i : members) {
-                    copies_[i].ok = false;
-                    discard(copies_[i]);
+                    m_copies[i].ok = false;
+                    discard(m_copies[i]);
                 }
                 continue;
             }
@@ -312,9 +312,9 @@ void CopyBatch::flushAll()
         eachFile = true;
 #endif
         for (int i : members) {
-            if (!syncFileData(copies_.at(i).temp)) {
-                copies_[i].ok = false;
-                discard(copies_[i]);
+            if (!syncFileData(m_copies.at(i).temp)) {
+                m_copies[i].ok = false;
+                discard(m_copies[i]);
             }
         }
     }
@@ -344,12 +344,12 @@ bool renameInto(const QString &from, const QString &to, bool replace)
 
 void CopyBatch::commit()
 {
-    if (committed_)
+    if (m_committed)
         return;
-    committed_ = true;
+    m_committed = true;
     flushAll();
-    QList<bool> renamed(folders_.size(), false);
-    for (Copy &c : copies_) {
+    QList<bool> renamed(m_folders.size(), false);
+    for (Copy &c : m_copies) {
         if (!c.ok)
             continue;
         // A copy that differs from its source never replaces the old file.
@@ -363,12 +363,12 @@ void CopyBatch::commit()
         if (!carryArchiveAttribute(c.target, c.archive))
             c.ok = false;
     }
-    for (qsizetype f = 0; f < folders_.size(); ++f) {
-        if (!renamed.at(f) || ::fsync(folders_.at(f).fd) == 0)
+    for (qsizetype f = 0; f < m_folders.size(); ++f) {
+        if (!renamed.at(f) || ::fsync(m_folders.at(f).fd) == 0)
             continue;
         // The new names may not be on the disk: the copies count as not
         // arrived (each target holds a whole file, old or new).
-        for (Copy &c : copies_) {
+        for (Copy &c : m_copies) {
             if (c.folder == int(f))
                 c.ok = false;
         }
@@ -377,17 +377,17 @@ void CopyBatch::commit()
 
 bool CopyBatch::arrived(int index) const
 {
-    return committed_ && index >= 0 && index < copies_.size() && copies_.at(index).ok;
+    return m_committed && index >= 0 && index < m_copies.size() && m_copies.at(index).ok;
 }
 
 QString CopyBatch::source(int index) const
 {
-    return index >= 0 && index < copies_.size() ? copies_.at(index).source : QString();
+    return index >= 0 && index < m_copies.size() ? m_copies.at(index).source : QString();
 }
 
 QString CopyBatch::target(int index) const
 {
-    return index >= 0 && index < copies_.size() ? copies_.at(index).target : QString();
+    return index >= 0 && index < m_copies.size() ? m_copies.at(index).target : QString();
 }
 
 bool copyFileAtomic(const QString &src, const QString &dst)

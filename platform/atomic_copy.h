@@ -57,7 +57,7 @@ public:
     int add(const QString &src, const QString &dst, bool replace = true);
     void commit();
 
-    int size() const { return int(copies_.size()); }
+    int size() const { return int(m_copies.size()); }
     // After commit(): the copy is in place, whole and equal to its source at
     // the time of the comparison, and its folder entry is on the disk.
     bool arrived(int index) const;
@@ -70,7 +70,7 @@ private:
         QString source;
         QString target;
         QString temp;         // "" once renamed or removed
-        int folder = -1;      // index into folders_
+        int folder = -1;      // index into m_folders
         bool archive = false; // the source's archive attribute
         bool replace = true;  // may replace a file at target
         bool ok = false;
@@ -85,10 +85,10 @@ private:
     void flushAll();
     void discard(Copy &copy);
 
-    Writer writer_;
-    QList<Copy> copies_;
-    QList<Folder> folders_;
-    bool committed_ = false;
+    Writer m_writer;
+    QList<Copy> m_copies;
+    QList<Folder> m_folders;
+    bool m_committed = false;
 };
 
 bool sameFileContent(const QString &a, const QString &b);

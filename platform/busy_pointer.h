@@ -24,11 +24,11 @@ public:
 class BusyGuard
 {
 public:
-    explicit BusyGuard(BusyPointer &p) : p_(p) { p_.setBusy(true); }
-    ~BusyGuard() { p_.setBusy(false); }
+    explicit BusyGuard(BusyPointer &p) : m_p(p) { m_p.setBusy(true); }
+    ~BusyGuard() { m_p.setBusy(false); }
     BusyGuard(const BusyGuard &) = delete;
     BusyGuard &operator=(const BusyGuard &) = delete;
 
 private:
-    BusyPointer &p_;
+    BusyPointer &m_p;
 };

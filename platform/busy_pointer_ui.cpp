@@ -5,7 +5,7 @@
 
 OverrideBusyPointer::~OverrideBusyPointer()
 {
-    while (depth_ > 0)
+    while (m_depth > 0)
         setBusy(false);
 }
 
@@ -15,9 +15,9 @@ void OverrideBusyPointer::setBusy(bool busy)
         return;
     if (busy) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        ++depth_;
-    } else if (depth_ > 0) {
+        ++m_depth;
+    } else if (m_depth > 0) {
         QGuiApplication::restoreOverrideCursor();
-        --depth_;
+        --m_depth;
     }
 }

@@ -9,8 +9,8 @@ class OverrideBusyPointer : public BusyPointer
 public:
     ~OverrideBusyPointer() override;
     void setBusy(bool busy) override;
-    int depth() const { return depth_; }
+    int depth() const { return m_depth; }
 
 private:
-    int depth_ = 0;
+    int m_depth = 0;
 };

@@ -5,13 +5,13 @@
 #include <QPushButton>
 
 QtMessageBoxes::QtMessageBoxes(const QString &caption, QWidget *parent)
-    : caption_(caption), parent_(parent)
+    : m_caption(caption), m_parent(parent)
 { }
 
 MsgResult QtMessageBoxes::ask(const QString &text, MsgButtons buttons, MsgIcon icon)
 {
-    QMessageBox box(parent_.data());
-    box.setWindowTitle(caption_);
+    QMessageBox box(m_parent.data());
+    box.setWindowTitle(m_caption);
     box.setText(text);
     switch (icon) {
     case MsgIcon::None:

@@ -11,12 +11,12 @@ class QtMessageBoxes : public MessageBoxes
 {
 public:
     explicit QtMessageBoxes(const QString &caption, QWidget *parent = nullptr);
-    void setCaption(const QString &caption) { caption_ = caption; }
-    void setParentWidget(QWidget *parent) { parent_ = parent; }
+    void setCaption(const QString &caption) { m_caption = caption; }
+    void setParentWidget(QWidget *parent) { m_parent = parent; }
     MsgResult ask(const QString &text, MsgButtons buttons = MsgButtons::Ok,
                   MsgIcon icon = MsgIcon::None) override;
 
 private:
-    QString caption_;
-    QPointer<QWidget> parent_;
+    QString m_caption;
+    QPointer<QWidget> m_parent;
 };

@@ -41,23 +41,23 @@ bool readyPrintTarget(QWidget *parent, QPrinter &printer, const PdfFileQuestion 
 }
 
 PrintTarget::PrintTarget(PdfFileQuestion question, Resolution resolution)
-    : question_(std::move(question)), resolution_(resolution)
+    : m_question(std::move(question)), m_resolution(resolution)
 { }
 
 PrintTarget::~PrintTarget() = default;
 
 QPrinter &PrintTarget::printer()
 {
-    if (!printer_) {
-        printer_ = std::make_unique<QPrinter>(resolution_ == Resolution::High
-                                                      ? QPrinter::HighResolution
-                                                      : QPrinter::ScreenResolution);
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(m_resolution == Resolution::High
+                                                       ? QPrinter::HighResolution
+                                                       : QPrinter::ScreenResolution);
     }
-    return *printer_;
+    return *m_printer;
 }
 
 QPrinter *PrintTarget::forJob(QWidget *parent)
 {
     QPrinter &p = printer();
-    return readyPrintTarget(parent, p, question_, choosePdfFile, alwaysPdf) ? &p : nullptr;
+    return readyPrintTarget(parent, p, m_question, choosePdfFile, alwaysPdf) ? &p : nullptr;
 }

@@ -47,7 +47,7 @@ public:
 
     // The printer, kept between jobs (the printer setup changes it).
     QPrinter &printer();
-    bool printerMade() const { return printer_ != nullptr; }
+    bool printerMade() const { return m_printer != nullptr; }
     // The printer for this job (readyPrintTarget), or null when cancelled.
     QPrinter *forJob(QWidget *parent);
 
@@ -58,7 +58,7 @@ public:
     bool alwaysPdf = false;
 
 private:
-    PdfFileQuestion question_;
-    Resolution resolution_;
-    std::unique_ptr<QPrinter> printer_;
+    PdfFileQuestion m_question;
+    Resolution m_resolution;
+    std::unique_ptr<QPrinter> m_printer;
 };

@@ -17,11 +17,11 @@ bool SingleInstance::acquire(const QString &programName, const QString &folder)
     QDir().mkpath(dir);
     QString name = programName;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    lock_ = std::make_unique<QLockFile>(dir + QLatin1Char('/') + name + QStringLiteral(".lock"));
+    m_lock = std::make_unique<QLockFile>(dir + QLatin1Char('/') + name + QStringLiteral(".lock"));
     // A lock whose process is gone is taken over at once.
-    lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0))
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0))
         return true;
-    lock_.reset();
+    m_lock.reset();
     return false;
 }

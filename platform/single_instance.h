@@ -18,5 +18,5 @@ public:
     bool acquire(const QString &programName, const QString &folder = QString());
 
 private:
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<QLockFile> m_lock;
 };

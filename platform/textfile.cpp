@@ -103,25 +103,25 @@ QString printNumber(qint64 n)
 
 PrintWriter &PrintWriter::text(const QString &s)
 {
-    content_ += s;
+    m_content += s;
     return *this;
 }
 
 PrintWriter &PrintWriter::number(qint64 n)
 {
-    content_ += printNumber(n);
+    m_content += printNumber(n);
     return *this;
 }
 
 PrintWriter &PrintWriter::boolean(bool b)
 {
-    content_ += b ? QStringLiteral("True") : QStringLiteral("False");
+    m_content += b ? QStringLiteral("True") : QStringLiteral("False");
     return *this;
 }
 
 PrintWriter &PrintWriter::newline()
 {
-    content_ += QStringLiteral("\r\n");
+    m_content += QStringLiteral("\r\n");
     return *this;
 }
 
@@ -195,16 +195,16 @@ bool readFileBytes(const QString &path, QByteArray *out, qint64 maxBytes)
     return true;
 }
 
-InputReader::InputReader(const QByteArray &cp932Bytes) : text_(fromCp932(cp932Bytes)) { }
+InputReader::InputReader(const QByteArray &cp932Bytes) : m_text(fromCp932(cp932Bytes)) { }
 
-InputReader::InputReader(const QString &text) : text_(text) { }
+InputReader::InputReader(const QString &text) : m_text(text) { }
 
 bool InputReader::atEnd() const
 {
-    return pos_ >= text_.size();
+    return m_pos >= m_text.size();
 }
 
-// Consumes one line end (CR LF, LF or CR) at pos_, if there is one.
+// Consumes one line end (CR LF, LF or CR) at m_pos, if there is one.
 static void skipLineEnd(const QString &t, qsizetype &pos)
 {
     if (pos < t.size() && t.at(pos) == QLatin1Char('\r')) {
@@ -218,13 +218,13 @@ static void skipLineEnd(const QString &t, qsizetype &pos)
 
 QString InputReader::readText()
 {
-    const QString &t = text_;
+    const QString &t = m_text;
     const qsizetype n = t.size();
-    while (pos_ < n && isBlank(t.at(pos_)))
-        ++pos_;
+    while (m_pos < n && isBlank(t.at(m_pos)))
+        ++m_pos;
     QString value;
-    if (pos_ < n && t.at(pos_) == QLatin1Char('"')) {
-        const qsizetype open = pos_ + 1;
+    if (m_pos < n && t.at(m_pos) == QLatin1Char('"')) {
+        const qsizetype open = m_pos + 1;
         qsizetype close = t.indexOf(QLatin1Char('"'), open);
         if (close < 0) {
             // No closing quote: the value runs to the end of this line only,
@@ -233,59 +233,59 @@ QString InputReader::readText()
             while (close < n && !isLineEnd(t.at(close)))
                 ++close;
             value = t.mid(open, close - open);
-            pos_ = close;
+            m_pos = close;
         } else {
             value = t.mid(open, close - open);
-            pos_ = close + 1;
+            m_pos = close + 1;
         }
         // Whatever follows the closing quote up to the separator is dropped.
-        while (pos_ < n && t.at(pos_) != QLatin1Char(',') && !isLineEnd(t.at(pos_)))
-            ++pos_;
+        while (m_pos < n && t.at(m_pos) != QLatin1Char(',') && !isLineEnd(t.at(m_pos)))
+            ++m_pos;
     } else {
-        const qsizetype start = pos_;
-        while (pos_ < n && t.at(pos_) != QLatin1Char(',') && !isLineEnd(t.at(pos_)))
-            ++pos_;
-        qsizetype end = pos_;
+        const qsizetype start = m_pos;
+        while (m_pos < n && t.at(m_pos) != QLatin1Char(',') && !isLineEnd(t.at(m_pos)))
+            ++m_pos;
+        qsizetype end = m_pos;
         while (end > start && isBlank(t.at(end - 1)))
             --end;
         value = t.mid(start, end - start);
     }
-    if (pos_ < n && t.at(pos_) == QLatin1Char(',')) {
-        ++pos_;
-        endedLine_ = false;
+    if (m_pos < n && t.at(m_pos) == QLatin1Char(',')) {
+        ++m_pos;
+        m_endedLine = false;
     } else {
-        skipLineEnd(t, pos_);
-        endedLine_ = true;
+        skipLineEnd(t, m_pos);
+        m_endedLine = true;
     }
     return value;
 }
 
 qint64 InputReader::readNumber(bool *ok)
 {
-    const QString &t = text_;
+    const QString &t = m_text;
     const qsizetype n = t.size();
-    while (pos_ < n && isBlank(t.at(pos_)))
-        ++pos_;
+    while (m_pos < n && isBlank(t.at(m_pos)))
+        ++m_pos;
     QString token;
-    if (pos_ < n && t.at(pos_) == QLatin1Char('"')) {
+    if (m_pos < n && t.at(m_pos) == QLatin1Char('"')) {
         token = readText().trimmed();
     } else {
         // A number ends at the first space, comma or line end.
-        const qsizetype start = pos_;
-        while (pos_ < n && !isBlank(t.at(pos_)) && t.at(pos_) != QLatin1Char(',') &&
-               !isLineEnd(t.at(pos_)))
-            ++pos_;
-        token = t.mid(start, pos_ - start);
-        while (pos_ < n && isBlank(t.at(pos_)))
-            ++pos_;
-        if (pos_ < n && t.at(pos_) == QLatin1Char(',')) {
-            ++pos_;
-            endedLine_ = false;
-        } else if (pos_ >= n || isLineEnd(t.at(pos_))) {
-            skipLineEnd(t, pos_);
-            endedLine_ = true;
+        const qsizetype start = m_pos;
+        while (m_pos < n && !isBlank(t.at(m_pos)) && t.at(m_pos) != QLatin1Char(',') &&
+               !isLineEnd(t.at(m_pos)))
+            ++m_pos;
+        token = t.mid(start, m_pos - start);
+        while (m_pos < n && isBlank(t.at(m_pos)))
+            ++m_pos;
+        if (m_pos < n && t.at(m_pos) == QLatin1Char(',')) {
+            ++m_pos;
+            m_endedLine = false;
+        } else if (m_pos >= n || isLineEnd(t.at(m_pos))) {
+            skipLineEnd(t, m_pos);
+            m_endedLine = true;
         } else {
-            endedLine_ = false; // the next value follows after the space
+            m_endedLine = false; // the next value follows after the space
         }
     }
 

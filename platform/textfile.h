@@ -26,11 +26,11 @@ public:
     PrintWriter &number(qint64 n);
     PrintWriter &boolean(bool b);
     PrintWriter &newline();
-    const QString &content() const { return content_; }
-    QByteArray bytes() const { return toCp932(content_); }
+    const QString &content() const { return m_content; }
+    QByteArray bytes() const { return toCp932(m_content); }
 
 private:
-    QString content_;
+    QString m_content;
 };
 
 QString printNumber(qint64 n); // " 3 " or "-3 "
@@ -61,10 +61,10 @@ public:
     qint64 readNumber(bool *ok = nullptr);
     bool readBoolean(); // exactly "True"
     // True when the previous value ended at a line end (or the end of data).
-    bool lastEndedLine() const { return endedLine_; }
+    bool lastEndedLine() const { return m_endedLine; }
 
 private:
-    QString text_;
-    qsizetype pos_ = 0;
-    bool endedLine_ = true;
+    QString m_text;
+    qsizetype m_pos = 0;
+    bool m_endedLine = true;
 };

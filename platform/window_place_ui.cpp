@@ -47,7 +47,7 @@ void apply(QWidget *w, const QRect &wanted)
 class FrameKeeper : public QObject
 {
 public:
-    explicit FrameKeeper(QWidget *w) : QObject(w), window_(w)
+    explicit FrameKeeper(QWidget *w) : QObject(w), m_window(w)
     {
         setObjectName(QLatin1String(kName));
         w->installEventFilter(this);
@@ -61,8 +61,8 @@ protected:
     {
         const QEvent::Type t = e->type();
         if (t == QEvent::Show)
-            framePolls_ = 0;
-        if ((t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) && !pending_)
+            m_framePolls = 0;
+        if ((t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) && !m_pending)
             check(0);
         return false;
     }
@@ -77,34 +77,34 @@ private:
 
     void check(int delayMs)
     {
-        pending_ = true;
+        m_pending = true;
         QTimer::singleShot(delayMs, this, [this] {
-            pending_ = false;
-            if (!window_ || !window_->isVisible())
+            m_pending = false;
+            if (!m_window || !m_window->isVisible())
                 return;
-            const bool frameless = window_->windowFlags().testFlag(Qt::FramelessWindowHint);
-            if (frameMargins(window_).isNull() && !frameless && framePolls_ < kFramePolls) {
-                ++framePolls_;
+            const bool frameless = m_window->windowFlags().testFlag(Qt::FramelessWindowHint);
+            if (frameMargins(m_window).isNull() && !frameless && m_framePolls < kFramePolls) {
+                ++m_framePolls;
                 check(kFramePollMs);
             }
-            const QRect want = fromPlace ? wanted : window_->frameGeometry();
+            const QRect want = fromPlace ? wanted : m_window->frameGeometry();
             // the placed frame is kept until the window system has told
             // the frame's size; later moves by the pupil stay, on screen
-            if (!frameMargins(window_).isNull() ||
-                window_->windowFlags().testFlag(Qt::FramelessWindowHint))
+            if (!frameMargins(m_window).isNull() ||
+                m_window->windowFlags().testFlag(Qt::FramelessWindowHint))
                 fromPlace = false;
             const QRect fit = frameInsideScreen(
-                    fixedSize(window_) ? QRect(want.topLeft(), window_->frameGeometry().size())
-                                       : want,
-                    freeArea(window_));
-            if (window_->frameGeometry() != fit)
-                apply(window_, want);
+                    fixedSize(m_window) ? QRect(want.topLeft(), m_window->frameGeometry().size())
+                                        : want,
+                    freeArea(m_window));
+            if (m_window->frameGeometry() != fit)
+                apply(m_window, want);
         });
     }
 
-    QPointer<QWidget> window_;
-    bool pending_ = false;
-    int framePolls_ = 0;
+    QPointer<QWidget> m_window;
+    bool m_pending = false;
+    int m_framePolls = 0;
 };
 
 FrameKeeper *keeperOf(QWidget *w)

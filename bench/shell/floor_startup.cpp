@@ -66,7 +66,7 @@ class FirstPaint : public QObject
 {
 public:
     FirstPaint(QWidget *window, const char *what, std::function<void()> then)
-        : QObject(window), what_(what), then_(std::move(then))
+        : QObject(window), m_what(what), m_then(std::move(then))
     {
         window->installEventFilter(this);
     }
@@ -78,18 +78,18 @@ protected:
             watched->removeEventFilter(this);
             QTimer::singleShot(0, this, [this] {
                 const auto now = std::chrono::steady_clock::now().time_since_epoch();
-                std::printf("startup probe: %s painted %.3f\n", what_,
+                std::printf("startup probe: %s painted %.3f\n", m_what,
                             std::chrono::duration<double, std::milli>(now).count());
                 std::fflush(stdout);
-                then_();
+                m_then();
             });
         }
         return false;
     }
 
 private:
-    const char *what_;
-    std::function<void()> then_;
+    const char *m_what;
+    std::function<void()> m_then;
 };
 
 // --- the user-number dialog -------------------------------------------------
@@ -260,7 +260,7 @@ public:
         top += 780;
         text(QStringLiteral("例"), 600, top, QColor(0, 0, 255), 15.75);
         text(QStringLiteral("ここに、説明の例を示します。"), 1080, top, Qt::black, 12);
-        example_ = QRect(px(1080), px(top + 480), px(7800), px(2700));
+        m_example = QRect(px(1080), px(top + 480), px(7800), px(2700));
         top += 480 + 2700 + 360;
         text(QStringLiteral("２つのポイント。"), 600, top, QColor(0, 0, 255), 15.75);
         top += 480;
@@ -278,7 +278,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        drawExample(p, example_);
+        drawExample(p, m_example);
     }
 
 private:
@@ -292,7 +292,7 @@ private:
         return l;
     }
 
-    QRect example_;
+    QRect m_example;
 };
 
 // --- the main window ----------------------------------------------------------
@@ -364,11 +364,11 @@ public:
         auto *central = new QWidget(this);
         central->setAutoFillBackground(true);
         setCentralWidget(central);
-        bar_ = buttonBar(central);
-        scroll_ = new QScrollArea(central);
-        scroll_->setFrameShape(QFrame::NoFrame);
-        scroll_->setBackgroundRole(QPalette::Base);
-        scroll_->setWidget(new PageOne(nullptr));
+        m_bar = buttonBar(central);
+        m_scroll = new QScrollArea(central);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setBackgroundRole(QPalette::Base);
+        m_scroll->setWidget(new PageOne(nullptr));
         const QScreen *s = QGuiApplication::primaryScreen();
         const QRect a = s ? s->availableGeometry() : QRect(0, 0, 640, 800);
         setGeometry(a.left() + qMax(0, (a.width() - 632) / 2), a.top(), 640,
@@ -381,15 +381,15 @@ protected:
         QMainWindow::resizeEvent(e);
         const QWidget *central = centralWidget();
         const int w = central->width();
-        bar_->setGeometry(0, 0, w, px(555));
-        if (QWidget *frame = bar_->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        m_bar->setGeometry(0, 0, w, px(555));
+        if (QWidget *frame = m_bar->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             frame->move(qMax(0, (w - frame->width()) / 2), 0);
-        scroll_->setGeometry(0, px(555), w, qMax(0, central->height() - px(555)));
+        m_scroll->setGeometry(0, px(555), w, qMax(0, central->height() - px(555)));
     }
 
 private:
-    QWidget *bar_ = nullptr;
-    QScrollArea *scroll_ = nullptr;
+    QWidget *m_bar = nullptr;
+    QScrollArea *m_scroll = nullptr;
 };
 
 } // namespace

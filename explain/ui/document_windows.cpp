@@ -94,36 +94,36 @@ ExplanationWindow::ExplanationWindow() : QWidget(nullptr)
     setObjectName(QStringLiteral("frmRtf1"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(" 説明"));
-    bar_ = makeBar(this);
-    bar_->setFixedHeight(twipsToPixels(615));
-    print_ = makeButton("印刷", "Command1", 1575, 435, bar_);
-    close_ = makeButton("もどる", "Command2", 1575, 435, bar_);
-    swatch_ = new ColourSwatch(bar_);
-    swatch_->resize(twipsToPixels(615), twipsToPixels(435));
-    swatch_->setAccessibleName(QStringLiteral("文字の色"));
-    document_ = new DocumentArea(true, this);
-    document_->setObjectName(QStringLiteral("RichTextBox1"));
+    m_bar = makeBar(this);
+    m_bar->setFixedHeight(twipsToPixels(615));
+    m_print = makeButton("印刷", "Command1", 1575, 435, m_bar);
+    m_close = makeButton("もどる", "Command2", 1575, 435, m_bar);
+    m_swatch = new ColourSwatch(m_bar);
+    m_swatch->resize(twipsToPixels(615), twipsToPixels(435));
+    m_swatch->setAccessibleName(QStringLiteral("文字の色"));
+    m_document = new DocumentArea(true, this);
+    m_document->setObjectName(QStringLiteral("RichTextBox1"));
 
-    connect(print_, &QPushButton::clicked, this, &ExplanationWindow::pressPrint);
-    connect(close_, &QPushButton::clicked, this, &ExplanationWindow::pressClose);
-    connect(swatch_, &ColourSwatch::clicked, this, [this] {
-        if (document_->isVisible())
-            document_->setFocus();
+    connect(m_print, &QPushButton::clicked, this, &ExplanationWindow::pressPrint);
+    connect(m_close, &QPushButton::clicked, this, &ExplanationWindow::pressClose);
+    connect(m_swatch, &ColourSwatch::clicked, this, [this] {
+        if (m_document->isVisible())
+            m_document->setFocus();
     });
 
     enterActsAsSpace(this);
     resize(twipsToPixels(9015), twipsToPixels(7000));
     // on load the document area stands below the bar, 20 twips narrower
     // than the inner width; every later resize makes it as wide as the window
-    document_->setGeometry(0, bar_->height(), width() - twipsToPixels(20),
-                           qMax(0, height() - bar_->height()));
+    m_document->setGeometry(0, m_bar->height(), width() - twipsToPixels(20),
+                            qMax(0, height() - m_bar->height()));
 }
 
 qint64 ExplanationWindow::readSwatch() const
 {
     const int x = twipsToPixels(250);
     const int y = twipsToPixels(170);
-    const QPixmap pm = swatch_->grab(QRect(x, y, 1, 1));
+    const QPixmap pm = m_swatch->grab(QRect(x, y, 1, 1));
     if (pm.isNull())
         return -1;
     const QImage img = pm.toImage();
@@ -135,17 +135,17 @@ qint64 ExplanationWindow::readSwatch() const
 
 void ExplanationWindow::pressPrint()
 {
-    setButtonLit(print_, true);
-    setButtonLit(close_, false);
+    setButtonLit(m_print, true);
+    setButtonLit(m_close, false);
     letEventsRun();
     emit printRequested();
-    setButtonLit(print_, false);
+    setButtonLit(m_print, false);
 }
 
 void ExplanationWindow::pressClose()
 {
-    setButtonLit(close_, true);
-    setButtonLit(print_, false);
+    setButtonLit(m_close, true);
+    setButtonLit(m_print, false);
     letEventsRun();
     close();
 }
@@ -162,13 +162,13 @@ void ExplanationWindow::resizeEvent(QResizeEvent *e)
     if (isMinimized())
         return; // normal and maximised windows are laid out alike
     const int w = width();
-    bar_->setGeometry(0, 0, w, twipsToPixels(615));
-    const int by = (bar_->height() - print_->height()) / 2;
-    print_->move(twipsToPixels(120), by);
-    close_->move(print_->x() + print_->width() + twipsToPixels(120), by);
-    swatch_->move(qMax(close_->x() + close_->width(), w - swatch_->width() - twipsToPixels(60)),
-                  by);
-    document_->setGeometry(0, bar_->height(), w, qMax(0, height() - bar_->height()));
+    m_bar->setGeometry(0, 0, w, twipsToPixels(615));
+    const int by = (m_bar->height() - m_print->height()) / 2;
+    m_print->move(twipsToPixels(120), by);
+    m_close->move(m_print->x() + m_print->width() + twipsToPixels(120), by);
+    m_swatch->move(qMax(m_close->x() + m_close->width(), w - m_swatch->width() - twipsToPixels(60)),
+                   by);
+    m_document->setGeometry(0, m_bar->height(), w, qMax(0, height() - m_bar->height()));
 }
 
 void ExplanationWindow::closeEvent(QCloseEvent *e)
@@ -185,23 +185,23 @@ TermWindow::TermWindow() : QWidget(nullptr)
     setObjectName(QStringLiteral("frmRtf2"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(" 説明"));
-    bar_ = makeBar(this);
-    bar_->setFixedHeight(twipsToPixels(675));
-    print_ = makeButton("印刷", "Command1", 1455, 495, bar_);
-    end_ = makeButton("表示終了", "Command3", 1935, 495, bar_);
-    back_ = makeButton("一つもどる", "Command2", 1935, 495, bar_);
-    document_ = new DocumentArea(false, this);
-    document_->setObjectName(QStringLiteral("RichTextBox1"));
-    timer_.setObjectName(QStringLiteral("Timer1"));
+    m_bar = makeBar(this);
+    m_bar->setFixedHeight(twipsToPixels(675));
+    m_print = makeButton("印刷", "Command1", 1455, 495, m_bar);
+    m_end = makeButton("表示終了", "Command3", 1935, 495, m_bar);
+    m_back = makeButton("一つもどる", "Command2", 1935, 495, m_bar);
+    m_document = new DocumentArea(false, this);
+    m_document->setObjectName(QStringLiteral("RichTextBox1"));
+    m_timer.setObjectName(QStringLiteral("Timer1"));
 
-    connect(print_, &QPushButton::clicked, this, &TermWindow::pressPrint);
-    connect(end_, &QPushButton::clicked, this, &TermWindow::pressEnd);
-    connect(back_, &QPushButton::clicked, this, &TermWindow::pressBack);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        setButtonLit(print_, false);
-        setButtonLit(back_, false);
+    connect(m_print, &QPushButton::clicked, this, &TermWindow::pressPrint);
+    connect(m_end, &QPushButton::clicked, this, &TermWindow::pressEnd);
+    connect(m_back, &QPushButton::clicked, this, &TermWindow::pressBack);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        setButtonLit(m_print, false);
+        setButtonLit(m_back, false);
         letEventsRun();
-        timer_.stop();
+        m_timer.stop();
     });
 
     enterActsAsSpace(this);
@@ -210,19 +210,19 @@ TermWindow::TermWindow() : QWidget(nullptr)
 
 void TermWindow::pressPrint()
 {
-    setButtonLit(print_, true);
-    setButtonLit(back_, false);
-    timer_.start(3000);
+    setButtonLit(m_print, true);
+    setButtonLit(m_back, false);
+    m_timer.start(3000);
     letEventsRun();
     emit printRequested();
 }
 
 void TermWindow::pressBack()
 {
-    setButtonLit(back_, true);
-    setButtonLit(print_, false);
+    setButtonLit(m_back, true);
+    setButtonLit(m_print, false);
     letEventsRun();
-    document_->repaint();
+    m_document->repaint();
     close();
 }
 
@@ -243,10 +243,10 @@ void TermWindow::resizeEvent(QResizeEvent *e)
     if (isMinimized())
         return; // normal and maximised windows are laid out alike
     const int w = width();
-    bar_->setGeometry(0, 0, w, twipsToPixels(675));
-    const int by = (bar_->height() - print_->height()) / 2;
-    print_->move(twipsToPixels(120), by);
-    end_->move(print_->x() + print_->width() + twipsToPixels(120), by);
-    back_->move(end_->x() + end_->width() + twipsToPixels(120), by);
-    document_->setGeometry(0, bar_->height(), w, qMax(0, height() - bar_->height()));
+    m_bar->setGeometry(0, 0, w, twipsToPixels(675));
+    const int by = (m_bar->height() - m_print->height()) / 2;
+    m_print->move(twipsToPixels(120), by);
+    m_end->move(m_print->x() + m_print->width() + twipsToPixels(120), by);
+    m_back->move(m_end->x() + m_end->width() + twipsToPixels(120), by);
+    m_document->setGeometry(0, m_bar->height(), w, qMax(0, height() - m_bar->height()));
 }

@@ -27,10 +27,10 @@ class ExplanationWindow : public QWidget
     Q_OBJECT
 public:
     ExplanationWindow();
-    DocumentArea *document() const { return document_; }
-    ColourSwatch *swatch() const { return swatch_; }
-    QPushButton *printButton() const { return print_; }
-    QPushButton *closeButton() const { return close_; }
+    DocumentArea *document() const { return m_document; }
+    ColourSwatch *swatch() const { return m_swatch; }
+    QPushButton *printButton() const { return m_print; }
+    QPushButton *closeButton() const { return m_close; }
     // Pixel of the swatch at (250, 170) twips as a packed colour, -1 on failure.
     qint64 readSwatch() const;
     void pressPrint();
@@ -46,11 +46,11 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    QWidget *bar_;
-    QPushButton *print_;
-    QPushButton *close_;
-    ColourSwatch *swatch_;
-    DocumentArea *document_;
+    QWidget *m_bar;
+    QPushButton *m_print;
+    QPushButton *m_close;
+    ColourSwatch *m_swatch;
+    DocumentArea *m_document;
 };
 
 class TermWindow : public QWidget
@@ -58,11 +58,11 @@ class TermWindow : public QWidget
     Q_OBJECT
 public:
     TermWindow();
-    DocumentArea *document() const { return document_; }
-    QPushButton *printButton() const { return print_; }
-    QPushButton *endButton() const { return end_; }   // "表示終了"
-    QPushButton *backButton() const { return back_; } // "一つもどる"
-    QTimer *printTimer() { return &timer_; }
+    DocumentArea *document() const { return m_document; }
+    QPushButton *printButton() const { return m_print; }
+    QPushButton *endButton() const { return m_end; }   // "表示終了"
+    QPushButton *backButton() const { return m_back; } // "一つもどる"
+    QTimer *printTimer() { return &m_timer; }
     void pressPrint();
     void pressBack();
     void pressEnd();
@@ -76,10 +76,10 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    QWidget *bar_;
-    QPushButton *print_;
-    QPushButton *end_;
-    QPushButton *back_;
-    DocumentArea *document_;
-    QTimer timer_;
+    QWidget *m_bar;
+    QPushButton *m_print;
+    QPushButton *m_end;
+    QPushButton *m_back;
+    DocumentArea *m_document;
+    QTimer m_timer;
 };

@@ -57,7 +57,7 @@ static void letEventsRun()
 }
 
 Explanations::Explanations(Session &session, Platform &platform, QWidget *mainWindow)
-    : QObject(mainWindow), session_(session), platform_(platform), mainWindow_(mainWindow)
+    : QObject(mainWindow), m_session(session), m_platform(platform), m_mainWindow(mainWindow)
 { }
 
 Explanations::~Explanations()
@@ -65,32 +65,32 @@ Explanations::~Explanations()
     closeAll();
     // The windows refer to this object: none may outlive it, not even until
     // their deferred deletion.
-    for (const QPointer<QWidget> &w : std::as_const(created_))
+    for (const QPointer<QWidget> &w : std::as_const(m_created))
         delete w.data();
-    delete indexWindow_.data();
+    delete m_indexWindow.data();
 }
 
 ExplanationWindow *Explanations::explanationWindow() const
 {
-    return explanationWindow_;
+    return m_explanationWindow;
 }
 
 TermWindow *Explanations::firstTermWindow() const
 {
-    return firstTermWindow_;
+    return m_firstTermWindow;
 }
 
 IndexWindow *Explanations::indexWindow() const
 {
-    return indexWindow_;
+    return m_indexWindow;
 }
 
 QList<TermWindow *> Explanations::openTermWindows() const
 {
     QList<TermWindow *> out;
-    if (firstTermWindow_ && firstTermWindow_->isVisible())
-        out.append(firstTermWindow_);
-    for (const QPointer<TermWindow> &w : stackedTermWindows_)
+    if (m_firstTermWindow && m_firstTermWindow->isVisible())
+        out.append(m_firstTermWindow);
+    for (const QPointer<TermWindow> &w : m_stackedTermWindows)
         if (w && w->isVisible())
             out.append(w);
     return out;
@@ -98,7 +98,7 @@ QList<TermWindow *> Explanations::openTermWindows() const
 
 QString Explanations::resolvePath(const QString &title)
 {
-    return ResolveExplanationPath(session_, title, platform_.messages);
+    return ResolveExplanationPath(m_session, title, m_platform.messages);
 }
 
 bool Explanations::loadDocument(DocumentArea *area, const QString &path)
@@ -113,30 +113,30 @@ bool Explanations::loadDocument(DocumentArea *area, const QString &path)
 
 void Explanations::openExplanation(const QString &title)
 {
-    state_.requestedTitle = title;
-    if (!confirmExplanationRequest(title, state_.lastShownTitle, repeatQuestion,
-                                   platform_.messages))
+    m_state.requestedTitle = title;
+    if (!confirmExplanationRequest(title, m_state.lastShownTitle, repeatQuestion,
+                                   m_platform.messages))
         return;
     const QString path = resolvePath(title);
     if (path.isEmpty())
         return;
 
-    if (!explanationWindow_) {
+    if (!m_explanationWindow) {
         auto *made = new ExplanationWindow;
         connectDocument(made->document(), true);
         connect(made, &ExplanationWindow::printRequested, this,
                 [this, made] { printDocument(made->document()); });
         connect(made, &ExplanationWindow::closing, this, &Explanations::explanationWindowClosing);
-        explanationWindow_ = made;
-        created_.append(explanationWindow_.data());
-        stackedCount_ = 0; // the stacked term windows start again with the window
+        m_explanationWindow = made;
+        m_created.append(m_explanationWindow.data());
+        m_stackedCount = 0; // the stacked term windows start again with the window
     }
-    ExplanationWindow *w = explanationWindow_;
+    ExplanationWindow *w = m_explanationWindow;
     if (w->isMinimized()) {
         w->showNormal();
         letEventsRun();
     }
-    BusyGuard busy(platform_.busy);
+    BusyGuard busy(m_platform.busy);
     const QRect screen = screenTwips();
     // the frame goes where the window is placed: its title bar stays on the screen
     placeFrame(w, pixelsOf(explanationWindowPlacement(screen.width(), screen.height())));
@@ -145,24 +145,24 @@ void Explanations::openExplanation(const QString &title)
     w->activateWindow();
     w->setFocus();
 
-    state_.loadingDocument = true;
+    m_state.loadingDocument = true;
     if (!repeatQuestion || w->document()->isVisible()) {
         w->document()->repaint();
         const bool ok = loadDocument(w->document(), path);
         if (repeatQuestion)
-            state_.lastShownTitle = title;
+            m_state.lastShownTitle = title;
         if (!ok && w->document()->document()->isEmpty())
-            platform_.messages.ask(QString::fromUtf8(kNoExplanationNotice), MsgButtons::Ok,
-                                   MsgIcon::Information);
+            m_platform.messages.ask(QString::fromUtf8(kNoExplanationNotice), MsgButtons::Ok,
+                                    MsgIcon::Information);
     }
-    state_.loadingDocument = false;
+    m_state.loadingDocument = false;
 }
 
 void Explanations::explanationWindowClosing()
 {
     closeTermWindows();
-    explanationWindow_ = nullptr;
-    if (closingAll_)
+    m_explanationWindow = nullptr;
+    if (m_closingAll)
         return;
     // Each program decides where the focus goes: drillbook's page keeps it
     // away from the answer box while the index is shown, guidebook has no
@@ -187,7 +187,7 @@ TermWindow *Explanations::makeTermWindow()
     connectDocument(w->document(), false);
     connect(w, &TermWindow::printRequested, this, [this, w] { printDocument(w->document()); });
     connect(w, &TermWindow::endRequested, this, &Explanations::closeTermWindows);
-    created_.append(w);
+    m_created.append(w);
     return w;
 }
 
@@ -200,13 +200,13 @@ static void placeTermWindow(TermWindow *w)
 void Explanations::openFirstTermWindow(const QString &path)
 {
     closeTermWindows();
-    state_.termWindowCount = 0;
-    stackedCount_ = 0;
+    m_state.termWindowCount = 0;
+    m_stackedCount = 0;
 
-    BusyGuard busy(platform_.busy);
-    if (!firstTermWindow_)
-        firstTermWindow_ = makeTermWindow();
-    TermWindow *w = firstTermWindow_;
+    BusyGuard busy(m_platform.busy);
+    if (!m_firstTermWindow)
+        m_firstTermWindow = makeTermWindow();
+    TermWindow *w = m_firstTermWindow;
     if (w->isMinimized()) {
         w->showNormal();
         letEventsRun();
@@ -224,23 +224,23 @@ void Explanations::raiseAndLoad(TermWindow *w, const QString &path)
         w->activateWindow();
         w->setFocus();
     }
-    state_.loadingDocument = true;
+    m_state.loadingDocument = true;
     loadDocument(w->document(), path);
-    state_.loadingDocument = false;
+    m_state.loadingDocument = false;
 }
 
 void Explanations::stackTermWindow(const QString &path)
 {
-    if (state_.termWindowCount >= kMaxTermWindows) {
-        platform_.messages.ask(QString::fromUtf8(kTermLimitText), MsgButtons::Ok, MsgIcon::None);
+    if (m_state.termWindowCount >= kMaxTermWindows) {
+        m_platform.messages.ask(QString::fromUtf8(kTermLimitText), MsgButtons::Ok, MsgIcon::None);
         return;
     }
-    BusyGuard busy(platform_.busy);
-    ++state_.termWindowCount;
+    BusyGuard busy(m_platform.busy);
+    ++m_state.termWindowCount;
 
-    stackedTermWindows_.resize(stackedCount_ + 1);
+    m_stackedTermWindows.resize(m_stackedCount + 1);
     TermWindow *w = makeTermWindow();
-    stackedTermWindows_.last() = w;
+    m_stackedTermWindows.last() = w;
     placeTermWindow(w);
     w->show();
     if (w->isMinimized()) {
@@ -249,52 +249,52 @@ void Explanations::stackTermWindow(const QString &path)
     }
     w->document()->repaint();
     raiseAndLoad(w, path);
-    ++stackedCount_;
+    ++m_stackedCount;
 }
 
 void Explanations::closeTermWindows()
 {
-    created_.removeAll(QPointer<QWidget>());
-    if (stackedCount_ > 0) {
-        for (QPointer<TermWindow> &w : stackedTermWindows_) {
+    m_created.removeAll(QPointer<QWidget>());
+    if (m_stackedCount > 0) {
+        for (QPointer<TermWindow> &w : m_stackedTermWindows) {
             if (w)
                 w->close();
             w = nullptr;
         }
-        stackedTermWindows_.clear();
+        m_stackedTermWindows.clear();
     }
-    if (firstTermWindow_)
-        firstTermWindow_->close();
-    firstTermWindow_ = nullptr;
+    if (m_firstTermWindow)
+        m_firstTermWindow->close();
+    m_firstTermWindow = nullptr;
 }
 
 void Explanations::closeAll()
 {
-    closingAll_ = true;
-    if (explanationWindow_)
-        explanationWindow_->close();
+    m_closingAll = true;
+    if (m_explanationWindow)
+        m_explanationWindow->close();
     closeTermWindows();
     // Windows above the stack's count (none in normal use) go as well.
-    for (QPointer<TermWindow> &w : stackedTermWindows_)
+    for (QPointer<TermWindow> &w : m_stackedTermWindows)
         if (w)
             w->close();
-    stackedTermWindows_.clear();
-    if (indexWindow_) {
-        indexWindow_->hide();
-        if (indexWindow_->searchWindow())
-            indexWindow_->searchWindow()->hide();
+    m_stackedTermWindows.clear();
+    if (m_indexWindow) {
+        m_indexWindow->hide();
+        if (m_indexWindow->searchWindow())
+            m_indexWindow->searchWindow()->hide();
     }
-    closingAll_ = false;
+    m_closingAll = false;
 }
 
 // ------------------------------------------------------------ term links
 
 void Explanations::linkPointerTest(DocumentArea *area, QPoint pos, bool fromExplanationWindow)
 {
-    if (state_.loadingDocument)
+    if (m_state.loadingDocument)
         return;
-    if (fromExplanationWindow && explanationWindow_) {
-        ExplanationWindow *w = explanationWindow_;
+    if (fromExplanationWindow && m_explanationWindow) {
+        ExplanationWindow *w = m_explanationWindow;
         const QScreen *screen = QGuiApplication::primaryScreen();
         if (screen) {
             const QRect avail = screen->availableGeometry();
@@ -305,7 +305,7 @@ void Explanations::linkPointerTest(DocumentArea *area, QPoint pos, bool fromExpl
                 w->move(avail.x() + left, frame.y());
         }
         const qint64 ref = w->readSwatch();
-        state_.referenceColour = ref < 0 ? 128 : ref;
+        m_state.referenceColour = ref < 0 ? 128 : ref;
     }
 
     const int mx = pos.x();
@@ -325,8 +325,8 @@ void Explanations::linkPointerTest(DocumentArea *area, QPoint pos, bool fromExpl
         const QRgb c = img.pixel(ix, iy);
         return packColour(qRed(c), qGreen(c), qBlue(c));
     };
-    const bool onLink = probeLinkPixels(pixelAt, mx, my, state_.referenceColour);
-    area->viewport()->setCursor(onLink ? handPointerCursor(session_.paths.programDir)
+    const bool onLink = probeLinkPixels(pixelAt, mx, my, m_state.referenceColour);
+    area->viewport()->setCursor(onLink ? handPointerCursor(m_session.paths.programDir)
                                        : QCursor(Qt::ArrowCursor));
     area->setProperty("linkPointer", onLink);
 }
@@ -354,8 +354,8 @@ void Explanations::termClicked(DocumentArea *area, bool fromExplanationWindow)
     cursor.setPosition(qBound(0, scan.start, qMax(0, doc->characterCount() - 1)));
     area->setTextCursor(cursor);
 
-    state_.requestedTitle = scan.term + QStringLiteral(".rtf");
-    const QString path = resolvePath(state_.requestedTitle);
+    m_state.requestedTitle = scan.term + QStringLiteral(".rtf");
+    const QString path = resolvePath(m_state.requestedTitle);
     if (path.isEmpty())
         return;
     if (fromExplanationWindow)
@@ -391,7 +391,7 @@ int Explanations::runPrint(const std::function<void(QPrinter &)> &paint)
     if (!pdf.isEmpty()) {
         if (printer.printerState() == QPrinter::Error || QFileInfo(pdf).size() <= 0)
             return kPdfNotWritten;
-        tellPdfSaved(platform_.messages,
+        tellPdfSaved(m_platform.messages,
                      QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()));
     } else if (printer.printerState() == QPrinter::Error) {
         return kPrintJobFailed;
@@ -403,8 +403,8 @@ void Explanations::reportPrintError(int error)
 {
     if (error == 0 || error == kPrintCancelled)
         return;
-    platform_.messages.ask(QString::fromUtf8(kPrintFailedText) + QString::number(error),
-                           MsgButtons::Ok, MsgIcon::None);
+    m_platform.messages.ask(QString::fromUtf8(kPrintFailedText) + QString::number(error),
+                            MsgButtons::Ok, MsgIcon::None);
 }
 
 void Explanations::printDocument(QTextEdit *edit)
@@ -435,9 +435,9 @@ void Explanations::printLines(const QStringList &lines)
 
 bool Explanations::checkIndexMedia()
 {
-    if (!recheckContent_ || recheckContent_())
+    if (!m_recheckContent || m_recheckContent())
         return true;
-    platform_.messages.ask(QString::fromUtf8(kWrongDiscText), MsgButtons::Ok, MsgIcon::None);
+    m_platform.messages.ask(QString::fromUtf8(kWrongDiscText), MsgButtons::Ok, MsgIcon::None);
     if (isSignalConnected(QMetaMethod::fromSignal(&Explanations::endProcessRequested)))
         emit endProcessRequested();
     else
@@ -447,16 +447,16 @@ bool Explanations::checkIndexMedia()
 
 void Explanations::openIndex()
 {
-    BusyGuard busy(platform_.busy);
-    if (!indexWindow_) {
-        auto *w = new IndexWindow(platform_.busy);
+    BusyGuard busy(m_platform.busy);
+    if (!m_indexWindow) {
+        auto *w = new IndexWindow(m_platform.busy);
         connect(w, &IndexWindow::explanationRequested, this, &Explanations::openExplanation);
         connect(w, &IndexWindow::printRequested, this, &Explanations::printLines);
-        if (!w->build(session_, [this] { return checkIndexMedia(); })) {
+        if (!w->build(m_session, [this] { return checkIndexMedia(); })) {
             delete w;
             return;
         }
-        indexWindow_ = w;
+        m_indexWindow = w;
     }
-    indexWindow_->showIndex();
+    m_indexWindow->showIndex();
 }

@@ -46,7 +46,7 @@ public:
     // listeners, no return value) does not fit; the program sets it once.
     // Re-checks the media; answers whether the content medium is in place.
     // Not set: the content is taken as present.
-    void setContentCheck(std::function<bool()> check) { recheckContent_ = std::move(check); }
+    void setContentCheck(std::function<bool()> check) { m_recheckContent = std::move(check); }
 
     // --- Program variant and services (defaults suit drillbook) ---
     // drillbook asks before showing the last shown title again; guidebook
@@ -60,7 +60,7 @@ public:
     bool alwaysPrintToPdf = false;
 
     // --- State shared by the windows (also read by tests) ---
-    ExplainState &state() { return state_; }
+    ExplainState &state() { return m_state; }
     ExplanationWindow *explanationWindow() const;
     TermWindow *firstTermWindow() const;
     QList<TermWindow *> openTermWindows() const; // bottom to top
@@ -105,17 +105,17 @@ private:
     // gone, says so and ends the process.
     bool checkIndexMedia();
 
-    std::function<bool()> recheckContent_;
+    std::function<bool()> m_recheckContent;
 
-    Session &session_;
-    Platform &platform_;
-    QPointer<QWidget> mainWindow_;
-    ExplainState state_;
-    QPointer<ExplanationWindow> explanationWindow_;
-    QPointer<TermWindow> firstTermWindow_;
-    QList<QPointer<TermWindow>> stackedTermWindows_; // StackedTermWindows entries
-    int stackedCount_ = 0;                           // its count
-    bool closingAll_ = false;
-    QList<QPointer<QWidget>> created_; // every window made, deleted with this object
-    QPointer<IndexWindow> indexWindow_;
+    Session &m_session;
+    Platform &m_platform;
+    QPointer<QWidget> m_mainWindow;
+    ExplainState m_state;
+    QPointer<ExplanationWindow> m_explanationWindow;
+    QPointer<TermWindow> m_firstTermWindow;
+    QList<QPointer<TermWindow>> m_stackedTermWindows; // StackedTermWindows entries
+    int m_stackedCount = 0;                           // its count
+    bool m_closingAll = false;
+    QList<QPointer<QWidget>> m_created; // every window made, deleted with this object
+    QPointer<IndexWindow> m_indexWindow;
 };

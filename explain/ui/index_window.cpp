@@ -59,64 +59,65 @@ void IndexList::keyReleaseEvent(QKeyEvent *e)
 IndexWindow::IndexWindow(BusyPointer &busy)
     : QWidget(nullptr,
               Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      busy_(busy)
+      m_busy(busy)
 {
     setObjectName(QStringLiteral("KenSa"));
     setWindowTitle(QString::fromUtf8("検索"));
     setFixedSize(twipsToPixels(5985), twipsToPixels(7515));
 
-    bar_ = new QWidget(this);
-    bar_->setObjectName(QStringLiteral("Picture1"));
-    bar_->setAutoFillBackground(true);
-    QPalette bp = bar_->palette();
+    m_bar = new QWidget(this);
+    m_bar->setObjectName(QStringLiteral("Picture1"));
+    m_bar->setAutoFillBackground(true);
+    QPalette bp = m_bar->palette();
     bp.setColor(QPalette::Window, QColor(0x00, 0x40, 0x00)); // &H004000
-    bar_->setPalette(bp);
+    m_bar->setPalette(bp);
 
-    heading_ = new QLabel(QString::fromUtf8("項目リスト"), bar_);
-    heading_->setObjectName(QStringLiteral("Label1"));
+    m_heading = new QLabel(QString::fromUtf8("項目リスト"), m_bar);
+    m_heading->setObjectName(QStringLiteral("Label1"));
     QFont hf = buttonFont();
     hf.setPointSizeF(15.75);
-    heading_->setFont(hf);
-    heading_->setAlignment(Qt::AlignCenter);
-    QPalette hp = heading_->palette();
+    m_heading->setFont(hf);
+    m_heading->setAlignment(Qt::AlignCenter);
+    QPalette hp = m_heading->palette();
     hp.setColor(QPalette::WindowText, QColor(0x00, 0xff, 0xff)); // &HFFFF00
-    heading_->setPalette(hp);
+    m_heading->setPalette(hp);
 
-    searchButton_ = makeButton("検索", "Command1_1", bar_, nullptr, 12);
-    printButton_ = makeButton("印刷", "Command2", bar_, nullptr, 12);
-    endButton_ = makeButton("リスト終了", "Command1_0", bar_, nullptr, 12);
+    m_searchButton = makeButton("検索", "Command1_1", m_bar, nullptr, 12);
+    m_printButton = makeButton("印刷", "Command2", m_bar, nullptr, 12);
+    m_endButton = makeButton("リスト終了", "Command1_0", m_bar, nullptr, 12);
 
-    list_ = new IndexList(this);
-    list_->setObjectName(QStringLiteral("List1"));
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setFont(buttonFont());
-    QPalette lp = list_->palette();
+    m_list = new IndexList(this);
+    m_list->setObjectName(QStringLiteral("List1"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setFont(buttonFont());
+    QPalette lp = m_list->palette();
     lp.setColor(QPalette::Base, Qt::white);
-    list_->setPalette(lp);
+    m_list->setPalette(lp);
 
-    connect(searchButton_, &QPushButton::clicked, this, &IndexWindow::pressSearch);
-    connect(printButton_, &QPushButton::clicked, this, &IndexWindow::pressPrint);
-    connect(endButton_, &QPushButton::clicked, this, &IndexWindow::pressEnd);
-    connect(list_, &IndexList::fileLoad, this, &IndexWindow::fileLoad);
+    connect(m_searchButton, &QPushButton::clicked, this, &IndexWindow::pressSearch);
+    connect(m_printButton, &QPushButton::clicked, this, &IndexWindow::pressPrint);
+    connect(m_endButton, &QPushButton::clicked, this, &IndexWindow::pressEnd);
+    connect(m_list, &IndexList::fileLoad, this, &IndexWindow::fileLoad);
 
     enterActsAsSpace(this);
     // Laid out at once: the search window places itself by the list's width
     // before this window is first shown.
     layoutParts();
-    search_ = nullptr;
+    m_search = nullptr;
 }
 
 bool IndexWindow::build(const Session &session, const std::function<bool()> &mediaPresent)
 {
     placeFrame(this, QRect(availableScreen().topLeft(), size()));
-    search_ = new SearchWindow(busy_, *this);
-    connect(search_, &SearchWindow::explanationRequested, this, &IndexWindow::explanationRequested);
+    m_search = new SearchWindow(m_busy, *this);
+    connect(m_search, &SearchWindow::explanationRequested, this,
+            &IndexWindow::explanationRequested);
     IndexBuild index;
     if (!buildExplanationIndex(session, mediaPresent, &index))
         return false;
-    items_ = index.items;
-    list_->clear();
-    list_->addItems(items_);
+    m_items = index.items;
+    m_list->clear();
+    m_list->addItems(m_items);
     return true;
 }
 
@@ -125,21 +126,21 @@ void IndexWindow::showIndex()
     show();
     raise();
     activateWindow();
-    setButtonLit(searchButton_, false);
-    setButtonLit(printButton_, false);
-    setButtonLit(endButton_, false);
-    if (list_->count() > 0)
-        list_->setCurrentRow(0);
+    setButtonLit(m_searchButton, false);
+    setButtonLit(m_printButton, false);
+    setButtonLit(m_endButton, false);
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
     // the keyboard starts in the list, so that Down walks its items
-    list_->setFocus(Qt::OtherFocusReason);
+    m_list->setFocus(Qt::OtherFocusReason);
 }
 
 void IndexWindow::fileLoad()
 {
-    const QListWidgetItem *item = list_->currentItem();
+    const QListWidgetItem *item = m_list->currentItem();
     const QString text = item ? item->text() : QString();
     {
-        BusyGuard busy(busy_);
+        BusyGuard busy(m_busy);
         letEventsRun();
     }
     emit explanationRequested(text + QStringLiteral(".rtf"));
@@ -147,44 +148,44 @@ void IndexWindow::fileLoad()
 
 void IndexWindow::pressSearch()
 {
-    setButtonLit(searchButton_, true);
-    setButtonLit(endButton_, false);
-    search_->show();
-    search_->raise();
+    setButtonLit(m_searchButton, true);
+    setButtonLit(m_endButton, false);
+    m_search->show();
+    m_search->raise();
     // the window takes the keyboard, so that typing goes into the input field
-    search_->activateWindow();
-    if (search_->input()->isVisible())
-        search_->input()->setFocus(Qt::OtherFocusReason);
-    search_->input()->clear();
-    search_->resetLights();
+    m_search->activateWindow();
+    if (m_search->input()->isVisible())
+        m_search->input()->setFocus(Qt::OtherFocusReason);
+    m_search->input()->clear();
+    m_search->resetLights();
     letEventsRun();
 }
 
 void IndexWindow::pressPrint()
 {
-    setButtonLit(printButton_, true);
+    setButtonLit(m_printButton, true);
     letEventsRun();
     QStringList lines;
-    for (int i = 0; i < list_->count(); ++i) {
-        list_->setCurrentRow(i);
-        lines.append(list_->item(i)->text());
+    for (int i = 0; i < m_list->count(); ++i) {
+        m_list->setCurrentRow(i);
+        lines.append(m_list->item(i)->text());
     }
     emit printRequested(lines);
-    if (list_->count() > 0)
-        list_->setCurrentRow(0);
-    setButtonLit(printButton_, false);
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
+    setButtonLit(m_printButton, false);
     letEventsRun();
 }
 
 void IndexWindow::pressEnd()
 {
-    setButtonLit(endButton_, true);
-    setButtonLit(searchButton_, false);
-    if (list_->isVisible())
-        list_->setFocus();
+    setButtonLit(m_endButton, true);
+    setButtonLit(m_searchButton, false);
+    if (m_list->isVisible())
+        m_list->setFocus();
     hide();
-    if (search_)
-        search_->hide();
+    if (m_search)
+        m_search->hide();
     letEventsRun();
 }
 
@@ -203,16 +204,16 @@ void IndexWindow::resizeEvent(QResizeEvent *e)
 void IndexWindow::layoutParts()
 {
     const int listWidth = width() - twipsToPixels(220);
-    bar_->setGeometry(twipsToPixels(60), twipsToPixels(60), listWidth, twipsToPixels(1140));
-    heading_->setGeometry(0, twipsToPixels(60), listWidth, twipsToPixels(400));
+    m_bar->setGeometry(twipsToPixels(60), twipsToPixels(60), listWidth, twipsToPixels(1140));
+    m_heading->setGeometry(0, twipsToPixels(60), listWidth, twipsToPixels(400));
     const int bw = (listWidth - twipsToPixels(120) * 4) / 3;
     const int by = twipsToPixels(540);
-    searchButton_->setGeometry(twipsToPixels(120), by, bw, twipsToPixels(480));
-    printButton_->setGeometry(twipsToPixels(240) + bw, by, bw, twipsToPixels(480));
-    endButton_->setGeometry(twipsToPixels(360) + 2 * bw, by, bw, twipsToPixels(480));
-    const int top = bar_->height() + twipsToPixels(120);
-    list_->setGeometry(twipsToPixels(60), top, listWidth,
-                       qMax(0, height() - top - twipsToPixels(60)));
+    m_searchButton->setGeometry(twipsToPixels(120), by, bw, twipsToPixels(480));
+    m_printButton->setGeometry(twipsToPixels(240) + bw, by, bw, twipsToPixels(480));
+    m_endButton->setGeometry(twipsToPixels(360) + 2 * bw, by, bw, twipsToPixels(480));
+    const int top = m_bar->height() + twipsToPixels(120);
+    m_list->setGeometry(twipsToPixels(60), top, listWidth,
+                        qMax(0, height() - top - twipsToPixels(60)));
 }
 
 void IndexWindow::closeEvent(QCloseEvent *e)
@@ -227,116 +228,116 @@ void IndexWindow::closeEvent(QCloseEvent *e)
 SearchWindow::SearchWindow(BusyPointer &busy, IndexWindow &index)
     : QWidget(&index,
               Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      busy_(busy),
-      index_(index)
+      m_busy(busy),
+      m_index(index)
 {
     setObjectName(QStringLiteral("Kensa2"));
     setWindowTitle(QString::fromUtf8("検索指定"));
     setFixedSize(twipsToPixels(6750), twipsToPixels(2550));
 
-    promptLabel_ = new QLabel(QString::fromUtf8("検索文字を入力→"), this);
-    promptLabel_->setObjectName(QStringLiteral("Label1"));
-    searchField_ = new QLineEdit(this);
-    searchField_->setObjectName(QStringLiteral("Text1"));
-    searchField_->setToolTip(QString::fromUtf8("ここに、調べたい項目を記入してください。"));
-    continueButton_ =
+    m_promptLabel = new QLabel(QString::fromUtf8("検索文字を入力→"), this);
+    m_promptLabel->setObjectName(QStringLiteral("Label1"));
+    m_searchField = new QLineEdit(this);
+    m_searchField->setObjectName(QStringLiteral("Text1"));
+    m_searchField->setToolTip(QString::fromUtf8("ここに、調べたい項目を記入してください。"));
+    m_continueButton =
             makeButton("検索（開始）", "Command2", this, "検索を開始、または、続行します", 10.5);
-    fromStartButton_ =
+    m_fromStartButton =
             makeButton("最初から検索", "Command1", this, "最初から検索し直します。", 10.5);
-    retypeButton_ =
+    m_retypeButton =
             makeButton("再文字入力", "Command3", this, "新しい項目の検索を始めます。", 10.5);
-    hit_ = makeButton("ヒット", "Command6_0", this, "検索項目に当り（ヒット）しました。", 10.5);
-    none_ = makeButton("　なし　（終了）", "Command6_1", this, "以上、検索項目は有りません。",
-                       10.5);
-    showButton_ = makeButton(" 説　明 表　示", "Command5", this, "説明を表示します。", 10.5);
-    endSearchButton_ = makeButton("検索終了", "Command4", this, "終了します。", 10.5);
+    m_hit = makeButton("ヒット", "Command6_0", this, "検索項目に当り（ヒット）しました。", 10.5);
+    m_none = makeButton("　なし　（終了）", "Command6_1", this, "以上、検索項目は有りません。",
+                        10.5);
+    m_showButton = makeButton(" 説　明 表　示", "Command5", this, "説明を表示します。", 10.5);
+    m_endSearchButton = makeButton("検索終了", "Command4", this, "終了します。", 10.5);
 
     const int m = twipsToPixels(120);
-    promptLabel_->setGeometry(m, m, twipsToPixels(2100), twipsToPixels(420));
-    searchField_->setGeometry(m + twipsToPixels(2160), m, width() - twipsToPixels(2160) - 2 * m,
-                              twipsToPixels(420));
+    m_promptLabel->setGeometry(m, m, twipsToPixels(2100), twipsToPixels(420));
+    m_searchField->setGeometry(m + twipsToPixels(2160), m, width() - twipsToPixels(2160) - 2 * m,
+                               twipsToPixels(420));
     const int w3 = (width() - 4 * m) / 3;
     const int row2 = twipsToPixels(720);
-    continueButton_->setGeometry(m, row2, w3, twipsToPixels(540));
-    fromStartButton_->setGeometry(2 * m + w3, row2, w3, twipsToPixels(540));
-    retypeButton_->setGeometry(3 * m + 2 * w3, row2, w3, twipsToPixels(540));
+    m_continueButton->setGeometry(m, row2, w3, twipsToPixels(540));
+    m_fromStartButton->setGeometry(2 * m + w3, row2, w3, twipsToPixels(540));
+    m_retypeButton->setGeometry(3 * m + 2 * w3, row2, w3, twipsToPixels(540));
     const int w4 = (width() - 5 * m) / 4;
     const int row3 = twipsToPixels(1440);
-    hit_->setGeometry(m, row3, w4, twipsToPixels(540));
-    none_->setGeometry(2 * m + w4, row3, w4, twipsToPixels(540));
-    showButton_->setGeometry(3 * m + 2 * w4, row3, w4, twipsToPixels(540));
-    endSearchButton_->setGeometry(4 * m + 3 * w4, row3, w4, twipsToPixels(540));
+    m_hit->setGeometry(m, row3, w4, twipsToPixels(540));
+    m_none->setGeometry(2 * m + w4, row3, w4, twipsToPixels(540));
+    m_showButton->setGeometry(3 * m + 2 * w4, row3, w4, twipsToPixels(540));
+    m_endSearchButton->setGeometry(4 * m + 3 * w4, row3, w4, twipsToPixels(540));
 
-    connect(searchField_, &QLineEdit::textChanged, this,
-            [this](const QString &t) { searchText_ = t; });
-    connect(searchField_, &QLineEdit::returnPressed, this, &SearchWindow::pressEnter);
-    connect(continueButton_, &QPushButton::clicked, this, &SearchWindow::pressContinue);
-    connect(fromStartButton_, &QPushButton::pressed, this, [this] {
-        setButtonLit(fromStartButton_, true);
-        lights_.continueLit = false;
-        setButtonLit(continueButton_, false);
-        setButtonLit(retypeButton_, false);
+    connect(m_searchField, &QLineEdit::textChanged, this,
+            [this](const QString &t) { m_searchText = t; });
+    connect(m_searchField, &QLineEdit::returnPressed, this, &SearchWindow::pressEnter);
+    connect(m_continueButton, &QPushButton::clicked, this, &SearchWindow::pressContinue);
+    connect(m_fromStartButton, &QPushButton::pressed, this, [this] {
+        setButtonLit(m_fromStartButton, true);
+        m_lights.continueLit = false;
+        setButtonLit(m_continueButton, false);
+        setButtonLit(m_retypeButton, false);
     });
-    connect(fromStartButton_, &QPushButton::released, this, [this] {
-        setButtonLit(fromStartButton_, false);
-        lights_.continueLit = true;
-        setButtonLit(continueButton_, true);
-        setButtonLit(retypeButton_, false);
+    connect(m_fromStartButton, &QPushButton::released, this, [this] {
+        setButtonLit(m_fromStartButton, false);
+        m_lights.continueLit = true;
+        setButtonLit(m_continueButton, true);
+        setButtonLit(m_retypeButton, false);
     });
-    connect(fromStartButton_, &QPushButton::clicked, this, &SearchWindow::pressFromStart);
-    connect(retypeButton_, &QPushButton::released, this, &SearchWindow::pressRetype);
-    connect(showButton_, &QPushButton::clicked, this, &SearchWindow::pressShow);
-    connect(hit_, &QPushButton::clicked, this, &SearchWindow::pressShow);
-    connect(endSearchButton_, &QPushButton::clicked, this, &QWidget::hide);
+    connect(m_fromStartButton, &QPushButton::clicked, this, &SearchWindow::pressFromStart);
+    connect(m_retypeButton, &QPushButton::released, this, &SearchWindow::pressRetype);
+    connect(m_showButton, &QPushButton::clicked, this, &SearchWindow::pressShow);
+    connect(m_hit, &QPushButton::clicked, this, &SearchWindow::pressShow);
+    connect(m_endSearchButton, &QPushButton::clicked, this, &QWidget::hide);
 
     enterActsAsSpace(this);
     placeBeside();
-    searchField_->clear();
-    lights_.continueCaption = QString::fromUtf8(kCaptionStart);
-    continueButton_->setText(lights_.continueCaption);
+    m_searchField->clear();
+    m_lights.continueCaption = QString::fromUtf8(kCaptionStart);
+    m_continueButton->setText(m_lights.continueCaption);
 }
 
 void SearchWindow::placeBeside()
 {
     const QRect screen = availableScreen();
-    const int left = screen.width() > index_.list()->width() + width() ? index_.width()
-                                                                       : screen.width() - width();
+    const int left = screen.width() > m_index.list()->width() + width() ? m_index.width()
+                                                                        : screen.width() - width();
     placeFrame(this, QRect(screen.x() + left, screen.y() + (screen.height() - height()) / 2,
                            width(), height()));
 }
 
 void SearchWindow::resetLights()
 {
-    lights_.end = false;
-    lights_.continueLit = false;
-    lights_.hit = false;
-    lights_.none = false;
-    setButtonLit(fromStartButton_, false);
-    setButtonLit(retypeButton_, false);
-    setButtonLit(showButton_, false);
+    m_lights.end = false;
+    m_lights.continueLit = false;
+    m_lights.hit = false;
+    m_lights.none = false;
+    setButtonLit(m_fromStartButton, false);
+    setButtonLit(m_retypeButton, false);
+    setButtonLit(m_showButton, false);
     pullSelection();
     showLights();
 }
 
 void SearchWindow::pullSelection()
 {
-    lights_.selected = index_.list()->currentRow();
+    m_lights.selected = m_index.list()->currentRow();
 }
 
 void SearchWindow::showLights()
 {
-    setButtonLit(hit_, lights_.hit);
-    setButtonLit(none_, lights_.none);
-    setButtonLit(endSearchButton_, lights_.end);
-    setButtonLit(continueButton_, lights_.continueLit);
-    continueButton_->setText(lights_.continueCaption);
-    QListWidget *list = index_.list();
-    if (lights_.selected >= 0 && lights_.selected < list->count())
-        list->setCurrentRow(lights_.selected);
-    else if (lights_.selected < 0)
+    setButtonLit(m_hit, m_lights.hit);
+    setButtonLit(m_none, m_lights.none);
+    setButtonLit(m_endSearchButton, m_lights.end);
+    setButtonLit(m_continueButton, m_lights.continueLit);
+    m_continueButton->setText(m_lights.continueCaption);
+    QListWidget *list = m_index.list();
+    if (m_lights.selected >= 0 && m_lights.selected < list->count())
+        list->setCurrentRow(m_lights.selected);
+    else if (m_lights.selected < 0)
         list->setCurrentRow(-1);
     QPalette p = list->palette();
-    p.setColor(QPalette::Base, lights_.listGrey ? QColor(0xc0, 0xc0, 0xc0) : QColor(Qt::white));
+    p.setColor(QPalette::Base, m_lights.listGrey ? QColor(0xc0, 0xc0, 0xc0) : QColor(Qt::white));
     list->setPalette(p);
     letEventsRun();
 }
@@ -351,22 +352,22 @@ SearchHooks SearchWindow::hooks()
 {
     SearchHooks h;
     h.letEventsRun = [this] { showLights(); };
-    h.busy = [this](bool on) { busy_.setBusy(on); };
+    h.busy = [this](bool on) { m_busy.setBusy(on); };
     return h;
 }
 
 void SearchWindow::pressEnter()
 {
     pullSelection(); // the pupil may have picked another item on the list
-    lights_.continueLit = true;
-    setButtonLit(fromStartButton_, false);
-    setButtonLit(retypeButton_, false);
+    m_lights.continueLit = true;
+    setButtonLit(m_fromStartButton, false);
+    setButtonLit(m_retypeButton, false);
     showLights();
-    if (restartPending_) {
+    if (m_restartPending) {
         pressFromStart();
-        continueButton_->setFocus();
+        m_continueButton->setFocus();
     } else {
-        continueButton_->setFocus();
+        m_continueButton->setFocus();
         pressContinue();
     }
 }
@@ -374,64 +375,64 @@ void SearchWindow::pressEnter()
 void SearchWindow::pressContinue()
 {
     pullSelection(); // the search goes on after the item selected now
-    setButtonLit(showButton_, false);
-    lights_.continueLit = true;
-    setButtonLit(fromStartButton_, false);
-    setButtonLit(retypeButton_, false);
+    setButtonLit(m_showButton, false);
+    m_lights.continueLit = true;
+    setButtonLit(m_fromStartButton, false);
+    setButtonLit(m_retypeButton, false);
     showLights();
-    lights_.continueCaption = QString::fromUtf8(kCaptionContinue);
-    continueButton_->setText(lights_.continueCaption);
-    if (!searchText_.isEmpty()) {
-        searchAfterSelection(index_.items(), searchText_, index_.itemCount(), lights_, hooks());
+    m_lights.continueCaption = QString::fromUtf8(kCaptionContinue);
+    m_continueButton->setText(m_lights.continueCaption);
+    if (!m_searchText.isEmpty()) {
+        searchAfterSelection(m_index.items(), m_searchText, m_index.itemCount(), m_lights, hooks());
     } else {
-        searchField_->setFocus();
+        m_searchField->setFocus();
     }
-    restartPending_ = false;
+    m_restartPending = false;
 }
 
 void SearchWindow::pressFromStart()
 {
-    lights_.selected = index_.list()->count() > 0 ? 0 : -1;
-    lights_.continueCaption = QString::fromUtf8(kCaptionContinue);
+    m_lights.selected = m_index.list()->count() > 0 ? 0 : -1;
+    m_lights.continueCaption = QString::fromUtf8(kCaptionContinue);
     showLights();
-    if (!searchText_.isEmpty())
-        searchFromStart(index_.items(), searchText_, index_.itemCount(), lights_, hooks());
+    if (!m_searchText.isEmpty())
+        searchFromStart(m_index.items(), m_searchText, m_index.itemCount(), m_lights, hooks());
     else
-        searchField_->setFocus();
-    setButtonLit(showButton_, false);
+        m_searchField->setFocus();
+    setButtonLit(m_showButton, false);
     showLights();
-    restartPending_ = false;
-    continueButton_->setFocus();
+    m_restartPending = false;
+    m_continueButton->setFocus();
 }
 
 void SearchWindow::pressRetype()
 {
     pullSelection();
-    searchText_.clear();
-    searchField_->clear();
-    searchField_->setFocus();
-    lights_.end = false;
-    lights_.hit = false;
-    lights_.none = false;
-    setButtonLit(showButton_, false);
+    m_searchText.clear();
+    m_searchField->clear();
+    m_searchField->setFocus();
+    m_lights.end = false;
+    m_lights.hit = false;
+    m_lights.none = false;
+    setButtonLit(m_showButton, false);
     showLights();
-    restartPending_ = true;
-    setButtonLit(retypeButton_, true);
-    setButtonLit(fromStartButton_, false);
-    lights_.continueLit = false;
-    lights_.selected = index_.list()->count() > 0 ? 0 : -1;
-    lights_.continueCaption = QString::fromUtf8(kCaptionStart);
+    m_restartPending = true;
+    setButtonLit(m_retypeButton, true);
+    setButtonLit(m_fromStartButton, false);
+    m_lights.continueLit = false;
+    m_lights.selected = m_index.list()->count() > 0 ? 0 : -1;
+    m_lights.continueCaption = QString::fromUtf8(kCaptionStart);
     showLights();
 }
 
 void SearchWindow::pressShow()
 {
-    const QListWidgetItem *item = index_.list()->currentItem();
+    const QListWidgetItem *item = m_index.list()->currentItem();
     const QString text = item ? item->text() : QString();
     if (!text.isEmpty()) {
         emit explanationRequested(text + QStringLiteral(".rtf"));
-        setButtonLit(showButton_, true);
+        setButtonLit(m_showButton, true);
     } else {
-        searchField_->setFocus();
+        m_searchField->setFocus();
     }
 }

@@ -37,13 +37,13 @@ public:
     // content medium is gone.
     bool build(const Session &session, const std::function<bool()> &mediaPresent);
     void showIndex(); // opening from the menu
-    QStringList items() const { return items_; }
-    int itemCount() const { return int(items_.size()); } // IndexItemCount
-    IndexList *list() const { return list_; }
-    SearchWindow *searchWindow() const { return search_; }
-    QPushButton *searchButton() const { return searchButton_; }
-    QPushButton *printButton() const { return printButton_; }
-    QPushButton *endButton() const { return endButton_; }
+    QStringList items() const { return m_items; }
+    int itemCount() const { return int(m_items.size()); } // IndexItemCount
+    IndexList *list() const { return m_list; }
+    SearchWindow *searchWindow() const { return m_search; }
+    QPushButton *searchButton() const { return m_searchButton; }
+    QPushButton *printButton() const { return m_printButton; }
+    QPushButton *endButton() const { return m_endButton; }
     void fileLoad();
     void pressSearch();
     void pressPrint();
@@ -63,15 +63,15 @@ protected:
 private:
     void layoutParts();
 
-    BusyPointer &busy_;
-    QWidget *bar_;
-    QLabel *heading_;
-    QPushButton *searchButton_;
-    QPushButton *printButton_;
-    QPushButton *endButton_;
-    IndexList *list_;
-    SearchWindow *search_;
-    QStringList items_;
+    BusyPointer &m_busy;
+    QWidget *m_bar;
+    QLabel *m_heading;
+    QPushButton *m_searchButton;
+    QPushButton *m_printButton;
+    QPushButton *m_endButton;
+    IndexList *m_list;
+    SearchWindow *m_search;
+    QStringList m_items;
 };
 
 class SearchWindow : public QWidget
@@ -80,16 +80,16 @@ class SearchWindow : public QWidget
 public:
     SearchWindow(BusyPointer &busy, IndexWindow &index);
     void placeBeside();
-    QLineEdit *input() const { return searchField_; }
-    QPushButton *continueButton() const { return continueButton_; } // Command2
-    QPushButton *fromStartButton() const { return fromStartButton_; }
-    QPushButton *retypeButton() const { return retypeButton_; }
-    QPushButton *hitLight() const { return hit_; }
-    QPushButton *noneLight() const { return none_; }
-    QPushButton *showButton() const { return showButton_; }
-    QPushButton *endButton() const { return endSearchButton_; }
-    const SearchLights &lights() const { return lights_; }
-    bool restartPending() const { return restartPending_; }
+    QLineEdit *input() const { return m_searchField; }
+    QPushButton *continueButton() const { return m_continueButton; } // Command2
+    QPushButton *fromStartButton() const { return m_fromStartButton; }
+    QPushButton *retypeButton() const { return m_retypeButton; }
+    QPushButton *hitLight() const { return m_hit; }
+    QPushButton *noneLight() const { return m_none; }
+    QPushButton *showButton() const { return m_showButton; }
+    QPushButton *endButton() const { return m_endSearchButton; }
+    const SearchLights &lights() const { return m_lights; }
+    bool restartPending() const { return m_restartPending; }
     void resetLights(); // everything unlit
     void pressContinue();
     void pressFromStart();
@@ -109,13 +109,13 @@ private:
     void pullSelection();
     SearchHooks hooks();
 
-    BusyPointer &busy_;
-    IndexWindow &index_;
-    QLabel *promptLabel_;
-    QLineEdit *searchField_;
-    QPushButton *continueButton_, *fromStartButton_, *retypeButton_, *hit_, *none_, *showButton_,
-            *endSearchButton_;
-    SearchLights lights_;
-    QString searchText_; // SearchText
-    bool restartPending_ = false;
+    BusyPointer &m_busy;
+    IndexWindow &m_index;
+    QLabel *m_promptLabel;
+    QLineEdit *m_searchField;
+    QPushButton *m_continueButton, *m_fromStartButton, *m_retypeButton, *m_hit, *m_none,
+            *m_showButton, *m_endSearchButton;
+    SearchLights m_lights;
+    QString m_searchText; // SearchText
+    bool m_restartPending = false;
 };

@@ -47,7 +47,7 @@ bool closeOnEscape(QWidget *window, QKeyEvent *event)
 }
 
 DocumentArea::DocumentArea(bool explanationWindow, QWidget *parent)
-    : QTextEdit(parent), explanationWindow_(explanationWindow)
+    : QTextEdit(parent), m_explanationWindow(explanationWindow)
 {
     setReadOnlyWithCaret();
     setMouseTracking(true);

@@ -31,7 +31,7 @@ class DocumentArea : public QTextEdit
     Q_OBJECT
 public:
     DocumentArea(bool explanationWindow, QWidget *parent);
-    bool inExplanationWindow() const { return explanationWindow_; }
+    bool inExplanationWindow() const { return m_explanationWindow; }
     // Read-only, with a caret the arrow keys move (so that a screen reader
     // reads on); a read-only text edit of its own has none.
     void setReadOnlyWithCaret();
@@ -55,7 +55,7 @@ protected:
 
 private:
     bool selectTerm(bool forward);
-    bool explanationWindow_;
+    bool m_explanationWindow;
 };
 
 // Packed 0x00BBGGRR colour of character `pos` of the document, -1 when

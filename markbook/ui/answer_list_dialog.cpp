@@ -43,11 +43,11 @@ AnswerListDialog::AnswerListDialog(const PupilRow &row, int box, AnswerPictures 
     const BoxResult &b = row.boxes.at(size_t(box));
     for (const HistoryGroup &g : boxHistory(b))
         for (const AnswerEntry *a : g.answers)
-            lines_.append({QString::number(a->number), g.title, g.earlier,
-                           !a->readable ? QList<AnswerCell>()
-                           : g.earlier  ? earlierRecordCells(a->path)
-                                        : cellsOf(a->path),
-                           a->linear, a->readable, a->correct, a->modifiedMs, a->sameValue});
+            m_lines.append({QString::number(a->number), g.title, g.earlier,
+                            !a->readable ? QList<AnswerCell>()
+                            : g.earlier  ? earlierRecordCells(a->path)
+                                         : cellsOf(a->path),
+                            a->linear, a->readable, a->correct, a->modifiedMs, a->sameValue});
     QString title = QStringLiteral("%1 さん　%2 の答（%3 回）")
                             .arg(row.pupil, boxCaption(captions, box))
                             .arg(b.attempts);
@@ -62,8 +62,8 @@ AnswerListDialog::AnswerListDialog(const PupilRow &row, AnswerPictures &pictures
     for (int q = 0; q < kPracticeCount; ++q) {
         const PracticeEntry &p = row.practice[size_t(q)];
         if (p.present)
-            lines_.append({QStringLiteral("第 %1 問").arg(q + 1), QString(), false, p.cells,
-                           p.linear, true, p.correct, p.modifiedMs, false});
+            m_lines.append({QStringLiteral("第 %1 問").arg(q + 1), QString(), false, p.cells,
+                            p.linear, true, p.correct, p.modifiedMs, false});
     }
     build(QStringLiteral("%1 さん　解答練習の答").arg(row.pupil), pictures);
 }
@@ -72,19 +72,19 @@ void AnswerListDialog::build(const QString &title, AnswerPictures &pictures)
 {
     setWindowTitle(title);
     int headings = 0;
-    for (int i = 0; i < lines_.size(); ++i)
+    for (int i = 0; i < m_lines.size(); ++i)
         headings +=
-                !lines_[i].group.isEmpty() && (i == 0 || lines_[i - 1].group != lines_[i].group);
-    auto *table = new QTableWidget(int(lines_.size()) + headings, 5, this);
+                !m_lines[i].group.isEmpty() && (i == 0 || m_lines[i - 1].group != m_lines[i].group);
+    auto *table = new QTableWidget(int(m_lines.size()) + headings, 5, this);
     table->setHorizontalHeaderLabels({QStringLiteral("番号"), QStringLiteral("判定"),
                                       QStringLiteral("答"), QStringLiteral("文字で"),
                                       QStringLiteral("日時")});
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
     int i = 0; // table row
-    for (int k = 0; k < lines_.size(); ++k, ++i) {
-        const Line &l = lines_[k];
-        if (!l.group.isEmpty() && (k == 0 || lines_[k - 1].group != l.group)) {
+    for (int k = 0; k < m_lines.size(); ++k, ++i) {
+        const Line &l = m_lines[k];
+        if (!l.group.isEmpty() && (k == 0 || m_lines[k - 1].group != l.group)) {
             auto *heading = new QTableWidgetItem(l.group);
             heading->setBackground(l.earlier ? QColor(0xE8, 0xE8, 0xE8) : QColor(0xE0, 0xF0, 0xFF));
             QFont bold = heading->font();

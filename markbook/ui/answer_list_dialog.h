@@ -35,9 +35,9 @@ public:
         qint64 modifiedMs = -1;
         bool sameValue = false; // wrong, but equal in value to an accepted answer
     };
-    const QList<Line> &lines() const { return lines_; }
+    const QList<Line> &lines() const { return m_lines; }
 
 private:
     void build(const QString &title, AnswerPictures &pictures);
-    QList<Line> lines_;
+    QList<Line> m_lines;
 };

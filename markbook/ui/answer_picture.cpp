@@ -47,22 +47,22 @@ QImage cropped(const QImage &image)
 } // namespace
 
 AnswerPictures::AnswerPictures()
-    : messages_(std::make_unique<SilentMessages>()),
-      editor_(std::make_unique<AnswerEditor>(EditorVariant::drillbook(), *messages_)),
-      box_(std::make_unique<AnswerBoxWidget>())
+    : m_messages(std::make_unique<SilentMessages>()),
+      m_editor(std::make_unique<AnswerEditor>(EditorVariant::drillbook(), *m_messages)),
+      m_box(std::make_unique<AnswerBoxWidget>())
 {
-    box_->setBoxSizeTwips(kPictureWidthTwips, kPictureHeightTwips);
-    box_->attach(editor_.get(), kPage, kBox);
-    editor_->setCurrentPage(kPage);
-    editor_->deactivate(); // no caret
-    editor_->initBox(kPage, kBox, kPictureWidthTwips, kPictureHeightTwips);
-    editor_->setLastBox(kPage, kBox);
+    m_box->setBoxSizeTwips(kPictureWidthTwips, kPictureHeightTwips);
+    m_box->attach(m_editor.get(), kPage, kBox);
+    m_editor->setCurrentPage(kPage);
+    m_editor->deactivate(); // no caret
+    m_editor->initBox(kPage, kBox, kPictureWidthTwips, kPictureHeightTwips);
+    m_editor->setLastBox(kPage, kBox);
 }
 
 AnswerPictures::~AnswerPictures()
 {
-    if (box_)
-        box_->attach(nullptr, kPage, kBox);
+    if (m_box)
+        m_box->attach(nullptr, kPage, kBox);
 }
 
 QImage AnswerPictures::picture(const QList<AnswerCell> &cells)
@@ -70,19 +70,19 @@ QImage AnswerPictures::picture(const QList<AnswerCell> &cells)
     if (cells.isEmpty())
         return QImage();
     const QString key = keyOf(cells);
-    auto it = kept_.constFind(key);
-    if (it != kept_.constEnd())
+    auto it = m_kept.constFind(key);
+    if (it != m_kept.constEnd())
         return *it;
     QList<StoredCell> stored;
     for (const AnswerCell &c : cells)
         stored.append({c.symbol, c.level, c.exponent, c.inRoot});
-    editor_->startPage(kPage);
-    editor_->restoreCells(kPage, kBox, stored);
-    editor_->markTallRoots(kPage, kBox);
-    editor_->layoutAndDraw(kPage, kBox);
-    const QImage image = cropped(box_->image().convertToFormat(QImage::Format_RGB32));
-    if (kept_.size() >= kMaxKept)
-        kept_.clear();
-    kept_.insert(key, image);
+    m_editor->startPage(kPage);
+    m_editor->restoreCells(kPage, kBox, stored);
+    m_editor->markTallRoots(kPage, kBox);
+    m_editor->layoutAndDraw(kPage, kBox);
+    const QImage image = cropped(m_box->image().convertToFormat(QImage::Format_RGB32));
+    if (m_kept.size() >= kMaxKept)
+        m_kept.clear();
+    m_kept.insert(key, image);
     return image;
 }

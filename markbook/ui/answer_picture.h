@@ -26,8 +26,8 @@ public:
 
 private:
     static constexpr int kMaxKept = 4000;
-    std::unique_ptr<MessageBoxes> messages_;
-    std::unique_ptr<AnswerEditor> editor_;
-    std::unique_ptr<AnswerBoxWidget> box_;
-    QHash<QString, QImage> kept_;
+    std::unique_ptr<MessageBoxes> m_messages;
+    std::unique_ptr<AnswerEditor> m_editor;
+    std::unique_ptr<AnswerBoxWidget> m_box;
+    QHash<QString, QImage> m_kept;
 };

@@ -86,19 +86,19 @@ BoxChartWidget::BoxChartWidget(QWidget *parent) : QWidget(parent)
 
 void BoxChartWidget::setStatistics(const QList<BoxStatistics> &stats)
 {
-    stats_ = stats;
+    m_stats = stats;
     update();
 }
 
 QSize BoxChartWidget::sizeHint() const
 {
     const int line = fontMetrics().height();
-    return QSize(560, line * 3 + int(stats_.size()) * line * 3);
+    return QSize(560, line * 3 + int(m_stats.size()) * line * 3);
 }
 
 void BoxChartWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const int margin = fontMetrics().height();
-    drawBoxChart(p, QRectF(rect()).adjusted(margin, margin, -margin, -margin), stats_);
+    drawBoxChart(p, QRectF(rect()).adjusted(margin, margin, -margin, -margin), m_stats);
 }

@@ -23,5 +23,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QList<BoxStatistics> stats_;
+    QList<BoxStatistics> m_stats;
 };

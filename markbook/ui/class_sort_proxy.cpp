@@ -3,7 +3,7 @@
 #include "markbook/ui/class_table_model.h"
 
 ClassSortProxy::ClassSortProxy(ClassTableModel *source, QObject *parent)
-    : QSortFilterProxyModel(parent), source_(source)
+    : QSortFilterProxyModel(parent), m_source(source)
 {
     setSourceModel(source);
     setSortRole(ClassTableModel::SortRole);
@@ -11,9 +11,9 @@ ClassSortProxy::ClassSortProxy(ClassTableModel *source, QObject *parent)
 
 void ClassSortProxy::setPupilFilter(const PupilFilter &filter)
 {
-    if (filter == filter_)
+    if (filter == m_filter)
         return;
-    filter_ = filter;
+    m_filter = filter;
     invalidateFilter();
 }
 
@@ -22,15 +22,15 @@ QList<int> ClassSortProxy::pupilsShown() const
     QList<int> out;
     out.reserve(rowCount());
     for (int r = 0; r < rowCount(); ++r)
-        out.append(source_->pupilAt(mapToSource(index(r, 0)).row()));
+        out.append(m_source->pupilAt(mapToSource(index(r, 0)).row()));
     return out;
 }
 
 bool ClassSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 {
-    const auto data = source_->classData();
-    const int pupil = source_->pupilAt(sourceRow);
-    return data && pupil >= 0 && pupilMatches(data->pupils[size_t(pupil)], filter_);
+    const auto data = m_source->classData();
+    const int pupil = m_source->pupilAt(sourceRow);
+    return data && pupil >= 0 && pupilMatches(data->pupils[size_t(pupil)], m_filter);
 }
 
 bool ClassSortProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const

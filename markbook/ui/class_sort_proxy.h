@@ -15,7 +15,7 @@ public:
     explicit ClassSortProxy(ClassTableModel *source, QObject *parent = nullptr);
 
     void setPupilFilter(const PupilFilter &filter);
-    const PupilFilter &pupilFilter() const { return filter_; }
+    const PupilFilter &pupilFilter() const { return m_filter; }
     // The pupils shown, in the table's order (indices into the class's pupils).
     QList<int> pupilsShown() const;
 
@@ -24,6 +24,6 @@ protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
-    ClassTableModel *source_;
-    PupilFilter filter_;
+    ClassTableModel *m_source;
+    PupilFilter m_filter;
 };

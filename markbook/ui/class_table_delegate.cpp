@@ -6,7 +6,7 @@
 #include <QPainter>
 
 ClassTableDelegate::ClassTableDelegate(AnswerPictures &pictures, QObject *parent)
-    : QStyledItemDelegate(parent), pictures_(pictures)
+    : QStyledItemDelegate(parent), m_pictures(pictures)
 { }
 
 void drawScaledPicture(QPainter &painter, const QRect &area, const QImage &image, bool enlarge)
@@ -55,7 +55,7 @@ void ClassTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
             index.data(ClassTableModel::CellsRole).value<QList<AnswerCell>>();
     drawScaledPicture(*painter,
                       QRect(r.left(), top.bottom() + 1, r.width(), r.bottom() - top.bottom() - 1),
-                      pictures_.picture(cells));
+                      m_pictures.picture(cells));
     painter->restore();
 }
 

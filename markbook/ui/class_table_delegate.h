@@ -18,7 +18,7 @@ public:
     static constexpr int kRowHeight = 84;
 
 private:
-    AnswerPictures &pictures_;
+    AnswerPictures &m_pictures;
 };
 
 // Draws `image` into `area`, scaled to fit (larger only when `enlarge`),

@@ -9,40 +9,40 @@ ClassTableModel::ClassTableModel(QObject *parent) : QAbstractTableModel(parent) 
 void ClassTableModel::setClass(std::shared_ptr<const ClassData> data)
 {
     beginResetModel();
-    data_ = std::move(data);
-    summaries_ = data_ ? summarize(*data_) : QList<BoxSummary>();
+    m_data = std::move(data);
+    m_summaries = m_data ? summarize(*m_data) : QList<BoxSummary>();
     endResetModel();
 }
 
 int ClassTableModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !data_)
+    if (parent.isValid() || !m_data)
         return 0;
-    return int(data_->pupils.size());
+    return int(m_data->pupils.size());
 }
 
 int ClassTableModel::columnCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !data_)
+    if (parent.isValid() || !m_data)
         return 0;
-    return kFirstBoxColumn + data_->boxCount + 1;
+    return kFirstBoxColumn + m_data->boxCount + 1;
 }
 
 int ClassTableModel::pupilAt(int row) const
 {
-    return data_ && row >= 0 && row < int(data_->pupils.size()) ? row : -1;
+    return m_data && row >= 0 && row < int(m_data->pupils.size()) ? row : -1;
 }
 
 int ClassTableModel::boxAt(int column) const
 {
-    if (!data_ || column < kFirstBoxColumn || column >= kFirstBoxColumn + data_->boxCount)
+    if (!m_data || column < kFirstBoxColumn || column >= kFirstBoxColumn + m_data->boxCount)
         return -1;
     return column - kFirstBoxColumn;
 }
 
 bool ClassTableModel::isPracticeColumn(int column) const
 {
-    return data_ && column == kFirstBoxColumn + data_->boxCount;
+    return m_data && column == kFirstBoxColumn + m_data->boxCount;
 }
 
 QVariant ClassTableModel::sortKey(const PupilRow &row, int column) const
@@ -71,9 +71,9 @@ QVariant ClassTableModel::sortKey(const PupilRow &row, int column) const
 
 QVariant ClassTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!data_ || !index.isValid() || pupilAt(index.row()) < 0)
+    if (!m_data || !index.isValid() || pupilAt(index.row()) < 0)
         return {};
-    const PupilRow &row = data_->pupils[size_t(index.row())];
+    const PupilRow &row = m_data->pupils[size_t(index.row())];
     const int column = index.column();
     if (role == SortRole)
         return sortKey(row, column);
@@ -128,19 +128,19 @@ QVariant ClassTableModel::data(const QModelIndex &index, int role) const
 
 QString ClassTableModel::summaryText(int column) const
 {
-    if (!data_)
+    if (!m_data)
         return QString();
     const int box = boxAt(column);
     if (box >= 0) {
-        const BoxSummary &s = summaries_[box];
+        const BoxSummary &s = m_summaries[box];
         return summaryBoxText(s, QStringLiteral("\n誤: "));
     }
     if (column == kPupilColumn)
-        return QStringLiteral("まとめ\n%1 人").arg(data_->pupils.size());
+        return QStringLiteral("まとめ\n%1 人").arg(m_data->pupils.size());
     if (column == kMarksColumn) {
         int all = 0;
-        for (const PupilRow &row : data_->pupils)
-            all += marksOf(row) == data_->boxCount ? 1 : 0;
+        for (const PupilRow &row : m_data->pupils)
+            all += marksOf(row) == m_data->boxCount ? 1 : 0;
         return QStringLiteral("全部○ %1人").arg(all);
     }
     return QString();
@@ -156,7 +156,7 @@ QVariant ClassTableModel::headerData(int section, Qt::Orientation o, int role) c
         const int box = boxAt(section);
         if (box < 0)
             return {};
-        const BoxSummary &s = summaries_[box];
+        const BoxSummary &s = m_summaries[box];
         return summaryCellText(s) +
                (s.sameValue > 0 ? QLatin1Char('\n') + sameValueText(s) : QString()) +
                QStringLiteral("\n多い誤答: ") + commonWrongValueText(s.commonWrong);
@@ -178,5 +178,5 @@ QVariant ClassTableModel::headerData(int section, Qt::Orientation o, int role) c
     if (isPracticeColumn(section))
         return QStringLiteral("解答練習");
     const int box = boxAt(section);
-    return box >= 0 && data_ ? QVariant(boxCaption(data_->boxCaptions, box)) : QVariant();
+    return box >= 0 && m_data ? QVariant(boxCaption(m_data->boxCaptions, box)) : QVariant();
 }

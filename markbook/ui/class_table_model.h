@@ -31,8 +31,8 @@ public:
 
     explicit ClassTableModel(QObject *parent = nullptr);
     void setClass(std::shared_ptr<const ClassData> data);
-    std::shared_ptr<const ClassData> classData() const { return data_; }
-    const QList<BoxSummary> &summaries() const { return summaries_; }
+    std::shared_ptr<const ClassData> classData() const { return m_data; }
+    const QList<BoxSummary> &summaries() const { return m_summaries; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -49,6 +49,6 @@ private:
     QVariant sortKey(const PupilRow &row, int column) const;
     QString summaryText(int column) const;
 
-    std::shared_ptr<const ClassData> data_;
-    QList<BoxSummary> summaries_;
+    std::shared_ptr<const ClassData> m_data;
+    QList<BoxSummary> m_summaries;
 };

@@ -19,32 +19,32 @@ ClassTableView::ClassTableView(QWidget *parent) : QTableView(parent)
     setVerticalScrollMode(ScrollPerPixel);
     setSortingEnabled(true);
 
-    frozen_ = new QTableView(this);
-    frozen_->setObjectName(QStringLiteral("frozenPupilColumn"));
-    frozen_->setHorizontalHeader(new SummaryHeader(frozen_));
-    frozen_->verticalHeader()->hide();
-    frozen_->setFocusPolicy(Qt::NoFocus);
-    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frozen_->setVerticalScrollMode(ScrollPerPixel);
-    frozen_->setEditTriggers(NoEditTriggers);
-    frozen_->setFrameShape(QFrame::NoFrame);
-    frozen_->setStyleSheet(QStringLiteral("QTableView { border-right: 2px solid #808080; }"));
-    viewport()->stackUnder(frozen_);
+    m_frozen = new QTableView(this);
+    m_frozen->setObjectName(QStringLiteral("frozenPupilColumn"));
+    m_frozen->setHorizontalHeader(new SummaryHeader(m_frozen));
+    m_frozen->verticalHeader()->hide();
+    m_frozen->setFocusPolicy(Qt::NoFocus);
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollMode(ScrollPerPixel);
+    m_frozen->setEditTriggers(NoEditTriggers);
+    m_frozen->setFrameShape(QFrame::NoFrame);
+    m_frozen->setStyleSheet(QStringLiteral("QTableView { border-right: 2px solid #808080; }"));
+    viewport()->stackUnder(m_frozen);
 
     // scrolling either view scrolls the other; a click on the pupil caption sorts the table
-    connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+    connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
             &QAbstractSlider::setValue);
-    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
             &QAbstractSlider::setValue);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int logical, int, int size) {
                 if (logical == kFrozenColumn) {
-                    frozen_->setColumnWidth(kFrozenColumn, size);
+                    m_frozen->setColumnWidth(kFrozenColumn, size);
                     placeFrozen();
                 }
             });
-    connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
+    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
         const QHeaderView *h = horizontalHeader();
         const Qt::SortOrder order = h->sortIndicatorSection() == logical &&
                                                     h->sortIndicatorOrder() == Qt::AscendingOrder
@@ -52,20 +52,20 @@ ClassTableView::ClassTableView(QWidget *parent) : QTableView(parent)
                                             : Qt::AscendingOrder;
         sortByColumn(logical, order);
     });
-    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, frozen_->horizontalHeader(),
+    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, m_frozen->horizontalHeader(),
             [this](int logical, Qt::SortOrder order) {
-                frozen_->horizontalHeader()->setSortIndicatorShown(logical == kFrozenColumn);
-                frozen_->horizontalHeader()->setSortIndicator(logical, order);
+                m_frozen->horizontalHeader()->setSortIndicatorShown(logical == kFrozenColumn);
+                m_frozen->horizontalHeader()->setSortIndicator(logical, order);
             });
-    connect(frozen_, &QTableView::clicked, this, &QTableView::clicked);
-    connect(frozen_, &QTableView::activated, this, &QTableView::activated);
+    connect(m_frozen, &QTableView::clicked, this, &QTableView::clicked);
+    connect(m_frozen, &QTableView::activated, this, &QTableView::activated);
 }
 
 void ClassTableView::setModel(QAbstractItemModel *model)
 {
     QTableView::setModel(model);
-    frozen_->setModel(model);
-    frozen_->setSelectionModel(selectionModel());
+    m_frozen->setModel(model);
+    m_frozen->setSelectionModel(selectionModel());
     if (model) {
         connect(model, &QAbstractItemModel::modelReset, this, &ClassTableView::hideMovingColumns);
         connect(model, &QAbstractItemModel::layoutChanged, this, &ClassTableView::placeFrozen);
@@ -76,13 +76,13 @@ void ClassTableView::setModel(QAbstractItemModel *model)
 void ClassTableView::setTableDelegate(QAbstractItemDelegate *delegate)
 {
     setItemDelegate(delegate);
-    frozen_->setItemDelegate(delegate);
+    m_frozen->setItemDelegate(delegate);
 }
 
 void ClassTableView::setRowHeight(int height)
 {
     verticalHeader()->setDefaultSectionSize(height);
-    frozen_->verticalHeader()->setDefaultSectionSize(height);
+    m_frozen->verticalHeader()->setDefaultSectionSize(height);
 }
 
 void ClassTableView::hideMovingColumns()
@@ -90,17 +90,17 @@ void ClassTableView::hideMovingColumns()
     if (!model())
         return;
     for (int c = 0; c < model()->columnCount(); ++c)
-        frozen_->setColumnHidden(c, c != kFrozenColumn);
-    frozen_->setColumnWidth(kFrozenColumn, columnWidth(kFrozenColumn));
+        m_frozen->setColumnHidden(c, c != kFrozenColumn);
+    m_frozen->setColumnWidth(kFrozenColumn, columnWidth(kFrozenColumn));
     placeFrozen();
 }
 
 void ClassTableView::placeFrozen()
 {
-    frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
-    frozen_->setGeometry(frameWidth(), frameWidth(), columnWidth(kFrozenColumn),
-                         viewport()->height() + horizontalHeader()->height());
-    frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    m_frozen->setGeometry(frameWidth(), frameWidth(), columnWidth(kFrozenColumn),
+                          viewport()->height() + horizontalHeader()->height());
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
 }
 
 void ClassTableView::resizeEvent(QResizeEvent *event)
@@ -112,7 +112,7 @@ void ClassTableView::resizeEvent(QResizeEvent *event)
 void ClassTableView::updateGeometries()
 {
     QTableView::updateGeometries();
-    if (frozen_)
+    if (m_frozen)
         placeFrozen();
 }
 
@@ -120,7 +120,7 @@ QModelIndex ClassTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardMo
 {
     const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
     // keep the current cell out from under the pupil column
-    const int frozenWidth = frozen_->columnWidth(kFrozenColumn);
+    const int frozenWidth = m_frozen->columnWidth(kFrozenColumn);
     if (cursorAction == MoveLeft && current.column() > kFrozenColumn &&
         visualRect(current).topLeft().x() < frozenWidth) {
         const int x =

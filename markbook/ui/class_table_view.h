@@ -16,7 +16,7 @@ public:
     void setModel(QAbstractItemModel *model) override;
     void setTableDelegate(QAbstractItemDelegate *delegate);
     void setRowHeight(int height);
-    QTableView *frozenView() const { return frozen_; }
+    QTableView *frozenView() const { return m_frozen; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -28,5 +28,5 @@ private:
     void placeFrozen();
     void hideMovingColumns();
 
-    QTableView *frozen_ = nullptr;
+    QTableView *m_frozen = nullptr;
 };

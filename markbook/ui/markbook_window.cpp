@@ -54,48 +54,48 @@ QString canonicalFolder(const QString &path)
 MarkbookWindow::MarkbookWindow(const QString &programDir, const QStringList &folders,
                                QWidget *parent)
     : QMainWindow(parent),
-      programDir_(programDir),
-      folders_(folders),
-      pictures_(std::make_unique<AnswerPictures>()),
-      ownMessages_(std::make_unique<QtMessageBoxes>(QString::fromUtf8(kMarkbookTitle), this)),
-      messages_(ownMessages_.get())
+      m_programDir(programDir),
+      m_folders(folders),
+      m_pictures(std::make_unique<AnswerPictures>()),
+      m_ownMessages(std::make_unique<QtMessageBoxes>(QString::fromUtf8(kMarkbookTitle), this)),
+      m_messages(m_ownMessages.get())
 {
     setWindowTitle(QString::fromUtf8(kMarkbookTitle) + QStringLiteral(" — ") +
-                   folders_.join(QStringLiteral(", ")));
-    model_ = new ClassTableModel(this);
-    proxy_ = new ClassSortProxy(model_, this);
-    table_ = new ClassTableView;
-    table_->setModel(proxy_);
-    table_->setTableDelegate(new ClassTableDelegate(*pictures_, table_));
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->setSelectionBehavior(QAbstractItemView::SelectItems);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setRowHeight(ClassTableDelegate::kRowHeight);
-    table_->sortByColumn(ClassTableModel::kPupilColumn, Qt::AscendingOrder);
-    connect(table_, &QTableView::clicked, this, &MarkbookWindow::openCell);
-    connect(table_, &QTableView::activated, this, &MarkbookWindow::openCell);
+                   m_folders.join(QStringLiteral(", ")));
+    m_model = new ClassTableModel(this);
+    m_proxy = new ClassSortProxy(m_model, this);
+    m_table = new ClassTableView;
+    m_table->setModel(m_proxy);
+    m_table->setTableDelegate(new ClassTableDelegate(*m_pictures, m_table));
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setRowHeight(ClassTableDelegate::kRowHeight);
+    m_table->sortByColumn(ClassTableModel::kPupilColumn, Qt::AscendingOrder);
+    connect(m_table, &QTableView::clicked, this, &MarkbookWindow::openCell);
+    connect(m_table, &QTableView::activated, this, &MarkbookWindow::openCell);
 
-    filter_ = new QComboBox;
-    filter_->setObjectName(QStringLiteral("pupilFilter"));
-    filter_->setMinimumContentsLength(18);
-    filter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    shownCount_ = new QLabel;
-    connect(filter_, &QComboBox::currentIndexChanged, this, [this](int i) {
+    m_filter = new QComboBox;
+    m_filter->setObjectName(QStringLiteral("pupilFilter"));
+    m_filter->setMinimumContentsLength(18);
+    m_filter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_shownCount = new QLabel;
+    connect(m_filter, &QComboBox::currentIndexChanged, this, [this](int i) {
         const QList<PupilFilter> choices =
-                filterChoices(model_->classData() ? model_->classData()->boxCount : 0);
-        proxy_->setPupilFilter(choices.value(i));
+                filterChoices(m_model->classData() ? m_model->classData()->boxCount : 0);
+        m_proxy->setPupilFilter(choices.value(i));
         showPupilCount();
     });
     // the chapter's pages the content has: one page's boxes at a time
-    pageBox_ = new QComboBox;
-    pageBox_->setObjectName(QStringLiteral("pageChoice"));
-    for (const int p : markbookPages(programDir_))
-        pageBox_->addItem(QStringLiteral("Ｐ") + QChar(0xFF10 + p), p);
-    connect(pageBox_, &QComboBox::currentIndexChanged, this, [this](int i) {
-        const int p = pageBox_->itemData(i).toInt();
-        if (p <= 0 || p == page_)
+    m_pageBox = new QComboBox;
+    m_pageBox->setObjectName(QStringLiteral("pageChoice"));
+    for (const int p : markbookPages(m_programDir))
+        m_pageBox->addItem(QStringLiteral("Ｐ") + QChar(0xFF10 + p), p);
+    connect(m_pageBox, &QComboBox::currentIndexChanged, this, [this](int i) {
+        const int p = m_pageBox->itemData(i).toInt();
+        if (p <= 0 || p == m_page)
             return;
-        page_ = p;
+        m_page = p;
         stopWorker();
         startReading();
     });
@@ -104,25 +104,25 @@ MarkbookWindow::MarkbookWindow(const QString &programDir, const QStringList &fol
     upperLayout->setContentsMargins(0, 0, 0, 0);
     auto *filterRow = new QHBoxLayout;
     auto *pageLabel = new QLabel(QStringLiteral("ページ(&P):"));
-    pageLabel->setBuddy(pageBox_);
+    pageLabel->setBuddy(m_pageBox);
     filterRow->addWidget(pageLabel);
-    filterRow->addWidget(pageBox_);
+    filterRow->addWidget(m_pageBox);
     auto *filterLabel = new QLabel(QStringLiteral("表示する生徒(&S):"));
-    filterLabel->setBuddy(filter_);
+    filterLabel->setBuddy(m_filter);
     filterRow->addWidget(filterLabel);
-    filterRow->addWidget(filter_);
-    filterRow->addWidget(shownCount_);
+    filterRow->addWidget(m_filter);
+    filterRow->addWidget(m_shownCount);
     filterRow->addStretch(1);
     upperLayout->addLayout(filterRow);
-    upperLayout->addWidget(table_);
+    upperLayout->addWidget(m_table);
 
-    problems_ = new QListWidget;
-    problemsTitle_ = new QLabel(QStringLiteral("読めなかったファイル・問題"));
+    m_problems = new QListWidget;
+    m_problemsTitle = new QLabel(QStringLiteral("読めなかったファイル・問題"));
     auto *lower = new QWidget;
     auto *lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
-    lowerLayout->addWidget(problemsTitle_);
-    lowerLayout->addWidget(problems_);
+    lowerLayout->addWidget(m_problemsTitle);
+    lowerLayout->addWidget(m_problems);
     auto *split = new QSplitter(Qt::Vertical);
     split->addWidget(upper);
     split->addWidget(lower);
@@ -130,11 +130,11 @@ MarkbookWindow::MarkbookWindow(const QString &programDir, const QStringList &fol
     split->setStretchFactor(1, 1);
     setCentralWidget(split);
 
-    progress_ = new QProgressBar;
-    progress_->setMaximumWidth(260);
-    progress_->setFormat(QStringLiteral("%v / %m 人"));
-    progress_->hide();
-    statusBar()->addPermanentWidget(progress_);
+    m_progress = new QProgressBar;
+    m_progress->setMaximumWidth(260);
+    m_progress->setFormat(QStringLiteral("%v / %m 人"));
+    m_progress->hide();
+    statusBar()->addPermanentWidget(m_progress);
     buildMenus();
     resize(1200, 760);
 }
@@ -169,24 +169,24 @@ void MarkbookWindow::buildMenus()
 
 void MarkbookWindow::setMessageBoxes(MessageBoxes *messages)
 {
-    messages_ = messages ? messages : ownMessages_.get();
+    m_messages = messages ? messages : m_ownMessages.get();
 }
 
 void MarkbookWindow::startReading()
 {
-    if (worker_)
+    if (m_worker)
         return;
-    cancel_ = std::make_shared<std::atomic_bool>(false);
+    m_cancel = std::make_shared<std::atomic_bool>(false);
     auto result = std::make_shared<std::shared_ptr<const ClassData>>();
-    const QString programDir = programDir_;
-    const int page = page_;
-    const QStringList folders = folders_;
-    const auto cancel = cancel_;
+    const QString programDir = m_programDir;
+    const int page = m_page;
+    const QStringList folders = m_folders;
+    const auto cancel = m_cancel;
     QPointer<MarkbookWindow> self(this);
-    progress_->setRange(0, 0);
-    progress_->show();
+    m_progress->setRange(0, 0);
+    m_progress->show();
     statusBar()->showMessage(QStringLiteral("読んでいます..."));
-    worker_ = QThread::create([programDir, page, folders, cancel, result, self] {
+    m_worker = QThread::create([programDir, page, folders, cancel, result, self] {
         const MarkbookContent content = loadMarkbookContent(programDir, page);
         QElapsedTimer shown;
         shown.start();
@@ -198,8 +198,8 @@ void MarkbookWindow::startReading()
                     qApp,
                     [self, done, total] {
                         if (self) {
-                            self->progress_->setRange(0, total);
-                            self->progress_->setValue(done);
+                            self->m_progress->setRange(0, total);
+                            self->m_progress->setValue(done);
                         }
                     },
                     Qt::QueuedConnection);
@@ -207,79 +207,79 @@ void MarkbookWindow::startReading()
         *result = std::make_shared<const ClassData>(
                 readClass(folders, content, report, cancel.get()));
     });
-    QThread *thread = worker_;
-    connect(worker_, &QThread::finished, this, [this, thread, result] {
-        if (worker_ != thread)
+    QThread *thread = m_worker;
+    connect(m_worker, &QThread::finished, this, [this, thread, result] {
+        if (m_worker != thread)
             return; // stopped and deleted meanwhile
-        worker_->deleteLater();
-        worker_ = nullptr;
-        progress_->hide();
-        if (cancel_ && cancel_->load())
+        m_worker->deleteLater();
+        m_worker = nullptr;
+        m_progress->hide();
+        if (m_cancel && m_cancel->load())
             return;
         showClass(*result);
     });
-    worker_->start();
+    m_worker->start();
 }
 
 void MarkbookWindow::stopWorker()
 {
-    if (!worker_)
+    if (!m_worker)
         return;
-    if (cancel_)
-        cancel_->store(true);
-    worker_->wait();
-    delete worker_;
-    worker_ = nullptr;
+    if (m_cancel)
+        m_cancel->store(true);
+    m_worker->wait();
+    delete m_worker;
+    m_worker = nullptr;
 }
 
 void MarkbookWindow::fillFilterChoices(int boxCount)
 {
-    const QSignalBlocker block(filter_);
-    const int current = filter_->currentIndex();
-    filter_->clear();
-    const auto data = model_->classData();
+    const QSignalBlocker block(m_filter);
+    const int current = m_filter->currentIndex();
+    m_filter->clear();
+    const auto data = m_model->classData();
     const QStringList captions = data ? data->boxCaptions : QStringList();
     for (const PupilFilter &f : filterChoices(boxCount))
-        filter_->addItem(filterText(f, captions));
-    filter_->setCurrentIndex(current >= 0 && current < filter_->count() ? current : 0);
-    proxy_->setPupilFilter(filterChoices(boxCount).value(filter_->currentIndex()));
+        m_filter->addItem(filterText(f, captions));
+    m_filter->setCurrentIndex(current >= 0 && current < m_filter->count() ? current : 0);
+    m_proxy->setPupilFilter(filterChoices(boxCount).value(m_filter->currentIndex()));
 }
 
 void MarkbookWindow::showPupilCount()
 {
-    const auto data = model_->classData();
-    shownCount_->setText(
-            data ? QStringLiteral("%1 人 / %2 人").arg(proxy_->rowCount()).arg(data->pupils.size())
+    const auto data = m_model->classData();
+    m_shownCount->setText(
+            data ? QStringLiteral("%1 人 / %2 人").arg(m_proxy->rowCount()).arg(data->pupils.size())
                  : QString());
 }
 
 void MarkbookWindow::showClass(std::shared_ptr<const ClassData> data)
 {
-    model_->setClass(data);
+    m_model->setClass(data);
     fillFilterChoices(data->boxCount);
-    if (statistics_) { // made again for the class read now
-        const bool shown = statistics_->isVisible();
-        delete statistics_;
-        statistics_ = nullptr;
+    if (m_statistics) { // made again for the class read now
+        const bool shown = m_statistics->isVisible();
+        delete m_statistics;
+        m_statistics = nullptr;
         if (shown)
             showStatistics();
     }
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (model_->boxAt(c) >= 0)
-            table_->setColumnWidth(c, ClassTableDelegate::kBoxCellWidth);
-    table_->resizeColumnToContents(ClassTableModel::kPupilColumn);
-    table_->setColumnWidth(ClassTableModel::kPupilColumn,
-                           std::max(table_->columnWidth(ClassTableModel::kPupilColumn), 90));
-    table_->setColumnWidth(ClassTableModel::kFolderColumn, 90);
-    table_->setColumnWidth(ClassTableModel::kMarksColumn, 70);
-    table_->setColumnWidth(ClassTableModel::kAttemptsColumn, 60);
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (m_model->boxAt(c) >= 0)
+            m_table->setColumnWidth(c, ClassTableDelegate::kBoxCellWidth);
+    m_table->resizeColumnToContents(ClassTableModel::kPupilColumn);
+    m_table->setColumnWidth(ClassTableModel::kPupilColumn,
+                            std::max(m_table->columnWidth(ClassTableModel::kPupilColumn), 90));
+    m_table->setColumnWidth(ClassTableModel::kFolderColumn, 90);
+    m_table->setColumnWidth(ClassTableModel::kMarksColumn, 70);
+    m_table->setColumnWidth(ClassTableModel::kAttemptsColumn, 60);
     showPupilCount();
-    problems_->clear();
+    m_problems->clear();
     for (const Problem &p : data->problems)
-        problems_->addItem(p.path.isEmpty() ? p.what
-                                            : QDir::toNativeSeparators(p.path) +
-                                                      QStringLiteral("： ") + p.what);
-    problemsTitle_->setText(
+        m_problems->addItem(p.path.isEmpty() ? p.what
+                                             : QDir::toNativeSeparators(p.path) +
+                                                       QStringLiteral("： ") + p.what);
+    m_problemsTitle->setText(
             QStringLiteral("読めなかったファイル・問題（%1 件）").arg(data->problems.size()));
     statusBar()->showMessage(QStringLiteral("生徒 %1 人").arg(data->pupils.size()));
     emit readingFinished();
@@ -287,30 +287,30 @@ void MarkbookWindow::showClass(std::shared_ptr<const ClassData> data)
 
 void MarkbookWindow::showStatistics()
 {
-    const auto data = model_->classData();
+    const auto data = m_model->classData();
     if (!data)
         return;
-    if (!statistics_) {
-        statistics_ = new StatisticsDialog(boxStatistics(*data), this);
-        statistics_->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!m_statistics) {
+        m_statistics = new StatisticsDialog(boxStatistics(*data), this);
+        m_statistics->setAttribute(Qt::WA_DeleteOnClose, false);
     }
-    statistics_->show();
-    statistics_->raise();
+    m_statistics->show();
+    m_statistics->raise();
 }
 
 void MarkbookWindow::openCell(const QModelIndex &index)
 {
-    const auto data = model_->classData();
-    const int pupil = model_->pupilAt(proxy_->mapToSource(index).row());
+    const auto data = m_model->classData();
+    const int pupil = m_model->pupilAt(m_proxy->mapToSource(index).row());
     if (!data || pupil < 0 || pupil >= int(data->pupils.size()))
         return;
     const PupilRow &row = data->pupils[size_t(pupil)];
-    const int box = model_->boxAt(index.column());
+    const int box = m_model->boxAt(index.column());
     if (box >= 0 && row.boxes[size_t(box)].allAttempts() > 0) {
-        AnswerListDialog dialog(row, box, *pictures_, this, data->boxCaptions);
+        AnswerListDialog dialog(row, box, *m_pictures, this, data->boxCaptions);
         dialog.exec();
-    } else if (model_->isPracticeColumn(index.column()) && row.practicePresent() > 0) {
-        AnswerListDialog dialog(row, *pictures_, this);
+    } else if (m_model->isPracticeColumn(index.column()) && row.practicePresent() > 0) {
+        AnswerListDialog dialog(row, *m_pictures, this);
         dialog.exec();
     }
 }
@@ -318,19 +318,19 @@ void MarkbookWindow::openCell(const QModelIndex &index)
 void MarkbookWindow::addFolder()
 {
     const QString dir = QFileDialog::getExistingDirectory(
-            this, QStringLiteral("生徒のフォルダを加える"), folders_.value(0));
-    if (dir.isEmpty() || folders_.contains(dir))
+            this, QStringLiteral("生徒のフォルダを加える"), m_folders.value(0));
+    if (dir.isEmpty() || m_folders.contains(dir))
         return;
-    folders_.append(dir);
+    m_folders.append(dir);
     setWindowTitle(QString::fromUtf8(kMarkbookTitle) + QStringLiteral(" — ") +
-                   folders_.join(QStringLiteral(", ")));
+                   m_folders.join(QStringLiteral(", ")));
     startReading();
 }
 
 bool MarkbookWindow::insideReadFolders(const QString &path) const
 {
     const QString target = canonicalFolder(QFileInfo(path).absolutePath());
-    for (const QString &f : folders_) {
+    for (const QString &f : m_folders) {
         const QString root = canonicalFolder(f);
         if (target == root ||
             target.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/')))
@@ -348,31 +348,32 @@ QString MarkbookWindow::chooseOutputFile(const QString &caption, const QString &
         const QString file = QFileDialog::getSaveFileName(this, caption, start, filter);
         if (file.isEmpty() || !insideReadFolders(file))
             return file;
-        messages_->ask(QStringLiteral("生徒の答を読んでいるフォルダの中には書き出しません。\n別のフ"
-                                      "ォルダを選んでください。"),
-                       MsgButtons::Ok, MsgIcon::Exclamation);
+        m_messages->ask(
+                QStringLiteral("生徒の答を読んでいるフォルダの中には書き出しません。\n別のフ"
+                               "ォルダを選んでください。"),
+                MsgButtons::Ok, MsgIcon::Exclamation);
     }
 }
 
 bool MarkbookWindow::exportCsv(const QString &file, CsvForm form)
 {
-    const auto data = model_->classData();
+    const auto data = m_model->classData();
     if (!data || file.isEmpty())
         return false;
     if (insideReadFolders(file)) {
-        messages_->ask(QStringLiteral("生徒の答を読んでいるフォルダの中には書き出しません。"),
-                       MsgButtons::Ok, MsgIcon::Exclamation);
+        m_messages->ask(QStringLiteral("生徒の答を読んでいるフォルダの中には書き出しません。"),
+                        MsgButtons::Ok, MsgIcon::Exclamation);
         return false;
     }
     QSaveFile out(file);
     const QByteArray bytes =
             forSpreadsheet(form == CsvForm::Summary  ? summaryCsv(*data)
                            : form == CsvForm::Pupils ? pupilCsv(*data)
-                                                     : tableCsv(*data, proxy_->pupilsShown()));
+                                                     : tableCsv(*data, m_proxy->pupilsShown()));
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        messages_->ask(QStringLiteral("CSV ファイルを書き出せませんでした。\n") +
-                               QDir::toNativeSeparators(file),
-                       MsgButtons::Ok, MsgIcon::Exclamation);
+        m_messages->ask(QStringLiteral("CSV ファイルを書き出せませんでした。\n") +
+                                QDir::toNativeSeparators(file),
+                        MsgButtons::Ok, MsgIcon::Exclamation);
         return false;
     }
     statusBar()->showMessage(QStringLiteral("書き出しました: ") + QDir::toNativeSeparators(file));
@@ -381,7 +382,7 @@ bool MarkbookWindow::exportCsv(const QString &file, CsvForm form)
 
 void MarkbookWindow::chooseAndExport(CsvForm form)
 {
-    if (!model_->classData())
+    if (!m_model->classData())
         return;
     const QString name = form == CsvForm::Summary  ? QStringLiteral("まとめ.csv")
                          : form == CsvForm::Pupils ? QStringLiteral("生徒の答.csv")
@@ -397,39 +398,39 @@ void MarkbookWindow::chooseAndExport(CsvForm form)
 
 void MarkbookWindow::print(const std::function<QString()> &pdfFile)
 {
-    const auto data = model_->classData();
+    const auto data = m_model->classData();
     if (!data)
         return;
     const QString title =
             QStringLiteral("生徒の答　%1　（%2）")
-                    .arg(folders_.join(QStringLiteral(", ")),
+                    .arg(m_folders.join(QStringLiteral(", ")),
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm")));
     const std::function<QString()> choose = pdfFile ? pdfFile : [this] {
         return chooseOutputFile(QStringLiteral("PDFファイルに印刷"), QStringLiteral("生徒の答.pdf"),
                                 QStringLiteral("PDFファイル (*.pdf)"));
     };
-    printTarget_.choosePdfFile = [this, choose]() -> QString {
+    m_printTarget.choosePdfFile = [this, choose]() -> QString {
         const QString file = choose();
         if (!file.isEmpty() && insideReadFolders(file)) {
-            messages_->ask(QStringLiteral("生徒の答を読んでいるフォルダの中には書き出しません。"),
-                           MsgButtons::Ok, MsgIcon::Exclamation);
+            m_messages->ask(QStringLiteral("生徒の答を読んでいるフォルダの中には書き出しません。"),
+                            MsgButtons::Ok, MsgIcon::Exclamation);
             return QString();
         }
         return file;
     };
-    printClassTableFromMenu(this, *data, proxy_->pupilsShown(), *pictures_, printTarget_,
-                            *messages_, title);
-    printTarget_.choosePdfFile = {}; // it may refer to the caller's answer
+    printClassTableFromMenu(this, *data, m_proxy->pupilsShown(), *m_pictures, m_printTarget,
+                            *m_messages, title);
+    m_printTarget.choosePdfFile = {}; // it may refer to the caller's answer
 }
 
 void MarkbookWindow::printerSetup()
 {
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        QPageSetupDialog dialog(&printTarget_.printer(), this);
+        QPageSetupDialog dialog(&m_printTarget.printer(), this);
         dialog.setWindowTitle(QStringLiteral("プリンターの設定"));
         dialog.exec();
     } else {
-        QPrintDialog dialog(&printTarget_.printer(), this);
+        QPrintDialog dialog(&m_printTarget.printer(), this);
         dialog.setWindowTitle(QStringLiteral("プリンターの設定"));
         dialog.exec();
     }

@@ -36,20 +36,20 @@ public:
 
     // Starts reading the folders again (ignored while a read runs).
     void startReading();
-    bool reading() const { return worker_ != nullptr; }
-    ClassTableModel *model() const { return model_; }
+    bool reading() const { return m_worker != nullptr; }
+    ClassTableModel *model() const { return m_model; }
     // The table as shown (sorted and filtered) over model().
-    ClassSortProxy *shownModel() const { return proxy_; }
+    ClassSortProxy *shownModel() const { return m_proxy; }
     // Which pupils the table shows (filterChoices order).
-    QComboBox *filterBox() const { return filter_; }
+    QComboBox *filterBox() const { return m_filter; }
     // The chapter's page shown ("Ｐ１", "Ｐ２": the pages the content has);
     // choosing another reads the class again for that page's boxes.
-    QComboBox *pageChoice() const { return pageBox_; }
-    int page() const { return page_; }
-    QListWidget *problemList() const { return problems_; }
-    ClassTableView *table() const { return table_; }
-    QProgressBar *progressBar() const { return progress_; }
-    const QStringList &folders() const { return folders_; }
+    QComboBox *pageChoice() const { return m_pageBox; }
+    int page() const { return m_page; }
+    QListWidget *problemList() const { return m_problems; }
+    ClassTableView *table() const { return m_table; }
+    QProgressBar *progressBar() const { return m_progress; }
+    const QStringList &folders() const { return m_folders; }
 
     // True when `path` lies inside one of the folders read (nothing may be
     // written there).
@@ -58,7 +58,7 @@ public:
     // The statistics per box and the chart (menu 表示), opened without
     // blocking the table; null before the first opening.
     void showStatistics();
-    StatisticsDialog *statisticsDialog() const { return statistics_; }
+    StatisticsDialog *statisticsDialog() const { return m_statistics; }
 
     // Shows a class read elsewhere (what a finished read does; benchmarks use it).
     void showClass(std::shared_ptr<const ClassData> data);
@@ -96,24 +96,24 @@ private:
     QString chooseOutputFile(const QString &caption, const QString &name, const QString &filter);
     void stopWorker();
 
-    QString programDir_;
-    QStringList folders_;
-    ClassTableModel *model_ = nullptr;
-    ClassSortProxy *proxy_ = nullptr;
-    ClassTableView *table_ = nullptr;
-    QComboBox *filter_ = nullptr;
-    QComboBox *pageBox_ = nullptr;
-    int page_ = kMarkbookPage;
-    QLabel *shownCount_ = nullptr;
-    StatisticsDialog *statistics_ = nullptr;
-    QListWidget *problems_ = nullptr;
-    QLabel *problemsTitle_ = nullptr;
-    QProgressBar *progress_ = nullptr;
-    QThread *worker_ = nullptr;
-    std::shared_ptr<std::atomic_bool> cancel_;
-    std::unique_ptr<AnswerPictures> pictures_;
-    std::unique_ptr<QtMessageBoxes> ownMessages_;
-    MessageBoxes *messages_ = nullptr;
-    PrintTarget printTarget_{
+    QString m_programDir;
+    QStringList m_folders;
+    ClassTableModel *m_model = nullptr;
+    ClassSortProxy *m_proxy = nullptr;
+    ClassTableView *m_table = nullptr;
+    QComboBox *m_filter = nullptr;
+    QComboBox *m_pageBox = nullptr;
+    int m_page = kMarkbookPage;
+    QLabel *m_shownCount = nullptr;
+    StatisticsDialog *m_statistics = nullptr;
+    QListWidget *m_problems = nullptr;
+    QLabel *m_problemsTitle = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QThread *m_worker = nullptr;
+    std::shared_ptr<std::atomic_bool> m_cancel;
+    std::unique_ptr<AnswerPictures> m_pictures;
+    std::unique_ptr<QtMessageBoxes> m_ownMessages;
+    MessageBoxes *m_messages = nullptr;
+    PrintTarget m_printTarget{
             PdfFileQuestion{QStringLiteral("生徒の答.pdf")}}; // its printer made on first use
 };

@@ -37,89 +37,89 @@ QWidget *titled(const QString &title, QWidget *content)
 } // namespace
 
 StatisticsDialog::StatisticsDialog(const QList<BoxStatistics> &stats, QWidget *parent)
-    : QDialog(parent), stats_(stats), order_(boxesByLackingMark(stats))
+    : QDialog(parent), m_stats(stats), m_order(boxesByLackingMark(stats))
 {
     setWindowTitle(QStringLiteral("問ごとの統計"));
     const QStringList heads{
             QStringLiteral("問"),     QStringLiteral("○がない生徒"), QStringLiteral("○がある"),
             QStringLiteral("答えた"), QStringLiteral("1回目で正解"), QStringLiteral("1回"),
             QStringLiteral("2回"),    QStringLiteral("3回"),         QStringLiteral("4回以上")};
-    overview_ = new QTableWidget(int(order_.size()), int(heads.size()));
-    overview_->setObjectName(QStringLiteral("boxOverview"));
-    overview_->setHorizontalHeaderLabels(heads);
-    overview_->verticalHeader()->hide();
-    overview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    overview_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    overview_->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (int r = 0; r < order_.size(); ++r) {
-        const BoxStatistics &s = stats_[order_[r]];
-        overview_->setItem(r, 0, new QTableWidgetItem(s.caption));
-        overview_->setItem(r, 1, numberItem(QStringLiteral("%1人").arg(s.lackingMark())));
-        overview_->setItem(r, 2, numberItem(QStringLiteral("%1人").arg(s.withMark)));
-        overview_->setItem(r, 3, numberItem(QStringLiteral("%1人").arg(s.answered)));
-        overview_->setItem(r, 4,
-                           numberItem(QStringLiteral("%1（%2人）")
-                                              .arg(percentText(s.firstRight, s.answered))
-                                              .arg(s.firstRight)));
+    m_overview = new QTableWidget(int(m_order.size()), int(heads.size()));
+    m_overview->setObjectName(QStringLiteral("boxOverview"));
+    m_overview->setHorizontalHeaderLabels(heads);
+    m_overview->verticalHeader()->hide();
+    m_overview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_overview->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_overview->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (int r = 0; r < m_order.size(); ++r) {
+        const BoxStatistics &s = m_stats[m_order[r]];
+        m_overview->setItem(r, 0, new QTableWidgetItem(s.caption));
+        m_overview->setItem(r, 1, numberItem(QStringLiteral("%1人").arg(s.lackingMark())));
+        m_overview->setItem(r, 2, numberItem(QStringLiteral("%1人").arg(s.withMark)));
+        m_overview->setItem(r, 3, numberItem(QStringLiteral("%1人").arg(s.answered)));
+        m_overview->setItem(r, 4,
+                            numberItem(QStringLiteral("%1（%2人）")
+                                               .arg(percentText(s.firstRight, s.answered))
+                                               .arg(s.firstRight)));
         for (int band = 0; band < kAttemptBands; ++band)
-            overview_->setItem(
+            m_overview->setItem(
                     r, 5 + band,
                     numberItem(QStringLiteral("%1人").arg(s.attemptBands[size_t(band)])));
     }
-    overview_->resizeColumnsToContents();
+    m_overview->resizeColumnsToContents();
 
-    wrong_ = new QListWidget;
-    wrong_->setObjectName(QStringLiteral("wrongAnswers"));
-    pupils_ = new QListWidget;
-    pupils_->setObjectName(QStringLiteral("pupilsOfAnswer"));
-    connect(overview_, &QTableWidget::currentCellChanged, this,
+    m_wrong = new QListWidget;
+    m_wrong->setObjectName(QStringLiteral("wrongAnswers"));
+    m_pupils = new QListWidget;
+    m_pupils->setObjectName(QStringLiteral("pupilsOfAnswer"));
+    connect(m_overview, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { showBox(row); });
-    connect(wrong_, &QListWidget::currentRowChanged, this, &StatisticsDialog::showPupils);
+    connect(m_wrong, &QListWidget::currentRowChanged, this, &StatisticsDialog::showPupils);
 
     auto *lists = new QSplitter(Qt::Horizontal);
-    lists->addWidget(titled(QStringLiteral("誤答（クリックすると、答えた生徒）"), wrong_));
-    lists->addWidget(titled(QStringLiteral("その誤答を書いた生徒"), pupils_));
+    lists->addWidget(titled(QStringLiteral("誤答（クリックすると、答えた生徒）"), m_wrong));
+    lists->addWidget(titled(QStringLiteral("その誤答を書いた生徒"), m_pupils));
     auto *table = new QWidget;
     auto *tableLayout = new QVBoxLayout(table);
-    tableLayout->addWidget(titled(QStringLiteral("○がない生徒の多い問から"), overview_), 3);
+    tableLayout->addWidget(titled(QStringLiteral("○がない生徒の多い問から"), m_overview), 3);
     tableLayout->addWidget(lists, 2);
 
-    chart_ = new BoxChartWidget;
-    chart_->setStatistics(stats_);
+    m_chart = new BoxChartWidget;
+    m_chart->setStatistics(m_stats);
 
-    tabs_ = new QTabWidget;
-    tabs_->addTab(table, QStringLiteral("一覧"));
-    tabs_->addTab(chart_, QStringLiteral("グラフ"));
+    m_tabs = new QTabWidget;
+    m_tabs->addTab(table, QStringLiteral("一覧"));
+    m_tabs->addTab(m_chart, QStringLiteral("グラフ"));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(tabs_);
+    layout->addWidget(m_tabs);
     layout->addWidget(buttons);
     resize(860, 620);
-    if (!order_.isEmpty())
-        overview_->setCurrentCell(0, 0);
+    if (!m_order.isEmpty())
+        m_overview->setCurrentCell(0, 0);
 }
 
 void StatisticsDialog::showBox(int row)
 {
-    wrong_->clear();
-    pupils_->clear();
-    if (row < 0 || row >= order_.size())
+    m_wrong->clear();
+    m_pupils->clear();
+    if (row < 0 || row >= m_order.size())
         return;
-    for (const WrongAnswerPupils &w : stats_[order_[row]].wrong)
-        wrong_->addItem(QStringLiteral("%1 (%2)").arg(w.answer).arg(w.count));
+    for (const WrongAnswerPupils &w : m_stats[m_order[row]].wrong)
+        m_wrong->addItem(QStringLiteral("%1 (%2)").arg(w.answer).arg(w.count));
 }
 
 void StatisticsDialog::showPupils(int row)
 {
-    pupils_->clear();
-    const int boxRow = overview_->currentRow();
-    if (boxRow < 0 || boxRow >= order_.size())
+    m_pupils->clear();
+    const int boxRow = m_overview->currentRow();
+    if (boxRow < 0 || boxRow >= m_order.size())
         return;
-    const QList<WrongAnswerPupils> &wrong = stats_[order_[boxRow]].wrong;
+    const QList<WrongAnswerPupils> &wrong = m_stats[m_order[boxRow]].wrong;
     if (row < 0 || row >= wrong.size())
         return;
     for (const QString &p : wrong[row].pupils)
-        pupils_->addItem(QStringLiteral("%1 さん").arg(p));
+        m_pupils->addItem(QStringLiteral("%1 さん").arg(p));
 }

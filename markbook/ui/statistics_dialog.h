@@ -18,21 +18,21 @@ class StatisticsDialog : public QDialog
 public:
     explicit StatisticsDialog(const QList<BoxStatistics> &stats, QWidget *parent = nullptr);
 
-    QTableWidget *overview() const { return overview_; }
-    QListWidget *wrongAnswers() const { return wrong_; }
-    QListWidget *pupils() const { return pupils_; }
-    BoxChartWidget *chart() const { return chart_; }
-    QTabWidget *tabs() const { return tabs_; }
+    QTableWidget *overview() const { return m_overview; }
+    QListWidget *wrongAnswers() const { return m_wrong; }
+    QListWidget *pupils() const { return m_pupils; }
+    BoxChartWidget *chart() const { return m_chart; }
+    QTabWidget *tabs() const { return m_tabs; }
 
 private:
     void showBox(int row);
     void showPupils(int row);
 
-    QList<BoxStatistics> stats_;
-    QList<int> order_; // boxes in the overview's order
-    QTabWidget *tabs_ = nullptr;
-    QTableWidget *overview_ = nullptr;
-    QListWidget *wrong_ = nullptr;
-    QListWidget *pupils_ = nullptr;
-    BoxChartWidget *chart_ = nullptr;
+    QList<BoxStatistics> m_stats;
+    QList<int> m_order; // boxes in the overview's order
+    QTabWidget *m_tabs = nullptr;
+    QTableWidget *m_overview = nullptr;
+    QListWidget *m_wrong = nullptr;
+    QListWidget *m_pupils = nullptr;
+    BoxChartWidget *m_chart = nullptr;
 };

@@ -40,66 +40,68 @@ class TablePainter
 public:
     TablePainter(QPainter &p, QPrinter &printer, const ClassData &data, const QList<int> &pupils,
                  AnswerPictures &pictures, const QString &title)
-        : p_(p),
-          printer_(printer),
-          data_(data),
-          pupils_(pupils),
-          pictures_(pictures),
-          title_(title),
-          summaries_(summarize(data))
+        : m_p(p),
+          m_printer(printer),
+          m_data(data),
+          m_pupils(pupils),
+          m_pictures(pictures),
+          m_title(title),
+          m_summaries(summarize(data))
     {
         const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-        area_ = page.translated(-page.topLeft());
+        m_area = page.translated(-page.topLeft());
         QFont font = p.font();
         font.setPointSizeF(8);
         p.setFont(font);
-        line_ = QFontMetricsF(font, &printer).height() * 1.15;
-        pad_ = line_ * 0.2;
+        m_line = QFontMetricsF(font, &printer).height() * 1.15;
+        m_pad = m_line * 0.2;
         const double units = kPupilUnits + kMarksUnits + data.boxCount + kPracticeUnits;
-        box_ = area_.width() / units;
-        headHeight_ = std::max(line_ * 1.4, wrappedHeight(QStringLiteral("(1) a²＋b²＝"), box_));
-        summaryHeight_ = line_ * 2;
-        for (const BoxSummary &s : summaries_)
-            summaryHeight_ = std::max(summaryHeight_, wrappedHeight(summaryText(s), box_));
-        for (int p : pupils_)
-            rowHeights_.append(rowHeight(data_.pupils[size_t(p)]));
+        m_box = m_area.width() / units;
+        m_headHeight = std::max(m_line * 1.4, wrappedHeight(QStringLiteral("(1) a²＋b²＝"), m_box));
+        m_summaryHeight = m_line * 2;
+        for (const BoxSummary &s : m_summaries)
+            m_summaryHeight = std::max(m_summaryHeight, wrappedHeight(summaryText(s), m_box));
+        for (int p : m_pupils)
+            m_rowHeights.append(rowHeight(m_data.pupils[size_t(p)]));
     }
 
     // Draws every page; false when a new page could not be started.
     bool print()
     {
         const double body =
-                area_.height() - line_ * 1.5 - headHeight_ - summaryHeight_ - line_ * 1.5;
-        const QList<int> starts = pageStarts(rowHeights_, body);
+                m_area.height() - m_line * 1.5 - m_headHeight - m_summaryHeight - m_line * 1.5;
+        const QList<int> starts = pageStarts(m_rowHeights, body);
         const int pages = int(starts.size()) + 1; // the table, then the chart
         const QString date = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
         for (int page = 0; page < starts.size(); ++page) {
-            if (page > 0 && !printer_.newPage())
+            if (page > 0 && !m_printer.newPage())
                 return false;
-            double y = area_.top();
-            p_.drawText(QRectF(area_.left(), y, area_.width(), line_),
-                        Qt::AlignLeft | Qt::AlignVCenter, title_);
-            y += line_ * 1.5;
+            double y = m_area.top();
+            m_p.drawText(QRectF(m_area.left(), y, m_area.width(), m_line),
+                         Qt::AlignLeft | Qt::AlignVCenter, m_title);
+            y += m_line * 1.5;
             drawHeads(y);
-            y += headHeight_;
+            y += m_headHeight;
             drawSummary(y);
-            y += summaryHeight_;
-            const int end = page + 1 < starts.size() ? starts[page + 1] : int(pupils_.size());
+            y += m_summaryHeight;
+            const int end = page + 1 < starts.size() ? starts[page + 1] : int(m_pupils.size());
             for (int r = starts[page]; r < end; ++r) {
-                drawPupil(data_.pupils[size_t(pupils_[r])], y, rowHeights_[r]);
-                y += rowHeights_[r];
+                drawPupil(m_data.pupils[size_t(m_pupils[r])], y, m_rowHeights[r]);
+                y += m_rowHeights[r];
             }
             drawFooter(page + 1, pages, date);
         }
         // the chart on a page of its own
-        if (!printer_.newPage())
+        if (!m_printer.newPage())
             return false;
-        p_.drawText(QRectF(area_.left(), area_.top(), area_.width(), line_),
-                    Qt::AlignLeft | Qt::AlignVCenter, title_ + QStringLiteral("　問ごとのグラフ"));
+        m_p.drawText(QRectF(m_area.left(), m_area.top(), m_area.width(), m_line),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     m_title + QStringLiteral("　問ごとのグラフ"));
         const double chartHeight =
-                std::min(area_.height() - line_ * 4, line_ * 3.5 * (data_.boxCount + 1));
-        drawBoxChart(p_, QRectF(area_.left(), area_.top() + line_ * 2, area_.width(), chartHeight),
-                     boxStatistics(data_));
+                std::min(m_area.height() - m_line * 4, m_line * 3.5 * (m_data.boxCount + 1));
+        drawBoxChart(m_p,
+                     QRectF(m_area.left(), m_area.top() + m_line * 2, m_area.width(), chartHeight),
+                     boxStatistics(m_data));
         drawFooter(pages, pages, date);
         return true;
     }
@@ -107,15 +109,15 @@ public:
 private:
     void drawFooter(int page, int pages, const QString &date)
     {
-        p_.drawText(QRectF(area_.left(), area_.bottom() - line_, area_.width(), line_),
-                    Qt::AlignRight | Qt::AlignVCenter, pageFooterText(page, pages, date));
+        m_p.drawText(QRectF(m_area.left(), m_area.bottom() - m_line, m_area.width(), m_line),
+                     Qt::AlignRight | Qt::AlignVCenter, pageFooterText(page, pages, date));
     }
 
     double wrappedHeight(const QString &text, double width) const
     {
-        const QRectF r = p_.boundingRect(QRectF(0, 0, width - 2 * pad_, 1e6),
-                                         Qt::AlignLeft | Qt::AlignTop | kWrap, text);
-        return r.height() + 2 * pad_;
+        const QRectF r = m_p.boundingRect(QRectF(0, 0, width - 2 * m_pad, 1e6),
+                                          Qt::AlignLeft | Qt::AlignTop | kWrap, text);
+        return r.height() + 2 * m_pad;
     }
 
     static QString summaryText(const BoxSummary &s)
@@ -125,9 +127,9 @@ private:
 
     double rowHeight(const PupilRow &row) const
     {
-        double h = std::max(line_ * 4.2, wrappedHeight(row.pupil, box_ * kPupilUnits));
+        double h = std::max(m_line * 4.2, wrappedHeight(row.pupil, m_box * kPupilUnits));
         for (const BoxResult &b : row.boxes)
-            h = std::max(h, wrappedHeight(boxCellText(b), box_) + line_ * 1.6);
+            h = std::max(h, wrappedHeight(boxCellText(b), m_box) + m_line * 1.6);
         return h;
     }
 
@@ -136,52 +138,52 @@ private:
               int align = Qt::AlignLeft | Qt::AlignTop)
     {
         const QRectF r(x, y, width, height);
-        p_.drawRect(r);
-        p_.drawText(r.adjusted(pad_, pad_, -pad_, -pad_), align | kWrap, text);
+        m_p.drawRect(r);
+        m_p.drawText(r.adjusted(m_pad, m_pad, -m_pad, -m_pad), align | kWrap, text);
         x += width;
     }
 
     void drawHeads(double y)
     {
-        double x = area_.left();
+        double x = m_area.left();
         const int center = Qt::AlignCenter;
-        cell(x, y, box_ * kPupilUnits, headHeight_, QStringLiteral("生徒"), center);
-        cell(x, y, box_ * kMarksUnits, headHeight_, QStringLiteral("○の数"), center);
-        for (int b = 0; b < data_.boxCount; ++b)
-            cell(x, y, box_, headHeight_, boxCaption(data_.boxCaptions, b), center);
-        cell(x, y, box_ * kPracticeUnits, headHeight_, QStringLiteral("解答練習"), center);
+        cell(x, y, m_box * kPupilUnits, m_headHeight, QStringLiteral("生徒"), center);
+        cell(x, y, m_box * kMarksUnits, m_headHeight, QStringLiteral("○の数"), center);
+        for (int b = 0; b < m_data.boxCount; ++b)
+            cell(x, y, m_box, m_headHeight, boxCaption(m_data.boxCaptions, b), center);
+        cell(x, y, m_box * kPracticeUnits, m_headHeight, QStringLiteral("解答練習"), center);
     }
 
     void drawSummary(double y)
     {
-        double x = area_.left();
-        p_.fillRect(QRectF(x, y, area_.width(), summaryHeight_), QColor(0xFF, 0xFF, 0xE0));
-        cell(x, y, box_ * kPupilUnits, summaryHeight_,
-             QStringLiteral("まとめ（%1 人）").arg(data_.pupils.size()));
-        cell(x, y, box_ * kMarksUnits, summaryHeight_, QString());
-        for (const BoxSummary &s : summaries_)
-            cell(x, y, box_, summaryHeight_, summaryText(s));
-        cell(x, y, box_ * kPracticeUnits, summaryHeight_, QString());
+        double x = m_area.left();
+        m_p.fillRect(QRectF(x, y, m_area.width(), m_summaryHeight), QColor(0xFF, 0xFF, 0xE0));
+        cell(x, y, m_box * kPupilUnits, m_summaryHeight,
+             QStringLiteral("まとめ（%1 人）").arg(m_data.pupils.size()));
+        cell(x, y, m_box * kMarksUnits, m_summaryHeight, QString());
+        for (const BoxSummary &s : m_summaries)
+            cell(x, y, m_box, m_summaryHeight, summaryText(s));
+        cell(x, y, m_box * kPracticeUnits, m_summaryHeight, QString());
     }
 
     void drawPupil(const PupilRow &row, double y, double height)
     {
-        double x = area_.left();
-        cell(x, y, box_ * kPupilUnits, height, row.pupil);
-        cell(x, y, box_ * kMarksUnits, height,
+        double x = m_area.left();
+        cell(x, y, m_box * kPupilUnits, height, row.pupil);
+        cell(x, y, m_box * kMarksUnits, height,
              QStringLiteral("○ %1/%2").arg(marksOf(row)).arg(row.boxes.size()));
         for (const BoxResult &b : row.boxes) {
-            const QRectF r(x, y, box_, height);
-            p_.drawRect(r);
-            const QRectF inner = r.adjusted(pad_, pad_, -pad_, -pad_);
-            const double textHeight = wrappedHeight(boxCellText(b), box_) - 2 * pad_;
+            const QRectF r(x, y, m_box, height);
+            m_p.drawRect(r);
+            const QRectF inner = r.adjusted(m_pad, m_pad, -m_pad, -m_pad);
+            const double textHeight = wrappedHeight(boxCellText(b), m_box) - 2 * m_pad;
             drawMarkedText(QRectF(inner.left(), inner.top(), inner.width(), textHeight), b);
             const QRectF picture(inner.left(), inner.top() + textHeight, inner.width(),
                                  inner.height() - textHeight);
-            drawScaledPicture(p_, picture.toRect(), pictures_.picture(b.lastCells), true);
-            x += box_;
+            drawScaledPicture(m_p, picture.toRect(), m_pictures.picture(b.lastCells), true);
+            x += m_box;
         }
-        cell(x, y, box_ * kPracticeUnits, height,
+        cell(x, y, m_box * kPracticeUnits, height,
              row.practicePresent() > 0 ? practiceCellText(row) : QString());
     }
 
@@ -190,32 +192,32 @@ private:
     {
         const QString marks = boxCellText(b).section(QLatin1Char('\n'), 0, 0);
         const bool twoLines = boxCellText(b).contains(QLatin1Char('\n'));
-        p_.save();
+        m_p.save();
         if (twoLines) {
-            const QRectF first = p_.boundingRect(r, Qt::AlignLeft | Qt::AlignTop | kWrap, marks);
-            p_.setPen(marks.contains(QStringLiteral("○")) && !marks.contains(QStringLiteral("×"))
-                              ? Qt::red
-                              : Qt::black);
-            p_.drawText(r, Qt::AlignLeft | Qt::AlignTop | kWrap, marks);
-            p_.setPen(Qt::black);
-            p_.drawText(r.adjusted(0, first.height(), 0, 0), Qt::AlignLeft | Qt::AlignTop | kWrap,
-                        attemptsText(b));
+            const QRectF first = m_p.boundingRect(r, Qt::AlignLeft | Qt::AlignTop | kWrap, marks);
+            m_p.setPen(marks.contains(QStringLiteral("○")) && !marks.contains(QStringLiteral("×"))
+                               ? Qt::red
+                               : Qt::black);
+            m_p.drawText(r, Qt::AlignLeft | Qt::AlignTop | kWrap, marks);
+            m_p.setPen(Qt::black);
+            m_p.drawText(r.adjusted(0, first.height(), 0, 0), Qt::AlignLeft | Qt::AlignTop | kWrap,
+                         attemptsText(b));
         } else {
-            p_.drawText(r, Qt::AlignLeft | Qt::AlignTop | kWrap, attemptsText(b));
+            m_p.drawText(r, Qt::AlignLeft | Qt::AlignTop | kWrap, attemptsText(b));
         }
-        p_.restore();
+        m_p.restore();
     }
 
-    QPainter &p_;
-    QPrinter &printer_;
-    const ClassData &data_;
-    const QList<int> &pupils_;
-    AnswerPictures &pictures_;
-    QString title_;
-    QList<BoxSummary> summaries_;
-    QRectF area_;
-    double line_ = 0, pad_ = 0, box_ = 0, headHeight_ = 0, summaryHeight_ = 0;
-    QList<double> rowHeights_;
+    QPainter &m_p;
+    QPrinter &m_printer;
+    const ClassData &m_data;
+    const QList<int> &m_pupils;
+    AnswerPictures &m_pictures;
+    QString m_title;
+    QList<BoxSummary> m_summaries;
+    QRectF m_area;
+    double m_line = 0, m_pad = 0, m_box = 0, m_headHeight = 0, m_summaryHeight = 0;
+    QList<double> m_rowHeights;
 };
 
 } // namespace

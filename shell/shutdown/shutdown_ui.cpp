@@ -35,7 +35,7 @@ ProgressBarBox::ProgressBarBox(QWidget *parent) : QWidget(parent) { }
 
 void ProgressBarBox::setPercent(int percent)
 {
-    percent_ = qBound(0, percent, 100);
+    m_percent = qBound(0, percent, 100);
     update();
 }
 
@@ -44,7 +44,7 @@ void ProgressBarBox::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     // A scale 100 units wide and 10 high, origin at the top left.
-    const int w = int(qint64(width()) * percent_ / 100);
+    const int w = int(qint64(width()) * m_percent / 100);
     p.fillRect(QRect(0, 0, w, height()), kBarFill);
 }
 

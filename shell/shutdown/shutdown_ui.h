@@ -13,13 +13,13 @@ class ProgressBarBox : public QWidget
 public:
     explicit ProgressBarBox(QWidget *parent = nullptr);
     void setPercent(int percent); // stores and calls update()
-    int percent() const { return percent_; }
+    int percent() const { return m_percent; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    int percent_ = 0;
+    int m_percent = 0;
 };
 
 // The copy's progress window. Not in the task bar, no minimise or maximise

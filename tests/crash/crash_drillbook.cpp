@@ -43,14 +43,14 @@ class Driver : public QObject
 {
 public:
     Driver()
-        : pupil_(qEnvironmentVariable("ZEL_CRASH_PUPIL")),
-          digits_(qEnvironmentVariable("ZEL_CRASH_DIGITS", QStringLiteral("123"))),
-          commits_(qEnvironmentVariableIntValue("ZEL_CRASH_COMMITS")),
-          resetEvery_(qEnvironmentVariableIntValue("ZEL_CRASH_RESETS")),
-          serial_(qEnvironmentVariableIsSet("ZEL_CRASH_SERIAL")
-                          ? qEnvironmentVariable("ZEL_CRASH_SERIAL").toLongLong()
-                          : -1),
-          random_(quint32(qEnvironmentVariableIntValue("ZEL_CRASH_SEED")))
+        : m_pupil(qEnvironmentVariable("ZEL_CRASH_PUPIL")),
+          m_digits(qEnvironmentVariable("ZEL_CRASH_DIGITS", QStringLiteral("123"))),
+          m_commits(qEnvironmentVariableIntValue("ZEL_CRASH_COMMITS")),
+          m_resetEvery(qEnvironmentVariableIntValue("ZEL_CRASH_RESETS")),
+          m_serial(qEnvironmentVariableIsSet("ZEL_CRASH_SERIAL")
+                           ? qEnvironmentVariable("ZEL_CRASH_SERIAL").toLongLong()
+                           : -1),
+          m_random(quint32(qEnvironmentVariableIntValue("ZEL_CRASH_SEED")))
     {
         auto *timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this] { step(); });
@@ -84,7 +84,7 @@ private:
             auto *text = modal->findChild<QLineEdit *>(QStringLiteral("Text1"));
             auto *ok = modal->findChild<QPushButton *>(QStringLiteral("Command1"));
             if (text && ok && text->text().isEmpty()) {
-                QTest::keyClicks(text, pupil_);
+                QTest::keyClicks(text, m_pupil);
                 later([ok = QPointer<QPushButton>(ok)] {
                     if (ok)
                         ok->click();
@@ -106,10 +106,10 @@ private:
     // (a message box with its own event loop) does not stop the timer.
     void later(std::function<void()> action)
     {
-        busy_ = true;
+        m_busy = true;
         QTimer::singleShot(0, this, [this, action = std::move(action)] {
             action();
-            busy_ = false;
+            m_busy = false;
         });
     }
 
@@ -120,32 +120,32 @@ private:
             return;
         }
         DrillbookMainWindow *w = mainWindow();
-        if (busy_ || !w || !w->page() || !w->page()->firstLoadDone() || exiting_)
+        if (m_busy || !w || !w->page() || !w->page()->firstLoadDone() || m_exiting)
             return;
-        if (!ready_) {
-            ready_ = true;
+        if (!m_ready) {
+            m_ready = true;
             say("READY");
         }
-        if (done_ < commits_) {
+        if (m_done < m_commits) {
             QApplication::setActiveWindow(w);
             // one answer in three is written on a page chosen afresh, so that
             // every page of the content is answered, reset and copied
             const QList<int> &pages = w->contentPages();
             int page = w->page()->pageNumber();
-            if (pages.size() > 1 && random_.bounded(3) == 0)
-                page = pages.at(int(random_.bounded(quint32(pages.size()))));
+            if (pages.size() > 1 && m_random.bounded(3) == 0)
+                page = pages.at(int(m_random.bounded(quint32(pages.size()))));
             const int boxes = page == w->page()->pageNumber() ? w->page()->boxCount() : 8;
-            const int pickedBox = int(random_.bounded(quint32(std::max(1, boxes))));
+            const int pickedBox = int(m_random.bounded(quint32(std::max(1, boxes))));
             QString typed;
-            const int length = 1 + int(random_.bounded(3));
+            const int length = 1 + int(m_random.bounded(3));
             for (int i = 0; i < length; ++i)
-                typed += digits_.at(int(random_.bounded(quint32(digits_.size()))));
-            if (serial_ >= 0)
-                typed = digits_.at(0) + QString::number(serial_ + done_);
-            ++done_;
-            const bool reset = resetEvery_ > 0 && random_.bounded(quint32(resetEvery_)) == 0;
+                typed += m_digits.at(int(m_random.bounded(quint32(m_digits.size()))));
+            if (m_serial >= 0)
+                typed = m_digits.at(0) + QString::number(m_serial + m_done);
+            ++m_done;
+            const bool reset = m_resetEvery > 0 && m_random.bounded(quint32(m_resetEvery)) == 0;
             later([this, w = QPointer<DrillbookMainWindow>(w), page, pickedBox, typed, reset,
-                   n = done_] {
+                   n = m_done] {
                 if (!w)
                     return;
                 if (page != w->page()->pageNumber()) {
@@ -174,7 +174,7 @@ private:
             });
             return;
         }
-        exiting_ = true;
+        m_exiting = true;
         say("EXIT");
         later([w = QPointer<DrillbookMainWindow>(w)] {
             if (w)
@@ -189,16 +189,16 @@ private:
         return w->page()->box(box);
     }
 
-    QString pupil_;
-    QString digits_;
-    int commits_ = 0;
-    int resetEvery_ = 0;
-    qint64 serial_ = -1;
-    int done_ = 0;
-    bool ready_ = false;
-    bool exiting_ = false;
-    bool busy_ = false;
-    QRandomGenerator random_;
+    QString m_pupil;
+    QString m_digits;
+    int m_commits = 0;
+    int m_resetEvery = 0;
+    qint64 m_serial = -1;
+    int m_done = 0;
+    bool m_ready = false;
+    bool m_exiting = false;
+    bool m_busy = false;
+    QRandomGenerator m_random;
 };
 
 void startDriver()

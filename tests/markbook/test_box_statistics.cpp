@@ -11,10 +11,10 @@ class TestBoxStatistics : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<LoadedContent> content_;
+    std::unique_ptr<LoadedContent> m_content;
 
 private slots:
-    void initTestCase() { content_ = std::make_unique<LoadedContent>(); }
+    void initTestCase() { m_content = std::make_unique<LoadedContent>(); }
 
     void classStatistics()
     {
@@ -46,7 +46,7 @@ private slots:
         QDir().mkpath(root.path() + "/d5/kaitou"); // has answered nothing
 
         const QList<BoxStatistics> s =
-                boxStatistics(readClass(QStringList{root.path()}, content_->loaded));
+                boxStatistics(readClass(QStringList{root.path()}, m_content->loaded));
         QCOMPARE(s.size(), 3);
         const BoxStatistics &s0 = s[0];
         QCOMPARE(s0.classSize, 5);

@@ -18,10 +18,10 @@ class TestEarlierRounds : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<LoadedContent> content_;
+    std::unique_ptr<LoadedContent> m_content;
 
 private slots:
-    void initTestCase() { content_ = std::make_unique<LoadedContent>(); }
+    void initTestCase() { m_content = std::make_unique<LoadedContent>(); }
 
     void roundNames_data()
     {
@@ -73,7 +73,7 @@ private slots:
         p.earlier("20261213-101500_1", 7, 1, "x"); // no such box on the page
         QVERIFY(writeBytes(p.folder + "/kaitou/ZELReset/20261213-101500_1/notes.txt", "x"));
 
-        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
+        const ClassData data = readClass(QStringList{root.path()}, m_content->loaded);
         QVERIFY2(data.problems.isEmpty(), qPrintable(problemsText(data)));
         const BoxResult &b0 = data.pupils[0].boxes[0];
         QCOMPARE(b0.attempts, 1);
@@ -128,7 +128,7 @@ private slots:
                                   QFileDevice::FileModificationTime));
         older.close();
         const ClassData data = readClass(QStringList{root.path() + "/pc1", root.path() + "/pc2"},
-                                         content_->loaded);
+                                         m_content->loaded);
         QCOMPARE(int(data.pupils.size()), 1);
         const BoxResult &box = data.pupils[0].boxes[0];
         QCOMPARE(int(box.earlier.size()), 1);
@@ -194,7 +194,7 @@ private slots:
             QDir().mkpath(round + "/Yk361_1_0_1.dat");
         }
 
-        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
+        const ClassData data = readClass(QStringList{root.path()}, m_content->loaded);
         const QString problems = problemsText(data);
         if (what.isEmpty())
             QVERIFY2(data.problems.isEmpty(), qPrintable(problems));
@@ -265,7 +265,7 @@ private slots:
         const QDateTime start(QDate(2026, 1, 1), QTime(8, 0));
         for (int i = 0; i < kMaxEarlierRounds + 3; ++i)
             p.earlier(start.addSecs(60 * i).toString("yyyyMMdd-HHmmss") + "_1", 0, 1, "c");
-        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
+        const ClassData data = readClass(QStringList{root.path()}, m_content->loaded);
         const BoxResult &b = data.pupils[0].boxes[0];
         QCOMPARE(int(b.earlier.size()), kMaxEarlierRounds);
         QCOMPARE(b.earlier.back().name,

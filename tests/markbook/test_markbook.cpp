@@ -17,23 +17,23 @@ class TestMarkbook : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<LoadedContent> content_;
+    std::unique_ptr<LoadedContent> m_content;
 
 private slots:
     void initTestCase()
     {
-        content_ = std::make_unique<LoadedContent>();
-        QCOMPARE(content_->loaded.boxCount, 3);
+        m_content = std::make_unique<LoadedContent>();
+        QCOMPARE(m_content->loaded.boxCount, 3);
     }
 
     // The columns are named by the page file's captions; without a page file
     // the boxes are counted from the status template and named "問 n".
     void captionsComeFromThePageFile()
     {
-        QCOMPARE(content_->loaded.boxCaptions,
+        QCOMPARE(m_content->loaded.boxCaptions,
                  (QStringList{QStringLiteral("(1) a²＝"), QStringLiteral("(1) b²＝"),
                               QStringLiteral("(1) a²＋b²＝")}));
-        QVERIFY(content_->loaded.problems.isEmpty());
+        QVERIFY(m_content->loaded.problems.isEmpty());
 
         ContentFixture noPage;
         QVERIFY(QFile::remove(noPage.programDir() + "/CDROM/data/PG361_1.xml"));
@@ -121,7 +121,7 @@ private slots:
         p.counter({{box, 1}});
         p.status({false, false, false}); // saved without the mark
         p.record(box, 1, answer);
-        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
+        const ClassData data = readClass(QStringList{root.path()}, m_content->loaded);
         QCOMPARE(int(data.pupils.size()), 1);
         const BoxResult &b = data.pupils[0].boxes[size_t(box)];
         QCOMPARE(b.attempts, 1);
@@ -141,7 +141,7 @@ private slots:
         p.record(0, 2, "n c");
         p.record(0, 3, "x");
         p.record(0, 4, "y");
-        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
+        const ClassData data = readClass(QStringList{root.path()}, m_content->loaded);
         const BoxResult &b = data.pupils[0].boxes[0];
         QCOMPARE(int(b.answers.size()), 2);
         QCOMPARE(b.lastLinear(), QStringLiteral("nc"));
@@ -156,7 +156,7 @@ private slots:
         const PupilFiles p{root.path() + "/d7"};
         p.counter({{0, 3}});
         p.record(0, 1, "c n");
-        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
+        const ClassData data = readClass(QStringList{root.path()}, m_content->loaded);
         const BoxResult &b = data.pupils[0].boxes[0];
         QCOMPARE(b.attempts, 3);
         QVERIFY(!b.last());
@@ -170,7 +170,7 @@ private slots:
         QTemporaryDir root;
         const PupilFiles p{root.path() + "/d7"};
         p.record(2, 1, "x 2:e");
-        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
+        const ClassData data = readClass(QStringList{root.path()}, m_content->loaded);
         QCOMPARE(data.pupils[0].boxes[2].attempts, 0);
         QCOMPARE(data.problems.size(), 1);
         QVERIFY(data.problems[0].what.contains(QStringLiteral("YKNo_361.dat")));
@@ -195,7 +195,7 @@ private slots:
         c.counter({{0, 1}});
         c.record(0, 1, ""); // empty: wrong, but not a wrong answer to list
 
-        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
+        const ClassData data = readClass(QStringList{root.path()}, m_content->loaded);
         QCOMPARE(int(data.pupils.size()), 3);
         QCOMPARE(data.pupils[0].pupil, QStringLiteral("2"));
         QCOMPARE(data.pupils[1].pupil, QStringLiteral("3"));
@@ -242,7 +242,7 @@ private slots:
         b.counter({{1, 1}});
         b.record(1, 1, "2:b √:sr 6:sr 3:sr");
 
-        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
+        const ClassData data = readClass(QStringList{root.path()}, m_content->loaded);
         const std::vector<AnswerEntry> &answers = data.pupils[0].boxes[1].answers;
         QCOMPARE(int(answers.size()), 3);
         QVERIFY(!answers[0].correct && answers[0].sameValue);
@@ -280,7 +280,7 @@ private slots:
             p.record(0, 1, "c");
             QVERIFY(writeBytes(p.recordPath(0, 2), utf8Root));
         }
-        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
+        const ClassData data = readClass(QStringList{root.path()}, m_content->loaded);
         QCOMPARE(data.problems.size(), 2);
         QVERIFY(data.problems[0].what.contains(QStringLiteral("文字化け")));
         QVERIFY(data.pupils[0].boxes[0].answers[1].faulty);
@@ -299,7 +299,7 @@ private slots:
         for (int i = 0; i < wrong.size(); ++i)
             p.record(0, i + 1, wrong[i]);
         const QList<BoxSummary> s =
-                summarize(readClass(QStringList{root.path()}, content_->loaded));
+                summarize(readClass(QStringList{root.path()}, m_content->loaded));
         QCOMPARE(commonWrongText(s[0].commonWrong), QStringLiteral("d (3); b (2); e (2)"));
     }
 
@@ -376,7 +376,7 @@ private slots:
         p.record(0, 1, "c n");
         p.record(2, 1, "x 2:e");
         QVERIFY(writeBytes(p.folder + "/" + file, bytes));
-        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
+        const ClassData data = readClass(QStringList{root.path()}, m_content->loaded);
         QCOMPARE(int(data.pupils.size()), 1);
         QCOMPARE(data.problems.size(), 1);
         QCOMPARE(data.problems[0].path, p.folder + "/" + file);
@@ -396,7 +396,7 @@ private slots:
         p.record(0, 1, "c n");
         p.record(2, 1, "x 2:e");
         QVERIFY(QFile::setPermissions(p.recordPath(0, 1), QFileDevice::Permissions()));
-        const ClassData data = readClass(QStringList{root.path()}, content_->loaded);
+        const ClassData data = readClass(QStringList{root.path()}, m_content->loaded);
         QCOMPARE(data.problems.size(), 1);
         QCOMPARE(data.problems[0].path, p.recordPath(0, 1));
         QVERIFY(!data.pupils[0].boxes[0].lastCorrect());
@@ -482,7 +482,7 @@ private slots:
                                QFile::encodeName(share + "/" + linkAt).constData()),
                      0);
         }
-        const ClassData data = readClass(QStringList{share}, content_->loaded);
+        const ClassData data = readClass(QStringList{share}, m_content->loaded);
         QCOMPARE(data.problems.size(), 1);
         QCOMPARE(data.problems[0].path, share + "/" + problem);
         QVERIFY2(data.problems[0].what.contains(what), qPrintable(data.problems[0].what));
@@ -521,7 +521,7 @@ private slots:
                               "7"),
                  0);
         QCOMPARE(rename("/c", "/\x82\xa0"), 0); // a copied stick, not UTF-8
-        const ClassData data = readClass(QStringList{t.path()}, content_->loaded);
+        const ClassData data = readClass(QStringList{t.path()}, m_content->loaded);
         // names the temporary folder can remove again
         rename("/d\xfe"
                "7",
@@ -556,7 +556,7 @@ private slots:
         QVERIFY(QDir().mkpath(t.path() + "/d2/kaitou"));
         for (const QString &f : {t.path() + "/sticks-2", t.path() + "/d2/kaitou"})
             QVERIFY(QFile::setPermissions(f, QFileDevice::Permissions()));
-        const ClassData data = readClass(QStringList{t.path()}, content_->loaded);
+        const ClassData data = readClass(QStringList{t.path()}, m_content->loaded);
         for (const QString &f : {t.path() + "/sticks-2", t.path() + "/d2/kaitou"})
             QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                              QFileDevice::ExeOwner);
@@ -623,7 +623,7 @@ private slots:
             QVERIFY(file.setFileTime(past, QFileDevice::FileModificationTime));
         }
         const ClassData data =
-                readClass(QStringList{t.path() + "/pc1", t.path() + "/pc2"}, content_->loaded);
+                readClass(QStringList{t.path() + "/pc1", t.path() + "/pc2"}, m_content->loaded);
         QCOMPARE(int(data.pupils.size()), 1);
         const PupilRow &row = data.pupils[0];
         QCOMPARE(row.folder, newer.folder);
@@ -639,10 +639,10 @@ private slots:
     void practiceRecordsAreJudged()
     {
         QTemporaryDir t;
-        QVERIFY(content_->loaded.practiceLoaded);
+        QVERIFY(m_content->loaded.practiceLoaded);
         QVERIFY(writeBytes(t.path() + "/d1/kaitou/YK00_4_0.dat", "1,futuu,False\r\n"));
         QVERIFY(writeBytes(t.path() + "/d1/kaitou/YK00_4_1.dat", "9,futuu,False\r\n"));
-        const ClassData data = readClass(QStringList{t.path()}, content_->loaded);
+        const ClassData data = readClass(QStringList{t.path()}, m_content->loaded);
         const PupilRow &row = data.pupils[0];
         QCOMPARE(row.practicePresent(), 2);
         QCOMPARE(row.practiceCorrect(), 1);
@@ -668,7 +668,7 @@ private slots:
         const TreeState before = TreeState::of(t.path());
         QTest::qWait(20); // a changed time stamp would differ
         const ClassData data =
-                readClass(QStringList{t.path() + "/root", t.path() + "/copy"}, content_->loaded);
+                readClass(QStringList{t.path() + "/root", t.path() + "/copy"}, m_content->loaded);
         summaryCsv(data);
         pupilCsv(data);
         QCOMPARE(int(data.pupils.size()), 2);

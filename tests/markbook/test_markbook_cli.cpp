@@ -11,8 +11,8 @@ class TestMarkbookCli : public QObject
 {
     Q_OBJECT
 
-    QString program_;
-    QTemporaryDir tree_;
+    QString m_program;
+    QTemporaryDir m_tree;
 
     struct Run
     {
@@ -24,7 +24,7 @@ class TestMarkbookCli : public QObject
     Run run(const QStringList &args)
     {
         QProcess p;
-        p.setProgram(program_);
+        p.setProgram(m_program);
         p.setArguments(args);
         p.start();
         Run r;
@@ -42,10 +42,10 @@ class TestMarkbookCli : public QObject
 private slots:
     void initTestCase()
     {
-        program_ = qEnvironmentVariable("ZEL_RUNTIME_DIR") + "/markbook";
-        QVERIFY2(QFileInfo(program_).isExecutable(), qPrintable(program_));
+        m_program = qEnvironmentVariable("ZEL_RUNTIME_DIR") + "/markbook";
+        QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
         // installed content: box 0 "cn" or "nc", box 5 "(3√7)/2" or "3/2√7"
-        const PupilFiles a{tree_.path() + "/root/d2"};
+        const PupilFiles a{m_tree.path() + "/root/d2"};
         a.counter({{0, 2}, {5, 1}});
         a.status({true, false, false, false, false, false, false, false});
         a.record(0, 1, "n c");
@@ -54,19 +54,19 @@ private slots:
         // page 2: box 0 "2√13" (right), its counter line
         PrintWriter page2;
         page2.number(2).number(0).number(1).newline();
-        writeBytes(tree_.path() + "/root/d2/kaitou/YKNo_361.dat",
+        writeBytes(m_tree.path() + "/root/d2/kaitou/YKNo_361.dat",
                    counterOf({{0, 2}, {5, 1}}) + page2.bytes());
-        writeBytes(tree_.path() + "/root/d2/kaitou/Yk361_2_0_1.dat",
+        writeBytes(m_tree.path() + "/root/d2/kaitou/Yk361_2_0_1.dat",
                    recordBytes(mkCells("2 √:r 1:r 3:r")));
-        const PupilFiles b{tree_.path() + "/root/d10"};
+        const PupilFiles b{m_tree.path() + "/root/d10"};
         b.counter({{0, 1}});
         b.record(0, 1, "c | m");
-        QVERIFY(writeBytes(tree_.path() + "/root/d10/kaitou/Yk361_1_5_1.dat", "2,bunbo,Fa"));
+        QVERIFY(writeBytes(m_tree.path() + "/root/d10/kaitou/Yk361_1_5_1.dat", "2,bunbo,Fa"));
     }
 
     void pupilCsv()
     {
-        const Run r = run({"--csv", tree_.path() + "/root"});
+        const Run r = run({"--csv", m_tree.path() + "/root"});
         QCOMPARE(r.exitCode, 0);
         // page 1's rows, then page 2's (nine boxes) with 2 in the page column
         QString page2;
@@ -89,7 +89,7 @@ private slots:
 
     void summaryCsv()
     {
-        const Run r = run({"--summary-csv", tree_.path() + "/root"});
+        const Run r = run({"--summary-csv", m_tree.path() + "/root"});
         QCOMPARE(r.exitCode, 0);
         const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'));
         QCOMPARE(lines.value(0),
@@ -106,9 +106,9 @@ private slots:
 
     void missingFolder()
     {
-        const QString missing = tree_.path() + "/no such folder";
+        const QString missing = m_tree.path() + "/no such folder";
         for (const QString &form : {QStringLiteral("--csv"), QStringLiteral("--summary-csv")}) {
-            const Run r = run({form, tree_.path() + "/root", missing});
+            const Run r = run({form, m_tree.path() + "/root", missing});
             QCOMPARE(r.exitCode, 2);
             QVERIFY(r.out.isEmpty());
             const QString err = QString::fromLocal8Bit(r.err);
@@ -119,10 +119,10 @@ private slots:
 
     void unreadableFileIsNamedAndTheRunSucceeds()
     {
-        QVERIFY(writeBytes(tree_.path() + "/garbled/d3/kaitou/YKNo_361.dat", " 1  0  1 \r\n"));
-        QVERIFY(writeBytes(tree_.path() + "/garbled/d3/kaitou/Yk361_1_0_1.dat",
+        QVERIFY(writeBytes(m_tree.path() + "/garbled/d3/kaitou/YKNo_361.dat", " 1  0  1 \r\n"));
+        QVERIFY(writeBytes(m_tree.path() + "/garbled/d3/kaitou/Yk361_1_0_1.dat",
                            "c,futuu,False,False\r\n\xff\xff,futuu"));
-        const Run r = run({"--csv", tree_.path() + "/garbled"});
+        const Run r = run({"--csv", m_tree.path() + "/garbled"});
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.startsWith("pupil,page,box"));
         QVERIFY(QString::fromUtf8(r.out).contains(QStringLiteral("\n3,1,0,1,0,0,")));
@@ -147,7 +147,7 @@ private slots:
 
     void unknownOption()
     {
-        const Run r = run({"--cvs", tree_.path() + "/root"});
+        const Run r = run({"--cvs", m_tree.path() + "/root"});
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.out.isEmpty());
         QVERIFY(!r.err.isEmpty());
@@ -167,12 +167,13 @@ private slots:
 
     void nothingChangesInTheFoldersRead()
     {
-        const TreeState before = TreeState::of(tree_.path());
+        const TreeState before = TreeState::of(m_tree.path());
         QTest::qWait(20);
-        QCOMPARE(run({"--csv", tree_.path() + "/root"}).exitCode, 0);
-        QCOMPARE(run({"--summary-csv", tree_.path() + "/root", tree_.path() + "/root/d2"}).exitCode,
+        QCOMPARE(run({"--csv", m_tree.path() + "/root"}).exitCode, 0);
+        QCOMPARE(run({"--summary-csv", m_tree.path() + "/root", m_tree.path() + "/root/d2"})
+                         .exitCode,
                  0);
-        QCOMPARE(TreeState::of(tree_.path()).lines, before.lines);
+        QCOMPARE(TreeState::of(m_tree.path()).lines, before.lines);
     }
 };
 

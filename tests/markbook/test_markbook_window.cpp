@@ -31,11 +31,11 @@ class TestMarkbookWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ContentFixture> content_;
-    QTemporaryDir tree_;
-    QTemporaryDir out_;
+    std::unique_ptr<ContentFixture> m_content;
+    QTemporaryDir m_tree;
+    QTemporaryDir m_out;
 
-    QString root() const { return tree_.path() + "/root"; }
+    QString root() const { return m_tree.path() + "/root"; }
 
     static void setModified(const QString &path, int secondsAgo)
     {
@@ -56,7 +56,7 @@ private slots:
     void initTestCase()
     {
         installFontSubstitutions();
-        content_ = std::make_unique<ContentFixture>();
+        m_content = std::make_unique<ContentFixture>();
         const PupilFiles a{root() + "/d1"};
         a.counter({{0, 2}, {2, 1}});
         a.status({true, false, false});
@@ -75,7 +75,7 @@ private slots:
 
     void tableWithSummaryRow()
     {
-        MarkbookWindow w(content_->programDir(), {root()});
+        MarkbookWindow w(m_content->programDir(), {root()});
         ScriptedMessageBoxes messages;
         w.setMessageBoxes(&messages);
         waitForReading(w);
@@ -189,7 +189,7 @@ private slots:
     // column and the summary stay in place while the table scrolls.
     void sortFilterAndFrozenParts()
     {
-        MarkbookWindow w(content_->programDir(), {root()});
+        MarkbookWindow w(m_content->programDir(), {root()});
         w.resize(500, 400); // narrower than the table
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -243,7 +243,7 @@ private slots:
     // answer lists who gave it; the chart is drawn.
     void statisticsAndChart()
     {
-        MarkbookWindow w(content_->programDir(), {root()});
+        MarkbookWindow w(m_content->programDir(), {root()});
         waitForReading(w);
         w.showStatistics();
         StatisticsDialog *d = w.statisticsDialog();
@@ -283,7 +283,7 @@ private slots:
 
     void answersOfABoxInOrder()
     {
-        MarkbookWindow w(content_->programDir(), {root()});
+        MarkbookWindow w(m_content->programDir(), {root()});
         waitForReading(w);
         AnswerPictures pictures;
         AnswerListDialog dialog(w.model()->classData()->pupils[0], 0, pictures);
@@ -304,7 +304,7 @@ private slots:
     // A reset's records: shown first as "初期化前", counted in all attempts.
     void earlierRoundsInTheListAndTheCell()
     {
-        MarkbookWindow w(content_->programDir(), {root()});
+        MarkbookWindow w(m_content->programDir(), {root()});
         waitForReading(w);
         QCOMPARE(w.model()->index(1, ClassTableModel::kFirstBoxColumn).data().toString(),
                  QStringLiteral("最後 ×\n1回（全 2回）"));
@@ -332,27 +332,27 @@ private slots:
     {
         AnswerPictures pictures;
         QVERIFY(pictures.picture({}).isNull());
-        const QImage short_ = pictures.picture(mkCells("x 2:e"));
-        const QImage long_ = pictures.picture(mkCells("2:b 3:s √:sr 7:sr + x 2:e + 1 0 0"));
-        QVERIFY(!short_.isNull());
-        QVERIFY(long_.width() > short_.width());
-        QCOMPARE(pictures.picture(mkCells("x 2:e")), short_);
+        const QImage m_short = pictures.picture(mkCells("x 2:e"));
+        const QImage m_long = pictures.picture(mkCells("2:b 3:s √:sr 7:sr + x 2:e + 1 0 0"));
+        QVERIFY(!m_short.isNull());
+        QVERIFY(m_long.width() > m_short.width());
+        QCOMPARE(pictures.picture(mkCells("x 2:e")), m_short);
     }
 
     void csvExportNeverIntoTheFoldersRead()
     {
-        MarkbookWindow w(content_->programDir(), {root()});
+        MarkbookWindow w(m_content->programDir(), {root()});
         ScriptedMessageBoxes messages;
         w.setMessageBoxes(&messages);
         waitForReading(w);
-        const TreeState before = TreeState::of(tree_.path());
+        const TreeState before = TreeState::of(m_tree.path());
         QVERIFY(!w.exportCsv(root() + "/d1/class.csv", MarkbookWindow::CsvForm::Pupils));
         QCOMPARE(messages.shown.size(), 1);
-        QCOMPARE(TreeState::of(tree_.path()).lines, before.lines);
+        QCOMPARE(TreeState::of(m_tree.path()).lines, before.lines);
 
         // for spreadsheets: the command line's CSV with a byte-order mark and CR LF
         auto written = [&](const QString &name, MarkbookWindow::CsvForm form) {
-            const QString file = out_.path() + "/" + name;
+            const QString file = m_out.path() + "/" + name;
             if (!w.exportCsv(file, form))
                 return QByteArray();
             QFile f(file);
@@ -389,11 +389,11 @@ private slots:
     {
         if (!QPrinterInfo::availablePrinterNames().isEmpty())
             QSKIP("a printer is installed: the table would go to it");
-        MarkbookWindow w(content_->programDir(), {root()});
+        MarkbookWindow w(m_content->programDir(), {root()});
         ScriptedMessageBoxes messages;
         w.setMessageBoxes(&messages);
         waitForReading(w);
-        const QString pdf = out_.path() + "/table.pdf";
+        const QString pdf = m_out.path() + "/table.pdf";
         w.print([&] { return pdf; });
         // where the file went, as the other programs say it
         QCOMPARE(messages.texts(),
@@ -421,12 +421,12 @@ private slots:
             f.counter({{0, 1}});
             f.record(0, 1, p % 2 ? "c n" : "c");
         }
-        MarkbookWindow w(content_->programDir(), {big.path()});
+        MarkbookWindow w(m_content->programDir(), {big.path()});
         ScriptedMessageBoxes messages;
         w.setMessageBoxes(&messages);
         waitForReading(w);
         auto pages = [&](const QString &name) {
-            const QString pdf = out_.path() + "/" + name;
+            const QString pdf = m_out.path() + "/" + name;
             w.print([&] { return pdf; });
             QFile f(pdf);
             if (!f.open(QIODevice::ReadOnly))
@@ -439,7 +439,7 @@ private slots:
         const QString shots = qEnvironmentVariable("ZEL_SHOTS");
         if (!shots.isEmpty()) {
             QFile::remove(shots + "/markbook-print.pdf");
-            QFile::copy(out_.path() + "/all.pdf", shots + "/markbook-print.pdf");
+            QFile::copy(m_out.path() + "/all.pdf", shots + "/markbook-print.pdf");
         }
         w.filterBox()->setCurrentIndex(
                 w.filterBox()->findText(QStringLiteral("(1) a²＝ の最後の答が×の生徒")));
@@ -460,7 +460,7 @@ private slots:
                 for (int n = 1; n <= 4; ++n)
                     f.record(b, n, "c n");
         }
-        MarkbookWindow w(content_->programDir(), {big.path()});
+        MarkbookWindow w(m_content->programDir(), {big.path()});
         w.show();
         QSignalSpy done(&w, &MarkbookWindow::readingFinished);
         int ticks = 0;

@@ -45,7 +45,7 @@ private slots:
     void sameContent();
 
 private:
-    QTemporaryDir tmp_;
+    QTemporaryDir m_tmp;
 };
 
 void TestFiles::findEntry_data()
@@ -123,7 +123,7 @@ void TestFiles::resolvePath()
 
 void TestFiles::archiveBit()
 {
-    const QString f = tmp_.filePath(QStringLiteral("arch.dat"));
+    const QString f = m_tmp.filePath(QStringLiteral("arch.dat"));
     touch(f);
     QCOMPARE(fileAttributes(f), 0);
     QVERIFY(setArchiveBit(f, true));
@@ -131,8 +131,8 @@ void TestFiles::archiveBit()
     QVERIFY(QFile::permissions(f) & QFile::ReadOwner); // other bits kept
     QVERIFY(setArchiveBit(f, false));
     QCOMPARE(fileAttributes(f), 0);
-    QCOMPARE(fileAttributes(tmp_.filePath(QStringLiteral("missing"))), -1);
-    QVERIFY(!setArchiveBit(tmp_.filePath(QStringLiteral("missing")), true));
+    QCOMPARE(fileAttributes(m_tmp.filePath(QStringLiteral("missing"))), -1);
+    QVERIFY(!setArchiveBit(m_tmp.filePath(QStringLiteral("missing")), true));
 }
 
 // A folder whose file system cannot keep the owner-execute bit.
@@ -275,8 +275,8 @@ void TestFiles::listMatching()
 
 void TestFiles::copyKeepsArchiveBitAndReplaces()
 {
-    const QString src = tmp_.filePath(QStringLiteral("src.dat"));
-    const QString dst = tmp_.filePath(QStringLiteral("dst.dat"));
+    const QString src = m_tmp.filePath(QStringLiteral("src.dat"));
+    const QString dst = m_tmp.filePath(QStringLiteral("dst.dat"));
     touch(src, "new content");
     touch(dst, "old");
     QVERIFY(setArchiveBit(src, true));
@@ -287,7 +287,7 @@ void TestFiles::copyKeepsArchiveBitAndReplaces()
     QVERIFY(copyFileAtomic(src, dst));
     QCOMPARE(fileAttributes(dst), 0);
     // No temporary file is left behind.
-    QCOMPARE(QDir(tmp_.path())
+    QCOMPARE(QDir(m_tmp.path())
                      .entryList(QDir::Files | QDir::Hidden)
                      .filter(QStringLiteral("zelcopy")),
              QStringList());
@@ -295,14 +295,14 @@ void TestFiles::copyKeepsArchiveBitAndReplaces()
 
 void TestFiles::copyFailureLeavesDestination()
 {
-    const QString dst = tmp_.filePath(QStringLiteral("keep.dat"));
+    const QString dst = m_tmp.filePath(QStringLiteral("keep.dat"));
     touch(dst, "keep");
-    QVERIFY(!copyFileAtomic(tmp_.filePath(QStringLiteral("missing.dat")), dst));
-    QVERIFY(!copyFileAtomic(tmp_.path(), dst)); // a folder is not a file
+    QVERIFY(!copyFileAtomic(m_tmp.filePath(QStringLiteral("missing.dat")), dst));
+    QVERIFY(!copyFileAtomic(m_tmp.path(), dst)); // a folder is not a file
     QFile f(dst);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("keep"));
-    QVERIFY(!copyFileAtomic(dst, tmp_.filePath(QStringLiteral("no/such/dir/x.dat"))));
+    QVERIFY(!copyFileAtomic(dst, m_tmp.filePath(QStringLiteral("no/such/dir/x.dat"))));
 }
 
 void TestFiles::batchCopy_data()
@@ -441,12 +441,12 @@ void TestFiles::sameContent()
     QFETCH(QByteArray, a);
     QFETCH(QByteArray, b);
     QFETCH(bool, same);
-    const QString pa = tmp_.filePath(QStringLiteral("a.bin")),
-                  pb = tmp_.filePath(QStringLiteral("b.bin"));
+    const QString pa = m_tmp.filePath(QStringLiteral("a.bin")),
+                  pb = m_tmp.filePath(QStringLiteral("b.bin"));
     touch(pa, a);
     touch(pb, b);
     QCOMPARE(sameFileContent(pa, pb), same);
-    QVERIFY(!sameFileContent(pa, tmp_.filePath(QStringLiteral("missing"))));
+    QVERIFY(!sameFileContent(pa, m_tmp.filePath(QStringLiteral("missing"))));
 }
 
 int main(int argc, char **argv)

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <iterator>
+
 namespace {
 
 // An image to paint a page into only to measure where things land; filled,
@@ -47,7 +49,7 @@ void setHandPointer(QWidget *w)
 }
 
 TutorialPageBase::TutorialPageBase(int number, int widthTw, int heightTw, QWidget *parent)
-    : QWidget(parent), number_(number)
+    : QWidget(parent), m_number(number)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -73,7 +75,7 @@ ClickLabel *TutorialPageBase::opener(ClickLabel *label, const QString &title)
 // --- page 1 ---------------------------------------------------------------
 
 IntroPage::IntroPage(int screenHeightTwips, const QString &dataRoot, QWidget *parent)
-    : TutorialPageBase(1, 9520, 13000, parent), dataRoot_(dataRoot)
+    : TutorialPageBase(1, 9520, 13000, parent), m_dataRoot(dataRoot)
 {
     setMouseTracking(true);
     auto *welcome = pageText(this, QStringLiteral("ようこそ。中学３年数学の学習ソフトへ！"), 600,
@@ -110,8 +112,8 @@ IntroPage::IntroPage(int screenHeightTwips, const QString &dataRoot, QWidget *pa
     auto *example =
             pageText(this, QStringLiteral("ここに、説明の例を示します。"), 1080, top, 0, 12);
     example->setToolTip(QString::fromUtf8(kClickTip));
-    exampleImage_ = QRect(twipsToPixels(1080), twipsToPixels(top + 480), twipsToPixels(7800),
-                          twipsToPixels(2700));
+    m_exampleImage = QRect(twipsToPixels(1080), twipsToPixels(top + 480), twipsToPixels(7800),
+                           twipsToPixels(2700));
     top += 480 + 2700 + 360;
     pageText(this, QStringLiteral("２つのポイント。"), 600, top, 0xFF0000, 15.75);
     top += 480;
@@ -147,7 +149,7 @@ IntroPage::IntroPage(int screenHeightTwips, const QString &dataRoot, QWidget *pa
 
     supplementShown = true;
     connect(&blinkTimer, &QTimer::timeout, this, &IntroPage::timerTick);
-    if (supplementPending(screenHeightTwips, dataRoot_)) {
+    if (supplementPending(screenHeightTwips, m_dataRoot)) {
         supplementShown = false;
         blinkTimer.start(500);
     }
@@ -160,7 +162,7 @@ void IntroPage::timerTick()
     supplementShown = true;
     blinkTimer.stop();
     emit explanationRequested(QString::fromUtf8(kSupplementTitle));
-    writeSupplementMarker(dataRoot_); // when it fails it shows again next time
+    writeSupplementMarker(m_dataRoot); // when it fails it shows again next time
 }
 
 void IntroPage::clearBorders()
@@ -184,66 +186,65 @@ void IntroPage::hideEvent(QHideEvent *e)
 void IntroPage::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    drawExampleExplanation(p, exampleImage_);
+    drawExampleExplanation(p, m_exampleImage);
+}
+
+void CalloutPage::addCallouts(const CalloutSpec *specs, int count, const char *tip)
+{
+    for (int i = 0; i < count; ++i) {
+        const CalloutSpec &s = specs[i];
+        ClickLabel *c = callout(this, QString::fromUtf8(s.text), s.left, s.top, s.width,
+                                s.withTip ? QString::fromUtf8(tip) : QString());
+        c->setObjectName(QString::fromLatin1(s.name));
+        opener(c, QString::fromUtf8(s.title));
+        callouts << c;
+        m_connectors << Connector{c, QString::fromLatin1(s.anchor), QString::fromLatin1(s.bend)};
+    }
 }
 
 // --- page 2 ---------------------------------------------------------------
 
-ReadingPage::ReadingPage(QWidget *parent) : TutorialPageBase(2, 9520, 13000, parent)
+ReadingPage::ReadingPage(QWidget *parent) : CalloutPage(2, 9520, 13000, parent)
 {
     pageText(this, QStringLiteral("説明などの見方"), 600, 480, 0xFF0000, 20.25);
-    window_ = QRect(twipsToPixels(600), twipsToPixels(2700), twipsToPixels(6300),
-                    twipsToPixels(5100));
+    m_window = QRect(twipsToPixels(600), twipsToPixels(2700), twipsToPixels(6300),
+                     twipsToPixels(5100));
     // The callouts above the window reach their keys from above; those in
     // the column right of the window are stacked in the order of the free
     // bands their lines run along.
-    struct Item
-    {
-        const char *text;
-        int left, top, width;
-        const char *anchor;
-        const char *bend;
-        const char *title;
-    };
-    const Item items[] = {
-            {"手のマウス\nポインターの\nところを\nクリックして\nください。", 7200, 4305, 2250,
-             "hand", "", "マウスポインター.rtf"},
-            {"表示ページを\n変えます", 360, 1500, 1800, "prev", "", "ページ表示.rtf"},
-            {"表示ページを\n変えます", 2400, 1500, 1800, "next", "nextBend", "ページ表示.rtf"},
-            {"終了します", 7500, 1500, 1500, "exit", "exitBend", "終了.rtf"},
-            {"この使用法を\n表示します", 4440, 1500, 2100, "usage", "usageBend", "使用法.rtf"},
-            {"成績表を表示します。", 7200, 3795, 2250, "record", "recordBend", "成績表.rtf"},
-            {"音の設定や、\n新しくフロピー\nデイスクを\n設定するなど。", 7200, 2580, 1800,
+    static const CalloutSpec items[] = {
+            {"Label2", "手のマウス\nポインターの\nところを\nクリックして\nください。", 7200, 4305,
+             2250, "hand", "", "マウスポインター.rtf"},
+            {"Label3", "表示ページを\n変えます", 360, 1500, 1800, "prev", "", "ページ表示.rtf"},
+            {"Label9", "表示ページを\n変えます", 2400, 1500, 1800, "next", "nextBend",
+             "ページ表示.rtf"},
+            {"Label5", "終了します", 7500, 1500, 1500, "exit", "exitBend", "終了.rtf"},
+            {"Label6", "この使用法を\n表示します", 4440, 1500, 2100, "usage", "usageBend",
+             "使用法.rtf"},
+            {"Label7", "成績表を表示します。", 7200, 3795, 2250, "record", "recordBend",
+             "成績表.rtf"},
+            {"Label8", "音の設定や、\n新しくフロピー\nデイスクを\n設定するなど。", 7200, 2580, 1800,
              "settings", "settingsBend", "設定.rtf"},
     };
-    const char *names[] = {"Label2", "Label3", "Label9", "Label5", "Label6", "Label7", "Label8"};
-    for (int i = 0; i < 7; ++i) {
-        ClickLabel *c = callout(this, QString::fromUtf8(items[i].text), items[i].left, items[i].top,
-                                items[i].width, QString::fromUtf8(kClickTip));
-        c->setObjectName(QString::fromLatin1(names[i]));
-        opener(c, QString::fromUtf8(items[i].title));
-        callouts << c;
-        connectors_ << Connector{c, QString::fromLatin1(items[i].anchor),
-                                 QString::fromLatin1(items[i].bend)};
-    }
-    usage_ = new QLabel(QStringLiteral("使用法"), this);
-    usage_->setFont(pageFont(8));
-    usage_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    pointers_ = QRect(twipsToPixels(600), twipsToPixels(9600), twipsToPixels(3300),
-                      twipsToPixels(1500));
-    stack_ = QRect(twipsToPixels(4500), twipsToPixels(9600), twipsToPixels(4200),
-                   twipsToPixels(2700));
+    addCallouts(items, int(std::size(items)), kClickTip);
+    m_usage = new QLabel(QStringLiteral("使用法"), this);
+    m_usage->setFont(pageFont(8));
+    m_usage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pointers = QRect(twipsToPixels(600), twipsToPixels(9600), twipsToPixels(3300),
+                       twipsToPixels(1500));
+    m_stack = QRect(twipsToPixels(4500), twipsToPixels(9600), twipsToPixels(4200),
+                    twipsToPixels(2700));
     QImage scratch = measuringImage(size());
     QPainter sp(&scratch);
-    anchors_ = drawExplanationWindow(sp, window_);
-    usage_->move(anchors_.value(QStringLiteral("usageKey")) + QPoint(6, 5));
-    usage_->adjustSize();
+    m_anchors = drawExplanationWindow(sp, m_window);
+    m_usage->move(m_anchors.value(QStringLiteral("usageKey")) + QPoint(6, 5));
+    m_usage->adjustSize();
 }
 
 QList<QPolygon> ReadingPage::routes(const Anchors &a) const
 {
     QList<QPolygon> out;
-    for (const Connector &c : connectors_) {
+    for (const Connector &c : m_connectors) {
         const QPoint to = a.value(c.anchor);
         const QPoint bend = c.bend.isEmpty() ? to : a.value(c.bend);
         const QRect g = c.callout->geometry();
@@ -270,7 +271,7 @@ QList<QPolygon> ReadingPage::routes(const Anchors &a) const
 
 QList<QPolygon> ReadingPage::connectorRoutes() const
 {
-    return routes(anchors_);
+    return routes(m_anchors);
 }
 
 QList<QRect> ReadingPage::pictureKeepClear() const
@@ -278,17 +279,17 @@ QList<QRect> ReadingPage::pictureKeepClear() const
     QImage scratch = measuringImage(size());
     QPainter sp(&scratch);
     QList<QRect> keep;
-    drawExplanationWindow(sp, window_, &keep);
-    keep << usage_->geometry(); // the caption of the empty key
+    drawExplanationWindow(sp, m_window, &keep);
+    keep << m_usage->geometry(); // the caption of the empty key
     return keep;
 }
 
 void ReadingPage::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const Anchors a = drawExplanationWindow(p, window_);
-    drawPointerShapes(p, pointers_);
-    drawTermStack(p, stack_);
+    const Anchors a = drawExplanationWindow(p, m_window);
+    drawPointerShapes(p, m_pointers);
+    drawTermStack(p, m_stack);
     for (const QPolygon &route : routes(a))
         drawConnector(p, route);
 }
@@ -298,30 +299,21 @@ void ReadingPage::paintEvent(QPaintEvent *)
 // Page 3 is as wide as the practice page (640 pixels' worth of twips less
 // 410), so that it fits the main window beside a vertical scroll bar; the
 // picture is narrowed to leave the callouts their column.
-AnsweringPage::AnsweringPage(QWidget *parent) : TutorialPageBase(3, 9190, 12000, parent)
+AnsweringPage::AnsweringPage(QWidget *parent) : CalloutPage(3, 9190, 12000, parent)
 {
     pageText(this, QStringLiteral("問題の解答の書き方１"), 480, 360, 0xFF0000, 21.75);
-    picture_ = QRect(twipsToPixels(720), twipsToPixels(2400), twipsToPixels(5580),
-                     twipsToPixels(5700));
+    m_picture = QRect(twipsToPixels(720), twipsToPixels(2400), twipsToPixels(5580),
+                      twipsToPixels(5700));
     // Callouts beside the bars' right end face their keys; those below the
     // bars are stacked so that their lines never cross one another.
-    struct Item
-    {
-        const char *name;
-        const char *text;
-        int left, top, width;
-        const char *anchor;
-        const char *bend;
-        const char *title;
-    };
-    const Item items[] = {
+    static const CalloutSpec items[] = {
             {"Label2", "問題の\nページを選ぶ", 120, 1320, 1500, "page", "pageBend",
              "ページ表示.rtf"},
             {"Label3", "数字・文字を書きます。", 6540, 3360, 1500, "letters", "", "文字入力.rtf"},
             {"Label4", "記号入力", 120, 8700, 1200, "symbols", "symbolsBend", "記号入力.rtf"},
             {"Label5", "分母、分子，指数記入。", 6540, 5970, 1500, "fraction", "",
              "分数指数入力.rtf"},
-            {"Label6", "根号の記入", 6540, 5580, 1500, "root", "", "根号の記入.rtf"},
+            {"Label6", "根号の記入", 6540, 5580, 1500, "root", "", "根号の記入.rtf", false},
             {"Label8", "数字入力や、記号入力の\nボタン表示をオン，オフします。", 2100, 1200, 3300,
              "menu", "menuBend", "表示.rtf"},
             {"Label10", "書いた文字を消す。", 6540, 5190, 1500, "delete", "", "文字消し.rtf"},
@@ -333,22 +325,14 @@ AnsweringPage::AnsweringPage(QWidget *parent) : TutorialPageBase(3, 9190, 12000,
             {"Label15", "記入位置を\n移動させます。", 2400, 8700, 1500, "arrows", "",
              "記入位置移動.rtf"},
     };
-    for (const Item &it : items) {
-        const bool noTip = QLatin1String(it.name) == QLatin1String("Label6");
-        ClickLabel *c = callout(this, QString::fromUtf8(it.text), it.left, it.top, it.width,
-                                noTip ? QString() : QString::fromUtf8(kClickTipShort));
-        c->setObjectName(QString::fromLatin1(it.name));
-        opener(c, QString::fromUtf8(it.title));
-        callouts << c;
-        connectors_ << Connector{c, QString::fromLatin1(it.anchor), QString::fromLatin1(it.bend)};
-    }
+    addCallouts(items, int(std::size(items)), kClickTipShort);
     pageText(this, QStringLiteral("以上"), 8400, 9900, 0, 14.25);
 }
 
 QList<QPolygon> AnsweringPage::routes(const Anchors &a) const
 {
     QList<QPolygon> out;
-    for (const Connector &c : connectors_) {
+    for (const Connector &c : m_connectors) {
         const QPoint to = a.value(c.anchor);
         QPolygon route;
         if (!c.bend.isEmpty()) {
@@ -370,7 +354,7 @@ QList<QPolygon> AnsweringPage::connectorRoutes() const
 {
     QImage scratch = measuringImage(size());
     QPainter sp(&scratch);
-    return routes(drawProblemPage(sp, picture_));
+    return routes(drawProblemPage(sp, m_picture));
 }
 
 QList<QRect> AnsweringPage::pictureKeepClear() const
@@ -378,14 +362,14 @@ QList<QRect> AnsweringPage::pictureKeepClear() const
     QImage scratch = measuringImage(size());
     QPainter sp(&scratch);
     QList<QRect> keep;
-    drawProblemPage(sp, picture_, &keep);
+    drawProblemPage(sp, m_picture, &keep);
     return keep;
 }
 
 void AnsweringPage::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const Anchors a = drawProblemPage(p, picture_);
+    const Anchors a = drawProblemPage(p, m_picture);
     for (const QPolygon &route : routes(a))
         drawConnector(p, route);
 }

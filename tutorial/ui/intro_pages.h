@@ -23,7 +23,7 @@ class TutorialPageBase : public QWidget
     Q_OBJECT
 public:
     TutorialPageBase(int number, int widthTw, int heightTw, QWidget *parent);
-    int number() const { return number_; }
+    int number() const { return m_number; }
     QLabel *labTitle = nullptr;
 signals:
     void explanationRequested(const QString &title);
@@ -33,7 +33,7 @@ protected:
     ClickLabel *opener(ClickLabel *label, const QString &title);
 
 private:
-    int number_;
+    int m_number;
 };
 
 // The window design's Form1.
@@ -56,52 +56,76 @@ protected:
     void hideEvent(QHideEvent *) override;
 
 private:
-    QString dataRoot_;
-    QRect exampleImage_;
+    QString m_dataRoot;
+    QRect m_exampleImage;
 };
 
 // The window design's Form2.
-class ReadingPage : public TutorialPageBase
+// One callout of a page: a label that opens its explanation, joined by a
+// line to an anchor of the page's picture (turning at `bend` on its way).
+struct CalloutSpec
+{
+    const char *name; // object name
+    const char *text;
+    int left, top, width; // twips
+    const char *anchor;
+    const char *bend; // "" = straight
+    const char *title;
+    bool withTip = true;
+};
+
+// A page of callouts around a picture (the reading and the answering page).
+class CalloutPage : public TutorialPageBase
+{
+    Q_OBJECT
+public:
+    using TutorialPageBase::TutorialPageBase;
+    QList<ClickLabel *> callouts;
+    // The connector lines of the callouts (in the callouts' order), and what
+    // of the picture they must leave uncrossed.
+    virtual QList<QPolygon> connectorRoutes() const = 0;
+    virtual QList<QRect> pictureKeepClear() const = 0;
+
+protected:
+    // Makes the callouts of `specs`, in their order, with `tip` as their
+    // tool tip (where they have one).
+    void addCallouts(const CalloutSpec *specs, int count, const char *tip);
+    QList<Connector> m_connectors;
+};
+
+class ReadingPage : public CalloutPage
 {
     Q_OBJECT
 public:
     explicit ReadingPage(QWidget *parent = nullptr);
-    QList<ClickLabel *> callouts;
-    // The connector lines of the callouts (in the callouts' order), and what
-    // of the picture they must leave uncrossed.
-    QList<QPolygon> connectorRoutes() const;
-    QList<QRect> pictureKeepClear() const;
+    QList<QPolygon> connectorRoutes() const override;
+    QList<QRect> pictureKeepClear() const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
     QList<QPolygon> routes(const Anchors &a) const;
-    QList<Connector> connectors_;
-    QRect window_, pointers_, stack_;
-    Anchors anchors_;
-    QLabel *usage_ = nullptr;
+    QRect m_window, m_pointers, m_stack;
+    Anchors m_anchors;
+    QLabel *m_usage = nullptr;
 };
 
 // The window design's Form3.
-class AnsweringPage : public TutorialPageBase
+class AnsweringPage : public CalloutPage
 {
     Q_OBJECT
 public:
     explicit AnsweringPage(QWidget *parent = nullptr);
-    QList<ClickLabel *> callouts;
-    // The connector lines of the callouts (in the callouts' order), and what
-    // of the picture they must leave uncrossed.
-    QList<QPolygon> connectorRoutes() const;
-    QList<QRect> pictureKeepClear() const;
+    QList<QPolygon> connectorRoutes() const override;
+    QList<QRect> pictureKeepClear() const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
     QList<QPolygon> routes(const Anchors &a) const;
-    QList<Connector> connectors_;
-    QRect picture_;
+    QRect m_picture;
 };
 
 // Applies the hand pointer to a label when a cursor was loaded.

@@ -70,80 +70,80 @@ QRect TwipsToPixelsRect(int screenWidthTwips, int screenHeightTwips)
 TutorialMainWindow::TutorialMainWindow(Session &session, Platform &platform, int screenHeightTwips,
                                        QWidget *parent)
     : QMainWindow(parent),
-      session_(session),
-      platform_(platform),
-      editor_(EditorVariant::tutorial(), platform.messages),
-      adapter_(editor_),
-      env_{session.paths, platform.messages, adapter_}
+      m_session(session),
+      m_platform(platform),
+      m_editor(EditorVariant::tutorial(), platform.messages),
+      m_adapter(m_editor),
+      m_env{session.paths, platform.messages, m_adapter}
 {
-    BusyGuard busy(platform_.busy);
+    BusyGuard busy(m_platform.busy);
     setWindowTitle(QString::fromUtf8(kTutorialCaption));
-    setTutorialHandCursor(handPointerCursor(session_.paths.programDir));
-    shell_ = initialShellState();
+    setTutorialHandCursor(handPointerCursor(m_session.paths.programDir));
+    m_shell = initialShellState();
 
-    editor_.programDir = session_.paths.programDir;
-    keypad_ = std::make_unique<Keypad>(editor_);
-    editor_.keypad = keypad_.get();
-    editor_.setCurrentPage(1);
-    editor_.hooks.commit = [this] { practicePage()->write(); };
-    explanations_ = std::make_unique<Explanations>(session_, platform_, this);
-    explanations_->repeatQuestion = false;
-    connect(explanations_.get(), &Explanations::explanationWindowClosed, this,
-            [this] { adapter_.focusCurrentBox(); });
+    m_editor.programDir = m_session.paths.programDir;
+    m_keypad = std::make_unique<Keypad>(m_editor);
+    m_editor.keypad = m_keypad.get();
+    m_editor.setCurrentPage(1);
+    m_editor.hooks.commit = [this] { practicePage()->write(); };
+    m_explanations = std::make_unique<Explanations>(m_session, m_platform, this);
+    m_explanations->repeatQuestion = false;
+    connect(m_explanations.get(), &Explanations::explanationWindowClosed, this,
+            [this] { m_adapter.focusCurrentBox(); });
     // building the index re-checks the content medium, as in drillbook
-    explanations_->setContentCheck([this] {
-        recheckMedia(session_, platform_);
-        return isContentLabel(session_.paths.contentLabel);
+    m_explanations->setContentCheck([this] {
+        recheckMedia(m_session, m_platform);
+        return isContentLabel(m_session.paths.contentLabel);
     });
 
-    central_ = new QWidget(this);
-    central_->setAutoFillBackground(true);
-    setCentralWidget(central_);
+    m_central = new QWidget(this);
+    m_central->setAutoFillBackground(true);
+    setCentralWidget(m_central);
     buildBars();
     buildMenus();
 
-    scroll_ = new QScrollArea(central_);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setBackgroundRole(QPalette::Base);
-    pagesHost_ = new QWidget;
-    scroll_->setWidget(pagesHost_);
+    m_scroll = new QScrollArea(m_central);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setBackgroundRole(QPalette::Base);
+    m_pagesHost = new QWidget;
+    m_scroll->setWidget(m_pagesHost);
     if (screenHeightTwips < 0)
         screenHeightTwips = screenHeightTwipsNow();
-    screenHeightTwips_ = screenHeightTwips;
+    m_screenHeightTwips = screenHeightTwips;
 
     // Page 1 is built now, the other pages when they are first shown (or
     // asked for). The practice page's load runs now all the same: a missing
     // status file is reported at start.
     for (int n = 1; n <= 4; ++n) {
-        editor_.setPageVisibility(n, [this, n] {
+        m_editor.setPageVisibility(n, [this, n] {
             const TutorialPageBase *pg = builtPage(n);
             return pg && pg->isVisible();
         });
     }
     buildPage(1);
-    loadPracticePage(practice_, env_);
-    editor_.setCurrentPage(1);
+    loadPracticePage(m_practice, m_env);
+    m_editor.setCurrentPage(1);
 
-    connect(&blinkTimer_, &QTimer::timeout, this, [this] {
-        if (editor_.isActive())
-            editor_.blinkCaret();
+    connect(&m_blinkTimer, &QTimer::timeout, this, [this] {
+        if (m_editor.isActive())
+            m_editor.blinkCaret();
     });
-    keypad_->setBlinkTimer(&blinkTimer_);
-    blinkTimer_.start(500);
+    m_keypad->setBlinkTimer(&m_blinkTimer);
+    m_blinkTimer.start(500);
 
     // the window itself is sized by the screen's free area
     const QRect g = TwipsToPixelsRect(screenWidthTwips(), availableHeightTwips());
     placeFrame(this, g); // by its frame, wholly on the screen
-    shell_.editorActive = true;
+    m_shell.editorActive = true;
     applyShell();
 }
 
 TutorialMainWindow::~TutorialMainWindow()
 {
-    blinkTimer_.stop();
-    editor_.keypad = nullptr;
+    m_blinkTimer.stop();
+    m_editor.keypad = nullptr;
     for (int n = 1; n <= 4; ++n)
-        editor_.setPageVisibility(n, {});
+        m_editor.setPageVisibility(n, {});
 }
 
 TutorialPageBase *TutorialMainWindow::page(int n)
@@ -156,7 +156,7 @@ TutorialPageBase *TutorialMainWindow::page(int n)
 PracticePage *TutorialMainWindow::practicePage()
 {
     page(kPracticePage);
-    return practicePage_;
+    return m_practicePage;
 }
 
 void TutorialMainWindow::buildPage(int n)
@@ -164,26 +164,26 @@ void TutorialMainWindow::buildPage(int n)
     TutorialPageBase *pg = nullptr;
     switch (n) {
     case 1:
-        introPage_ = new IntroPage(screenHeightTwips_, session_.paths.dataRoot, pagesHost_);
-        connect(introPage_, &TutorialPageBase::pageRequested, this, [this](int to) {
-            jumpToPage(shell_, to);
+        m_introPage = new IntroPage(m_screenHeightTwips, m_session.paths.dataRoot, m_pagesHost);
+        connect(m_introPage, &TutorialPageBase::pageRequested, this, [this](int to) {
+            jumpToPage(m_shell, to);
             hideExplanationWindow();
             applyShell();
             showPageAtOrigin();
         });
-        pg = introPage_;
+        pg = m_introPage;
         break;
     case 2:
-        pg = readingPage_ = new ReadingPage(pagesHost_);
+        pg = m_readingPage = new ReadingPage(m_pagesHost);
         break;
     case 3:
-        pg = answeringPage_ = new AnsweringPage(pagesHost_);
+        pg = m_answeringPage = new AnsweringPage(m_pagesHost);
         break;
     case 4:
         // The page's load has run at start: the page shows its outcome.
-        practicePage_ = new PracticePage(editor_, env_, practice_, pagesHost_);
-        practicePage_->showLoadedPage();
-        pg = practicePage_;
+        m_practicePage = new PracticePage(m_editor, m_env, m_practice, m_pagesHost);
+        m_practicePage->showLoadedPage();
+        pg = m_practicePage;
         break;
     default:
         return;
@@ -197,13 +197,13 @@ TutorialPageBase *TutorialMainWindow::builtPage(int n) const
 {
     switch (n) {
     case 1:
-        return introPage_;
+        return m_introPage;
     case 2:
-        return readingPage_;
+        return m_readingPage;
     case 3:
-        return answeringPage_;
+        return m_answeringPage;
     case 4:
-        return practicePage_;
+        return m_practicePage;
     default:
         return nullptr;
     }
@@ -211,8 +211,8 @@ TutorialPageBase *TutorialMainWindow::builtPage(int n) const
 
 void TutorialMainWindow::buildBars()
 {
-    bars_[BarMain] = darkBar(central_);
-    auto *frame1 = new QWidget(bars_[BarMain]);
+    m_bars[BarMain] = darkBar(m_central);
+    auto *frame1 = new QWidget(m_bars[BarMain]);
     frame1->setObjectName(QStringLiteral("Frame1"));
     frame1->setFixedSize(twipsToPixels(9435), twipsToPixels(555));
     const struct
@@ -228,30 +228,30 @@ void TutorialMainWindow::buildBars()
                        twipsToPixels(420));
         b->setFocusPolicy(Qt::NoFocus);
         setHandPointer(b);
-        buttons_[i] = b;
+        m_buttons[i] = b;
     }
-    connect(buttons_[BtnIntro], &QPushButton::clicked, this, [this] { showTutorialPage(1); });
-    connect(buttons_[BtnReading], &QPushButton::clicked, this, [this] { showTutorialPage(2); });
-    connect(buttons_[BtnAnswering], &QPushButton::clicked, this, [this] { showTutorialPage(3); });
-    connect(buttons_[BtnPractice], &QPushButton::clicked, this,
+    connect(m_buttons[BtnIntro], &QPushButton::clicked, this, [this] { showTutorialPage(1); });
+    connect(m_buttons[BtnReading], &QPushButton::clicked, this, [this] { showTutorialPage(2); });
+    connect(m_buttons[BtnAnswering], &QPushButton::clicked, this, [this] { showTutorialPage(3); });
+    connect(m_buttons[BtnPractice], &QPushButton::clicked, this,
             &TutorialMainWindow::startPracticeRound);
-    connect(buttons_[BtnSearch], &QPushButton::clicked, this, &TutorialMainWindow::openSearch);
-    connect(buttons_[BtnExit], &QPushButton::clicked, this, &TutorialMainWindow::exitButton);
+    connect(m_buttons[BtnSearch], &QPushButton::clicked, this, &TutorialMainWindow::openSearch);
+    connect(m_buttons[BtnExit], &QPushButton::clicked, this, &TutorialMainWindow::exitButton);
 
     // the keypads are built when the practice page first shows them
-    bars_[BarLetters] = darkBar(central_);
-    bars_[BarSymbols] = darkBar(central_);
+    m_bars[BarLetters] = darkBar(m_central);
+    m_bars[BarSymbols] = darkBar(m_central);
 }
 
 void TutorialMainWindow::buildKeypadBars()
 {
-    if (keypadBuilt_)
+    if (m_keypadBuilt)
         return;
-    keypadBuilt_ = true;
-    keypad_->letterBar()->setParent(bars_[BarLetters]);
-    keypad_->symbolBar()->setParent(bars_[BarSymbols]);
-    keypad_->letterBar()->show();
-    keypad_->symbolBar()->show();
+    m_keypadBuilt = true;
+    m_keypad->letterBar()->setParent(m_bars[BarLetters]);
+    m_keypad->symbolBar()->setParent(m_bars[BarSymbols]);
+    m_keypad->letterBar()->show();
+    m_keypad->symbolBar()->show();
 }
 
 void TutorialMainWindow::buildMenus()
@@ -281,14 +281,14 @@ void TutorialMainWindow::buildMenus()
         a->setCheckable(true);
         a->setChecked(true);
         connect(a, &QAction::triggered, this, [this, b] { toggleBar(TutorialBar(b)); });
-        barActions_[b] = a;
+        m_barActions[b] = a;
     }
     view->addSeparator();
     spacer();
     QMenu *print = mb->addMenu(menuCaption("印刷", 'P'));
     print->addSeparator();
     print->addAction(menuCaption("プリンターの設定", 'S'), this,
-                     [this] { printerSetup(this, printTarget_.printer()); });
+                     [this] { printerSetup(this, m_printTarget.printer()); });
     print->addSeparator();
     print->addAction(menuCaption("ページ印刷", 'P'), this, &TutorialMainWindow::printShownPage);
     print->addSeparator();
@@ -296,13 +296,13 @@ void TutorialMainWindow::buildMenus()
     QMenu *search = mb->addMenu(menuCaption("検索", 'S'));
     search->addSeparator();
     search->addAction(menuCaption("説明項目検索", 'F'), this,
-                      [this] { buttons_[BtnSearch]->click(); });
+                      [this] { m_buttons[BtnSearch]->click(); });
     search->addSeparator();
     spacer();
     QMenu *ver = mb->addMenu(menuCaption("バージョン情報", 'H'));
     ver->addSeparator();
     ver->addAction(menuCaption("バージョン情報", 'A'), this, [this] {
-        BusyGuard busy(platform_.busy);
+        BusyGuard busy(m_platform.busy);
         showAbout(this, QString::fromUtf8(kTutorialTitle));
     });
     ver->addSeparator();
@@ -313,15 +313,15 @@ void TutorialMainWindow::buildMenus()
 void TutorialMainWindow::applyShell()
 {
     for (int b = 0; b < kTutorialButtons; ++b)
-        setButtonBackground(buttons_[b], shell_.buttonColour[b]);
-    if (shell_.bars[BarLetters].visible || shell_.bars[BarSymbols].visible)
+        setButtonBackground(m_buttons[b], m_shell.buttonColour[b]);
+    if (m_shell.bars[BarLetters].visible || m_shell.bars[BarSymbols].visible)
         buildKeypadBars();
     for (int b = 0; b < kTutorialBars; ++b) {
-        bars_[b]->setVisible(shell_.bars[b].visible);
-        barActions_[b]->setChecked(shell_.bars[b].checked);
+        m_bars[b]->setVisible(m_shell.bars[b].visible);
+        m_barActions[b]->setChecked(m_shell.bars[b].checked);
     }
     for (int n = 1; n <= 4; ++n) {
-        if (n == shell_.shownPage) {
+        if (n == m_shell.shownPage) {
             TutorialPageBase *pg = page(n);
             pg->move(0, 0);
             pg->show();
@@ -329,25 +329,25 @@ void TutorialMainWindow::applyShell()
             pg->hide();
         }
     }
-    pagesHost_->setFixedSize(page(shell_.shownPage)->size());
-    editor_.setActive(shell_.editorActive);
+    m_pagesHost->setFixedSize(page(m_shell.shownPage)->size());
+    m_editor.setActive(m_shell.editorActive);
     layoutBars();
 }
 
 void TutorialMainWindow::layoutBars()
 {
-    if (!central_)
+    if (!m_central)
         return;
-    const int w = central_->width();
+    const int w = m_central->width();
     for (int b = 0; b < kTutorialBars; ++b) {
-        QWidget *host = bars_[b];
-        host->setGeometry(0, twipsToPixels(shell_.bars[b].top), w,
-                          twipsToPixels(shell_.bars[b].height));
+        QWidget *host = m_bars[b];
+        host->setGeometry(0, twipsToPixels(m_shell.bars[b].top), w,
+                          twipsToPixels(m_shell.bars[b].height));
         if (QWidget *frame = host->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             frame->move(qMax(0, (w - frame->width()) / 2), 0);
     }
-    const int top = twipsToPixels(barsBottom(shell_));
-    scroll_->setGeometry(0, top, w, qMax(0, central_->height() - top));
+    const int top = twipsToPixels(barsBottom(m_shell));
+    m_scroll->setGeometry(0, top, w, qMax(0, m_central->height() - top));
 }
 
 void TutorialMainWindow::resizeEvent(QResizeEvent *e)
@@ -366,16 +366,16 @@ void TutorialMainWindow::changeEvent(QEvent *e)
 
 void TutorialMainWindow::hideExplanationWindow()
 {
-    if (QWidget *w = explanations_->explanationWindow())
+    if (QWidget *w = m_explanations->explanationWindow())
         w->hide();
 }
 
 void TutorialMainWindow::showTutorialPage(int n)
 {
     {
-        BusyGuard busy(platform_.busy);
+        BusyGuard busy(m_platform.busy);
         QCoreApplication::processEvents();
-        ::showTutorialPage(shell_, n);
+        ::showTutorialPage(m_shell, n);
         hideExplanationWindow();
         applyShell();
     }
@@ -384,42 +384,42 @@ void TutorialMainWindow::showTutorialPage(int n)
 
 void TutorialMainWindow::showPageAtOrigin()
 {
-    scroll_->horizontalScrollBar()->setValue(0);
-    scroll_->verticalScrollBar()->setValue(0);
+    m_scroll->horizontalScrollBar()->setValue(0);
+    m_scroll->verticalScrollBar()->setValue(0);
 }
 
 void TutorialMainWindow::startPracticeRound()
 {
-    BusyGuard busy(platform_.busy);
+    BusyGuard busy(m_platform.busy);
     QCoreApplication::processEvents();
     practicePage();
-    practicePage_->modelBox->hide();
-    practicePage_->answerBox->hide();
-    showPracticeBars(shell_);
+    m_practicePage->modelBox->hide();
+    m_practicePage->answerBox->hide();
+    showPracticeBars(m_shell);
     hideExplanationWindow();
     applyShell();
-    practicePage_->beginRound();
+    m_practicePage->beginRound();
     // the practice set-up sets the page's width
-    pagesHost_->setFixedSize(practicePage_->size());
+    m_pagesHost->setFixedSize(m_practicePage->size());
     showPageAtOrigin();
 }
 
 void TutorialMainWindow::openSearch()
 {
-    markSearch(shell_);
+    markSearch(m_shell);
     applyShell();
     QCoreApplication::processEvents();
-    BusyGuard busy(platform_.busy);
-    explanations_->openIndex();
+    BusyGuard busy(m_platform.busy);
+    m_explanations->openIndex();
 }
 
 void TutorialMainWindow::exitButton()
 {
     // The index and its search window go first; the explanation and term
     // windows stay until the pupil has answered the exit question.
-    if (QWidget *index = explanations_->indexWindow()) {
+    if (QWidget *index = m_explanations->indexWindow()) {
         index->hide();
-        if (QWidget *search = explanations_->indexWindow()->searchWindow())
+        if (QWidget *search = m_explanations->indexWindow()->searchWindow())
             search->hide();
     }
     close();
@@ -427,7 +427,7 @@ void TutorialMainWindow::exitButton()
 
 void TutorialMainWindow::toggleBar(TutorialBar bar)
 {
-    ::toggleBar(shell_, bar);
+    ::toggleBar(m_shell, bar);
     applyShell();
 }
 
@@ -439,7 +439,7 @@ void TutorialMainWindow::printShownPage()
             if (printPageHook)
                 printPageHook(pg);
             else
-                printPageFromMenu(this, pg, printTarget_, platform_.messages);
+                printPageFromMenu(this, pg, m_printTarget, m_platform.messages);
             return;
         }
     }
@@ -447,28 +447,28 @@ void TutorialMainWindow::printShownPage()
 
 void TutorialMainWindow::openExplanation(const QString &title)
 {
-    explanations_->openExplanation(title);
+    m_explanations->openExplanation(title);
 }
 
 void TutorialMainWindow::closeEvent(QCloseEvent *e)
 {
-    setButtonBackground(buttons_[BtnExit], kLitColour);
-    const MsgResult r = platform_.messages.ask(QString::fromUtf8(kTutorialExitQuestion),
-                                               MsgButtons::YesNo, MsgIcon::Question);
+    setButtonBackground(m_buttons[BtnExit], kLitColour);
+    const MsgResult r = m_platform.messages.ask(QString::fromUtf8(kTutorialExitQuestion),
+                                                MsgButtons::YesNo, MsgIcon::Question);
     if (r != MsgResult::Yes) {
         e->ignore();
         showTutorialPage(1);
-        setButtonBackground(buttons_[BtnExit], kRestColour);
+        setButtonBackground(m_buttons[BtnExit], kRestColour);
         return;
     }
-    blinkTimer_.stop();
-    introPage_->blinkTimer.stop();
-    if (practicePage_)
-        practicePage_->blinkTimer.stop();
-    explanations_->closeAll();
+    m_blinkTimer.stop();
+    m_introPage->blinkTimer.stop();
+    if (m_practicePage)
+        m_practicePage->blinkTimer.stop();
+    m_explanations->closeAll();
     unloadAbout();
-    removeTutorialTempFiles(session_.paths);
-    setButtonBackground(buttons_[BtnExit], kRestColour);
+    removeTutorialTempFiles(m_session.paths);
+    setButtonBackground(m_buttons[BtnExit], kRestColour);
     e->accept();
 }
 

@@ -47,17 +47,17 @@ public:
     void printShownPage();           // "ページ印刷"
     void openExplanation(const QString &title);
 
-    TutorialShellState &shell() { return shell_; }
-    AnswerEditor &editor() { return editor_; }
-    Explanations &explanations() { return *explanations_; }
-    PracticePageState &practice() { return practice_; }
+    TutorialShellState &shell() { return m_shell; }
+    AnswerEditor &editor() { return m_editor; }
+    Explanations &explanations() { return *m_explanations; }
+    PracticePageState &practice() { return m_practice; }
     // Page n (1..4), built when first asked for.
     TutorialPageBase *page(int n);
-    IntroPage *introPage() const { return introPage_; }
+    IntroPage *introPage() const { return m_introPage; }
     PracticePage *practicePage();
-    QPushButton *button(TutorialButton b) const { return buttons_[b]; }
-    QWidget *bar(TutorialBar b) const { return bars_[b]; }
-    QAction *barAction(TutorialBar b) const { return barActions_[b]; }
+    QPushButton *button(TutorialButton b) const { return m_buttons[b]; }
+    QWidget *bar(TutorialBar b) const { return m_bars[b]; }
+    QAction *barAction(TutorialBar b) const { return m_barActions[b]; }
     // The page printing's target (tests replace it).
     std::function<void(QWidget *page)> printPageHook;
 
@@ -70,36 +70,36 @@ private:
     void buildBars();
     void buildMenus();
     void buildKeypadBars(); // once, when the keypad bars are first shown
-    void applyShell();      // colours, bars, pages, editorActive from shell_
+    void applyShell();      // colours, bars, pages, editorActive from m_shell
     void layoutBars();
     void hideExplanationWindow();
     TutorialPageBase *builtPage(int n) const; // null while not built yet
     void buildPage(int n);
     void showPageAtOrigin(); // the shown page scrolled to 0, 0
 
-    Session &session_;
-    Platform &platform_;
-    AnswerEditor editor_;
-    std::unique_ptr<Keypad> keypad_;
-    std::unique_ptr<Explanations> explanations_;
-    PracticeEditorAdapter adapter_;
-    PracticeEnv env_;
-    PracticePageState practice_;
-    TutorialShellState shell_;
-    QTimer blinkTimer_;                          // caret blink, 500 ms
-    PrintTarget printTarget_{pagePdfQuestion()}; // its printer made on first use
-    int screenHeightTwips_ = 0;
-    std::array<QPushButton *, kTutorialButtons> buttons_{};
-    std::array<QWidget *, kTutorialBars> bars_{};
-    std::array<QAction *, kTutorialBars> barActions_{};
-    QWidget *central_ = nullptr;
-    QScrollArea *scroll_ = nullptr;
-    QWidget *pagesHost_ = nullptr;
-    bool keypadBuilt_ = false;
-    IntroPage *introPage_ = nullptr;
-    ReadingPage *readingPage_ = nullptr;
-    AnsweringPage *answeringPage_ = nullptr;
-    PracticePage *practicePage_ = nullptr;
+    Session &m_session;
+    Platform &m_platform;
+    AnswerEditor m_editor;
+    std::unique_ptr<Keypad> m_keypad;
+    std::unique_ptr<Explanations> m_explanations;
+    PracticeEditorAdapter m_adapter;
+    PracticeEnv m_env;
+    PracticePageState m_practice;
+    TutorialShellState m_shell;
+    QTimer m_blinkTimer;                          // caret blink, 500 ms
+    PrintTarget m_printTarget{pagePdfQuestion()}; // its printer made on first use
+    int m_screenHeightTwips = 0;
+    std::array<QPushButton *, kTutorialButtons> m_buttons{};
+    std::array<QWidget *, kTutorialBars> m_bars{};
+    std::array<QAction *, kTutorialBars> m_barActions{};
+    QWidget *m_central = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_pagesHost = nullptr;
+    bool m_keypadBuilt = false;
+    IntroPage *m_introPage = nullptr;
+    ReadingPage *m_readingPage = nullptr;
+    AnsweringPage *m_answeringPage = nullptr;
+    PracticePage *m_practicePage = nullptr;
 };
 
 // Creates guidebook's main window after the start-up (not yet shown).

@@ -19,7 +19,7 @@ void ModelBoxWidget::paintEvent(QPaintEvent *)
 
 PracticePage::PracticePage(AnswerEditor &editor, PracticeEnv &env, PracticePageState &state,
                            QWidget *parent)
-    : TutorialPageBase(kPracticePage, 9550, 13000, parent), ed_(editor), env_(env), state_(state)
+    : TutorialPageBase(kPracticePage, 9550, 13000, parent), m_ed(editor), m_env(env), m_state(state)
 {
     setFocusPolicy(Qt::ClickFocus);
     pageText(this, QStringLiteral("問題の解答の書き方２"), 540, 240, 0xFF0000, 20.25);
@@ -54,7 +54,7 @@ PracticePage::PracticePage(AnswerEditor &editor, PracticeEnv &env, PracticePageS
     nextQuestionKey = new QShortcut(kNextQuestionKeys, this);
     nextQuestionKey->setContext(Qt::WidgetWithChildrenShortcut);
     connect(nextQuestionKey, &QShortcut::activated, this, [this] {
-        if (state_.nextShown)
+        if (m_state.nextShown)
             next();
     });
     nextQuestionLink->setToolTip(QStringLiteral("次の問題へ（") +
@@ -64,17 +64,17 @@ PracticePage::PracticePage(AnswerEditor &editor, PracticeEnv &env, PracticePageS
     modelBox = new ModelBoxWidget(this);
     modelBox->setBoxSizeTwips(kPracticeBoxWidth, kPracticeBoxHeight);
     modelBox->move(twipsToPixels(600), twipsToPixels(3360));
-    modelBox->attach(&ed_, kPracticePage, kModelBox);
+    modelBox->attach(&m_ed, kPracticePage, kModelBox);
     pageText(this, QStringLiteral("→"), 4260, 3600, 0, 20.25);
     answerBox = new AnswerBoxWidget(this);
     answerBox->setBoxSizeTwips(kPracticeBoxWidth, kPracticeBoxHeight);
     answerBox->move(twipsToPixels(4800), twipsToPixels(3360));
-    answerBox->attach(&ed_, kPracticePage, kAnswerBox);
+    answerBox->attach(&m_ed, kPracticePage, kAnswerBox);
     rightMark = pageText(answerBox, QStringLiteral("○"), 3000, 0, 0x0000FF, 24);
     wrongMark = pageText(answerBox, QStringLiteral("×"), 3000, 0, 0x0000FF, 24);
     valueNote = new ValueNote(this);
     connect(answerBox, &AnswerBoxWidget::drawingStarted, this,
-            [this] { valueNote->boxShows(answerBox, env_.editor.answerCells()); });
+            [this] { valueNote->boxShows(answerBox, m_env.editor.answerCells()); });
 
     const struct
     {
@@ -136,9 +136,9 @@ void PracticePage::paintEvent(QPaintEvent *)
 
 void PracticePage::focusCurrentBox()
 {
-    if (ed_.currentPage() != kPracticePage)
+    if (m_ed.currentPage() != kPracticePage)
         return;
-    AnswerBoxWidget *box = ed_.currentBox() == kModelBox ? modelBox : answerBox;
+    AnswerBoxWidget *box = m_ed.currentBox() == kModelBox ? modelBox : answerBox;
     if (box->isVisible())
         box->setFocus(Qt::OtherFocusReason);
 }
@@ -167,7 +167,7 @@ void PracticePage::setUpWidth()
 
 void PracticePage::loadPage()
 {
-    loadPracticePage(state_, env_);
+    loadPracticePage(m_state, m_env);
     showLoadedPage();
 }
 
@@ -183,7 +183,7 @@ void PracticePage::showLoadedPage()
 void PracticePage::beginRound()
 {
     setUpWidth();
-    startPractice(state_, env_);
+    startPractice(m_state, m_env);
     refresh();
     modelBox->show();
     answerBox->show();
@@ -192,35 +192,35 @@ void PracticePage::beginRound()
 
 void PracticePage::next()
 {
-    nextQuestion(state_, env_);
+    nextQuestion(m_state, m_env);
     refresh();
 }
 
 void PracticePage::write()
 {
-    writePracticeAnswer(state_, env_);
+    writePracticeAnswer(m_state, m_env);
     refresh();
-    if (state_.sameValueShown)
-        valueNote->showBeside(answerBox, env_.editor.answerCells(),
+    if (m_state.sameValueShown)
+        valueNote->showBeside(answerBox, m_env.editor.answerCells(),
                               {modelBox->geometry(), answerBox->geometry()});
 }
 
 void PracticePage::refresh()
 {
-    captionLabel->setText(state_.caption);
+    captionLabel->setText(m_state.caption);
     captionLabel->adjustSize();
-    hintLabel->setText(state_.hint);
+    hintLabel->setText(m_state.hint);
     hintLabel->adjustSize();
-    rightMark->setVisible(state_.correctShown);
-    wrongMark->setVisible(state_.wrongShown);
-    if (!state_.sameValueShown)
+    rightMark->setVisible(m_state.correctShown);
+    wrongMark->setVisible(m_state.wrongShown);
+    if (!m_state.sameValueShown)
         valueNote->dismiss();
-    nextQuestionLink->setVisible(state_.nextShown);
-    clickPrompt->setVisible(state_.nextShown);
+    nextQuestionLink->setVisible(m_state.nextShown);
+    clickPrompt->setVisible(m_state.nextShown);
 }
 
 void PracticePage::blink()
 {
-    const bool red = practiceBlinkTick(state_);
+    const bool red = practiceBlinkTick(m_state);
     nextQuestionLink->setStyleSheet(labelStyle(red ? 0x0000FF : 0x000000, true));
 }

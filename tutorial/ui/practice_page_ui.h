@@ -76,7 +76,7 @@ private:
     void blink();
     void focusCurrentBox();
     void setUpWidth(); // the practice set-up's page width
-    AnswerEditor &ed_;
-    PracticeEnv &env_;
-    PracticePageState &state_;
+    AnswerEditor &m_ed;
+    PracticeEnv &m_env;
+    PracticePageState &m_state;
 };

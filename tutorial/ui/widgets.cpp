@@ -67,9 +67,9 @@ void ClickLabel::focusOutEvent(QFocusEvent *e)
 
 void ClickLabel::setBordered(bool on)
 {
-    if (bordered_ == on)
+    if (m_bordered == on)
         return;
-    bordered_ = on;
+    m_bordered = on;
     update();
 }
 
@@ -96,7 +96,7 @@ void ClickLabel::leaveEvent(QEvent *e)
 void ClickLabel::paintEvent(QPaintEvent *e)
 {
     QLabel::paintEvent(e);
-    if (bordered_) {
+    if (m_bordered) {
         QPainter p(this);
         p.setPen(QPen(Qt::black, 1));
         p.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -19,7 +19,7 @@ class ClickLabel : public QLabel
 public:
     explicit ClickLabel(const QString &text, QWidget *parent = nullptr);
     void setBordered(bool on); // stores and repaints
-    bool bordered() const { return bordered_; }
+    bool bordered() const { return m_bordered; }
 signals:
     void clicked();
     void hovered();
@@ -38,7 +38,7 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
-    bool bordered_ = false;
+    bool m_bordered = false;
 };
 
 // A plain text label at a place of the page (twips), in a colour (&HBBGGRR).
