@@ -39,6 +39,18 @@ struct StoredCell
     bool inRoot = false;
 };
 
+// A cell after the end of a stored answer, as restoring the answer leaves
+// it: empty, on the normal line, at the box's font size. The tall-root flag
+// is left to the caller.
+inline void blankCellAfterAnswer(AnswerCell &c)
+{
+    c.symbol.clear();
+    c.fontSize = 16;
+    c.level = CellLevel::Normal;
+    c.exponent = false;
+    c.inRoot = false;
+}
+
 inline void copyCellContent(AnswerCell &to, const AnswerCell &from)
 {
     to.symbol = from.symbol;

@@ -270,14 +270,9 @@ int restoreAnswer(const QString &path, std::span<AnswerCell> cells, bool clearTa
     for (int i = 0; i < k; ++i)
         cells[size_t(i)].tallRoot = false;
     for (size_t i = size_t(k); i < tableSize; ++i) {
-        AnswerCell &c = cells[i];
-        c.symbol.clear();
-        c.fontSize = 16;
-        c.level = CellLevel::Normal;
-        c.exponent = false;
-        c.inRoot = false;
+        blankCellAfterAnswer(cells[i]);
         if (clearTallRoot)
-            c.tallRoot = false;
+            cells[i].tallRoot = false;
     }
     return k;
 }

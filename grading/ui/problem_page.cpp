@@ -480,13 +480,8 @@ void ProblemPage::restoreDrafts()
                 continue;
             }
             // the cells after the answer as a stored answer leaves them
-            AnswerCell &c = table[i];
-            c.symbol.clear();
-            c.fontSize = 16;
-            c.level = CellLevel::Normal;
-            c.exponent = false;
-            c.inRoot = false;
-            c.tallRoot = false;
+            blankCellAfterAnswer(table[i]);
+            table[i].tallRoot = false;
         }
         m_view->setLengthAndCursor(b, int(n), int(n));
         m_view->redrawRestoredBox(b);
