@@ -72,37 +72,37 @@ class TestCrash : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir tmp_;
-    QString prog_; // the driver, next to links to the installed data
-    QString home_;
-    QString dataRoot_;
-    QRandomGenerator random_;
+    QTemporaryDir m_tmp;
+    QString m_prog; // the driver, next to links to the installed data
+    QString m_home;
+    QString m_dataRoot;
+    QRandomGenerator m_random;
     // "<pupil>/<folded record name>" -> every content seen under that name
-    QHash<QString, QSet<QByteArray>> stored_;
-    QHash<QString, QByteArray> atPath_; // record file -> its content when last seen
-    QSet<QString> emptiedByTest_;       // counter files this test emptied
-    QStringList faults_;
-    int runs_ = 0;
-    int kills_ = 0;
-    int damages_ = 0;
-    qint64 exitMs_ = 1500;     // exit with the thousands of records
-    qint64 smallExitMs_ = 300; // exit with a few records
-    int resetEvery_ = 0;       // one answer in this many follows a reset (0: none)
+    QHash<QString, QSet<QByteArray>> m_stored;
+    QHash<QString, QByteArray> m_atPath; // record file -> its content when last seen
+    QSet<QString> m_emptiedByTest;       // counter files this test emptied
+    QStringList m_faults;
+    int m_runs = 0;
+    int m_kills = 0;
+    int m_damages = 0;
+    qint64 m_exitMs = 1500;     // exit with the thousands of records
+    qint64 m_smallExitMs = 300; // exit with a few records
+    int m_resetEvery = 0;       // one answer in this many follows a reset (0: none)
 
 public:
-    ~TestCrash() override { unmountByTest(home_); }
+    ~TestCrash() override { unmountByTest(m_home); }
 
 private:
     QProcessEnvironment environment(const Pupil &p, int commits, quint32 seed,
                                     const QString &home = QString(),
                                     const QString &runtime = QString()) const
     {
-        const QString h = home.isEmpty() ? home_ : home;
+        const QString h = home.isEmpty() ? m_home : home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", h);
         env.insert("XDG_CONFIG_HOME", h + "/.config");
         env.insert("XDG_DATA_HOME", h + "/.local/share");
-        env.insert("XDG_RUNTIME_DIR", runtime.isEmpty() ? tmp_.path() + "/run" : runtime);
+        env.insert("XDG_RUNTIME_DIR", runtime.isEmpty() ? m_tmp.path() + "/run" : runtime);
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.remove("QT_QPA_PLATFORMTHEME");
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
@@ -110,7 +110,7 @@ private:
         env.insert("ZEL_CRASH_DIGITS", p.digits);
         env.insert("ZEL_CRASH_COMMITS", QString::number(commits));
         env.insert("ZEL_CRASH_SEED", QString::number(seed));
-        env.insert("ZEL_CRASH_RESETS", QString::number(resetEvery_));
+        env.insert("ZEL_CRASH_RESETS", QString::number(m_resetEvery));
         return env;
     }
 
@@ -118,14 +118,14 @@ private:
     // long after that moment's signal line.
     RunResult run(const Pupil &p, int commits, Stop stop, int delayMs)
     {
-        ++runs_;
+        ++m_runs;
         RunResult r;
         QProcess proc;
-        proc.setProcessEnvironment(environment(p, commits, random_.generate()));
+        proc.setProcessEnvironment(environment(p, commits, m_random.generate()));
         proc.setProcessChannelMode(QProcess::SeparateChannels);
-        proc.start(prog_, {});
+        proc.start(m_prog, {});
         if (!proc.waitForStarted(10000)) {
-            faults_ << "the program did not start";
+            m_faults << "the program did not start";
             return r;
         }
         QElapsedTimer clock;
@@ -140,7 +140,7 @@ private:
         QByteArray pending;
         while (proc.state() != QProcess::NotRunning) {
             if (clock.elapsed() > 120000 + 60 * qint64(commits)) {
-                faults_ << "a run hung: " + r.output.right(500);
+                m_faults << "a run hung: " + r.output.right(500);
                 ::kill(pid_t(proc.processId()), SIGKILL);
                 break;
             }
@@ -167,11 +167,11 @@ private:
         proc.waitForFinished(60000);
         r.output += QString::fromUtf8(proc.readAllStandardError().right(3000));
         if (r.killed) {
-            ++kills_;
+            ++m_kills;
         } else {
             r.exitedCleanly = proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0;
             if (!r.exitedCleanly)
-                faults_ << "a run ended by itself with a failure: " + r.output.right(3000);
+                m_faults << "a run ended by itself with a failure: " + r.output.right(3000);
             if (exitAt >= 0)
                 r.exitMs = clock.elapsed() - exitAt;
         }
@@ -193,6 +193,20 @@ private:
         return kPupils[pupil].number + '/' + name.toCaseFolded();
     }
 
+    // Where a record's content lies below the data root, for a fault's text.
+    QString whereIs(const QByteArray &content) const
+    {
+        QStringList places;
+        QDirIterator it(m_dataRoot, {"*.dat"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext() && places.size() < 4) {
+            const QString path = it.next();
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly) && f.readAll() == content)
+                places << QDir(m_dataRoot).relativeFilePath(path);
+        }
+        return places.isEmpty() ? QStringLiteral("(nowhere)") : "(at " + places.join(", ") + ")";
+    }
+
     // Looks at every file under DataRoot: records whole, never in the other
     // pupil's folder, nothing empty; and no record ever replaced or deleted.
     void scan()
@@ -202,7 +216,7 @@ private:
         QHash<QString, QSet<QByteArray>> present;
         QHash<QString, QSet<QByteArray>> setAside;     // in a reset folder
         QList<std::pair<QString, QByteArray>> changed; // key, earlier content
-        QDirIterator it(dataRoot_, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator it(m_dataRoot, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             const QString name = it.fileName();
@@ -210,16 +224,16 @@ private:
                 continue;
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly)) {
-                faults_ << "cannot read " + path;
+                m_faults << "cannot read " + path;
                 continue;
             }
             const QByteArray content = f.readAll();
             if (content.isEmpty()) {
-                if (!emptiedByTest_.contains(path))
-                    faults_ << "empty file " + path;
+                if (!m_emptiedByTest.contains(path))
+                    m_faults << "empty file " + path;
                 continue;
             }
-            emptiedByTest_.remove(path);
+            m_emptiedByTest.remove(path);
             if (!recordName.match(name).hasMatch())
                 continue;
             const QList<QByteArray> lines = content.split('\n');
@@ -232,14 +246,14 @@ private:
             }
             const int owner = ownerOf(content);
             if (!whole || owner < 0) {
-                faults_ << "half-written record " + path;
+                m_faults << "half-written record " + path;
                 continue;
             }
             for (int other = 0; other < 2; ++other) {
                 if (other != owner && path.contains("/d" + kPupils[other].number + "/"))
-                    faults_ << "record of pupil " + kPupils[owner].number +
-                                       " in the folder of pupil " + kPupils[other].number + ": " +
-                                       path;
+                    m_faults << "record of pupil " + kPupils[owner].number +
+                                        " in the folder of pupil " + kPupils[other].number + ": " +
+                                        path;
             }
             const QString key = pupilKey(owner, name);
             present[key].insert(content);
@@ -247,32 +261,32 @@ private:
                 setAside[key].insert(content);
             // A live record of a pupil's folder keeps its content for good;
             // working folders hold one run's files after another's.
-            const auto before = atPath_.constFind(path);
+            const auto before = m_atPath.constFind(path);
             const bool live =
                     QFileInfo(path).path().endsWith("/d" + kPupils[owner].number + "/kaitou");
-            if (live && before != atPath_.cend() && before.value() != content)
+            if (live && before != m_atPath.cend() && before.value() != content)
                 changed.append({key, before.value()});
-            atPath_.insert(path, content);
+            m_atPath.insert(path, content);
         }
         // A record's file in a pupil's folder gets other content only after a
         // reset has moved the earlier content aside.
         for (const auto &[key, earlier] : changed) {
             if (!setAside.value(key).contains(earlier))
-                faults_ << "record replaced: " + key;
+                m_faults << "record replaced: " + key;
         }
-        for (auto s = stored_.begin(); s != stored_.end(); ++s) {
+        for (auto s = m_stored.begin(); s != m_stored.end(); ++s) {
             const QSet<QByteArray> now = present.value(s.key());
             for (auto c = s.value().begin(); c != s.value().end();) {
                 if (now.contains(*c)) {
                     ++c;
                     continue;
                 }
-                faults_ << "record lost after run " + QString::number(runs_) + ": " + s.key();
+                m_faults << "record lost after run " + QString::number(m_runs) + ": " + s.key();
                 c = s.value().erase(c); // told once
             }
         }
         for (auto p = present.cbegin(); p != present.cend(); ++p)
-            stored_[p.key()].unite(p.value());
+            m_stored[p.key()].unite(p.value());
     }
 
     // Between runs, now and then: a counter file damaged (empty, missing,
@@ -280,23 +294,23 @@ private:
     // folders emptied or removed after a killed run.
     void damageSomething()
     {
-        if (random_.bounded(5) != 0)
+        if (m_random.bounded(5) != 0)
             return;
-        if (random_.bounded(2) == 0) {
-            const Pupil &p = kPupils[random_.bounded(2)];
+        if (m_random.bounded(2) == 0) {
+            const Pupil &p = kPupils[m_random.bounded(2)];
             // a pupil's counter, or the working counter of a run that died
             const QStringList working = runFolders("/kaitou/YKNo_361.dat");
             const QString counter =
-                    random_.bounded(3) == 0 && !working.isEmpty()
-                            ? working.at(int(random_.bounded(quint32(working.size()))))
-                            : dataRoot_ + "/d" + p.number + "/kaitou/YKNo_361.dat";
+                    m_random.bounded(3) == 0 && !working.isEmpty()
+                            ? working.at(int(m_random.bounded(quint32(working.size()))))
+                            : m_dataRoot + "/d" + p.number + "/kaitou/YKNo_361.dat";
             if (!QFile::exists(counter))
                 return;
-            QByteArray junk(8 + int(random_.bounded(40)), '\0');
+            QByteArray junk(8 + int(m_random.bounded(40)), '\0');
             for (char &c : junk)
-                c = char(random_.bounded(256));
+                c = char(m_random.bounded(256));
             const QByteArray forms[] = {QByteArray(), " 1  0 -3 \r\n", "three answers\r\n", junk};
-            const int form = int(random_.bounded(5));
+            const int form = int(m_random.bounded(5));
             if (form == 4) {
                 QFile::remove(counter);
             } else {
@@ -304,17 +318,17 @@ private:
                 if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
                     f.write(forms[form]);
                 if (forms[form].isEmpty())
-                    emptiedByTest_.insert(counter);
+                    m_emptiedByTest.insert(counter);
             }
-            ++damages_;
+            ++m_damages;
             return;
         }
         // both owner files of the working folders of a run that died
         const QStringList runs = runFolders(QString());
         if (runs.isEmpty())
             return;
-        const QString run = runs.at(int(random_.bounded(quint32(runs.size()))));
-        const bool remove = random_.bounded(2) == 0;
+        const QString run = runs.at(int(m_random.bounded(quint32(runs.size()))));
+        const bool remove = m_random.bounded(2) == 0;
         for (const char *folder : {"/ZELTemp/", "/kaitou/"}) {
             const QString owner = run + folder + "ZelOwner.txt";
             if (remove)
@@ -322,7 +336,7 @@ private:
             else
                 QFile(owner).resize(0);
         }
-        ++damages_;
+        ++m_damages;
     }
 
     // The folders of runs left under DataRoot/ZELRun (every run is dead
@@ -330,7 +344,7 @@ private:
     QStringList runFolders(const QString &tail) const
     {
         QStringList out;
-        const QString root = dataRoot_ + "/ZELRun";
+        const QString root = m_dataRoot + "/ZELRun";
         for (const QString &name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             const QString path = root + '/' + name + tail;
             if (QFileInfo::exists(path))
@@ -345,27 +359,27 @@ private:
         const QString driver = QStringLiteral(ZEL_CRASH_DRIVER);
         QVERIFY2(QFileInfo::exists(runtime + "/CDROM"), qPrintable(runtime));
         QVERIFY2(QFileInfo::exists(driver), qPrintable(driver));
-        const QString progDir = tmp_.path() + "/prog";
+        const QString progDir = m_tmp.path() + "/prog";
         QVERIFY(QDir().mkpath(progDir));
-        prog_ = progDir + "/drillbook";
-        QVERIFY(QFile::copy(driver, prog_));
-        QVERIFY(QFile::setPermissions(prog_, QFile::permissions(prog_) | QFile::ExeOwner));
+        m_prog = progDir + "/drillbook";
+        QVERIFY(QFile::copy(driver, m_prog));
+        QVERIFY(QFile::setPermissions(m_prog, QFile::permissions(m_prog) | QFile::ExeOwner));
         for (const QFileInfo &e :
              QDir(runtime).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
             if (e.isFile() && e.isExecutable())
                 continue;
             QVERIFY(QFile::link(e.absoluteFilePath(), progDir + '/' + e.fileName()));
         }
-        home_ = tmp_.path() + "/home";
-        QVERIFY(QDir().mkpath(home_));
+        m_home = m_tmp.path() + "/home";
+        QVERIFY(QDir().mkpath(m_home));
         // On a memory file system where allowed: flushes cost nothing there,
         // which keeps thousands of answers within the time of a CI run.
-        if (mountSmallFileSystem(home_, qint64(512) * 1024 * 1024))
+        if (mountSmallFileSystem(m_home, qint64(512) * 1024 * 1024))
             qInfo("working on a private tmpfs");
-        dataRoot_ = home_ + "/Documents/ZelSoft3";
-        QVERIFY(QDir().mkpath(home_ + "/.config"));
-        QVERIFY(QDir().mkpath(tmp_.path() + "/run"));
-        ::chmod(QFile::encodeName(tmp_.path() + "/run").constData(), 0700);
+        m_dataRoot = m_home + "/Documents/ZelSoft3";
+        QVERIFY(QDir().mkpath(m_home + "/.config"));
+        QVERIFY(QDir().mkpath(m_tmp.path() + "/run"));
+        ::chmod(QFile::encodeName(m_tmp.path() + "/run").constData(), 0700);
     }
 
     // ---- runs at once ------------------------------------------------------
@@ -392,38 +406,38 @@ private:
         for (int i = 0; i < pupils; ++i) {
             Job &j = jobs[size_t(i)];
             j.pupil = i;
-            const int kind = clean ? 0 : 1 + int(random_.bounded(4));
-            const int commits = clean ? int(random_.bounded(3)) : 2 + int(random_.bounded(6));
+            const int kind = clean ? 0 : 1 + int(m_random.bounded(4));
+            const int commits = clean ? int(m_random.bounded(3)) : 2 + int(m_random.bounded(6));
             j.stop = kind == 0   ? Stop::Clean
                      : kind == 1 ? Stop::BeforeReady
                      : kind == 2 ? Stop::DuringCommits
                      : kind == 3 ? Stop::DuringExit
                                  : Stop::Clean;
-            j.delayMs = j.stop == Stop::BeforeReady ? int(random_.bounded(3000))
+            j.delayMs = j.stop == Stop::BeforeReady ? int(m_random.bounded(3000))
                         : j.stop == Stop::DuringCommits
-                                ? int(random_.bounded(quint32(commits * 80)))
-                                : int(random_.bounded(300));
+                                ? int(m_random.bounded(quint32(commits * 80)))
+                                : int(m_random.bounded(300));
             j.armLine = j.stop == Stop::DuringCommits ? "READY"
                         : j.stop == Stop::DuringExit  ? "EXIT"
                                                       : QByteArray();
             const Pupil p{manyNumber(i), QString(QChar('0' + i))};
-            const QString runtime = tmp_.path() + "/run-" + QString::number(i);
+            const QString runtime = m_tmp.path() + "/run-" + QString::number(i);
             QDir().mkpath(runtime);
             ::chmod(QFile::encodeName(runtime).constData(), 0700);
-            QProcessEnvironment env = environment(p, commits, random_.generate(), home, runtime);
+            QProcessEnvironment env = environment(p, commits, m_random.generate(), home, runtime);
             env.insert("ZEL_CRASH_RESETS", "0");
-            env.insert("ZEL_CRASH_SERIAL", QString::number(serial_));
-            serial_ += 1000;
+            env.insert("ZEL_CRASH_SERIAL", QString::number(m_serial));
+            m_serial += 1000;
             j.proc = std::make_unique<QProcess>();
             j.proc->setProcessEnvironment(env);
-            j.proc->start(prog_, {});
-            ++runs_;
+            j.proc->start(m_prog, {});
+            ++m_runs;
         }
         QElapsedTimer clock;
         clock.start();
         for (Job &j : jobs) {
             if (!j.proc->waitForStarted(10000))
-                faults_ << "a program did not start";
+                m_faults << "a program did not start";
             if (j.stop == Stop::BeforeReady)
                 j.armedAt = 0;
         }
@@ -444,11 +458,11 @@ private:
                 }
                 const bool hung = clock.elapsed() > 300000;
                 if (hung)
-                    faults_ << "a run hung: " + j.output.right(500);
+                    m_faults << "a run hung: " + j.output.right(500);
                 if (hung || (j.armedAt >= 0 && clock.elapsed() - j.armedAt >= j.delayMs)) {
                     ::kill(pid_t(j.proc->processId()), SIGKILL);
                     j.proc->waitForFinished(10000);
-                    ++kills_;
+                    ++m_kills;
                 }
             }
             // the processes' ends and output arrive through the event loop
@@ -459,8 +473,8 @@ private:
             j.proc->waitForFinished(60000);
             const bool killed = j.proc->exitStatus() == QProcess::CrashExit;
             if (!killed && j.proc->exitCode() != 0)
-                faults_ << "a run ended with a failure: " + j.output.right(1000) +
-                                   QString::fromUtf8(j.proc->readAllStandardError().right(2000));
+                m_faults << "a run ended with a failure: " + j.output.right(1000) +
+                                    QString::fromUtf8(j.proc->readAllStandardError().right(2000));
         }
     }
 
@@ -479,12 +493,12 @@ private:
                 continue;
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly)) {
-                faults_ << "cannot read " + path;
+                m_faults << "cannot read " + path;
                 continue;
             }
             const QByteArray content = f.readAll();
             if (content.isEmpty()) {
-                faults_ << "empty file " + path;
+                m_faults << "empty file " + path;
                 continue;
             }
             if (!recordName.match(it.fileName()).hasMatch())
@@ -497,35 +511,36 @@ private:
                         line.mid(1) == ",futuu,False,False\r";
             }
             if (!whole) {
-                faults_ << "half-written record " + path;
+                m_faults << "half-written record " + path;
                 continue;
             }
             const int owner = content.at(0) - '0';
             for (int other = 0; other < 10; ++other) {
                 if (other != owner && path.contains("/d" + manyNumber(other) + "/"))
-                    faults_ << "record of pupil " + manyNumber(owner) + " in the folder of pupil " +
-                                       manyNumber(other) + ": " + path;
+                    m_faults << "record of pupil " + manyNumber(owner) +
+                                        " in the folder of pupil " + manyNumber(other) + ": " +
+                                        path;
             }
             present.insert(content);
-            const auto before = atPath_.constFind(path);
-            if (path.contains("/d" + manyNumber(owner) + "/kaitou/") && before != atPath_.cend() &&
+            const auto before = m_atPath.constFind(path);
+            if (path.contains("/d" + manyNumber(owner) + "/kaitou/") && before != m_atPath.cend() &&
                 before.value() != content)
-                faults_ << "record replaced: " + path;
-            atPath_.insert(path, content);
+                m_faults << "record replaced: " + path;
+            m_atPath.insert(path, content);
         }
-        for (auto c = seenAtOnce_.begin(); c != seenAtOnce_.end();) {
+        for (auto c = m_seenAtOnce.begin(); c != m_seenAtOnce.end();) {
             if (present.contains(*c)) {
                 ++c;
                 continue;
             }
-            faults_ << "record lost: " + QString::fromLatin1(c->left(40)).replace("\r\n", " ");
-            c = seenAtOnce_.erase(c);
+            m_faults << "record lost: " + QString::fromLatin1(c->left(40)).replace("\r\n", " ");
+            c = m_seenAtOnce.erase(c);
         }
-        seenAtOnce_.unite(present);
+        m_seenAtOnce.unite(present);
     }
 
-    QSet<QByteArray> seenAtOnce_;
-    qint64 serial_ = 1000;
+    QSet<QByteArray> m_seenAtOnce;
+    qint64 m_serial = 1000;
 
 private slots:
     void killedAtRandomMoments()
@@ -538,7 +553,7 @@ private slots:
                                  ? qEnvironmentVariableIntValue("ZEL_CRASH_BULK")
                                  : 1200;
         qInfo("crash test seed %u (replay with ZEL_CRASH_SEED=%u)", seed, seed);
-        random_.seed(seed);
+        m_random.seed(seed);
         setUpProgram();
         if (QTest::currentTestFailed())
             return;
@@ -547,37 +562,37 @@ private slots:
         // its exit: they wait in the working folders.
         run(kPupils[0], bulk, Stop::AfterCommits, 0);
         scan();
-        resetEvery_ = qEnvironmentVariableIsSet("ZEL_CRASH_RESETS")
-                              ? qEnvironmentVariableIntValue("ZEL_CRASH_RESETS")
-                              : 12;
+        m_resetEvery = qEnvironmentVariableIsSet("ZEL_CRASH_RESETS")
+                               ? qEnvironmentVariableIntValue("ZEL_CRASH_RESETS")
+                               : 12;
         // A clean run measures how long the exit copy takes... and is then
         // interrupted in later runs.
         bool bulkDelivered = false;
-        for (int i = 0; kills_ < targetKills && i < targetKills * 3; ++i) {
-            const int which = random_.bounded(4) == 0 ? 1 : 0;
+        for (int i = 0; m_kills < targetKills && i < targetKills * 3; ++i) {
+            const int which = m_random.bounded(4) == 0 ? 1 : 0;
             const Pupil &p = kPupils[which];
-            const int kind = int(random_.bounded(10));
+            const int kind = int(m_random.bounded(10));
             RunResult r;
             if (!bulkDelivered && which == 0 && kind < 5) {
                 // the exit copy of the thousands of records
-                r = run(p, int(random_.bounded(3)), Stop::DuringExit,
-                        int(random_.bounded(quint32(exitMs_ + 1))));
+                r = run(p, int(m_random.bounded(3)), Stop::DuringExit,
+                        int(m_random.bounded(quint32(m_exitMs + 1))));
             } else if (kind == 0) {
-                r = run(p, 0, Stop::BeforeReady, int(random_.bounded(2500)));
+                r = run(p, 0, Stop::BeforeReady, int(m_random.bounded(2500)));
             } else if (kind <= 5) {
-                const int commits = 3 + int(random_.bounded(10));
+                const int commits = 3 + int(m_random.bounded(10));
                 r = run(p, commits, Stop::DuringCommits,
-                        int(random_.bounded(quint32(commits * 40))));
+                        int(m_random.bounded(quint32(commits * 40))));
             } else if (kind <= 8) {
-                r = run(p, 1 + int(random_.bounded(4)), Stop::DuringExit,
-                        int(random_.bounded(quint32(smallExitMs_ + 1))));
+                r = run(p, 1 + int(m_random.bounded(4)), Stop::DuringExit,
+                        int(m_random.bounded(quint32(m_smallExitMs + 1))));
             } else {
-                r = run(p, int(random_.bounded(4)), Stop::Clean, 0);
+                r = run(p, int(m_random.bounded(4)), Stop::Clean, 0);
             }
             if (r.exitMs > 0 && which == 0 && !bulkDelivered)
-                exitMs_ = qMax<qint64>(r.exitMs, 50);
+                m_exitMs = qMax<qint64>(r.exitMs, 50);
             else if (r.exitMs > 0)
-                smallExitMs_ = qMax<qint64>(r.exitMs * 3 / 4, 20);
+                m_smallExitMs = qMax<qint64>(r.exitMs * 3 / 4, 20);
             if (r.exitedCleanly && which == 0)
                 bulkDelivered = true;
             scan();
@@ -596,7 +611,7 @@ private slots:
         qint64 records = 0;
         QHash<QString, QSet<QByteArray>> inFolders; // "<pupil>/<folded name>" -> contents
         for (int i = 0; i < 2; ++i) {
-            const QString kaitou = dataRoot_ + "/d" + kPupils[i].number + "/kaitou";
+            const QString kaitou = m_dataRoot + "/d" + kPupils[i].number + "/kaitou";
             QDirIterator it(kaitou, {"*.dat"}, QDir::Files, QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 const QString path = it.next();
@@ -607,21 +622,21 @@ private slots:
                     inFolders[pupilKey(i, it.fileName())].insert(f.readAll());
             }
         }
-        for (auto s = stored_.cbegin(); s != stored_.cend(); ++s) {
+        for (auto s = m_stored.cbegin(); s != m_stored.cend(); ++s) {
             for (const QByteArray &content : s.value()) {
                 ++records;
                 if (inFolders.value(s.key()).contains(content))
                     continue;
                 ++losses;
                 if (losses <= 20)
-                    faults_ << "record lost: " + s.key();
+                    m_faults << "record lost: " + s.key() + " " + whereIs(content);
             }
         }
-        qInfo("runs %d, kills %d, damages %d, records %lld, losses %d", runs_, kills_, damages_,
+        qInfo("runs %d, kills %d, damages %d, records %lld, losses %d", m_runs, m_kills, m_damages,
               records, losses);
-        QVERIFY2(kills_ >= targetKills, qPrintable(QString("only %1 kills").arg(kills_)));
+        QVERIFY2(m_kills >= targetKills, qPrintable(QString("only %1 kills").arg(m_kills)));
         QVERIFY2(records >= bulk, "the answers were not written");
-        QVERIFY2(faults_.isEmpty(), qPrintable(faults_.mid(0, 30).join('\n')));
+        QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.mid(0, 30).join('\n')));
     }
 
     void runsAtOnce()
@@ -632,14 +647,14 @@ private slots:
         const int rounds = qMax(1, qEnvironmentVariableIntValue("ZEL_CRASH_ROUNDS") ?: 3);
         constexpr int kPupilsAtOnce = 10;
         qInfo("runs at once: seed %u (replay with ZEL_CRASH_SEED=%u)", seed, seed);
-        random_.seed(seed);
-        if (prog_.isEmpty())
+        m_random.seed(seed);
+        if (m_prog.isEmpty())
             setUpProgram();
         if (QTest::currentTestFailed())
             return;
-        faults_.clear();
-        runs_ = kills_ = 0;
-        const QString home = home_ + "/many";
+        m_faults.clear();
+        m_runs = m_kills = 0;
+        const QString home = m_home + "/many";
         const QString dataRoot = home + "/Documents/ZelSoft3";
         QVERIFY(QDir().mkpath(home + "/.config"));
 
@@ -652,7 +667,7 @@ private slots:
         scanAtOnce(dataRoot);
 
         int losses = 0;
-        for (const QByteArray &content : std::as_const(seenAtOnce_)) {
+        for (const QByteArray &content : std::as_const(m_seenAtOnce)) {
             const QString kaitou = dataRoot + "/d" + manyNumber(content.at(0) - '0') + "/kaitou";
             bool found = false;
             for (const QString &name : QDir(kaitou).entryList({"Yk361_*.dat"}, QDir::Files)) {
@@ -663,13 +678,13 @@ private slots:
                 }
             }
             if (!found && ++losses <= 20)
-                faults_ << "not in its pupil's folder: " +
-                                   QString::fromLatin1(content.left(40)).replace("\r\n", " ");
+                m_faults << "not in its pupil's folder: " +
+                                    QString::fromLatin1(content.left(40)).replace("\r\n", " ");
         }
-        qInfo("runs at once: runs %d, kills %d, records %lld, not home %d", runs_, kills_,
-              qint64(seenAtOnce_.size()), losses);
-        QVERIFY2(!seenAtOnce_.isEmpty(), "no answer was written");
-        QVERIFY2(faults_.isEmpty(), qPrintable(faults_.mid(0, 30).join('\n')));
+        qInfo("runs at once: runs %d, kills %d, records %lld, not home %d", m_runs, m_kills,
+              qint64(m_seenAtOnce.size()), losses);
+        QVERIFY2(!m_seenAtOnce.isEmpty(), "no answer was written");
+        QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.mid(0, 30).join('\n')));
     }
 };
 
