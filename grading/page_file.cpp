@@ -1,6 +1,7 @@
 #include "grading/page_file.h"
 
-#include <QFile>
+#include "platform/textfile.h"
+
 #include <QHash>
 #include <QXmlStreamReader>
 
@@ -841,13 +842,15 @@ PageReadResult readPageDescription(const QByteArray &bytes)
 
 PageReadResult readPageFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // into a buffer of the file's own size: one byte past the limit tells
+    // a file that is too large
+    QByteArray bytes;
+    if (!readFileBytes(path, &bytes, kMaxPageFileBytes + 1)) {
         PageReadResult r;
         r.problems.append({0, 0, QStringLiteral("ファイルを読めません")});
         return r;
     }
-    return readPageDescription(f.read(kMaxPageFileBytes + 1));
+    return readPageDescription(bytes);
 }
 
 QString formatPageProblem(const QString &file, const PageProblem &problem)

@@ -2,12 +2,12 @@
 
 #include "platform/cursor_image_ui.h"
 #include "platform/files.h"
+#include "platform/textfile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QHash>
 #include <QDir>
-#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QImage>
@@ -85,6 +85,8 @@ bool readCursorHotspot(const QByteArray &d, int *x, int *y)
 }
 
 namespace {
+constexpr qint64 kMaxPointerFileBytes = 1024 * 1024; // a pointer file is read up to this
+
 // Decodes `data` as `format` only: no other image plugin is loaded to guess.
 QImage readImageAs(QByteArray data, const char *format)
 {
@@ -104,10 +106,9 @@ QCursor loadPointerCursor(const QString &programDir, const QString &fileName)
         const QString path = findEntry(folder, fileName);
         if (path.isEmpty() || !fileExists(path))
             continue;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
+        QByteArray data;
+        if (!readFileBytes(path, &data, kMaxPointerFileBytes))
             continue;
-        const QByteArray data = f.read(1024 * 1024);
         int hx = 0, hy = 0;
         if (!readCursorHotspot(data, &hx, &hy))
             continue;

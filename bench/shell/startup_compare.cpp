@@ -21,9 +21,10 @@
 // after in one run) are given as label=path and run in the same turns; a
 // label that starts with "drillbook" has the splash taken off like drillbook.
 //
-// --instructions runs each program once under callgrind (valgrind on the
-// PATH) and prints the instructions of the same phases and of the whole
-// process, as ratios to the floor: figures the machine's load leaves alone.
+// --instructions runs each program three times under callgrind (valgrind on
+// the PATH), in turns, and prints the lowest instructions of the same phases
+// and of the whole process, as ratios to the floor: figures the machine's
+// load leaves alone.
 #include "../common/alternating_runs.h"
 
 #include <QByteArray>
@@ -56,6 +57,7 @@ constexpr int kDefaultRuns = 15;
 constexpr int kMaxRuns = 1000;
 constexpr auto kRunTimeout = std::chrono::seconds(60);
 constexpr auto kCallgrindRunTimeout = std::chrono::seconds(600);
+constexpr int kInstructionRounds = 3; // --instructions: runs of each program under callgrind
 
 struct Sample
 {
@@ -260,26 +262,39 @@ std::string loadAverage()
     return f.readLine().trimmed().toStdString();
 }
 
-// --instructions: each program once under callgrind; the instructions of
-// each phase, which the machine's load does not change, as ratios to the
-// floor's.
+// --instructions: each program kInstructionRounds times under callgrind, in
+// turns; the instructions of each phase, which the machine's load does not
+// change, as ratios to the floor's. Each phase's lowest count is taken:
+// under callgrind a program runs some 50 times slower, so a timer that
+// natively comes due long after the main window has painted (drillbook's
+// first fill of its page, 1 s after the page is made) may now and then come
+// due before that paint and land in the phase.
 int compareInstructions(std::vector<Program> &programs)
 {
-    std::vector<Sample> samples;
-    for (Program &p : programs) {
-        QTemporaryDir out;
-        Sample s;
-        if (!out.isValid() || !runOnce(p, &s, out.path()) || s.totalInstr < 0) {
-            std::fprintf(stderr, "%s did not run under callgrind to its end\n", p.path.c_str());
-            return 1;
+    std::vector<Sample> lowest(programs.size());
+    for (int round = 0; round < kInstructionRounds; ++round) {
+        for (size_t i = 0; i < programs.size(); ++i) {
+            QTemporaryDir out;
+            Sample s;
+            if (!out.isValid() || !runOnce(programs[i], &s, out.path()) || s.totalInstr < 0) {
+                std::fprintf(stderr, "%s did not run under callgrind to its end\n",
+                             programs[i].path.c_str());
+                return 1;
+            }
+            Sample &low = lowest[i];
+            const auto keepLower = [round](double &kept, double now) {
+                kept = round == 0 ? now : std::min(kept, now);
+            };
+            keepLower(low.dialogInstr, s.dialogInstr);
+            keepLower(low.mainInstr, s.mainInstr);
+            keepLower(low.totalInstr, s.totalInstr);
         }
-        samples.push_back(s);
     }
-    const Sample &floor = samples.front();
-    std::printf("\n%-22s %20s %20s %20s\n", "instructions (x floor)", "to dialog painted",
-                "number->main painted", "whole process");
+    const Sample &floor = lowest.front();
+    std::printf("\n%-22s %20s %20s %20s   (lowest of %d runs each)\n", "instructions (x floor)",
+                "to dialog painted", "number->main painted", "whole process", kInstructionRounds);
     for (size_t i = 0; i < programs.size(); ++i) {
-        const Sample &m = samples[i];
+        const Sample &m = lowest[i];
         std::printf("%-22s %11.1f M (%4.2f) %11.1f M (%4.2f) %11.1f M (%4.2f)\n",
                     programs[i].label.c_str(), m.dialogInstr / 1e6,
                     ratio(m.dialogInstr, floor.dialogInstr), m.mainInstr / 1e6,

@@ -258,6 +258,38 @@ QFont markFont(const QFont &pageFont)
     return f;
 }
 
+AnswerMark::AnswerMark(const QFont &pageFont, QPoint topLeft, QWidget *parent)
+    : QLabel(QStringLiteral("○"), parent)
+{
+    setFont(markFont(pageFont));
+    QPalette mp = palette();
+    mp.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    setPalette(mp);
+    setAttribute(Qt::WA_TranslucentBackground);
+    move(topLeft);
+}
+
+void AnswerMark::setVisible(bool visible)
+{
+    if (visible)
+        fitSize();
+    QLabel::setVisible(visible);
+}
+
+QRect AnswerMark::place()
+{
+    fitSize();
+    return geometry();
+}
+
+void AnswerMark::fitSize()
+{
+    if (m_sized)
+        return;
+    m_sized = true;
+    adjustSize();
+}
+
 PagePreview::PagePreview(const PageDescription &description, QWidget *parent) : QWidget(parent)
 {
     setFont(pageFont(description));
@@ -301,15 +333,9 @@ PagePreview::PagePreview(const PageDescription &description, QWidget *parent) : 
         const PageBox &box = description.boxes[b];
         m_parts.push_back(
                 {QStringLiteral("box"), int(b), pixelRect(box.place), box.line, box.column});
-        auto *mark = new QLabel(QStringLiteral("○"), this);
-        mark->setFont(markFont(font()));
-        QPalette mp = mark->palette();
-        mp.setColor(QPalette::WindowText, QColor(255, 0, 0));
-        mark->setPalette(mp);
-        mark->setAttribute(Qt::WA_TranslucentBackground);
-        mark->adjustSize();
-        mark->move(twipsToPixels(box.markLeft), twipsToPixels(box.markTop));
-        m_parts.push_back({QStringLiteral("mark"), int(b), mark->geometry(), box.line, box.column});
+        auto *mark = new AnswerMark(
+                font(), QPoint(twipsToPixels(box.markLeft), twipsToPixels(box.markTop)), this);
+        m_parts.push_back({QStringLiteral("mark"), int(b), mark->place(), box.line, box.column});
     }
 }
 

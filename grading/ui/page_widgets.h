@@ -3,6 +3,7 @@
 // transparent hot spots over the problems.
 #include "grading/page_file.h"
 
+#include <QLabel>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -62,8 +63,6 @@ private:
     QRect m_pressedPlace; // on the screen; empty without a press
 };
 
-class QLabel;
-
 // The fixed part of the problem page: texts, figures, formula pictures, the
 // title label and the hot spots of `description`, created as children of
 // `page` (whose font is the page's font).
@@ -82,6 +81,23 @@ QFont pageFont(const PageDescription &description);
 
 // The size of a correct mark "○" beside a box, in the font of `page`.
 QFont markFont(const QFont &pageFont);
+
+// The red circle "○" of a correct answer, its top left corner at `topLeft`.
+// Its size comes from its large type, which is loaded only when the mark is
+// first shown or its place is asked for: most starts show no mark at all.
+class AnswerMark : public QLabel
+{
+    Q_OBJECT
+public:
+    AnswerMark(const QFont &pageFont, QPoint topLeft, QWidget *parent = nullptr);
+    void setVisible(bool visible) override;
+    // The mark's rectangle on its page, at its size.
+    QRect place();
+
+private:
+    void fitSize();
+    bool m_sized = false;
+};
 
 // The page as an author checks it: its fixed part, the answer boxes as
 // framed rectangles and every mark shown, in a widget of the page's size

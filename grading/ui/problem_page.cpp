@@ -17,6 +17,7 @@
 #include "grading/ui/value_note.h"
 #include "platform/busy_pointer.h"
 #include "platform/files.h"
+#include "platform/folder_index.h"
 #include "platform/twips.h"
 #include "grading/ui/loading_notice.h"
 #include "platform/messagebox.h"
@@ -30,6 +31,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -214,7 +218,6 @@ void ProblemPage::buildContent()
     }
 
     m_valueNote = new ValueNote(this);
-    const QFont marks = markFont(font());
     for (int b = 0; b < int(m_page.boxes.size()); ++b) {
         const PageBox &bp = m_page.boxes[size_t(b)];
         auto *w = new AnswerBoxWidget(this);
@@ -232,28 +235,29 @@ void ProblemPage::buildContent()
                 [this, w](int box) { m_valueNote->boxShows(w, m_view->answer(box)); });
         m_boxes.push_back(w);
 
-        auto *mark = new QLabel(QStringLiteral("○"), this);
+        auto *mark = new AnswerMark(
+                font(), QPoint(twipsToPixels(bp.markLeft), twipsToPixels(bp.markTop)), this);
         mark->setObjectName(QStringLiteral("Label1_%1").arg(b));
         mark->setAccessibleName(QStringLiteral("正解"));
         mark->setAccessibleDescription(QStringLiteral("解答欄 %1 の答えは正解です。").arg(b + 1));
-        mark->setFont(marks);
-        QPalette mp = mark->palette();
-        mp.setColor(QPalette::WindowText, QColor(255, 0, 0));
-        mark->setPalette(mp);
-        mark->setAttribute(Qt::WA_TranslucentBackground);
         mark->setAttribute(Qt::WA_TransparentForMouseEvents);
-        mark->adjustSize();
-        mark->move(twipsToPixels(bp.markLeft), twipsToPixels(bp.markTop));
         m_marks.push_back(mark);
     }
     m_valueNote->raise();
+}
+
+QLabel *ProblemPage::mark(int i) const
+{
+    AnswerMark *m = m_marks.at(size_t(i));
+    m->place();
+    return m;
 }
 
 QList<QRect> ProblemPage::answerPlaces() const
 {
     QList<QRect> places;
     for (size_t b = 0; b < m_boxes.size(); ++b)
-        places << m_boxes[b]->geometry() << m_marks[b]->geometry();
+        places << m_boxes[b]->geometry() << m_marks[b]->place();
     return places;
 }
 
@@ -264,7 +268,7 @@ void ProblemPage::pageLoad()
     resize(twipsToPixels(pageWidthTwips(kTwipsPerPixel)), twipsToPixels(m_page.height));
     for (AnswerBoxWidget *b : m_boxes)
         b->hide();
-    for (QLabel *m : m_marks)
+    for (AnswerMark *m : m_marks)
         m->hide();
     const QCursor hand = handPointerCursor(m_session.paths.programDir);
     for (HotSpot *h : m_hotSpots) {
@@ -411,7 +415,7 @@ void ProblemPage::showPage(int page)
         m_labTitle->setText(pageTitleText(m_number));
         for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             w->show();
-        for (QLabel *m : m_marks)
+        for (AnswerMark *m : m_marks)
             m->hide();
         m_valueNote->hide();
         update();
@@ -491,12 +495,22 @@ void ProblemPage::restoreDrafts()
 
 QList<int> pagesInContent(const SessionPaths &paths)
 {
+    // the data folders findDataFile looks in, each listed once for all pages
+    std::vector<FolderIndex> folders;
+    for (const QString &base : {paths.programDir, paths.contentRoot}) {
+        const QString data = base.isEmpty() ? QString() : findEntry(base, QStringLiteral("data"));
+        if (!data.isEmpty() && folderExists(data))
+            folders.emplace_back(data);
+    }
     QList<int> pages;
-    for (int p = 1; p <= kCountedPages; ++p)
-        if (p == 1 || !findDataFile(paths.programDir, paths.contentRoot,
-                                    pageDescriptionName(kProblemChapter, p))
-                               .isEmpty())
+    for (int p = 1; p <= kCountedPages; ++p) {
+        const QString name = pageDescriptionName(kProblemChapter, p);
+        const bool there = std::any_of(folders.begin(), folders.end(), [&name](FolderIndex &f) {
+            return f.contains(name) && fileExists(f.entryFor(name));
+        });
+        if (p == 1 || there)
             pages.append(p);
+    }
     return pages;
 }
 

@@ -21,6 +21,7 @@
 class AnswerEditor;
 class EditorGradingPage;
 class AnswerBoxWidget;
+class AnswerMark;
 class HotSpot;
 class QLabel;
 class QTimer;
@@ -84,7 +85,8 @@ public:
     bool pageVisited(int page) const;
     int boxCount() const { return int(m_boxes.size()); }
     AnswerBoxWidget *box(int i) const { return m_boxes.at(size_t(i)); }
-    QLabel *mark(int i) const { return m_marks.at(size_t(i)); }
+    // The mark of box i, at its size.
+    QLabel *mark(int i) const;
     int hotSpotCount() const { return int(m_hotSpots.size()); }
     HotSpot *hotSpot(int i) const { return m_hotSpots.at(size_t(i)); }
     // The page as its file describes it; empty when the file is damaged.
@@ -153,7 +155,7 @@ private:
     PageDescription m_page;
     QString m_pageProblem; // the message telling that the page cannot be shown
     std::vector<AnswerBoxWidget *> m_boxes;
-    std::vector<QLabel *> m_marks;
+    std::vector<AnswerMark *> m_marks;
     std::vector<HotSpot *> m_hotSpots;
     QLabel *m_labTitle = nullptr;
     ValueNote *m_valueNote = nullptr;
