@@ -58,6 +58,10 @@ constexpr int kMaxRuns = 1000;
 constexpr auto kRunTimeout = std::chrono::seconds(60);
 constexpr auto kCallgrindRunTimeout = std::chrono::seconds(600);
 constexpr int kInstructionRounds = 3; // --instructions: runs of each program under callgrind
+constexpr int kOrderAttempts = 3;     // tries for a run in the native order (below)
+// drillbook's first fill of its problem page: a timer 1 s after the main
+// window is made, so natively well after the window has painted
+constexpr char kFirstFill[] = "ProblemPage::firstLoad()";
 
 struct Sample
 {
@@ -71,6 +75,9 @@ struct Sample
     double dialogInstr = -1;
     double mainInstr = -1;
     double totalInstr = -1;
+    // --instructions: the main window's phase held the problem page's first
+    // fill, which natively comes due long after the window has painted
+    bool outOfOrder = false;
 };
 
 // The "summary:" count of a callgrind output file; -1 when there is none.
@@ -85,6 +92,19 @@ double callgrindSummary(const QString &file)
             return line.mid(8).trimmed().toDouble();
     }
     return -1;
+}
+
+// Whether a callgrind output file names `function` (a function that ran in
+// that part of the run).
+bool callgrindNames(const QString &file, const QByteArray &function)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    while (!f.atEnd())
+        if (f.readLine().contains(function))
+            return true;
+    return false;
 }
 
 // "startup probe: <what> painted <steady ms>" in the program's output, less
@@ -232,6 +252,7 @@ bool runOnce(Program &program, Sample *out, const QString &callgrindDir = QStrin
         out->dialogInstr = toDialog;
         out->mainInstr = toMain;
         out->totalInstr = toDialog >= 0 && toMain >= 0 && rest >= 0 ? toDialog + toMain + rest : -1;
+        out->outOfOrder = callgrindNames(base + QStringLiteral(".2"), kFirstFill);
     }
     return true;
 }
@@ -264,23 +285,29 @@ std::string loadAverage()
 
 // --instructions: each program kInstructionRounds times under callgrind, in
 // turns; the instructions of each phase, which the machine's load does not
-// change, as ratios to the floor's. Each phase's lowest count is taken:
-// under callgrind a program runs some 50 times slower, so a timer that
-// natively comes due long after the main window has painted (drillbook's
-// first fill of its page, 1 s after the page is made) may now and then come
-// due before that paint and land in the phase.
+// change, as ratios to the floor's, the lowest of the runs. Under callgrind
+// a program runs some 50 times slower, so a timer that natively comes due
+// long after the main window has painted (drillbook's first fill of its
+// page) may come due before that paint and land in the phase: such a run is
+// tried again, up to kOrderAttempts times.
 int compareInstructions(std::vector<Program> &programs)
 {
     std::vector<Sample> lowest(programs.size());
+    std::vector<int> outOfOrder(programs.size(), 0);
     for (int round = 0; round < kInstructionRounds; ++round) {
         for (size_t i = 0; i < programs.size(); ++i) {
-            QTemporaryDir out;
             Sample s;
-            if (!out.isValid() || !runOnce(programs[i], &s, out.path()) || s.totalInstr < 0) {
-                std::fprintf(stderr, "%s did not run under callgrind to its end\n",
-                             programs[i].path.c_str());
-                return 1;
+            for (int attempt = 0; attempt < kOrderAttempts; ++attempt) {
+                QTemporaryDir out;
+                if (!out.isValid() || !runOnce(programs[i], &s, out.path()) || s.totalInstr < 0) {
+                    std::fprintf(stderr, "%s did not run under callgrind to its end\n",
+                                 programs[i].path.c_str());
+                    return 1;
+                }
+                if (!s.outOfOrder)
+                    break;
             }
+            outOfOrder[i] += s.outOfOrder ? 1 : 0;
             Sample &low = lowest[i];
             const auto keepLower = [round](double &kept, double now) {
                 kept = round == 0 ? now : std::min(kept, now);
@@ -295,11 +322,12 @@ int compareInstructions(std::vector<Program> &programs)
                 "to dialog painted", "number->main painted", "whole process", kInstructionRounds);
     for (size_t i = 0; i < programs.size(); ++i) {
         const Sample &m = lowest[i];
-        std::printf("%-22s %11.1f M (%4.2f) %11.1f M (%4.2f) %11.1f M (%4.2f)\n",
+        std::printf("%-22s %11.1f M (%4.2f) %11.1f M (%4.2f) %11.1f M (%4.2f)%s\n",
                     programs[i].label.c_str(), m.dialogInstr / 1e6,
                     ratio(m.dialogInstr, floor.dialogInstr), m.mainInstr / 1e6,
                     ratio(m.mainInstr, floor.mainInstr), m.totalInstr / 1e6,
-                    ratio(m.totalInstr, floor.totalInstr));
+                    ratio(m.totalInstr, floor.totalInstr),
+                    outOfOrder[i] == kInstructionRounds ? "  (every run out of order)" : "");
     }
     return 0;
 }
