@@ -850,10 +850,7 @@ private slots:
         QVERIFY(writeWorkingOwner(session->paths.tempDir, owner));
         QVERIFY(writeWorkingOwner(work, owner));
 
-        platform->documentsFolder = tmp->path();
-        QVERIFY(startDrillbookAs(*session, *platform, "7",
-                                 [this] { resetAnswerNumbers(*grading); }));
-        readAnswerNumbers(*grading, *session);
+        QVERIFY(startAgainAsPupilSeven());
 
         makeWindow();
         if (path == "at once") {
@@ -1188,11 +1185,7 @@ private slots:
         w = nullptr;
         QVERIFY(QFile::exists(kaitou + "/Yk361_1_0_1.dat"));
 
-        grading = std::make_unique<GradingState>();
-        platform->documentsFolder = tmp->path();
-        QVERIFY(startDrillbookAs(*session, *platform, "7",
-                                 [this] { resetAnswerNumbers(*grading); }));
-        readAnswerNumbers(*grading, *session);
+        QVERIFY(startAgainAsPupilSeven());
         openWindow();
         ed().selectBox(0);
         press("c");

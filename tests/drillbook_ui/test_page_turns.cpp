@@ -83,11 +83,7 @@ class TestPageTurns : public QObject, DrillbookWindowFixture
         QVERIFY(w->close());
         delete w;
         w = nullptr;
-        grading = std::make_unique<GradingState>();
-        platform->documentsFolder = tmp->path();
-        QVERIFY(startDrillbookAs(*session, *platform, "7",
-                                 [this] { resetAnswerNumbers(*grading); }));
-        readAnswerNumbers(*grading, *session);
+        QVERIFY(startAgainAsPupilSeven());
         openWindow();
     }
 

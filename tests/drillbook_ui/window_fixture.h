@@ -4,18 +4,22 @@
 // and the window shown as start-up shows it. A test class derives from
 // QObject and this, calls setUpPupil() in init() and closeWindow() in
 // cleanup(), and opens the window with makeWindow() and showWindow().
+// startAgainAsPupilSeven() needs startup_driver.cpp in the test's sources.
 #include "answer/editor.h"
 #include "answer/ui/keypad.h"
 #include "core/session.h"
+#include "grading/answer_counter.h"
 #include "grading/tables.h"
 #include "grading/ui/page_timings.h"
 #include "grading/ui/page_widgets.h"
 #include "grading/ui/problem_page.h"
+#include "grading/working_owner.h"
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
 #include "pupil_session.h"
 #include "shell/mainwindow/drillbook_main_window.h"
+#include "startup_driver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -64,6 +68,19 @@ struct DrillbookWindowFixture
         settlePupilSeven(*session, *platform, tmp->filePath("ZelSoft3"));
         grading = std::make_unique<GradingState>();
         timings = kTestTimings;
+    }
+
+    // Start-up run again for pupil 7 over the same data root, as a new run
+    // after the last one (the answer numbers read as the splash window reads
+    // them, into fresh tables). False when the start-up did not finish.
+    bool startAgainAsPupilSeven()
+    {
+        grading = std::make_unique<GradingState>();
+        platform->documentsFolder = tmp->path();
+        if (!startDrillbookAs(*session, *platform, "7", [this] { resetAnswerNumbers(*grading); }))
+            return false;
+        readAnswerNumbers(*grading, *session);
+        return true;
     }
 
     // The window as start-up makes it, not shown yet.
