@@ -13,10 +13,7 @@
 // the records folder. Prints the medians of wall time (what the pupil
 // waits for) and CPU time, and the median of the rounds' wall ratios, with
 // the load average before and after. TMPDIR chooses the disk.
-#include "core/session.h"
-#include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
-#include "platform/volumes.h"
 #include "shell/shutdown/shutdown.h"
 
 #include "exit_tree.h"
@@ -38,13 +35,6 @@ constexpr int kDefaultRounds = 7;
 constexpr int kDefaultRecords = 10000;
 constexpr int kMaxRounds = 100;
 constexpr int kMaxRecords = 200000;
-
-struct NoProgress : ExitProgress
-{
-    void openProgress() override { }
-    void setPercent(int) override { }
-    void closeProgress() override { }
-};
 
 struct Timing
 {
@@ -83,23 +73,10 @@ bool exitOnce(int records, Timing *out)
     ExitTree tree;
     tree.fill(records);
     ::sync();
-    ScriptedMessageBoxes messages;
-    messages.script = {MsgResult::Yes};
-    FixedVolumeSource volumes;
-    NullBusyPointer busy;
-    Platform platform{messages, volumes, busy};
-    Session session;
-    session.paths.dataRoot = tree.dataRoot;
-    session.paths.tempDir = tree.temp;
-    session.paths.sessionRecordDir = tree.records;
-    session.paths.userDataDir = tree.user;
-    session.paths.dataMediumMark = "ZEL";
-    NoProgress progress;
-    ExitContext ctx(session, platform);
-    ctx.progress = &progress;
-    ctx.writeCounterFile = [](const QString &, const CounterClaim &) { return true; };
+    ExitRun exit(tree);
+    exit.messages.script = {MsgResult::Yes};
     ExitResult r;
-    *out = timed([&] { r = runExit(ctx); });
+    *out = timed([&] { r = runExit(exit.ctx); });
     return r.copy.arrived.size() == records + 1 && r.kept.isEmpty();
 }
 
