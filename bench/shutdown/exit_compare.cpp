@@ -16,11 +16,11 @@
 #include "platform/messagebox.h"
 #include "shell/shutdown/shutdown.h"
 
+#include "../common/alternating_runs.h"
 #include "exit_tree.h"
 
 #include <QFile>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,11 +41,6 @@ struct Timing
     double wallMs = 0;
     double cpuMs = 0;
 };
-
-double msOf(const timeval &t)
-{
-    return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
-}
 
 // CPU time of this process and of the children it has waited for.
 double cpuMsNow()
@@ -93,15 +88,6 @@ bool plainOnce(int records, Timing *out)
     return rc == 0;
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 std::string loadAverage()
 {
     QFile f(QStringLiteral("/proc/loadavg"));
@@ -142,7 +128,7 @@ int main(int argc, char **argv)
         exitCpu.push_back(e.cpuMs);
         plainWall.push_back(p.wallMs);
         plainCpu.push_back(p.cpuMs);
-        ratios.push_back(p.wallMs > 0 ? e.wallMs / p.wallMs : 0);
+        ratios.push_back(ratio(e.wallMs, p.wallMs));
     }
     std::printf("load after: %s\n", loadAverage().c_str());
     std::printf("medians: exit %.0f ms (CPU %.0f ms), cp -r + sync + rm -r %.0f ms (CPU %.0f ms)\n",
