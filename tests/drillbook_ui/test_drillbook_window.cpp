@@ -279,6 +279,14 @@ private slots:
         QVERIFY(boxInfo);
         QCOMPARE(boxInfo->text(QAccessible::Value), QStringLiteral("2ルート7c"));
         QCOMPARE(boxInfo->role(), QAccessible::EditableText);
+        QAccessibleTextInterface *boxText = boxInfo->textInterface();
+        QVERIFY(boxText);
+        QCOMPARE(boxText->characterCount(), 6);
+        QCOMPARE(boxText->text(1, 4), QStringLiteral("ルート"));
+        int start = -1, end = -1;
+        QCOMPARE(boxText->textAtOffset(5, QAccessible::CharBoundary, &start, &end),
+                 QStringLiteral("c"));
+        QCOMPARE(start, 5);
         QCOMPARE(page()->box(7)->accessibleName(), QStringLiteral("解答欄 ８"));
         // Ctrl+Delete is "１字消し", Ctrl+Return "書き込み"; the tips say so
         QVERIFY(fireShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete)));
