@@ -30,8 +30,8 @@ struct AnswerEntry
     bool readable : 1 = false;  // found and read (perhaps only in part)
     bool correct : 1 = false;   // judged now against the installed content
     bool sameValue : 1 = false; // not correct, but equal in value to an accepted answer
-    bool faulty : 1 =
-            false; // not code page 932 text or not a record: a problem, never a wrong answer
+    // not code page 932 text or not a record: a problem, never a wrong answer
+    bool faulty : 1 = false;
     // An Enter in an empty box: an attempt, but no answer.
     bool empty() const { return readable && cells == 0; }
     // An answer that can be counted as a wrong one.
