@@ -14,7 +14,7 @@ QString historyTimeText(qint64 ms)
 namespace {
 
 // Splits the records of one part (a round or the live records) into runs.
-void appendRuns(QList<HistoryGroup> &out, const QString &part, bool earlier,
+void appendRuns(QList<HistoryGroup> &out, const QString &part, const EarlierRound *round,
                 const std::vector<AnswerEntry> &answers)
 {
     qint64 previous = -1;
@@ -25,7 +25,8 @@ void appendRuns(QList<HistoryGroup> &out, const QString &part, bool earlier,
                              (a.modifiedMs - previous > kRunGapMs || a.modifiedMs < previous));
         if (newRun) {
             HistoryGroup g;
-            g.earlier = earlier;
+            g.earlier = round != nullptr;
+            g.round = round;
             out.append(g);
         }
         out.last().answers.append(&a);
@@ -54,7 +55,7 @@ QList<HistoryGroup> boxHistory(const BoxResult &box)
                    round.resetMs >= 0 ? QStringLiteral("初期化前（%1 に初期化）")
                                                 .arg(historyTimeText(round.resetMs))
                                       : QStringLiteral("初期化前"),
-                   true, round.answers);
-    appendRuns(out, QStringLiteral("今の記録"), false, box.answers);
+                   &round, round.answers);
+    appendRuns(out, QStringLiteral("今の記録"), nullptr, box.answers);
     return out;
 }

@@ -19,7 +19,8 @@ struct HistoryGroup
     // "初期化前（2026/12/13 10:15:00 に初期化）— 2026/12/12 09:41:05 の実行（3 件）",
     // "今の記録 — 2026/12/13 11:02:40 の実行（2 件）"
     QString title;
-    bool earlier = false; // set aside by a reset
+    bool earlier = false;                // set aside by a reset
+    const EarlierRound *round = nullptr; // the round it was set aside in
     QList<const AnswerEntry *> answers;
 };
 

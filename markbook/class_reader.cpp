@@ -309,7 +309,7 @@ private:
     };
     const Judged &judge(const QByteArray &bytes, CellLineForm form, int slot);
     QList<AnswerCell> readRecord(const FileRef &file, CellLineForm form, int slot,
-                                 AnswerEntry &entry);
+                                 AnswerEntry &entry, qint64 *modifiedMs);
 
     const MarkbookContent &m_content;
     // Records of equal bytes are equal answers (a class writes the same
@@ -348,18 +348,17 @@ const PupilReader::Judged &PupilReader::judge(const QByteArray &bytes, CellLineF
 }
 
 QList<AnswerCell> PupilReader::readRecord(const FileRef &file, CellLineForm form, int slot,
-                                          AnswerEntry &entry)
+                                          AnswerEntry &entry, qint64 *modifiedMs)
 {
-    entry.path = file.path();
     QByteArray bytes;
-    if (!readForClass(file, &bytes, &entry.modifiedMs, m_problems))
+    if (!readForClass(file, &bytes, modifiedMs, m_problems))
         return {};
     entry.readable = true;
     const Judged &j = judge(bytes, form, slot);
     if (!j.fault.isEmpty())
-        m_problems.append({entry.path, j.fault});
+        m_problems.append({file.path(), j.fault});
     entry.faulty = !j.fault.isEmpty();
-    entry.cells = int(j.cells.size());
+    entry.cells = quint8(std::min<qsizetype>(j.cells.size(), kAnswerMaxLength));
     entry.linear = j.linear;
     entry.correct = j.correct;
     entry.sameValue = j.sameValue;
@@ -442,10 +441,14 @@ void PupilReader::readAnswers(PupilRow &row, const QList<SourceIndex> &ix, bool 
         }
         box.answers.reserve(found.size());
         for (auto &[number, files] : found) {
-            const int chosen = newestOf(files);
+            const int chosen = newestOf(files); // the index of the pupil's folder
             AnswerEntry entry;
-            entry.number = int(number);
-            QList<AnswerCell> cells = readRecord(files[chosen], CellLineForm::WithRoot, b, entry);
+            entry.number = qint32(number);
+            entry.folder = quint32(chosen);
+            if (!files[chosen].slot->exact)
+                box.otherNames.push_back({entry.number, files[chosen].slot->name});
+            QList<AnswerCell> cells =
+                    readRecord(files[chosen], CellLineForm::WithRoot, b, entry, &entry.modifiedMs);
             if (number == box.attempts)
                 box.lastCells = cells;
             box.answers.push_back(std::move(entry));
@@ -478,10 +481,8 @@ void PupilReader::readPractice(PupilRow &row, const QList<SourceIndex> &ix)
             continue;
         PracticeEntry &p = row.practice[size_t(q)];
         AnswerEntry entry;
-        p.cells = readRecord(files[chosen], CellLineForm::WithoutRoot, q, entry);
+        p.cells = readRecord(files[chosen], CellLineForm::WithoutRoot, q, entry, &p.modifiedMs);
         p.present = entry.readable;
-        p.path = entry.path;
-        p.modifiedMs = entry.modifiedMs;
         p.linear = entry.linear;
         p.correct = entry.correct;
     }
@@ -497,6 +498,10 @@ PupilRow PupilReader::read(const QString &pupil, const QList<const PupilSource *
     for (const PupilSource *s : sources) {
         row.folders.append(s->folder);
         ix.append(indexSource(*s, m_content.page, m_content.boxCount, m_problems));
+        const SourceIndex &added = ix.last();
+        row.recordFolders.append(added.kaitou.isOpen() ? added.kaitou.path() : QString());
+        row.resetFolders.append(added.reset.found() ? added.kaitou.pathOf(added.reset.name)
+                                                    : QString());
     }
     readCounter(row, ix);
     const bool counterFound = m_counterSource >= 0;
@@ -504,12 +509,9 @@ PupilRow PupilReader::read(const QString &pupil, const QList<const PupilSource *
     if (row.folder.isEmpty())
         row.folder = row.folders.value(0);
     readAnswers(row, ix, counterFound);
-    QStringList resets;
-    for (const SourceIndex &s : ix)
-        if (s.reset.found())
-            resets.append(s.kaitou.pathOf(s.reset.name));
-    if (!resets.isEmpty())
-        readEarlierRounds(resets, m_content, row.boxes, m_problems);
+    if (std::any_of(row.resetFolders.cbegin(), row.resetFolders.cend(),
+                    [](const QString &f) { return !f.isEmpty(); }))
+        readEarlierRounds(row.resetFolders, m_content, row.boxes, m_problems);
     readPractice(row, ix);
     return row;
 }
@@ -577,6 +579,44 @@ QList<AnswerCell> readRecordCells(const QByteArray &bytes)
     std::array<AnswerCell, kAnswerMaxLength> cells;
     const int k = parseAnswerRecord(bytes, cells);
     return QList<AnswerCell>(cells.begin(), cells.begin() + k);
+}
+
+// ---- the files of the answers -------------------------------------------------
+
+namespace {
+
+QString nameOf(const OtherNames &others, int page, int box, qint32 number)
+{
+    for (const OtherName &o : others)
+        if (o.number == number)
+            return o.name;
+    return answerRecordFileName(page, box, number);
+}
+
+QString joined(const QString &dir, const QString &name)
+{
+    if (dir.isEmpty())
+        return QString();
+    return dir.endsWith(QLatin1Char('/')) ? dir + name : dir + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+QString recordPath(const PupilRow &row, int page, int box, const AnswerEntry &answer)
+{
+    if (box < 0 || size_t(box) >= row.boxes.size())
+        return QString();
+    return joined(row.recordFolders.value(qsizetype(answer.folder)),
+                  nameOf(row.boxes[size_t(box)].otherNames, page, box, answer.number));
+}
+
+QString recordPath(const PupilRow &row, const EarlierRound &round, int page, int box,
+                   const AnswerEntry &answer)
+{
+    const QString resets = row.resetFolders.value(qsizetype(answer.folder));
+    return resets.isEmpty() ? QString()
+                            : joined(joined(resets, round.name),
+                                     nameOf(round.otherNames, page, box, answer.number));
 }
 
 // ---- the class ---------------------------------------------------------------

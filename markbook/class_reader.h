@@ -34,6 +34,14 @@ void readPupils(const FolderScan &scan, const MarkbookContent &content, const Pu
 ClassData readClass(const QStringList &folders, const MarkbookContent &content,
                     const ReadProgress &progress = {}, const std::atomic_bool *cancel = nullptr);
 
+// The file an answer of box `box` of the chapter's page `page` was read from,
+// made again from the pupil's folder the entry names and the record's name;
+// "" when the entry names no folder of the row. The first for a live record,
+// the second for one of a round set aside by a reset.
+QString recordPath(const PupilRow &row, int page, int box, const AnswerEntry &answer);
+QString recordPath(const PupilRow &row, const EarlierRound &round, int page, int box,
+                   const AnswerEntry &answer);
+
 // What is wrong with an answer record ("" when nothing): not code page 932
 // text, cut off, more cells than a box holds, or a line that is not
 // a cell line (grading/line_formats.h): with the root flag for the chapter's

@@ -152,8 +152,15 @@ QString joined(const QString &dir, const QString &name)
     return dir.endsWith(QLatin1Char('/')) ? dir + name : dir + QLatin1Char('/') + name;
 }
 
-// (box, number) -> the entry chosen so far
-using RoundRecords = std::map<std::pair<int, int>, AnswerEntry>;
+// A record chosen so far, with its file's name when it is not the one the
+// programs write.
+struct RoundRecord
+{
+    AnswerEntry entry;
+    QString otherName;
+};
+// (box, number) -> the record chosen so far
+using RoundRecords = std::map<std::pair<int, int>, RoundRecord>;
 
 class RoundsReader
 {
@@ -162,25 +169,28 @@ public:
         : m_content(content), m_boxCount(boxCount), m_problems(problems)
     { }
 
-    void readFolder(const QString &resetFolder);
+    // `folder`: the index of the pupil's folder the reset folder is in.
+    void readFolder(const QString &resetFolder, quint32 folder);
     void deliver(std::vector<BoxResult> &boxes);
 
 private:
     void readRound(int parentFd, const QByteArray &native, const QString &path,
                    RoundRecords &records);
-    void readRecord(int roundFd, const QByteArray &native, const QString &path, int box, int n,
-                    RoundRecords &records);
+    void readRecord(int roundFd, const QByteArray &native, const QString &name, const QString &path,
+                    int box, int n, RoundRecords &records);
 
     const MarkbookContent &m_content;
     int m_boxCount;
     QList<Problem> &m_problems;
     std::map<QString, std::pair<qint64, RoundRecords>> m_rounds; // by name: reset time, records
     int m_records = 0;
+    quint32 m_folder = 0; // of the reset folder being read
     bool m_tooMany = false;
 };
 
-void RoundsReader::readFolder(const QString &resetFolder)
+void RoundsReader::readFolder(const QString &resetFolder, quint32 folder)
 {
+    m_folder = folder;
     Fd dir(openNoFollow(AT_FDCWD, QFile::encodeName(resetFolder), O_DIRECTORY));
     if (dir.get() < 0) {
         m_problems.append({resetFolder, errno == ELOOP || errno == ENOTDIR ? kLink : kNotRead});
@@ -249,16 +259,17 @@ void RoundsReader::readRound(int parentFd, const QByteArray &native, const QStri
             m_tooMany = true;
             return;
         }
-        readRecord(dir.get(), name, joined(path, QFile::decodeName(name)), box, n, records);
+        const QString shown = QFile::decodeName(name);
+        readRecord(dir.get(), name, shown, joined(path, shown), box, n, records);
     }
 }
 
-void RoundsReader::readRecord(int roundFd, const QByteArray &native, const QString &path, int box,
-                              int n, RoundRecords &records)
+void RoundsReader::readRecord(int roundFd, const QByteArray &native, const QString &name,
+                              const QString &path, int box, int n, RoundRecords &records)
 {
     AnswerEntry entry;
     entry.number = n;
-    entry.path = path;
+    entry.folder = m_folder;
     QByteArray bytes;
     switch (readAt(roundFd, native, &bytes, &entry.modifiedMs)) {
     case FileRead::Ok:
@@ -275,7 +286,7 @@ void RoundsReader::readRecord(int roundFd, const QByteArray &native, const QStri
     }
     ++m_records;
     auto it = records.find({box, n});
-    if (it != records.end() && it->second.modifiedMs >= entry.modifiedMs)
+    if (it != records.end() && it->second.entry.modifiedMs >= entry.modifiedMs)
         return; // the same round in another folder, and that copy is newer
     entry.readable = true;
     const QString fault = recordFault(bytes, CellLineForm::WithRoot);
@@ -284,7 +295,7 @@ void RoundsReader::readRecord(int roundFd, const QByteArray &native, const QStri
         entry.faulty = true;
     }
     const QList<AnswerCell> cells = readRecordCells(bytes);
-    entry.cells = int(cells.size());
+    entry.cells = quint8(cells.size()); // at most 50
     entry.linear = linearText(cells);
     if (!cells.isEmpty() && !entry.faulty && m_content.grading) {
         const std::span<const AnswerCell> answer(cells.constData(), size_t(cells.size()));
@@ -292,7 +303,8 @@ void RoundsReader::readRecord(int roundFd, const QByteArray &native, const QStri
         entry.sameValue = !entry.correct &&
                           sameValueAsAccepted(*m_content.grading, m_content.page, box, answer);
     }
-    records[{box, n}] = std::move(entry);
+    const bool plainName = name == answerRecordFileName(m_content.page, box, n);
+    records[{box, n}] = {std::move(entry), plainName ? QString() : name};
 }
 
 void RoundsReader::deliver(std::vector<BoxResult> &boxes)
@@ -302,14 +314,16 @@ void RoundsReader::deliver(std::vector<BoxResult> &boxes)
                 {QString(), QStringLiteral("初期化前の記録が多すぎます（%1 件まで読みます）")
                                     .arg(kMaxEarlierRecords)});
     for (auto &[name, round] : m_rounds) {
-        for (auto &[key, entry] : round.second) {
+        for (auto &[key, record] : round.second) {
             const int box = key.first;
             if (box < 0 || size_t(box) >= boxes.size())
                 continue;
             std::vector<EarlierRound> &earlier = boxes[size_t(box)].earlier;
             if (earlier.empty() || earlier.back().name != name)
-                earlier.push_back({name, round.first, {}});
-            earlier.back().answers.push_back(std::move(entry));
+                earlier.push_back({name, round.first, {}, {}});
+            if (!record.otherName.isEmpty())
+                earlier.back().otherNames.push_back({record.entry.number, record.otherName});
+            earlier.back().answers.push_back(std::move(record.entry));
         }
     }
 }
@@ -352,9 +366,9 @@ void readEarlierRounds(const QStringList &resetFolders, const MarkbookContent &c
                        std::vector<BoxResult> &boxes, QList<Problem> &problems)
 {
     RoundsReader reader(content, int(boxes.size()), problems);
-    for (const QString &folder : resetFolders)
-        if (!folder.isEmpty())
-            reader.readFolder(folder);
+    for (qsizetype i = 0; i < resetFolders.size(); ++i)
+        if (!resetFolders[i].isEmpty())
+            reader.readFolder(resetFolders[i], quint32(i));
     reader.deliver(boxes);
 }
 

@@ -29,7 +29,8 @@ QString resetFolderName(); // "ZELReset"
 bool parseResetRoundName(const QString &name, qint64 *resetMs, int *page);
 
 // Reads the rounds of the markbook page from the pupil's reset folders (one
-// per folder the pupil was found in) into boxes[b].earlier, oldest first.
+// per folder the pupil was found in, "" where there is none) into
+// boxes[b].earlier, oldest first; each answer names the index of its folder.
 // The same round found in two folders is one round; per record the newest
 // file wins. Every earlier answer is judged with the installed content.
 void readEarlierRounds(const QStringList &resetFolders, const MarkbookContent &content,

@@ -119,10 +119,18 @@ int fileAttributes(const QString &path)
     struct stat st;
     if (!statPath(path, &st))
         return -1;
-    const QFileInfo info(path);
-    QStringList listed;
-    if (readArchiveList(info.path(), &listed))
-        return listed.contains(info.fileName()) ? 32 : 0;
+    return FolderMarks(QFileInfo(path).path()).attributes(path, st);
+}
+
+FolderMarks::FolderMarks(const QString &dir)
+{
+    m_keepsList = !dir.isEmpty() && readArchiveList(dir, &m_listed);
+}
+
+int FolderMarks::attributes(const QString &path, const struct stat &st) const
+{
+    if (m_keepsList)
+        return m_listed.contains(QFileInfo(path).fileName()) ? 32 : 0;
     return modeBitSet(path, st) ? 32 : 0;
 }
 
@@ -148,6 +156,14 @@ bool setArchiveBit(const QString &path, bool on)
 bool hasArchiveBit(const QString &path)
 {
     return fileAttributes(path) == 32;
+}
+
+bool removeFile(const QString &path, const FolderMarks &marks)
+{
+    if (marks.keepsList())
+        return removeFile(path);
+    return !path.isEmpty() && !path.contains(QChar(0)) &&
+           ::unlink(QFile::encodeName(path).constData()) == 0;
 }
 
 bool removeFile(const QString &path)

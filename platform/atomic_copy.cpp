@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <limits>
@@ -66,6 +67,57 @@ bool copyBytes(int in, int out)
 bool closeChecked(int fd)
 {
     return ::close(fd) == 0 || errno == EINTR;
+}
+
+// A source at most this big is read once and its bytes kept for the
+// comparison with its copy (answer records and page statuses are a few
+// hundred bytes).
+constexpr qsizetype kKeptBytes = 64 * 1024;
+
+// Opens a file for reading without waiting on a fifo or a device; -1 when
+// it cannot be opened or is no regular file. *st gets its stat.
+int openRegular(const QString &path, struct stat *st)
+{
+    if (path.isEmpty() || path.contains(QChar(0)))
+        return -1;
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads from `fd` until its end or until `out` holds more than `limit`
+// bytes; false on a read error.
+bool readUpTo(int fd, QByteArray *out, qsizetype limit)
+{
+    out->clear();
+    char buf[16 * 1024];
+    while (out->size() <= limit) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        out->append(buf, qsizetype(n));
+    }
+    return true;
+}
+
+// True when the file `fd` (of `size` bytes by its stat) holds exactly `bytes`.
+bool holdsBytes(int fd, qint64 size, const QByteArray &bytes)
+{
+    if (size != bytes.size())
+        return false;
+    QByteArray read;
+    return readUpTo(fd, &read, bytes.size()) && read == bytes;
 }
 
 // Mode of a copy: readable by all, writable by its owner, the source's
@@ -231,8 +283,45 @@ int CopyBatch::folderFor(const QString &dir)
         ::close(fd);
         return -1;
     }
-    m_folders.append(Folder{dir, fd, quint64(st.st_dev)});
+    m_folders.append(Folder{dir, fd, quint64(st.st_dev), FolderMarks(dir)});
     return int(m_folders.size() - 1);
+}
+
+const FolderMarks &CopyBatch::sourceMarks(const QString &source)
+{
+    const QString dir = QFileInfo(source).path();
+    if (dir != m_sourceDir) {
+        m_sourceDir = dir;
+        m_sourceMarks = FolderMarks(dir);
+    }
+    return m_sourceMarks;
+}
+
+// Writes the open source `in` into the open temporary file `out` (closed
+// here), keeping the source's bytes when it is small.
+bool CopyBatch::stage(Copy &c, int in, int out)
+{
+    const mode_t mode = copyMode(c.archive);
+    if (m_writer) {
+        c.kept = readUpTo(in, &c.bytes, kKeptBytes) && c.bytes.size() <= kKeptBytes;
+        if (!c.kept)
+            c.bytes.clear();
+        return closeChecked(out) && m_writer(c.source, c.temp) &&
+               ::chmod(QFile::encodeName(c.temp).constData(), mode) == 0;
+    }
+    if (!readUpTo(in, &c.bytes, kKeptBytes)) {
+        ::close(out);
+        return false;
+    }
+    c.kept = c.bytes.size() <= kKeptBytes;
+    bool ok = writeAll(out, c.bytes.constData(), size_t(c.bytes.size())) &&
+              (c.kept || copyBytes(in, out)) && ::fchmod(out, mode) == 0;
+    if (!c.kept)
+        c.bytes.clear();
+    struct stat st;
+    // the mode as the file system keeps it (the bit may not stick)
+    c.copyMarked = ok && ::fstat(out, &st) == 0 && (st.st_mode & S_IXUSR) != 0;
+    return closeChecked(out) && ok;
 }
 
 int CopyBatch::add(const QString &src, const QString &dst, bool replace)
@@ -243,8 +332,11 @@ int CopyBatch::add(const QString &src, const QString &dst, bool replace)
     c.replace = replace;
     const int index = int(m_copies.size());
     struct stat st;
-    if (m_committed || !statPath(src, &st) || !S_ISREG(st.st_mode) || dst.isEmpty() ||
-        dst.contains(QChar(0)) || QFileInfo(dst).fileName().isEmpty()) {
+    const int in = m_committed || dst.isEmpty() || dst.contains(QChar(0)) ||
+                                   QFileInfo(dst).fileName().isEmpty()
+                           ? -1
+                           : openRegular(src, &st);
+    if (in < 0) {
         m_copies.append(c);
         return index;
     }
@@ -253,24 +345,20 @@ int CopyBatch::add(const QString &src, const QString &dst, bool replace)
     c.folder = folderFor(dstInfo.absolutePath());
     const int out = c.folder < 0 ? -1 : createCopyTemp(m_folders.at(c.folder).path, &c.temp);
     if (out < 0) {
+        ::close(in);
         m_copies.append(c);
         return index;
     }
-    c.archive = fileAttributes(src) == 32;
-    bool ok = false;
-    if (m_writer) {
-        ok = closeChecked(out) && m_writer(src, c.temp) &&
-             ::chmod(QFile::encodeName(c.temp).constData(), copyMode(c.archive)) == 0;
-    } else {
-        const int in = ::open(QFile::encodeName(src).constData(), O_RDONLY | O_CLOEXEC);
-        ok = in >= 0 && copyBytes(in, out) && ::fchmod(out, copyMode(c.archive)) == 0;
-        if (in >= 0)
-            ::close(in);
-        ok = closeChecked(out) && ok;
-    }
-    c.ok = ok;
-    if (!ok)
+    c.stamp = {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+               qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+               qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+    c.archive = sourceMarks(src).attributes(src, st) == 32;
+    c.ok = stage(c, in, out);
+    ::close(in);
+    if (!c.ok) {
+        c.bytes.clear();
         discard(c);
+    }
     m_copies.append(c);
     return index;
 }
@@ -353,15 +441,16 @@ void CopyBatch::commit()
         if (!c.ok)
             continue;
         // A copy that differs from its source never replaces the old file.
-        if (!sameFileContent(c.source, c.temp) || !renameInto(c.temp, c.target, c.replace)) {
+        if (!copyHoldsSource(c) || !renameInto(c.temp, c.target, c.replace)) {
             c.ok = false;
+            c.bytes.clear();
             discard(c);
             continue;
         }
         c.temp.clear();
+        c.bytes.clear();
         renamed[c.folder] = true;
-        if (!carryArchiveAttribute(c.target, c.archive))
-            c.ok = false;
+        carryMark(c);
     }
     for (qsizetype f = 0; f < m_folders.size(); ++f) {
         if (!renamed.at(f) || ::fsync(m_folders.at(f).fd) == 0)
@@ -373,6 +462,46 @@ void CopyBatch::commit()
                 c.ok = false;
         }
     }
+}
+
+// The temporary file, read back, holds the source's bytes: those kept when
+// the source is as it was read, else the source's as it is now.
+bool CopyBatch::copyHoldsSource(const Copy &c) const
+{
+    if (!c.kept)
+        return sameFileContent(c.source, c.temp);
+    struct stat st;
+    if (!statPath(c.source, &st) || !S_ISREG(st.st_mode))
+        return false;
+    const Stamp now{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                    qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                    qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+    if (!(now == c.stamp))
+        return sameFileContent(c.source, c.temp);
+    struct stat tst;
+    const int fd = openRegular(c.temp, &tst);
+    if (fd < 0)
+        return false;
+    const bool same = holdsBytes(fd, qint64(tst.st_size), c.bytes);
+    ::close(fd);
+    return same;
+}
+
+// Gives the copy in place its source's archive attribute where its mode did
+// not carry it (see carryArchiveAttribute).
+void CopyBatch::carryMark(Copy &c)
+{
+    Folder &folder = m_folders[c.folder];
+    if (!m_writer && !folder.marks.keepsList()) {
+        struct stat st
+        { };
+        st.st_mode = S_IFREG | (c.copyMarked ? S_IXUSR : 0);
+        if ((folder.marks.attributes(c.target, st) == 32) == c.archive)
+            return;
+    }
+    if (!carryArchiveAttribute(c.target, c.archive))
+        c.ok = false;
+    folder.marks = FolderMarks(folder.path);
 }
 
 bool CopyBatch::arrived(int index) const
@@ -400,18 +529,34 @@ bool copyFileAtomic(const QString &src, const QString &dst)
 
 bool sameFileContent(const QString &a, const QString &b)
 {
-    QFile fa(a), fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+    struct stat sa, sb;
+    const int fa = openRegular(a, &sa);
+    if (fa < 0)
         return false;
-    if (fa.size() != fb.size())
-        return false;
-    while (!fa.atEnd()) {
-        const QByteArray ba = fa.read(64 * 1024);
-        const QByteArray bb = fb.read(64 * 1024);
-        if (ba != bb)
-            return false;
-        if (ba.isEmpty())
+    const int fb = openRegular(b, &sb);
+    bool same = fb >= 0 && sa.st_size == sb.st_size;
+    char ba[16 * 1024], bb[16 * 1024];
+    while (same) {
+        const ssize_t na = ::read(fa, ba, sizeof ba);
+        if (na < 0 && errno == EINTR)
+            continue;
+        if (na <= 0) {
+            // both at their end (a read error counts as a difference)
+            same = na == 0 && ::read(fb, bb, 1) == 0;
             break;
+        }
+        ssize_t got = 0;
+        while (same && got < na) {
+            const ssize_t nb = ::read(fb, bb + got, size_t(na - got));
+            if (nb < 0 && errno == EINTR)
+                continue;
+            same = nb > 0;
+            got += nb > 0 ? nb : 0;
+        }
+        same = same && std::memcmp(ba, bb, size_t(na)) == 0;
     }
-    return fb.atEnd() || fb.read(1).isEmpty();
+    ::close(fa);
+    if (fb >= 0)
+        ::close(fb);
+    return same;
 }

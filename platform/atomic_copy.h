@@ -1,6 +1,9 @@
 #pragma once
 // Copies that replace their target whole or not at all: one file, or many
 // with one flush per file system (CopyBatch).
+#include "platform/archive_bit.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -35,6 +38,10 @@ int removeStaleCopyTemps(const QString &dir);
 //             gets fdatasync of each file), compares each temporary file with
 //             its source, renames the good ones over their targets and
 //             flushes each target folder once.
+// A small source is read once: its bytes are kept, written into the copy and
+// compared with the copy read back after the flush; only when the source has
+// changed since (its size, times or file are not the same) is it read again
+// for the comparison.
 // A crash at any point leaves each target either as it was or as the whole
 // new copy; temporary files left behind never match "*.dat" and go with
 // removeStaleCopyTemps(). Copies not committed are removed with the batch.
@@ -59,20 +66,32 @@ public:
 
     int size() const { return int(m_copies.size()); }
     // After commit(): the copy is in place, whole and equal to its source at
-    // the time of the comparison, and its folder entry is on the disk.
+    // the time of the comparison (byte for byte, read back after the flush),
+    // and its folder entry is on the disk.
     bool arrived(int index) const;
     QString source(int index) const;
     QString target(int index) const;
 
 private:
+    // What tells a changed source: its file, size and times.
+    struct Stamp
+    {
+        quint64 device = 0, inode = 0;
+        qint64 size = -1, modifiedNs = 0, changedNs = 0;
+        friend bool operator==(const Stamp &, const Stamp &) = default;
+    };
     struct Copy
     {
         QString source;
         QString target;
-        QString temp;         // "" once renamed or removed
-        int folder = -1;      // index into m_folders
-        bool archive = false; // the source's archive attribute
-        bool replace = true;  // may replace a file at target
+        QString temp;            // "" once renamed or removed
+        QByteArray bytes;        // the source's bytes as copied, when `kept`
+        Stamp stamp;             // the source's when it was read
+        int folder = -1;         // index into m_folders
+        bool kept = false;       // `bytes` hold the whole source
+        bool archive = false;    // the source's archive attribute
+        bool copyMarked = false; // the copy's mode shows the archive attribute
+        bool replace = true;     // may replace a file at target
         bool ok = false;
     };
     struct Folder
@@ -80,14 +99,21 @@ private:
         QString path;
         int fd = -1;
         quint64 device = 0;
+        FolderMarks marks; // made again after a mark was set in the folder
     };
     int folderFor(const QString &dir);
+    const FolderMarks &sourceMarks(const QString &source);
+    bool stage(Copy &c, int in, int out);
+    bool copyHoldsSource(const Copy &c) const;
+    void carryMark(Copy &c);
     void flushAll();
     void discard(Copy &copy);
 
     Writer m_writer;
     QList<Copy> m_copies;
     QList<Folder> m_folders;
+    QString m_sourceDir; // the folder of the last source, and its marks
+    FolderMarks m_sourceMarks;
     bool m_committed = false;
 };
 

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,11 +63,38 @@ QString joinPath(const QString &dir, const QString &name)
 }
 
 // Every entry of a folder (hidden ones included), sorted.
+// One listing of the folder, read with readdir: the kind of each entry comes
+// with its name, and only a link or an entry of unknown kind is looked at
+// with stat. A link counts as what it points to (a broken one as a file),
+// as with QDir's filters.
 QStringList sortedEntries(const QString &dir, QDir::Filters filters)
 {
-    QDir d(dir);
-    QStringList names =
-            d.entryList(filters | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    QStringList names;
+    if (dir.isEmpty() || dir.contains(QChar(0)))
+        return names;
+    const int fd = ::open(QFile::encodeName(dir).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    DIR *d = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!d) {
+        if (fd >= 0)
+            ::close(fd);
+        return names;
+    }
+    const bool files = filters & QDir::Files;
+    const bool folders = filters & (QDir::Dirs | QDir::AllDirs);
+    while (const dirent *e = ::readdir(d)) {
+        const char *n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        bool folder = e->d_type == DT_DIR;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st;
+            folder = ::fstatat(fd, n, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (folder ? folders : files)
+            names << QFile::decodeName(n);
+    }
+    ::closedir(d);
     std::sort(names.begin(), names.end(), lessName);
     return names;
 }

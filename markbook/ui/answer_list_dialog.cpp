@@ -36,20 +36,22 @@ QString recordDateText(qint64 modifiedMs)
     return historyTimeText(modifiedMs);
 }
 
-AnswerListDialog::AnswerListDialog(const PupilRow &row, int box, AnswerPictures &pictures,
-                                   QWidget *parent, const QStringList &captions)
+AnswerListDialog::AnswerListDialog(const ClassData &data, int pupil, int box,
+                                   AnswerPictures &pictures, QWidget *parent)
     : QDialog(parent)
 {
+    const PupilRow &row = data.pupils.at(size_t(pupil));
     const BoxResult &b = row.boxes.at(size_t(box));
     for (const HistoryGroup &g : boxHistory(b))
         for (const AnswerEntry *a : g.answers)
-            m_lines.append({QString::number(a->number), g.title, g.earlier,
-                            !a->readable ? QList<AnswerCell>()
-                            : g.earlier  ? earlierRecordCells(a->path)
-                                         : cellsOf(a->path),
-                            a->linear, a->readable, a->correct, a->modifiedMs, a->sameValue});
+            m_lines.append(
+                    {QString::number(a->number), g.title, g.earlier,
+                     !a->readable ? QList<AnswerCell>()
+                     : g.round ? earlierRecordCells(recordPath(row, *g.round, data.page, box, *a))
+                               : cellsOf(recordPath(row, data.page, box, *a)),
+                     a->linear, a->readable, a->correct, a->modifiedMs, a->sameValue});
     QString title = QStringLiteral("%1 さん　%2 の答（%3 回）")
-                            .arg(row.pupil, boxCaption(captions, box))
+                            .arg(row.pupil, boxCaption(data.boxCaptions, box))
                             .arg(b.attempts);
     if (b.earlierCount() > 0)
         title += QStringLiteral("　初期化前を含めて %1 回").arg(b.allAttempts());

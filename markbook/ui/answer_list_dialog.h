@@ -16,10 +16,10 @@ class AnswerListDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // One box of a pupil: the answer cells are read again from the records.
-    // `captions`: the boxes' captions from the page file (markbook/box_captions.h).
-    AnswerListDialog(const PupilRow &row, int box, AnswerPictures &pictures,
-                     QWidget *parent = nullptr, const QStringList &captions = {});
+    // One box of the pupil data.pupils[pupil]: the answer cells are read
+    // again from the records.
+    AnswerListDialog(const ClassData &data, int pupil, int box, AnswerPictures &pictures,
+                     QWidget *parent = nullptr);
     // The pupil's practice answers.
     AnswerListDialog(const PupilRow &row, AnswerPictures &pictures, QWidget *parent = nullptr);
 

@@ -306,7 +306,7 @@ void MarkbookWindow::openCell(const QModelIndex &index)
     const PupilRow &row = data->pupils[size_t(pupil)];
     const int box = m_model->boxAt(index.column());
     if (box >= 0 && row.boxes[size_t(box)].allAttempts() > 0) {
-        AnswerListDialog dialog(row, box, *m_pictures, this, data->boxCaptions);
+        AnswerListDialog dialog(*data, pupil, box, *m_pictures, this);
         dialog.exec();
     } else if (m_model->isPracticeColumn(index.column()) && row.practicePresent() > 0) {
         AnswerListDialog dialog(row, *m_pictures, this);

@@ -168,18 +168,20 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
     // to their owner or are parked, as at the start; a folder still holding
     // such files is left out of the copy.
     const Session &session = ctx.session;
-    if (workingFolderOfAnother(paths.tempDir, session) ||
-        workingFolderOfAnother(paths.sessionRecordDir, session)) {
+    bool tempOfAnother = workingFolderOfAnother(paths.tempDir, session);
+    bool recordsOfAnother = workingFolderOfAnother(paths.sessionRecordDir, session);
+    if (tempOfAnother || recordsOfAnother) {
         ClaimOptions ownOnly;
         ownOnly.sharedFolders = false;
         ownOnly.deadRuns = false;
         claimWorkingFolders(session, ownOnly);
+        tempOfAnother = workingFolderOfAnother(paths.tempDir, session);
+        recordsOfAnother = workingFolderOfAnother(paths.sessionRecordDir, session);
     }
-    const QString tempDir =
-            workingFolderOfAnother(paths.tempDir, session) ? QString() : paths.tempDir;
-    const QString recordDir = workingFolderOfAnother(paths.sessionRecordDir, session)
-                                      ? QString()
-                                      : paths.sessionRecordDir;
+    result.tempDir = tempOfAnother ? QString() : paths.tempDir;
+    result.recordDir = recordsOfAnother ? QString() : paths.sessionRecordDir;
+    const QString &tempDir = result.tempDir;
+    const QString &recordDir = result.recordDir;
     const QString dataFolder = userSubfolder(paths, QStringLiteral("data"));
     const QString kaitouDir = userSubfolder(paths, kRecordsFolder);
     // Temporary files of an exit that was cut short (crash, pulled stick).
@@ -192,17 +194,32 @@ ExitCopyResult copyWorkingFiles(ExitContext &ctx)
             statusCopies << name;
     }
     // Records in the order of their numbers (box by box), so that records
-    // given new numbers keep their order.
-    QStringList records = listMatching(recordDir, QStringLiteral("*.dat"));
-    std::stable_sort(records.begin(), records.end(), [](const QString &a, const QString &b) {
-        int pa = 0, ba = 0, pb = 0, bb = 0;
-        qint32 na = 0, nb = 0;
-        const bool ra = parseAnswerRecordName(a, &pa, &ba, &na);
-        const bool rb = parseAnswerRecordName(b, &pb, &bb, &nb);
-        if (ra != rb)
-            return ra;
-        return ra && std::tie(pa, ba, na) < std::tie(pb, bb, nb);
-    });
+    // given new numbers keep their order; other files after them.
+    QStringList records;
+    {
+        struct Keyed
+        {
+            bool record = false;
+            int page = 0, box = 0;
+            qint32 n = 0;
+            QString name;
+        };
+        std::vector<Keyed> keyed;
+        for (const QString &name : listMatching(recordDir, QStringLiteral("*.dat"))) {
+            Keyed k;
+            k.record = parseAnswerRecordName(name, &k.page, &k.box, &k.n);
+            k.name = name;
+            keyed.push_back(std::move(k));
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+            if (a.record != b.record)
+                return a.record;
+            return a.record && std::tie(a.page, a.box, a.n) < std::tie(b.page, b.box, b.n);
+        });
+        records.reserve(qsizetype(keyed.size()));
+        for (Keyed &k : keyed)
+            records << std::move(k.name);
+    }
     result.total = int(statusCopies.size() + records.size());
     if (result.total == 0)
         return result;
@@ -345,8 +362,10 @@ QStringList cleanWorkingFiles(const SessionPaths &paths, const ExitCopyResult &c
         const QString dst = copy.copies.value(src);
         return !dst.isEmpty() && sameFileContent(src, dst);
     };
-    auto drop = [&](const QString &path) {
-        if (removeFile(path)) {
+    // the archive lists of the two folders, looked for once
+    const FolderMarks tempMarks(paths.tempDir), recordMarks(paths.sessionRecordDir);
+    auto drop = [&](const QString &path, const FolderMarks &marks) {
+        if (removeFile(path, marks)) {
             if (removed)
                 *removed << path;
         } else if (fileExists(path)) {
@@ -357,7 +376,7 @@ QStringList cleanWorkingFiles(const SessionPaths &paths, const ExitCopyResult &c
     for (const QString &name : listMatching(paths.tempDir, QStringLiteral("*.dat"))) {
         const QString path = joinPath(paths.tempDir, name);
         if (copy.copies.contains(path) ? stillSaved(path) : fileAttributes(path) == 0)
-            drop(path);
+            drop(path, tempMarks);
         else
             kept << path;
     }
@@ -371,7 +390,7 @@ QStringList cleanWorkingFiles(const SessionPaths &paths, const ExitCopyResult &c
             continue;
         }
         if (stillSaved(path)) {
-            drop(path);
+            drop(path, recordMarks);
         } else {
             kept << path;
             recordKept = true;
@@ -381,7 +400,7 @@ QStringList cleanWorkingFiles(const SessionPaths &paths, const ExitCopyResult &c
     // numbers of those answers are not forgotten.
     if (!sessionCounter.isEmpty()) {
         if (copy.counterWritten && !recordKept)
-            drop(sessionCounter);
+            drop(sessionCounter, recordMarks);
         else
             kept << sessionCounter;
     }
@@ -417,12 +436,18 @@ ExitResult runExit(ExitContext &ctx)
     else
         result.copy = copyWorkingFiles(ctx);
 
-    // A working folder still holding another pupil's files is left alone.
+    // A working folder still holding another pupil's files is left alone
+    // (the copy has looked already).
     SessionPaths own = ctx.session.paths;
-    if (workingFolderOfAnother(own.tempDir, ctx.session))
-        own.tempDir.clear();
-    if (workingFolderOfAnother(own.sessionRecordDir, ctx.session))
-        own.sessionRecordDir.clear();
+    if (result.medium == MediumCheck::Present) {
+        own.tempDir = result.copy.tempDir;
+        own.sessionRecordDir = result.copy.recordDir;
+    } else {
+        if (workingFolderOfAnother(own.tempDir, ctx.session))
+            own.tempDir.clear();
+        if (workingFolderOfAnother(own.sessionRecordDir, ctx.session))
+            own.sessionRecordDir.clear();
+    }
     result.kept = cleanWorkingFiles(own, result.copy, ctx.counterFileName, &result.removed);
     if (!result.kept.isEmpty())
         ctx.platform.messages.ask(answersKeptText(), MsgButtons::Ok, MsgIcon::Exclamation);

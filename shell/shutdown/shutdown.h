@@ -88,6 +88,9 @@ struct ExitCopyResult
     QHash<QString, QString> copies; // working file -> its copy in the pupil's folder
     QStringList failed;             // working files that should have gone and did not
     bool counterWritten = false;
+    // The working folders the copy took from: "" for one that still holds
+    // another pupil's files (left alone by the copy and the clean-up).
+    QString tempDir, recordDir;
 };
 
 struct ExitResult

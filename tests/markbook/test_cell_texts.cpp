@@ -50,7 +50,7 @@ private slots:
             box.answers.push_back(a);
         }
         if (earlier > 0) {
-            box.earlier.push_back({QStringLiteral("20261213-101500_1"), 0, {}});
+            box.earlier.push_back({QStringLiteral("20261213-101500_1"), 0, {}, {}});
             box.earlier[0].answers.resize(size_t(earlier));
         }
         QCOMPARE(boxCellText(box), text);

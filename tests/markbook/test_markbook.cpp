@@ -636,6 +636,39 @@ private slots:
         QCOMPARE(b.answers[2].linear, QStringLiteral("cn"));
     }
 
+    // The answer list reads a record again by the path made from the
+    // pupil's folder and the record's number: the file that was read, in
+    // whichever folder and spelling it was found.
+    void recordPathsNameTheFilesRead()
+    {
+        QTemporaryDir t;
+        const PupilFiles a{t.path() + "/pc1/d8"};
+        const PupilFiles b{t.path() + "/pc2/d8"};
+        const QString round = QStringLiteral("20261213-101500_1");
+        a.counter({{0, 3}});
+        a.record(0, 1, "c");
+        const QString otherCase = a.folder + "/kaitou/yK361_1_0_2.DAT";
+        QVERIFY(writeBytes(otherCase, recordBytes(mkCells("x"))));
+        b.record(0, 3, "n c");
+        a.earlier(round, 0, 1, "c");
+        const QString leadingZero = b.folder + "/kaitou/ZELReset/" + round + "/Yk361_1_0_02.dat";
+        QVERIFY(writeBytes(leadingZero, recordBytes(mkCells("n"))));
+        const ClassData data =
+                readClass(QStringList{t.path() + "/pc1", t.path() + "/pc2"}, m_content->loaded);
+        QCOMPARE(int(data.pupils.size()), 1);
+        const PupilRow &row = data.pupils[0];
+        const BoxResult &box = row.boxes[0];
+        QCOMPARE(int(box.answers.size()), 3);
+        QCOMPARE(recordPath(row, data.page, 0, box.answers[0]), a.recordPath(0, 1));
+        QCOMPARE(recordPath(row, data.page, 0, box.answers[1]), otherCase);
+        QCOMPARE(recordPath(row, data.page, 0, box.answers[2]), b.recordPath(0, 3));
+        QCOMPARE(int(box.earlier.size()), 1);
+        const EarlierRound &r = box.earlier[0];
+        QCOMPARE(int(r.answers.size()), 2);
+        QCOMPARE(recordPath(row, r, data.page, 0, r.answers[0]), a.earlierPath(round, 0, 1));
+        QCOMPARE(recordPath(row, r, data.page, 0, r.answers[1]), leadingZero);
+    }
+
     void practiceRecordsAreJudged()
     {
         QTemporaryDir t;

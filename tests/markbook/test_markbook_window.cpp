@@ -116,7 +116,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             w.grab().save(shots + "/markbook-table.png");
             AnswerPictures pictures;
-            AnswerListDialog dialog(w.model()->classData()->pupils[0], 0, pictures);
+            AnswerListDialog dialog(*w.model()->classData(), 0, 0, pictures);
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             dialog.grab().save(shots + "/markbook-answers.png");
@@ -286,7 +286,7 @@ private slots:
         MarkbookWindow w(m_content->programDir(), {root()});
         waitForReading(w);
         AnswerPictures pictures;
-        AnswerListDialog dialog(w.model()->classData()->pupils[0], 0, pictures);
+        AnswerListDialog dialog(*w.model()->classData(), 0, 0, pictures);
         const auto &lines = dialog.lines();
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0].label, QStringLiteral("1"));
@@ -309,7 +309,7 @@ private slots:
         QCOMPARE(w.model()->index(1, ClassTableModel::kFirstBoxColumn).data().toString(),
                  QStringLiteral("最後 ×\n1回（全 2回）"));
         AnswerPictures pictures;
-        AnswerListDialog dialog(w.model()->classData()->pupils[1], 0, pictures);
+        AnswerListDialog dialog(*w.model()->classData(), 1, 0, pictures);
         const auto &lines = dialog.lines();
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines[0].earlier);
