@@ -23,25 +23,6 @@ qint32 highestOf(const QList<qint32> &sorted)
     return sorted.isEmpty() ? 0 : sorted.last();
 }
 
-// True when the pupil's folder holds a record: live, or set aside by a reset.
-bool pupilHasAnswered(const QString &kaitouDir, const RecordNumbers &live)
-{
-    for (const auto &page : live)
-        for (const QList<qint32> &box : page)
-            if (!box.isEmpty())
-                return true;
-    const QString resets = existingFolder(kaitouDir, kResetFolder);
-    if (resets.isEmpty())
-        return false;
-    constexpr int kMaxResetSets = 1000;
-    const QStringList sets = QDir(resets).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (qsizetype i = 0; i < sets.size() && i < kMaxResetSets; ++i) {
-        if (!listAnswerRecords(resets + QLatin1Char('/') + sets.at(i)).isEmpty())
-            return true;
-    }
-    return false;
-}
-
 QString userKaitou(const SessionPaths &paths)
 {
     return existingFolder(paths.userDataDir, kRecordsFolder);
@@ -194,8 +175,7 @@ bool recordsContinueCounter(const QString &recordsDir, const QString &userKaitou
     *counted = {};
     readAnswerCounterFile(existingEntry(recordsDir, answerCounterFileName()), *grown);
     readAnswerCounterFile(existingEntry(userKaitouDir, answerCounterFileName()), *counted);
-    bool anyRecord = false;
-    bool answeredBefore = false;
+    bool evidence = false;
     for (int p = 0; p < kGradingPages; ++p) {
         for (int b = 0; b < kPageBoxes; ++b) {
             const QList<qint32> &have = (*records)[p][b];
@@ -214,16 +194,21 @@ bool recordsContinueCounter(const QString &recordsDir, const QString &userKaitou
             // name either, says nothing against this pupil.
             const qint32 setCounter = std::max((*grown)[p][b], 0);
             const bool silent = have.isEmpty() && (*grown)[p][b] == kNotCounted;
-            if (!silent && !continuesFrom(have, setCounter, start, delivered) &&
+            const bool carriesOn = continuesFrom(have, setCounter, start, delivered);
+            if (!silent && !carriesOn &&
                 !(live.isEmpty() && continuesFrom(have, setCounter, 0, delivered)))
                 return false;
-            anyRecord = anyRecord || !have.isEmpty();
-            answeredBefore = answeredBefore || start > 0;
+            // Fitting is not enough: a set whose boxes all start at 1 fits
+            // every pupil who has not answered them (yet, or since a reset).
+            // The set is this pupil's only when one of its records carries
+            // on numbers the pupil had, or the pupil's folder holds one of
+            // them alike.
+            if (!have.isEmpty() &&
+                ((carriesOn && start > 0) || std::any_of(have.cbegin(), have.cend(), delivered)))
+                evidence = true;
         }
     }
-    // A pupil who never stored an answer fits any set that starts at 1:
-    // such a set names nobody.
-    return anyRecord && (answeredBefore || pupilHasAnswered(userKaitouDir, *mine));
+    return evidence;
 }
 
 int renumberOvertakenRecords(const Session &session)

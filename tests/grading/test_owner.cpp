@@ -94,6 +94,7 @@ private slots:
     void lostOwnerFoundByTheCounterTheyContinue();
     void lostOwnerAndCounterComeBack_data();
     void lostOwnerAndCounterComeBack();
+    void firstAnswersOfBoxesNameNobody();
     void killedRunAfterALeaveComesBack();
     void ownerWrittenBeforeTheFirstRecord();
     void letterCaseNamesOnePupil_data();
@@ -522,6 +523,27 @@ void TestOwner::lostOwnerAndCounterComeBack()
     QCOMPARE(st->answerNumber[1][0], 3);
     QCOMPARE(readBytes(findAnswerRecord(seven.paths, 1, 0, 3)),
              QByteArray("c,futuu,False,False\r\n"));
+}
+
+// Both owner files and the counter lost, and the set holds only first
+// answers of boxes the starting pupil never answered (another pupil's run,
+// whose data lives on a stick): it fits the starting pupil but proves
+// nothing, so it is parked under "unknown" instead of mixed into their folder.
+void TestOwner::firstAnswersOfBoxesNameNobody()
+{
+    LeftBehind fx;
+    const QString root = fx.paths().dataRoot;
+    for (const char *name : {"Yk361_1_0_1.dat", "Yk361_1_0_2.dat"})
+        QVERIFY(writeBytes(fx.userKaitou(name), "a,futuu,False,False\r\n"));
+    QVERIFY(writeBytes(fx.userKaitou("YKNo_361.dat"), " 1  0  2 \r\n"));
+    QVERIFY(writeBytes(fx.records("Yk361_1_3_1.dat"), "c,futuu,False,False\r\n"));
+    QVERIFY(writeBytes(fx.records("ZelOwner.txt"), ""));
+    QVERIFY(writeBytes(fx.temp("ZelOwner.txt"), ""));
+
+    const ClaimReport r = claimWorkingFolders(fx.session);
+    QVERIFY(r.parked.contains(fx.records("Yk361_1_3_1.dat")));
+    QCOMPARE(findAnswerRecord(fx.paths(), 1, 3, 1), QString());
+    QCOMPARE(filesBelow(root + "/ZELPark/unknown").filter("Yk361_1_3_1.dat").size(), 1);
 }
 
 // Pupil 5 answers box 0 three times and leaves; answers it twice more and
