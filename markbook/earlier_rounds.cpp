@@ -82,8 +82,8 @@ void RoundsReader::readFolder(const QString &resetFolder, quint32 folder)
     m_folder = folder;
     QList<FolderEntry> entries;
     FolderStatus status = FolderStatus::Missing;
-    const FolderHandle dir =
-            listed(FolderHandle::openNoFollow(resetFolder, &status), status, resetFolder, entries);
+    FolderHandle opened = FolderHandle::openNoFollow(resetFolder, &status);
+    const FolderHandle dir = listed(std::move(opened), status, resetFolder, entries);
     if (!dir.isOpen())
         return;
     // the rounds of the page, oldest first; only the newest are read
@@ -114,8 +114,8 @@ void RoundsReader::readRound(const FolderHandle &reset, const FolderEntry &entry
 {
     QList<FolderEntry> entries;
     FolderStatus status = FolderStatus::Missing;
-    const FolderHandle dir =
-            listed(reset.child(entry, &status), status, reset.pathOf(entry.name), entries);
+    FolderHandle opened = reset.child(entry, &status);
+    const FolderHandle dir = listed(std::move(opened), status, reset.pathOf(entry.name), entries);
     if (!dir.isOpen())
         return;
     // records in number order (then by name), so that a bound keeps the

@@ -270,6 +270,24 @@ private slots:
         QVERIFY(data.pupils[0].boxes[0].lastCorrect());
     }
 
+    // A reset folder swapped for a link after the pupil's folder was listed
+    // is opened by its path without following it, and said to be a link.
+    void resetFolderSwappedForALink()
+    {
+        QTemporaryDir root;
+        const PupilFiles outside{root.path() + "/outside"};
+        outside.earlier("20261213-101500_1", 0, 1, "c");
+        const QString link = root.path() + "/ZELReset";
+        QVERIFY(QFile::link(outside.folder + "/kaitou/ZELReset", link));
+        std::vector<BoxResult> boxes(size_t(m_content->loaded.boxCount));
+        QList<Problem> problems;
+        readEarlierRounds(QStringList{link}, m_content->loaded, boxes, problems);
+        QCOMPARE(problems.size(), 1);
+        QCOMPARE(problems[0].path, link);
+        QVERIFY2(problems[0].what.contains(QStringLiteral("リンク")), qPrintable(problems[0].what));
+        QCOMPARE(boxes[0].earlierCount(), 0);
+    }
+
     // Runs of drillbook in the answer list, told by the records' times
     // (seconds from the first record; -1: unknown).
     void runsOfDrillbook_data()
