@@ -23,25 +23,6 @@ qint32 highestOf(const QList<qint32> &sorted)
     return sorted.isEmpty() ? 0 : sorted.last();
 }
 
-// True when the pupil's folder holds a record: live, or set aside by a reset.
-bool pupilHasAnswered(const QString &kaitouDir, const RecordNumbers &live)
-{
-    for (const auto &page : live)
-        for (const QList<qint32> &box : page)
-            if (!box.isEmpty())
-                return true;
-    const QString resets = existingFolder(kaitouDir, kResetFolder);
-    if (resets.isEmpty())
-        return false;
-    constexpr int kMaxResetSets = 1000;
-    const QStringList sets = QDir(resets).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (qsizetype i = 0; i < sets.size() && i < kMaxResetSets; ++i) {
-        if (!listAnswerRecords(resets + QLatin1Char('/') + sets.at(i)).isEmpty())
-            return true;
-    }
-    return false;
-}
-
 QString userKaitou(const SessionPaths &paths)
 {
     return existingFolder(paths.userDataDir, kRecordsFolder);
@@ -141,6 +122,9 @@ void readAnswerNumbersFrom(GradingState &state, const SessionPaths &paths, bool 
 
 namespace {
 
+// A box that a counter file does not name.
+constexpr qint32 kNotCounted = -1;
+
 // True when `have` (sorted, of one box of a set) holds exactly the numbers
 // u + 1 .. w, one more allowed (a record is written before its counter).
 // Numbers at or below u are allowed only as copies the pupil's folder holds
@@ -184,12 +168,14 @@ bool recordsContinueCounter(const QString &recordsDir, const QString &userKaitou
     addRecordNumbersIn(userKaitouDir, *mine);
     auto grown = std::make_unique<PageBoxNumbers>();
     auto counted = std::make_unique<PageBoxNumbers>();
-    *grown = {};
+    // A box the set's counter does not name (the file lost, emptied or
+    // garbled) keeps kNotCounted.
+    for (auto &page : *grown)
+        page.fill(kNotCounted);
     *counted = {};
     readAnswerCounterFile(existingEntry(recordsDir, answerCounterFileName()), *grown);
     readAnswerCounterFile(existingEntry(userKaitouDir, answerCounterFileName()), *counted);
-    bool anyRecord = false;
-    bool answeredBefore = false;
+    bool evidence = false;
     for (int p = 0; p < kGradingPages; ++p) {
         for (int b = 0; b < kPageBoxes; ++b) {
             const QList<qint32> &have = (*records)[p][b];
@@ -204,16 +190,25 @@ bool recordsContinueCounter(const QString &recordsDir, const QString &userKaitou
             // only the boxes it answers; after a reset, whose earlier records
             // are set aside, a box without records starts again from 0.
             const qint32 start = live.isEmpty() ? (*counted)[p][b] : highestOf(live);
-            if (!continuesFrom(have, (*grown)[p][b], start, delivered) &&
-                !(live.isEmpty() && continuesFrom(have, (*grown)[p][b], 0, delivered)))
+            // A box without records of the set, which its counter does not
+            // name either, says nothing against this pupil.
+            const qint32 setCounter = std::max((*grown)[p][b], 0);
+            const bool silent = have.isEmpty() && (*grown)[p][b] == kNotCounted;
+            const bool carriesOn = continuesFrom(have, setCounter, start, delivered);
+            if (!silent && !carriesOn &&
+                !(live.isEmpty() && continuesFrom(have, setCounter, 0, delivered)))
                 return false;
-            anyRecord = anyRecord || !have.isEmpty();
-            answeredBefore = answeredBefore || start > 0;
+            // Fitting is not enough: a set whose boxes all start at 1 fits
+            // every pupil who has not answered them (yet, or since a reset).
+            // The set is this pupil's only when one of its records carries
+            // on numbers the pupil had, or the pupil's folder holds one of
+            // them alike.
+            if (!have.isEmpty() &&
+                ((carriesOn && start > 0) || std::any_of(have.cbegin(), have.cend(), delivered)))
+                evidence = true;
         }
     }
-    // A pupil who never stored an answer fits any set that starts at 1:
-    // such a set names nobody.
-    return anyRecord && (answeredBefore || pupilHasAnswered(userKaitouDir, *mine));
+    return evidence;
 }
 
 int renumberOvertakenRecords(const Session &session)

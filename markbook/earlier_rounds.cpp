@@ -5,152 +5,19 @@
 #include "grading/records.h"
 #include "markbook/class_reader.h"
 #include "markbook/content.h"
+#include "markbook/folder_scan.h"
 #include "markbook/linear_text.h"
+#include "markbook/readonly_fs.h"
 #include "platform/data_folders.h"
 
 #include <QDateTime>
-#include <QFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-const QString kLink = QStringLiteral("リンクなので読みません");
 const QString kNotRead = QStringLiteral("初期化前の記録を読めません");
-
-// A descriptor closed when it goes.
-class Fd
-{
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) { }
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return m_fd; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
-
-// Opens `name` in `dir` (or the path when dir is AT_FDCWD) without following
-// a link as its last part and without blocking; the access time is left
-// alone where the system lets us.
-int openNoFollow(int dir, const QByteArray &name, int flags)
-{
-    const int base = flags | O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    int fd = ::openat(dir, name.constData(), base | O_NOATIME);
-    if (fd < 0 && errno == EPERM)
-        fd = ::openat(dir, name.constData(), base);
-    return fd;
-}
-
-struct Listed
-{
-    QByteArray name;
-    bool folder = false;
-};
-
-// Entries of an open folder (at most kMaxEarlierListing; *more is set when
-// there were more). Folders and regular files only: links and anything else
-// are left out (a link named as a round is counted in *links).
-QList<Listed> listEntries(int dirFd, bool *more, int *links)
-{
-    QList<Listed> out;
-    *more = false;
-    const int dup = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
-    if (dup < 0)
-        return out;
-    DIR *d = ::fdopendir(dup);
-    if (!d) {
-        ::close(dup);
-        return out;
-    }
-    while (const struct dirent *e = ::readdir(d)) {
-        const char *n = e->d_name;
-        if ((n[0] == '.' && n[1] == 0) || (n[0] == '.' && n[1] == '.' && n[2] == 0))
-            continue;
-        if (out.size() >= kMaxEarlierListing) {
-            *more = true;
-            break;
-        }
-        unsigned char type = e->d_type;
-        if (type == DT_UNKNOWN) {
-            struct stat st
-            { };
-            if (::fstatat(dirFd, n, &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
-            type = S_ISDIR(st.st_mode)   ? DT_DIR
-                   : S_ISREG(st.st_mode) ? DT_REG
-                   : S_ISLNK(st.st_mode) ? DT_LNK
-                                         : DT_UNKNOWN;
-        }
-        if (type == DT_LNK) {
-            ++*links;
-            continue;
-        }
-        if (type != DT_DIR && type != DT_REG)
-            continue;
-        out.append({QByteArray(n), type == DT_DIR});
-    }
-    ::closedir(d);
-    return out;
-}
-
-qint64 toMs(const struct timespec &t)
-{
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-enum class FileRead { Ok, Link, Unreadable, TooLarge };
-
-FileRead readAt(int dirFd, const QByteArray &name, QByteArray *bytes, qint64 *modifiedMs)
-{
-    Fd fd(openNoFollow(dirFd, name, 0));
-    if (fd.get() < 0)
-        return errno == ELOOP ? FileRead::Link : FileRead::Unreadable;
-    struct stat st
-    { };
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return FileRead::Unreadable;
-    *modifiedMs = toMs(st.st_mtim);
-    if (st.st_size > kMaxEarlierBytes)
-        return FileRead::TooLarge;
-    bytes->resize(qsizetype(st.st_size));
-    qsizetype got = 0;
-    while (got < bytes->size()) {
-        const ssize_t r = ::read(fd.get(), bytes->data() + got, size_t(bytes->size() - got));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return FileRead::Unreadable;
-        if (r == 0)
-            break;
-        got += r;
-    }
-    bytes->resize(got);
-    return FileRead::Ok;
-}
-
-QString joined(const QString &dir, const QString &name)
-{
-    return dir.endsWith(QLatin1Char('/')) ? dir + name : dir + QLatin1Char('/') + name;
-}
 
 // A record chosen so far, with its file's name when it is not the one the
 // programs write.
@@ -174,10 +41,14 @@ public:
     void deliver(std::vector<BoxResult> &boxes);
 
 private:
-    void readRound(int parentFd, const QByteArray &native, const QString &path,
-                   RoundRecords &records);
-    void readRecord(int roundFd, const QByteArray &native, const QString &name, const QString &path,
-                    int box, int n, RoundRecords &records);
+    // Lists a folder opened (never through a link) as `status` tells; what
+    // cannot be opened or listed, each link in it and what the bound leaves
+    // out are problems. Closed (and no entries) when it cannot be listed.
+    FolderHandle listed(FolderHandle dir, FolderStatus status, const QString &path,
+                        QList<FolderEntry> &entries);
+    void readRound(const FolderHandle &reset, const FolderEntry &entry, RoundRecords &records);
+    void readRecord(const FolderHandle &round, const FolderEntry &file, int box, int n,
+                    RoundRecords &records);
 
     const MarkbookContent &m_content;
     int m_boxCount;
@@ -188,99 +59,105 @@ private:
     bool m_tooMany = false;
 };
 
-void RoundsReader::readFolder(const QString &resetFolder, quint32 folder)
+FolderHandle RoundsReader::listed(FolderHandle dir, FolderStatus status, const QString &path,
+                                  QList<FolderEntry> &entries)
 {
-    m_folder = folder;
-    Fd dir(openNoFollow(AT_FDCWD, QFile::encodeName(resetFolder), O_DIRECTORY));
-    if (dir.get() < 0) {
-        m_problems.append({resetFolder, errno == ELOOP || errno == ENOTDIR ? kLink : kNotRead});
-        return;
-    }
+    entries.clear();
     bool more = false;
-    int links = 0;
-    const QList<Listed> entries = listEntries(dir.get(), &more, &links);
-    if (more)
-        m_problems.append(
-                {resetFolder, QStringLiteral("項目が多すぎます（%1 を超える分は読みません）")
-                                      .arg(kMaxEarlierListing)});
-    if (links > 0)
-        m_problems.append({resetFolder, QStringLiteral("リンク %1 個は読みません").arg(links)});
-    // the rounds of the page, oldest first; only the newest are read
-    QList<std::pair<QString, QByteArray>> names;
-    for (const Listed &e : entries) {
-        const QString name = QFile::decodeName(e.name);
-        qint64 ms = 0;
-        int page = 0;
-        if (e.folder && parseResetRoundName(name, &ms, &page) && page == m_content.page)
-            names.append({name, e.name});
+    if (!dir.isOpen() || !listFolder(dir, &entries, kMaxEarlierListing, &more)) {
+        m_problems.append({path, status == FolderStatus::Link ? linkProblem() : kNotRead});
+        return {};
     }
-    std::sort(names.begin(), names.end());
-    if (names.size() > kMaxEarlierRounds) {
-        m_problems.append(
-                {resetFolder, QStringLiteral("初期化が多すぎます（新しい %1 回だけ読みます）")
-                                      .arg(kMaxEarlierRounds)});
-        names.erase(names.begin(), names.end() - kMaxEarlierRounds);
-    }
-    for (const auto &[name, native] : names) {
-        auto &round = m_rounds[name];
-        parseResetRoundName(name, &round.first, nullptr);
-        readRound(dir.get(), native, joined(resetFolder, name), round.second);
-    }
-}
-
-void RoundsReader::readRound(int parentFd, const QByteArray &native, const QString &path,
-                             RoundRecords &records)
-{
-    Fd dir(openNoFollow(parentFd, native, O_DIRECTORY));
-    if (dir.get() < 0) {
-        m_problems.append({path, errno == ELOOP || errno == ENOTDIR ? kLink : kNotRead});
-        return;
-    }
-    bool more = false;
-    int links = 0;
-    const QList<Listed> entries = listEntries(dir.get(), &more, &links);
     if (more)
         m_problems.append({path, QStringLiteral("項目が多すぎます（%1 を超える分は読みません）")
                                          .arg(kMaxEarlierListing)});
-    if (links > 0)
-        m_problems.append({path, QStringLiteral("リンク %1 個は読みません").arg(links)});
-    // records in number order, so that a bound keeps the earliest of each box
-    QList<std::tuple<int, int, QByteArray>> found;
-    for (const Listed &e : entries) {
+    for (const FolderEntry &e : entries)
+        if (e.kind == EntryKind::Link)
+            m_problems.append({dir.pathOf(e.name), linkProblem()});
+    return dir;
+}
+
+void RoundsReader::readFolder(const QString &resetFolder, quint32 folder)
+{
+    m_folder = folder;
+    QList<FolderEntry> entries;
+    FolderStatus status = FolderStatus::Missing;
+    FolderHandle opened = FolderHandle::openNoFollow(resetFolder, &status);
+    const FolderHandle dir = listed(std::move(opened), status, resetFolder, entries);
+    if (!dir.isOpen())
+        return;
+    // the rounds of the page, oldest first; only the newest are read
+    QList<const FolderEntry *> rounds;
+    for (const FolderEntry &e : entries) {
+        qint64 ms = 0;
+        int page = 0;
+        if (e.isFolder() && parseResetRoundName(e.name, &ms, &page) && page == m_content.page)
+            rounds.append(&e);
+    }
+    std::sort(rounds.begin(), rounds.end(),
+              [](const FolderEntry *a, const FolderEntry *b) { return a->name < b->name; });
+    if (rounds.size() > kMaxEarlierRounds) {
+        m_problems.append(
+                {resetFolder, QStringLiteral("初期化が多すぎます（新しい %1 回だけ読みます）")
+                                      .arg(kMaxEarlierRounds)});
+        rounds.erase(rounds.begin(), rounds.end() - kMaxEarlierRounds);
+    }
+    for (const FolderEntry *e : rounds) {
+        auto &round = m_rounds[e->name];
+        parseResetRoundName(e->name, &round.first, nullptr);
+        readRound(dir, *e, round.second);
+    }
+}
+
+void RoundsReader::readRound(const FolderHandle &reset, const FolderEntry &entry,
+                             RoundRecords &records)
+{
+    QList<FolderEntry> entries;
+    FolderStatus status = FolderStatus::Missing;
+    FolderHandle opened = reset.child(entry, &status);
+    const FolderHandle dir = listed(std::move(opened), status, reset.pathOf(entry.name), entries);
+    if (!dir.isOpen())
+        return;
+    // records in number order (then by name), so that a bound keeps the
+    // earliest of each box
+    QList<std::tuple<int, int, QByteArray, const FolderEntry *>> found;
+    for (const FolderEntry &e : entries) {
         int page = 0, box = 0;
         qint32 n = 0;
-        if (!e.folder && parseAnswerRecordName(QFile::decodeName(e.name), &page, &box, &n) &&
+        if (e.kind == EntryKind::File && parseAnswerRecordName(e.name, &page, &box, &n) &&
             page == m_content.page && box >= 0 && box < m_boxCount)
-            found.append({box, int(n), e.name});
+            found.append({box, int(n), e.native, &e});
     }
     std::sort(found.begin(), found.end());
-    for (const auto &[box, n, name] : found) {
+    for (const auto &[box, n, native, e] : found) {
         if (m_records >= kMaxEarlierRecords) {
             m_tooMany = true;
             return;
         }
-        const QString shown = QFile::decodeName(name);
-        readRecord(dir.get(), name, shown, joined(path, shown), box, n, records);
+        readRecord(dir, *e, box, n, records);
     }
 }
 
-void RoundsReader::readRecord(int roundFd, const QByteArray &native, const QString &name,
-                              const QString &path, int box, int n, RoundRecords &records)
+void RoundsReader::readRecord(const FolderHandle &round, const FolderEntry &file, int box, int n,
+                              RoundRecords &records)
 {
+    const QString path = round.pathOf(file.name);
     AnswerEntry entry;
     entry.number = n;
     entry.folder = m_folder;
     QByteArray bytes;
-    switch (readAt(roundFd, native, &bytes, &entry.modifiedMs)) {
-    case FileRead::Ok:
+    switch (readFileAt(round, file.native, &bytes, kMaxEarlierBytes, &entry.modifiedMs)) {
+    case ReadStatus::Ok:
         break;
-    case FileRead::Link:
-        m_problems.append({path, kLink});
+    case ReadStatus::Link:
+        m_problems.append({path, linkProblem()});
         return;
-    case FileRead::Unreadable:
+    case ReadStatus::Missing:
+    case ReadStatus::Unreadable:
+    case ReadStatus::NotRegular:
         m_problems.append({path, QStringLiteral("読めません（アクセス権を確かめてください）")});
         return;
-    case FileRead::TooLarge:
+    case ReadStatus::TooLarge:
         m_problems.append({path, QStringLiteral("大きすぎます（記録のファイルではありません）")});
         return;
     }
@@ -303,8 +180,8 @@ void RoundsReader::readRecord(int roundFd, const QByteArray &native, const QStri
         entry.sameValue = !entry.correct &&
                           sameValueAsAccepted(*m_content.grading, m_content.page, box, answer);
     }
-    const bool plainName = name == answerRecordFileName(m_content.page, box, n);
-    records[{box, n}] = {std::move(entry), plainName ? QString() : name};
+    const bool plainName = file.name == answerRecordFileName(m_content.page, box, n);
+    records[{box, n}] = {std::move(entry), plainName ? QString() : file.name};
 }
 
 void RoundsReader::deliver(std::vector<BoxResult> &boxes)
@@ -375,9 +252,7 @@ void readEarlierRounds(const QStringList &resetFolders, const MarkbookContent &c
 QList<AnswerCell> earlierRecordCells(const QString &path)
 {
     QByteArray bytes;
-    qint64 modified = 0;
-    if (path.isEmpty() || path.contains(QChar(0)) ||
-        readAt(AT_FDCWD, QFile::encodeName(path), &bytes, &modified) != FileRead::Ok)
+    if (readFileOnce(path, &bytes, kMaxEarlierBytes) != ReadStatus::Ok)
         return {};
     return readRecordCells(bytes);
 }

@@ -63,8 +63,19 @@ EntryKind kindOf(int dirFd, const struct dirent *e)
     }
 }
 
-FolderStatus folderFailure(int error)
+bool isLinkAt(int dirFd, const char *name)
 {
+    struct stat st
+    { };
+    return ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Why the folder `name` of dirFd could not be opened with `flags` (errno:
+// `error`). A link not followed fails as "not a folder" with O_DIRECTORY.
+FolderStatus folderFailure(int error, int flags, int dirFd, const char *name)
+{
+    if (error == ENOTDIR && (flags & O_NOFOLLOW) && isLinkAt(dirFd, name))
+        return FolderStatus::Link;
     switch (error) {
     case ENOENT:
     case ENOTDIR:
@@ -84,7 +95,7 @@ int openFolder(int dirFd, const QByteArray &native, int flags, FolderStatus *sta
     FolderStatus result = FolderStatus::Missing;
     if (usableName(native)) {
         fd = openQuietly(dirFd, native.constData(), flags);
-        result = fd < 0 ? folderFailure(errno) : FolderStatus::Ok;
+        result = fd < 0 ? folderFailure(errno, flags, dirFd, native.constData()) : FolderStatus::Ok;
     }
     if (status)
         *status = result;
@@ -159,6 +170,12 @@ FolderHandle FolderHandle::open(const QString &path, FolderStatus *status)
     return fd < 0 ? FolderHandle() : FolderHandle(fd, path);
 }
 
+FolderHandle FolderHandle::openNoFollow(const QString &path, FolderStatus *status)
+{
+    const int fd = openFolder(AT_FDCWD, QFile::encodeName(path), O_DIRECTORY | O_NOFOLLOW, status);
+    return fd < 0 ? FolderHandle() : FolderHandle(fd, path);
+}
+
 FolderHandle FolderHandle::child(const FolderEntry &entry, FolderStatus *status) const
 {
     if (!isOpen()) {
@@ -175,9 +192,11 @@ QString FolderHandle::pathOf(const QString &name) const
     return m_path.endsWith(QLatin1Char('/')) ? m_path + name : m_path + QLatin1Char('/') + name;
 }
 
-bool listFolder(const FolderHandle &dir, QList<FolderEntry> *out, int maxEntries)
+bool listFolder(const FolderHandle &dir, QList<FolderEntry> *out, int maxEntries, bool *more)
 {
     out->clear();
+    if (more)
+        *more = false;
     if (!dir.isOpen())
         return false;
     // readdir consumes the descriptor it is given: list through a copy
@@ -189,13 +208,15 @@ bool listFolder(const FolderHandle &dir, QList<FolderEntry> *out, int maxEntries
         ::close(fd);
         return false;
     }
-    while (out->size() < maxEntries) {
-        const struct dirent *e = ::readdir(d);
-        if (!e)
-            break;
+    while (const struct dirent *e = ::readdir(d)) {
         const char *n = e->d_name;
         if ((n[0] == '.' && n[1] == 0) || (n[0] == '.' && n[1] == '.' && n[2] == 0))
             continue;
+        if (out->size() >= maxEntries) {
+            if (more)
+                *more = true;
+            break;
+        }
         FolderEntry entry;
         entry.native = QByteArray(n);
         entry.name = QString::fromUtf8(entry.native);

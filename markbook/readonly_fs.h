@@ -36,6 +36,9 @@ public:
 
     // A folder named by the user (a link the user named is taken as given).
     static FolderHandle open(const QString &path, FolderStatus *status = nullptr);
+    // A folder found inside the tree and named by its path: its last part is
+    // never followed when it is a link.
+    static FolderHandle openNoFollow(const QString &path, FolderStatus *status = nullptr);
     // A sub-folder of this one; never through a link.
     FolderHandle child(const FolderEntry &entry, FolderStatus *status = nullptr) const;
 
@@ -51,8 +54,11 @@ private:
 };
 
 // Every entry of the folder except "." and "..", in the order the system
-// lists them (at most maxEntries). False when it cannot be listed.
-bool listFolder(const FolderHandle &dir, QList<FolderEntry> *out, int maxEntries = 200000);
+// lists them: at most maxEntries, each entry counted whatever its kind;
+// *more (when given) tells whether there were more. False when it cannot be
+// listed.
+bool listFolder(const FolderHandle &dir, QList<FolderEntry> *out, int maxEntries = 200000,
+                bool *more = nullptr);
 // The same, opening `dir` first.
 bool listFolderOnce(const QString &dir, QList<FolderEntry> *out, int maxEntries = 200000);
 

@@ -219,6 +219,75 @@ private slots:
             QCOMPARE(data.pupils[0].boxes[2].earlierCount(), 1);
     }
 
+    // A folder full of links: every entry counts against the listing's
+    // bound whatever its kind, so it is read no further than the bound; each
+    // link listed is a problem naming it, none is followed.
+    void linksBeyondTheBound_data()
+    {
+        QTest::addColumn<bool>("inRound"); // links to records in a round, else to rounds
+        QTest::newRow("reset folder of links") << false;
+        QTest::newRow("round of links") << true;
+    }
+    void linksBeyondTheBound()
+    {
+        QFETCH(bool, inRound);
+        QTemporaryDir root;
+        const PupilFiles p{root.path() + "/d8"};
+        p.counter({{0, 1}});
+        p.record(0, 1, "c n");
+        const QString outside = root.path() + "/outside";
+        QVERIFY(writeBytes(outside + "/Yk361_1_1_1.dat", recordBytes(mkCells("n c"))));
+        const QString reset = p.folder + "/kaitou/ZELReset";
+        const QString round = reset + "/20261213-101500_1";
+        const QString linksIn = inRound ? round : reset;
+        QVERIFY(QDir().mkpath(linksIn));
+        const QDateTime start(QDate(2026, 1, 1), QTime(8, 0));
+        const int links = kMaxEarlierListing + 20;
+        for (int i = 1; i <= links; ++i) {
+            const QString name = inRound ? QStringLiteral("Yk361_1_1_%1.dat").arg(i)
+                                         : start.addSecs(i).toString("yyyyMMdd-HHmmss") + "_1";
+            // short relative targets: kept in the link itself, quick to make
+            const char *target =
+                    inRound ? "../../../../outside/Yk361_1_1_1.dat" : "../../../outside";
+            QCOMPARE(::symlink(target, QFile::encodeName(linksIn + "/" + name).constData()), 0);
+        }
+
+        const ClassData data = readClass(QStringList{root.path()}, m_content->loaded);
+        bool tooMany = false;
+        QStringList linkPaths;
+        for (const Problem &pr : data.problems) {
+            tooMany |= pr.path == linksIn && pr.what.contains(QStringLiteral("項目が多すぎます"));
+            if (pr.what.contains(QStringLiteral("リンク")))
+                linkPaths.append(pr.path);
+        }
+        QVERIFY2(tooMany, "the listing was not bounded");
+        QVERIFY(!linkPaths.isEmpty());
+        QVERIFY(linkPaths.size() <= kMaxEarlierListing);
+        for (const QString &path : std::as_const(linkPaths)) // each names its link
+            QVERIFY2(path.startsWith(linksIn + "/"), qPrintable(path));
+        const BoxResult &b1 = data.pupils[0].boxes[1];
+        QCOMPARE(b1.earlierCount(), 0); // nothing read through a link
+        QVERIFY(data.pupils[0].boxes[0].lastCorrect());
+    }
+
+    // A reset folder swapped for a link after the pupil's folder was listed
+    // is opened by its path without following it, and said to be a link.
+    void resetFolderSwappedForALink()
+    {
+        QTemporaryDir root;
+        const PupilFiles outside{root.path() + "/outside"};
+        outside.earlier("20261213-101500_1", 0, 1, "c");
+        const QString link = root.path() + "/ZELReset";
+        QVERIFY(QFile::link(outside.folder + "/kaitou/ZELReset", link));
+        std::vector<BoxResult> boxes(size_t(m_content->loaded.boxCount));
+        QList<Problem> problems;
+        readEarlierRounds(QStringList{link}, m_content->loaded, boxes, problems);
+        QCOMPARE(problems.size(), 1);
+        QCOMPARE(problems[0].path, link);
+        QVERIFY2(problems[0].what.contains(QStringLiteral("リンク")), qPrintable(problems[0].what));
+        QCOMPARE(boxes[0].earlierCount(), 0);
+    }
+
     // Runs of drillbook in the answer list, told by the records' times
     // (seconds from the first record; -1: unknown).
     void runsOfDrillbook_data()
