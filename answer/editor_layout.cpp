@@ -142,6 +142,22 @@ void AnswerEditor::layoutBox()
             c.fontSize = 16;
         }
     };
+    // The first cell of the run of `level` cells that ends at cell i, and the
+    // run's width.
+    const auto runStart = [&](int i, CellLevel level, int *width) {
+        int f = i;
+        *width = cell[i].width;
+        while (f > 0 && cell[f - 1].level == level) {
+            --f;
+            *width += cell[f].width;
+        }
+        return f;
+    };
+    // Cells first+1 .. last placed side by side after cell first.
+    const auto packAfter = [&](int first, int last) {
+        for (int m = first + 1; m <= last; ++m)
+            cell[m].x = cell[m - 1].x + cell[m - 1].width;
+    };
     for (int i = 0; i < bx.length; ++i) {
         AnswerCell &c = cell[i];
         const bool kOk = k < kFractions; // a 17th fraction never reaches the tables
@@ -165,12 +181,8 @@ void AnswerEditor::layoutBox()
             placeLevel(c, p.x + p.width, kDenominatorY);
             normalSize = !c.exponent;
             if (kOk) {
-                int f = i;
-                int sum = c.width;
-                while (f > 0 && cell[f - 1].level == CellLevel::Denominator) {
-                    --f;
-                    sum += cell[f].width;
-                }
+                int sum = 0;
+                const int f = runStart(i, CellLevel::Denominator, &sum);
                 bx.denominatorFirst[k] = f;
                 bx.denominatorStartX[k] = cell[f].x;
                 bx.denominatorWidth[k] = sum;
@@ -180,12 +192,8 @@ void AnswerEditor::layoutBox()
             placeLevel(c, p.x + p.width, kNumeratorY);
             normalSize = !c.exponent;
             if (kOk) {
-                int f = i;
-                int sum = c.width;
-                while (f > 0 && cell[f - 1].level == CellLevel::Numerator) {
-                    --f;
-                    sum += cell[f].width;
-                }
+                int sum = 0;
+                const int f = runStart(i, CellLevel::Numerator, &sum);
                 bx.numeratorFirst[k] = f;
                 bx.numeratorWidth[k] = sum;
                 const int dsx = bx.denominatorStartX[k];
@@ -193,16 +201,13 @@ void AnswerEditor::layoutBox()
                 const int nw = bx.numeratorWidth[k];
                 if (nw < dw) {
                     cell[f].x = roundEven(dsx + 0.5 * dw - 0.5 * nw);
-                    for (int m = f + 1; m <= i; ++m)
-                        cell[m].x = cell[m - 1].x + cell[m - 1].width;
+                    packAfter(f, i);
                 } else {
                     cell[f].x = dsx;
-                    for (int m = f + 1; m <= i; ++m)
-                        cell[m].x = cell[m - 1].x + cell[m - 1].width;
+                    packAfter(f, i);
                     const int df = bx.denominatorFirst[k];
                     cell[df].x = roundEven(dsx + 0.5 * nw - 0.5 * dw);
-                    for (int m = df + 1; m <= f - 1; ++m)
-                        cell[m].x = cell[m - 1].x + cell[m - 1].width;
+                    packAfter(df, f - 1);
                 }
             }
         } else if (i > 0 && c.level == CellLevel::Normal) {

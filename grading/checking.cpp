@@ -116,15 +116,18 @@ CommitResult commitAnswer(GradingState &state, const SessionPaths &paths, Messag
 
     // Raise the number and store the record; without the record nothing else
     // may claim that the answer was written.
-    qint32 &number = state.answerNumber[page][box];
-    const qint32 previous = number;
-    if (number >= kMaxAnswerNumber) {
+    // Not stored: the pupil is told and stays in the box.
+    const auto notStored = [&] {
         messages.ask(QString::fromUtf8(kRecordNotStoredMessage), MsgButtons::Ok,
                      MsgIcon::Exclamation);
         view.focusBox(box);
         result.outcome = CommitOutcome::NotStored;
         return result;
-    }
+    };
+    qint32 &number = state.answerNumber[page][box];
+    const qint32 previous = number;
+    if (number >= kMaxAnswerNumber)
+        return notStored();
     number = previous + 1;
     const std::span<const AnswerCell> answer = view.answer(box);
     // A record of this number already there (a reset whose records could not
@@ -134,11 +137,7 @@ CommitResult commitAnswer(GradingState &state, const SessionPaths &paths, Messag
                               QDateTime::currentDateTime()) ||
         !storeAnswerRecord(paths, page, box, number, answer)) {
         number = previous;
-        messages.ask(QString::fromUtf8(kRecordNotStoredMessage), MsgButtons::Ok,
-                     MsgIcon::Exclamation);
-        view.focusBox(box);
-        result.outcome = CommitOutcome::NotStored;
-        return result;
+        return notStored();
     }
     result.number = number;
     if (state.lastBox[page] < view.lastBox())

@@ -76,6 +76,21 @@ FolderStatus folderFailure(int error)
     }
 }
 
+// Opens the folder `native` of dirFd; -1 when it cannot be, *status (when
+// given) telling why.
+int openFolder(int dirFd, const QByteArray &native, int flags, FolderStatus *status)
+{
+    int fd = -1;
+    FolderStatus result = FolderStatus::Missing;
+    if (usableName(native)) {
+        fd = openQuietly(dirFd, native.constData(), flags);
+        result = fd < 0 ? folderFailure(errno) : FolderStatus::Ok;
+    }
+    if (status)
+        *status = result;
+    return fd;
+}
+
 ReadStatus readOpened(int fd, QByteArray *out, qint64 maxBytes, qint64 *modifiedMs)
 {
     struct stat st
@@ -140,37 +155,19 @@ FolderHandle::FolderHandle(int fd, const QString &path)
 
 FolderHandle FolderHandle::open(const QString &path, FolderStatus *status)
 {
-    if (status)
-        *status = FolderStatus::Missing;
-    const QByteArray native = QFile::encodeName(path);
-    if (!usableName(native))
-        return {};
-    const int fd = openQuietly(AT_FDCWD, native.constData(), O_DIRECTORY);
-    if (fd < 0) {
-        if (status)
-            *status = folderFailure(errno);
-        return {};
-    }
-    if (status)
-        *status = FolderStatus::Ok;
-    return FolderHandle(fd, path);
+    const int fd = openFolder(AT_FDCWD, QFile::encodeName(path), O_DIRECTORY, status);
+    return fd < 0 ? FolderHandle() : FolderHandle(fd, path);
 }
 
 FolderHandle FolderHandle::child(const FolderEntry &entry, FolderStatus *status) const
 {
-    if (status)
-        *status = FolderStatus::Missing;
-    if (!isOpen() || !usableName(entry.native))
-        return {};
-    const int fd = openQuietly(*m_fd, entry.native.constData(), O_DIRECTORY | O_NOFOLLOW);
-    if (fd < 0) {
+    if (!isOpen()) {
         if (status)
-            *status = folderFailure(errno);
+            *status = FolderStatus::Missing;
         return {};
     }
-    if (status)
-        *status = FolderStatus::Ok;
-    return FolderHandle(fd, pathOf(entry.name));
+    const int fd = openFolder(*m_fd, entry.native, O_DIRECTORY | O_NOFOLLOW, status);
+    return fd < 0 ? FolderHandle() : FolderHandle(fd, pathOf(entry.name));
 }
 
 QString FolderHandle::pathOf(const QString &name) const

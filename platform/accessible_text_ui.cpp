@@ -91,7 +91,7 @@ namespace {
 // A line edit as screen readers see it: the text, caret, selection and
 // editing of the widget itself, the boundary queries of this file.
 class AccessibleLineEdit : public QAccessibleWidget,
-                           public QAccessibleTextInterface,
+                           public AccessibleTextQueries,
                            public QAccessibleEditableTextInterface
 {
 public:
@@ -163,15 +163,7 @@ public:
     }
     int cursorPosition() const override { return edit()->cursorPosition(); }
     void setCursorPosition(int position) override { edit()->setCursorPosition(position); }
-    QString text(int start, int end) const override
-    {
-        const QString t = shownText();
-        const int size = int(t.size());
-        start = qBound(0, start, size);
-        end = end < 0 ? size : qBound(start, end, size);
-        return t.mid(start, end - start);
-    }
-    int characterCount() const override { return int(shownText().size()); }
+    using AccessibleTextQueries::text;
     QRect characterRect(int offset) const override
     {
         // measured from the caret's place, the caret left where it is
@@ -190,26 +182,6 @@ public:
         return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
     }
     void scrollToSubstring(int start, int) override { edit()->setCursorPosition(start); }
-    QString attributes(int offset, int *start, int *end) const override
-    {
-        *start = *end = offset;
-        return QString();
-    }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start,
-                             int *end) const override
-    {
-        return accessibleTextBefore(shownText(), offset, type, start, end);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start,
-                            int *end) const override
-    {
-        return accessibleTextAfter(shownText(), offset, type, start, end);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start,
-                         int *end) const override
-    {
-        return accessibleTextAt(shownText(), offset, type, start, end);
-    }
 
     // editable text
     void deleteText(int start, int end) override { replaceText(start, end, QString()); }
@@ -226,6 +198,9 @@ public:
         edit()->setText(t);
         edit()->setCursorPosition(start + int(text.size()));
     }
+
+protected:
+    QString accessibleText() const override { return shownText(); }
 
 private:
     QLineEdit *edit() const { return static_cast<QLineEdit *>(widget()); }
@@ -250,4 +225,42 @@ void installAccessibleLineEdits()
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+QString AccessibleTextQueries::text(int start, int end) const
+{
+    const QString t = accessibleText();
+    const int size = int(t.size());
+    start = qBound(0, start, size);
+    end = end < 0 ? size : qBound(start, end, size);
+    return t.mid(start, end - start);
+}
+
+int AccessibleTextQueries::characterCount() const
+{
+    return int(accessibleText().size());
+}
+
+QString AccessibleTextQueries::attributes(int offset, int *start, int *end) const
+{
+    *start = *end = offset;
+    return QString();
+}
+
+QString AccessibleTextQueries::textBeforeOffset(int offset, QAccessible::TextBoundaryType type,
+                                                int *start, int *end) const
+{
+    return accessibleTextBefore(accessibleText(), offset, type, start, end);
+}
+
+QString AccessibleTextQueries::textAfterOffset(int offset, QAccessible::TextBoundaryType type,
+                                               int *start, int *end) const
+{
+    return accessibleTextAfter(accessibleText(), offset, type, start, end);
+}
+
+QString AccessibleTextQueries::textAtOffset(int offset, QAccessible::TextBoundaryType type,
+                                            int *start, int *end) const
+{
+    return accessibleTextAt(accessibleText(), offset, type, start, end);
 }

@@ -17,6 +17,27 @@ QString accessibleTextBefore(const QString &text, int offset, QAccessible::TextB
 QString accessibleTextAfter(const QString &text, int offset, QAccessible::TextBoundaryType type,
                             int *start, int *end);
 
+// The read-only queries of a widget's text interface, answered from the text
+// it reads aloud (accessibleText()): a range of it, its length, the parts at,
+// before and after an offset, no attributes. The caret, selections and
+// places on the screen are the widget's own.
+class AccessibleTextQueries : public QAccessibleTextInterface
+{
+public:
+    QString text(int start, int end) const override;
+    int characterCount() const override;
+    QString attributes(int offset, int *start, int *end) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                             int *end) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                            int *end) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                         int *end) const override;
+
+protected:
+    virtual QString accessibleText() const = 0;
+};
+
 // Makes every QLineEdit of the program answer screen readers through the
 // queries above (text, caret, selection and editing as a line edit's own).
 // Once per program, after the QApplication is made.

@@ -39,13 +39,19 @@ void removeEmptyWorkingFolders(const QString &dir)
         removeIdleWorkingFolder(dir + QLatin1Char('/') + sub);
 }
 
-// A folder without a lock file: made a moment ago by a run about to lock it,
-// or left by a run that died before it could.
-bool unlockedFolderIsOld(const QString &dir)
+// A folder without a lock file may be one that a run made a moment ago and is
+// about to lock: such a folder is empty, since a run locks its folder before
+// it puts anything in. A folder with anything in it has had its lock
+// released (a start that settled it and left files it could not move, a run
+// that ended with files left) or lost, and belongs to no live run; an empty
+// one is another's only for a grace time.
+bool mayBeAboutToBeLocked(const QString &dir)
 {
+    if (!QDir(dir).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        return false;
     const QDateTime made = QFileInfo(dir).lastModified().toUTC();
-    return made.isValid() &&
-           std::abs(made.msecsTo(QDateTime::currentDateTimeUtc())) > kUnlockedRunGraceMs;
+    return !made.isValid() ||
+           std::abs(made.msecsTo(QDateTime::currentDateTimeUtc())) <= kUnlockedRunGraceMs;
 }
 
 } // namespace
@@ -176,7 +182,7 @@ std::vector<DeadRun> takeDeadRuns(const QString &dataRoot, const QString &ownDir
         if (!ownDir.isEmpty() && QFileInfo(dir).absoluteFilePath() == own)
             continue;
         const QString lockPath = lockPathIn(dir);
-        if (!QFileInfo::exists(lockPath) && !unlockedFolderIsOld(dir))
+        if (!QFileInfo::exists(lockPath) && mayBeAboutToBeLocked(dir))
             continue;
         if (auto lock = tryLock(lockPath))
             dead.emplace_back(dir, std::move(lock));

@@ -22,8 +22,8 @@ inline constexpr int kRunHeartbeatMs = 5 * 60 * 1000;
 // A lock not refreshed for this long belongs to a dead run (also of another
 // computer: it crashed or lost the network). Six heartbeats.
 inline constexpr int kRunStaleMs = 6 * kRunHeartbeatMs;
-// A run folder without a lock file is another run's only for the moment
-// between making the folder and locking it.
+// An empty run folder without a lock file is another run's only for the
+// moment between making the folder and locking it.
 inline constexpr int kUnlockedRunGraceMs = 60 * 1000;
 // At most this many run folders are looked at by one start.
 inline constexpr int kMaxRunFolders = 2000;

@@ -38,7 +38,7 @@ bool isRasterDevice(const QPaintDevice *device)
 }
 // What screen readers get of a box: an editable text named "解答欄 ３"
 // (set by attach()), whose text is the answer read aloud.
-class AnswerBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+class AnswerBoxAccessible : public QAccessibleWidget, public AccessibleTextQueries
 {
 public:
     explicit AnswerBoxAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::EditableText) { }
@@ -71,37 +71,13 @@ public:
     void setSelection(int, int, int) override { }
     int cursorPosition() const override { return int(reading().size()); }
     void setCursorPosition(int) override { }
-    QString text(int start, int end) const override
-    {
-        const QString r = reading();
-        start = qBound(0, start, int(r.size()));
-        end = end < 0 ? int(r.size()) : qBound(start, end, int(r.size()));
-        return r.mid(start, end - start);
-    }
-    int characterCount() const override { return int(reading().size()); }
+    using AccessibleTextQueries::text;
     QRect characterRect(int) const override { return rect(); }
     int offsetAtPoint(const QPoint &) const override { return -1; }
     void scrollToSubstring(int, int) override { }
-    QString attributes(int offset, int *start, int *end) const override
-    {
-        *start = *end = offset;
-        return QString();
-    }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start,
-                             int *end) const override
-    {
-        return accessibleTextBefore(reading(), offset, type, start, end);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start,
-                            int *end) const override
-    {
-        return accessibleTextAfter(reading(), offset, type, start, end);
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start,
-                         int *end) const override
-    {
-        return accessibleTextAt(reading(), offset, type, start, end);
-    }
+
+protected:
+    QString accessibleText() const override { return reading(); }
 
 private:
     QString reading() const

@@ -11,6 +11,7 @@
 //      QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 build/bin/answer_bench
 #include "answer/keypad_keys.h"
 #include "answer/ui/answer_box_widget.h"
+#include "../common/offscreen.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -109,8 +110,7 @@ BENCHMARK(BM_KeystrokeAnswerBoxWidget)->Arg(1)->Arg(25)->Arg(50)->Unit(benchmark
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    preferOffscreenPlatform();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

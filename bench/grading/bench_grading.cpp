@@ -128,52 +128,68 @@ void fillLeftovers(const QString &root, int n, int held, Session &seven)
     writeWorkingOwner(p.sessionRecordDir, five);
 }
 
-void BM_ClaimLeftovers(benchmark::State &state)
+// The leftovers of the benchmark's arguments (n, held), laid again for
+// each iteration in one temporary folder.
+struct Leftovers
 {
     QTemporaryDir tmp;
-    const int n = int(state.range(0));
-    const int held = int(state.range(1));
+    QString root = tmp.path() + "/root";
+    int n = 0;
+    int held = 0;
+    Session seven;
+
+    explicit Leftovers(const benchmark::State &state)
+        : n(int(state.range(0))), held(int(state.range(1)))
+    { }
+
+    // Lays them and flushes them to the disk: the leftovers of a real run
+    // are on the disk long before.
+    void lay()
+    {
+        seven = Session();
+        fillLeftovers(root, n, held, seven);
+        ::sync();
+    }
+};
+
+// The sizes (n, held) both are measured at, one run each.
+void leftoverSizes(benchmark::internal::Benchmark *b)
+{
+    b->Args({2000, 0})
+            ->Args({2000, 20000})
+            ->Args({20000, 20000})
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+}
+
+void BM_ClaimLeftovers(benchmark::State &state)
+{
+    Leftovers leftovers(state);
     for (auto _ : state) {
         state.PauseTiming();
-        Session seven;
-        fillLeftovers(tmp.path() + "/root", n, held, seven);
-        ::sync(); // the leftovers of a real run are on the disk long before
+        leftovers.lay();
         state.ResumeTiming();
-        const ClaimReport r = claimWorkingFolders(seven);
-        if (int(r.delivered.size()) != n)
+        const ClaimReport r = claimWorkingFolders(leftovers.seven);
+        if (int(r.delivered.size()) != leftovers.n)
             state.SkipWithError("not every leftover was delivered");
     }
 }
-BENCHMARK(BM_ClaimLeftovers)
-        ->Args({2000, 0})
-        ->Args({2000, 20000})
-        ->Args({20000, 20000})
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClaimLeftovers)->Apply(leftoverSizes);
 
 void BM_RenameFloor(benchmark::State &state)
 {
-    QTemporaryDir tmp;
-    const int n = int(state.range(0));
-    const int held = int(state.range(1));
+    Leftovers leftovers(state);
     for (auto _ : state) {
         state.PauseTiming();
-        Session seven;
-        fillLeftovers(tmp.path() + "/root", n, held, seven);
-        const QString from = seven.paths.sessionRecordDir;
-        const QString to = tmp.path() + "/root/d5/kaitou/";
+        leftovers.lay();
+        const QString from = leftovers.seven.paths.sessionRecordDir;
+        const QString to = leftovers.root + "/d5/kaitou/";
         const QStringList names = QDir(from).entryList({"Yk*.dat"}, QDir::Files);
-        ::sync();
         state.ResumeTiming();
         for (const QString &name : names)
             QFile::rename(from + "/" + name, to + name);
     }
 }
-BENCHMARK(BM_RenameFloor)
-        ->Args({2000, 0})
-        ->Args({2000, 20000})
-        ->Args({20000, 20000})
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenameFloor)->Apply(leftoverSizes);
 
 BENCHMARK_MAIN();

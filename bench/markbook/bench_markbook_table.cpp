@@ -11,6 +11,7 @@
 #include "markbook/ui/class_table_model.h"
 #include "markbook/ui/class_table_view.h"
 #include "markbook/ui/markbook_window.h"
+#include "../common/offscreen.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -227,8 +228,7 @@ BENCHMARK(BM_Filter_Floor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreenPlatform();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -6,6 +6,7 @@
 #include "grading/page_file.h"
 #include "grading/ui/page_widgets.h"
 #include "platform/app_setup_ui.h"
+#include "../common/offscreen.h"
 
 #include <QApplication>
 #include <QImage>
@@ -61,8 +62,7 @@ BENCHMARK(BM_PaintPageOnly)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    preferOffscreenPlatform();
     QApplication app(argc, argv);
     installFontSubstitutions();
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,7 @@
 // Reading a 1 MB explanation-style RTF document into the document model and
 // into a QTextDocument.
 #include "explain/rtf/rtf_qt.h"
+#include "../common/offscreen.h"
 
 #include <QGuiApplication>
 #include <QStringEncoder>
@@ -86,8 +87,7 @@ BENCHMARK(BM_LoadTextDocument)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreenPlatform();
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

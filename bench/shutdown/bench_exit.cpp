@@ -1,10 +1,6 @@
 // The exit copy of a run with many answer records, next to a plain
 // recursive copy of the same files.
-#include "platform/busy_pointer.h"
-#include "platform/files.h"
 #include "platform/messagebox.h"
-#include "platform/volumes.h"
-#include "core/session.h"
 #include "shell/shutdown/shutdown.h"
 
 #include "exit_tree.h"
@@ -22,30 +18,10 @@ namespace {
 
 using Tree = ExitTree;
 
-struct NoProgress : ExitProgress
-{
-    void openProgress() override { }
-    void setPercent(int) override { }
-    void closeProgress() override { }
-};
-
 void BM_ExitCopy(benchmark::State &state)
 {
     Tree tree;
-    ScriptedMessageBoxes messages;
-    FixedVolumeSource volumes;
-    NullBusyPointer busy;
-    Platform platform{messages, volumes, busy};
-    Session session;
-    session.paths.dataRoot = tree.dataRoot;
-    session.paths.tempDir = tree.temp;
-    session.paths.sessionRecordDir = tree.records;
-    session.paths.userDataDir = tree.user;
-    session.paths.dataMediumMark = "ZEL";
-    NoProgress progress;
-    ExitContext ctx(session, platform);
-    ctx.progress = &progress;
-    ctx.writeCounterFile = [](const QString &, const CounterClaim &) { return true; };
+    ExitRun exit(tree);
     for (auto _ : state) {
         state.PauseTiming();
         tree.emptyUserFolder();
@@ -54,9 +30,9 @@ void BM_ExitCopy(benchmark::State &state)
         // and are on the disk by then: the exit's flush must not be charged
         // with writing them out.
         ::sync();
-        messages.script = {MsgResult::Yes};
+        exit.messages.script = {MsgResult::Yes};
         state.ResumeTiming();
-        const ExitResult r = runExit(ctx);
+        const ExitResult r = runExit(exit.ctx);
         benchmark::DoNotOptimize(r.copy.arrived.size());
         if (r.copy.arrived.size() != state.range(0) + 1 || !r.kept.isEmpty()) {
             state.SkipWithError("not every file arrived");

@@ -13,17 +13,14 @@
 // the records folder. Prints the medians of wall time (what the pupil
 // waits for) and CPU time, and the median of the rounds' wall ratios, with
 // the load average before and after. TMPDIR chooses the disk.
-#include "core/session.h"
-#include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
-#include "platform/volumes.h"
 #include "shell/shutdown/shutdown.h"
 
+#include "../common/alternating_runs.h"
 #include "exit_tree.h"
 
 #include <QFile>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,23 +36,11 @@ constexpr int kDefaultRecords = 10000;
 constexpr int kMaxRounds = 100;
 constexpr int kMaxRecords = 200000;
 
-struct NoProgress : ExitProgress
-{
-    void openProgress() override { }
-    void setPercent(int) override { }
-    void closeProgress() override { }
-};
-
 struct Timing
 {
     double wallMs = 0;
     double cpuMs = 0;
 };
-
-double msOf(const timeval &t)
-{
-    return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
-}
 
 // CPU time of this process and of the children it has waited for.
 double cpuMsNow()
@@ -83,23 +68,10 @@ bool exitOnce(int records, Timing *out)
     ExitTree tree;
     tree.fill(records);
     ::sync();
-    ScriptedMessageBoxes messages;
-    messages.script = {MsgResult::Yes};
-    FixedVolumeSource volumes;
-    NullBusyPointer busy;
-    Platform platform{messages, volumes, busy};
-    Session session;
-    session.paths.dataRoot = tree.dataRoot;
-    session.paths.tempDir = tree.temp;
-    session.paths.sessionRecordDir = tree.records;
-    session.paths.userDataDir = tree.user;
-    session.paths.dataMediumMark = "ZEL";
-    NoProgress progress;
-    ExitContext ctx(session, platform);
-    ctx.progress = &progress;
-    ctx.writeCounterFile = [](const QString &, const CounterClaim &) { return true; };
+    ExitRun exit(tree);
+    exit.messages.script = {MsgResult::Yes};
     ExitResult r;
-    *out = timed([&] { r = runExit(ctx); });
+    *out = timed([&] { r = runExit(exit.ctx); });
     return r.copy.arrived.size() == records + 1 && r.kept.isEmpty();
 }
 
@@ -114,15 +86,6 @@ bool plainOnce(int records, Timing *out)
     int rc = 0;
     *out = timed([&] { rc = std::system(cmd.constData()); });
     return rc == 0;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 std::string loadAverage()
@@ -165,7 +128,7 @@ int main(int argc, char **argv)
         exitCpu.push_back(e.cpuMs);
         plainWall.push_back(p.wallMs);
         plainCpu.push_back(p.cpuMs);
-        ratios.push_back(p.wallMs > 0 ? e.wallMs / p.wallMs : 0);
+        ratios.push_back(ratio(e.wallMs, p.wallMs));
     }
     std::printf("load after: %s\n", loadAverage().c_str());
     std::printf("medians: exit %.0f ms (CPU %.0f ms), cp -r + sync + rm -r %.0f ms (CPU %.0f ms)\n",

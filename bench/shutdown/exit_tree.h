@@ -1,7 +1,12 @@
 #pragma once
 // The working folders of a run with many answer records and an empty
-// pupil's folder, for the exit benchmarks.
+// pupil's folder, and the exit over them, for the exit benchmarks.
+#include "core/session.h"
+#include "platform/busy_pointer.h"
 #include "platform/files.h"
+#include "platform/messagebox.h"
+#include "platform/volumes.h"
+#include "shell/shutdown/shutdown.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,5 +52,37 @@ struct ExitTree
         QDir(user).removeRecursively();
         QDir().mkpath(user + "/data");
         QDir().mkpath(user + "/kaitou");
+    }
+};
+
+// The exit without a window: no progress shown.
+struct NoProgress : ExitProgress
+{
+    void openProgress() override { }
+    void setPercent(int) override { }
+    void closeProgress() override { }
+};
+
+// Pupil 7's exit over `tree`: its question answered by `messages.script`,
+// no progress window, the counter file left to the benchmark's records.
+struct ExitRun
+{
+    ScriptedMessageBoxes messages;
+    FixedVolumeSource volumes;
+    NullBusyPointer busy;
+    Platform platform{messages, volumes, busy};
+    Session session;
+    NoProgress progress;
+    ExitContext ctx{session, platform};
+
+    explicit ExitRun(const ExitTree &tree)
+    {
+        session.paths.dataRoot = tree.dataRoot;
+        session.paths.tempDir = tree.temp;
+        session.paths.sessionRecordDir = tree.records;
+        session.paths.userDataDir = tree.user;
+        session.paths.dataMediumMark = "ZEL";
+        ctx.progress = &progress;
+        ctx.writeCounterFile = [](const QString &, const CounterClaim &) { return true; };
     }
 };

@@ -14,6 +14,7 @@
 #include "markbook/ui/statistics_dialog.h"
 #include "markbook/ui/table_print.h"
 #include "platform/messagebox_ui.h"
+#include "shell/printing/page_printing.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,9 +28,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QSaveFile>
 #include <QSplitter>
@@ -159,7 +157,8 @@ void MarkbookWindow::buildMenus()
                     [this] { chooseAndExport(CsvForm::Summary); });
     file->addSeparator();
     file->addAction(QStringLiteral("表を印刷..."), QKeySequence::Print, this, [this] { print(); });
-    file->addAction(QStringLiteral("プリンターの設定..."), this, &MarkbookWindow::printerSetup);
+    file->addAction(QStringLiteral("プリンターの設定..."), this,
+                    [this] { printerSetup(this, m_printTarget.printer()); });
     file->addSeparator();
     file->addAction(QStringLiteral("終了"), QKeySequence::Quit, this, &QWidget::close);
     QMenu *view = menuBar()->addMenu(QStringLiteral("表示(&V)"));
@@ -421,19 +420,6 @@ void MarkbookWindow::print(const std::function<QString()> &pdfFile)
     printClassTableFromMenu(this, *data, m_proxy->pupilsShown(), *m_pictures, m_printTarget,
                             *m_messages, title);
     m_printTarget.choosePdfFile = {}; // it may refer to the caller's answer
-}
-
-void MarkbookWindow::printerSetup()
-{
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        QPageSetupDialog dialog(&m_printTarget.printer(), this);
-        dialog.setWindowTitle(QStringLiteral("プリンターの設定"));
-        dialog.exec();
-    } else {
-        QPrintDialog dialog(&m_printTarget.printer(), this);
-        dialog.setWindowTitle(QStringLiteral("プリンターの設定"));
-        dialog.exec();
-    }
 }
 
 void MarkbookWindow::closeEvent(QCloseEvent *event)

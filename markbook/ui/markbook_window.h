@@ -92,7 +92,6 @@ public:
     void print(const std::function<QString()> &pdfFile = {});
 
 private:
-    void printerSetup();
     QString chooseOutputFile(const QString &caption, const QString &name, const QString &filter);
     void stopWorker();
 

@@ -31,6 +31,8 @@ private slots:
     void keyboard();
     void sequences_data();
     void sequences();
+    void fractionLevelsCentred_data();
+    void fractionLevelsCentred();
     void refusalIcons_data();
     void refusalIcons();
     void drawing_data();
@@ -253,6 +255,33 @@ void TestEditor::sequences()
     f.run(keys);
     QTEST(f.cells(), "cells");
     QTEST(shownTexts(f.msgs), "messages");
+}
+
+// The narrower level of a fraction stands centred over (or under) the wider
+// one, each level's cells side by side; every fraction of a box on its own.
+void TestEditor::fractionLevelsCentred_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("xs");
+    QTest::newRow("numerator narrower") << "分母 1 2 分子 3"
+                                        << "15 39 27";
+    QTest::newRow("numerator wider") << "分母 3 分子 1 2 3"
+                                     << "39 15 39 63";
+    QTest::newRow("exponent in the denominator") << "分母 x 指数 2 分子 3"
+                                                 << "15 39 23";
+    QTest::newRow("two fractions") << "2 + 分母 3 分子 1 普通 + 分母 4 5 分子 6 7 8"
+                                   << "15 39 63 63 95 131 155 119 143 167";
+}
+
+void TestEditor::fractionLevelsCentred()
+{
+    QFETCH(QString, keys);
+    EditorFixture f;
+    f.run(keys);
+    QStringList xs;
+    for (int i = 0; i < f.bx().length; ++i)
+        xs << QString::number(f.bx().cells[i].x);
+    QTEST(xs.join(QLatin1Char(' ')), "xs");
 }
 
 void TestEditor::refusalIcons_data()

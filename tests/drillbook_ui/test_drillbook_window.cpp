@@ -19,11 +19,11 @@
 #include "platform/files.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
-#include "pupil_session.h"
 #include "shell/mainwindow/drillbook_main_window.h"
 #include "shell/ui/version_dialog.h"
 #include "core/session.h"
 #include "startup_driver.h"
+#include "window_fixture.h"
 #include "shell/storage.h"
 #include "shell/ui/splash.h"
 
@@ -66,34 +66,13 @@ QString firstAlternative(int box)
 
 const QByteArray kWrong = "n,futuu,False,False\r\nn,futuu,False,False\r\n";
 
-// The page's times in these tests: the same order as the program's, without
-// the wait of real seconds.
-constexpr PageTimings kTestTimings{50, 100};
-
-QString cellsText(const AnswerBox &b)
-{
-    QString s;
-    for (int i = 0; i < b.length && i < kMaxCells; ++i)
-        s += b.cells[i].symbol;
-    return s;
-}
-
 } // namespace
 
-class TestDrillbookWindow : public QObject
+class TestDrillbookWindow : public QObject, DrillbookWindowFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> tmp;
-    std::unique_ptr<Session> session;
-    ScriptedMessageBoxes messages;
-    FixedVolumeSource volumes;
-    NullBusyPointer busy;
-    std::unique_ptr<Platform> platform;
-    std::unique_ptr<GradingState> grading;
-    DrillbookMainWindow *w = nullptr;
     QStringList requestedTitles;
-    PageTimings timings = kTestTimings; // the page's times of the next window
 
     // Answers the pupil stored in an earlier run: records in the user's
     // kaitou folder and the counter file naming the latest of each box.
@@ -115,32 +94,10 @@ class TestDrillbookWindow : public QObject
     // The window as start-up opens it, with its page filled.
     void openWindow(bool waitForFill = true)
     {
-        w = new DrillbookMainWindow(*session, *platform, *grading, timings);
+        makeWindow();
         connect(w, &DrillbookMainWindow::explanationRequested, this,
                 [this](const QString &t) { requestedTitles << t; });
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        w->activateWindow();
-        QApplication::setActiveWindow(w);
-        if (waitForFill)
-            QTRY_VERIFY_WITH_TIMEOUT(w->page()->firstLoadDone(), 5000);
-    }
-
-    ProblemPage *page() const { return w->page(); }
-    AnswerEditor &ed() const { return w->editor(); }
-    QList<int> marksShown() const
-    {
-        QList<int> out;
-        for (int b = 0; b < 8; ++b)
-            if (!page()->mark(b)->isHidden())
-                out << b;
-        return out;
-    }
-    void press(const QString &key)
-    {
-        QPushButton *b = w->keypad().button(key);
-        QVERIFY2(b, qPrintable(key));
-        b->click();
+        showWindow(waitForFill);
     }
 
 private slots:
@@ -152,25 +109,12 @@ private slots:
 
     void init()
     {
-        tmp = std::make_unique<QTemporaryDir>();
-        QVERIFY(tmp->isValid());
-        session = std::make_unique<Session>();
-        messages.shown.clear();
-        messages.script.clear();
-        platform = std::make_unique<Platform>(Platform{messages, volumes, busy});
-        settlePupilSeven(*session, *platform, tmp->filePath("ZelSoft3"));
+        setUpPupil();
         QCOMPARE(session->paths.dataMediumMark, QStringLiteral("ZEL"));
-        grading = std::make_unique<GradingState>();
         requestedTitles.clear();
-        timings = kTestTimings;
     }
 
-    void cleanup()
-    {
-        delete w;
-        w = nullptr;
-        QTRY_VERIFY(!QApplication::activeModalWidget());
-    }
+    void cleanup() { closeWindow(); }
 
     // ---- main window ------------------------------------------------------
 
@@ -311,17 +255,9 @@ private slots:
     {
         openWindow();
         // The window's keys (Qt's shortcut map dispatches them; the offscreen
-        // test platform does not, so they are fired here).
-        auto fire = [this](const QKeySequence &keys) {
-            for (QShortcut *sc : w->findChildren<QShortcut *>())
-                if (sc->key() == keys && sc->context() == Qt::WindowShortcut) {
-                    emit sc->activated();
-                    return true;
-                }
-            return false;
-        };
-        // F10 opens the first menu
-        QVERIFY(fire(QKeySequence(Qt::Key_F10)));
+        // test platform does not, so they are fired here): F10 opens the
+        // first menu
+        QVERIFY(fireShortcut(QKeySequence(Qt::Key_F10)));
         QTRY_VERIFY(w->menuBar()->activeAction());
         QCOMPARE(w->menuBar()->activeAction()->objectName(), QStringLiteral("File"));
         if (QWidget *popup = QApplication::activePopupWidget())
@@ -343,9 +279,17 @@ private slots:
         QVERIFY(boxInfo);
         QCOMPARE(boxInfo->text(QAccessible::Value), QStringLiteral("2ルート7c"));
         QCOMPARE(boxInfo->role(), QAccessible::EditableText);
+        QAccessibleTextInterface *boxText = boxInfo->textInterface();
+        QVERIFY(boxText);
+        QCOMPARE(boxText->characterCount(), 6);
+        QCOMPARE(boxText->text(1, 4), QStringLiteral("ルート"));
+        int start = -1, end = -1;
+        QCOMPARE(boxText->textAtOffset(5, QAccessible::CharBoundary, &start, &end),
+                 QStringLiteral("c"));
+        QCOMPARE(start, 5);
         QCOMPARE(page()->box(7)->accessibleName(), QStringLiteral("解答欄 ８"));
         // Ctrl+Delete is "１字消し", Ctrl+Return "書き込み"; the tips say so
-        QVERIFY(fire(QKeySequence(Qt::CTRL | Qt::Key_Delete)));
+        QVERIFY(fireShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete)));
         QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("2√7"));
         QVERIFY(w->keypad().button("１字消し")->toolTip().endsWith(QStringLiteral("（Ctrl+Del）")));
         QVERIFY(w->keypad()
@@ -863,7 +807,7 @@ private slots:
         QFETCH(bool, ended);
         session->mediaMode = mode;
         bool endedNow = false;
-        w = new DrillbookMainWindow(*session, *platform, *grading, timings);
+        makeWindow();
         connect(w, &DrillbookMainWindow::endProgramRequested, w, [&] { endedNow = true; });
         messages.script = {MsgResult::No};
         w->show();
@@ -914,12 +858,9 @@ private slots:
         QVERIFY(writeWorkingOwner(session->paths.tempDir, owner));
         QVERIFY(writeWorkingOwner(work, owner));
 
-        platform->documentsFolder = tmp->path();
-        QVERIFY(startDrillbookAs(*session, *platform, "7",
-                                 [this] { resetAnswerNumbers(*grading); }));
-        readAnswerNumbers(*grading, *session);
+        QVERIFY(startAgainAsPupilSeven());
 
-        w = new DrillbookMainWindow(*session, *platform, *grading, timings);
+        makeWindow();
         if (path == "at once") {
             messages.script = {MsgResult::Yes};
             w->show();
@@ -1252,11 +1193,7 @@ private slots:
         w = nullptr;
         QVERIFY(QFile::exists(kaitou + "/Yk361_1_0_1.dat"));
 
-        grading = std::make_unique<GradingState>();
-        platform->documentsFolder = tmp->path();
-        QVERIFY(startDrillbookAs(*session, *platform, "7",
-                                 [this] { resetAnswerNumbers(*grading); }));
-        readAnswerNumbers(*grading, *session);
+        QVERIFY(startAgainAsPupilSeven());
         openWindow();
         ed().selectBox(0);
         press("c");
@@ -1450,18 +1387,6 @@ private slots:
         const int needed = qMax(0, boxBottom + 20 - vp->height() + 1);
         QVERIFY2(pageScroll() <= needed,
                  qPrintable(QStringLiteral("%1 > %2").arg(pageScroll()).arg(needed)));
-    }
-
-    // fires the window's shortcut for keys (the offscreen platform does not
-    // dispatch them); false when the window has none
-    bool fireShortcut(const QKeySequence &keys)
-    {
-        for (QShortcut *sc : w->findChildren<QShortcut *>())
-            if (sc->key() == keys && sc->context() == Qt::WindowShortcut) {
-                emit sc->activated();
-                return true;
-            }
-        return false;
     }
 
     void explanationOfTheCurrentBox_data()

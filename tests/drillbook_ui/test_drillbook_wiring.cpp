@@ -18,9 +18,9 @@
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
-#include "pupil_session.h"
 #include "shell/mainwindow/drillbook_main_window.h"
 #include "shell/storage.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,31 +32,19 @@
 
 #include <memory>
 
-class TestDrillbookWiring : public QObject
+class TestDrillbookWiring : public QObject, DrillbookWindowFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> tmp;
-    std::unique_ptr<Session> session;
-    ScriptedMessageBoxes messages;
-    FixedVolumeSource volumes;
-    NullBusyPointer busy;
-    std::unique_ptr<Platform> platform;
-    std::unique_ptr<GradingState> grading;
-    DrillbookMainWindow *w = nullptr;
     Explanations *explanations = nullptr;
 
     void openWindow()
     {
         // Short page times: what is tested here is the wiring, not the times.
-        w = new DrillbookMainWindow(*session, *platform, *grading, PageTimings{50, 100});
+        makeWindow();
         explanations = new Explanations(*session, *platform, w);
         connectDrillbookExplanations(w, explanations, *session, *platform);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        w->activateWindow();
-        QApplication::setActiveWindow(w);
-        QTRY_VERIFY_WITH_TIMEOUT(w->page()->firstLoadDone(), 5000);
+        showWindow();
     }
 
     void openExplanationFromHotSpot()
@@ -71,24 +59,15 @@ private slots:
 
     void init()
     {
-        tmp = std::make_unique<QTemporaryDir>();
-        QVERIFY(tmp->isValid());
-        session = std::make_unique<Session>();
-        messages.shown.clear();
-        messages.script.clear();
-        platform = std::make_unique<Platform>(Platform{messages, volumes, busy});
-        settlePupilSeven(*session, *platform, tmp->filePath("ZelSoft3"));
+        setUpPupil();
         LoadExplanationTable(*session, *platform);
-        grading = std::make_unique<GradingState>();
         QCOMPARE(messages.texts(), QStringList{});
     }
 
     void cleanup()
     {
-        delete w; // the explanations go with it
-        w = nullptr;
+        closeWindow(); // the explanations go with the window
         explanations = nullptr;
-        QTRY_VERIFY(!QApplication::activeModalWidget());
     }
 
     void hotSpotOpensItsExplanation()

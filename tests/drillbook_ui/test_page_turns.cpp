@@ -15,9 +15,9 @@
 #include "platform/busy_pointer.h"
 #include "platform/messagebox.h"
 #include "platform/volumes.h"
-#include "pupil_session.h"
 #include "shell/mainwindow/drillbook_main_window.h"
 #include "startup_driver.h"
+#include "window_fixture.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -61,40 +61,18 @@ QByteArray acceptedAnswer(int page, int box)
                     : d.filePath(QStringLiteral("DA361_%1_%2_1.dat").arg(page).arg(box + 1)));
 }
 
-QString cellsText(const AnswerBox &b)
-{
-    QString s;
-    for (int i = 0; i < b.length && i < kMaxCells; ++i)
-        s += b.cells[i].symbol;
-    return s;
-}
-
-constexpr PageTimings kTestTimings{50, 100};
 constexpr int kPage2Boxes = 9;
 
 } // namespace
 
-class TestPageTurns : public QObject
+class TestPageTurns : public QObject, DrillbookWindowFixture
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> tmp;
-    std::unique_ptr<Session> session;
-    ScriptedMessageBoxes messages;
-    FixedVolumeSource volumes;
-    NullBusyPointer busy;
-    std::unique_ptr<Platform> platform;
-    std::unique_ptr<GradingState> grading;
-    DrillbookMainWindow *w = nullptr;
-
     void openWindow()
     {
-        w = new DrillbookMainWindow(*session, *platform, *grading, kTestTimings);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        w->activateWindow();
-        QApplication::setActiveWindow(w);
-        QTRY_VERIFY_WITH_TIMEOUT(w->page()->firstLoadDone(), 5000);
+        makeWindow();
+        showWindow();
     }
 
     // Leaves with the exit copy, and starts again as pupil 7 (start-up's
@@ -105,30 +83,10 @@ class TestPageTurns : public QObject
         QVERIFY(w->close());
         delete w;
         w = nullptr;
-        grading = std::make_unique<GradingState>();
-        platform->documentsFolder = tmp->path();
-        QVERIFY(startDrillbookAs(*session, *platform, "7",
-                                 [this] { resetAnswerNumbers(*grading); }));
-        readAnswerNumbers(*grading, *session);
+        QVERIFY(startAgainAsPupilSeven());
         openWindow();
     }
 
-    ProblemPage *page() const { return w->page(); }
-    AnswerEditor &ed() const { return w->editor(); }
-    QList<int> marksShown() const
-    {
-        QList<int> out;
-        for (int b = 0; b < page()->boxCount(); ++b)
-            if (!page()->mark(b)->isHidden())
-                out << b;
-        return out;
-    }
-    void press(const QString &key)
-    {
-        QPushButton *b = w->keypad().button(key);
-        QVERIFY2(b, qPrintable(key));
-        b->click();
-    }
     void pressAll(const QStringList &keys)
     {
         for (const QString &k : keys)
@@ -138,16 +96,6 @@ class TestPageTurns : public QObject
     {
         w->button(number == 1 ? "Command1" : QStringLiteral("Command%1").arg(number))->click();
         QCOMPARE(page()->pageNumber(), number);
-    }
-    // The window's shortcut (the offscreen platform does not dispatch them).
-    bool fire(const QKeySequence &keys)
-    {
-        for (QShortcut *sc : w->findChildren<QShortcut *>())
-            if (sc->key() == keys && sc->context() == Qt::WindowShortcut) {
-                emit sc->activated();
-                return true;
-            }
-        return false;
     }
     QString working(const QString &name) const
     {
@@ -161,24 +109,8 @@ class TestPageTurns : public QObject
 private slots:
     void initTestCase() { installFontSubstitutions(); }
 
-    void init()
-    {
-        tmp = std::make_unique<QTemporaryDir>();
-        QVERIFY(tmp->isValid());
-        session = std::make_unique<Session>();
-        messages.shown.clear();
-        messages.script.clear();
-        platform = std::make_unique<Platform>(Platform{messages, volumes, busy});
-        settlePupilSeven(*session, *platform, tmp->filePath("ZelSoft3"));
-        grading = std::make_unique<GradingState>();
-    }
-
-    void cleanup()
-    {
-        delete w;
-        w = nullptr;
-        QTRY_VERIFY(!QApplication::activeModalWidget());
-    }
+    void init() { setUpPupil(); }
+    void cleanup() { closeWindow(); }
 
     // The content has pages 1 and 2: two buttons with captions, names for
     // screen readers, a menu item each; the other places stay empty.
@@ -270,17 +202,17 @@ private slots:
                  QByteArray("1,futuu,False,False\r\n9,futuu,False,False\r\n"));
         QVERIFY(QFile::exists(QDir(session->paths.tempDir).filePath("DK361_2.dat")));
         // back to page 1 and again to page 2 by the keyboard
-        QVERIFY(fire(QKeySequence(Qt::CTRL | Qt::Key_PageUp)));
+        QVERIFY(fireShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp)));
         QCOMPARE(page()->pageNumber(), 1);
         QCOMPARE(marksShown(), QList<int>{0});
         QCOMPARE(cellsText(ed().box(1, 0)), QStringLiteral("cn"));
         QCOMPARE(ed().currentBox(1), 1);
-        QVERIFY(fire(QKeySequence(Qt::CTRL | Qt::Key_PageDown)));
+        QVERIFY(fireShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown)));
         QCOMPARE(page()->pageNumber(), 2);
         QCOMPARE(marksShown(), QList<int>{0});
         QCOMPARE(ed().currentBox(2), 2); // where the pupil left it
         // no page beyond the last
-        QVERIFY(fire(QKeySequence(Qt::CTRL | Qt::Key_PageDown)));
+        QVERIFY(fireShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown)));
         QCOMPARE(page()->pageNumber(), 2);
 
         leaveAndComeBack();

@@ -3,12 +3,15 @@
 // and gone at the end when it holds no working file.
 #include "platform/run_folder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/time.h>
 
 class TestRunFolder : public QObject
 {
@@ -19,6 +22,8 @@ private slots:
     void lockTakenMeanwhileIsTakenBack();
     void releaseKeepsWorkingFiles_data();
     void releaseKeepsWorkingFiles();
+    void unlockedFolderIsTakenUnlessItMayBeStarting_data();
+    void unlockedFolderIsTakenUnlessItMayBeStarting();
 };
 
 void TestRunFolder::everyRunHasAFreshFolder()
@@ -82,9 +87,44 @@ void TestRunFolder::releaseKeepsWorkingFiles()
     QCOMPARE(QFileInfo::exists(dir + "/" + file), kept);
     QVERIFY(!QFileInfo::exists(dir + "/ZELTemp"));
     QVERIFY(!QFileInfo::exists(dir + "/" + kRunLockName));
-    // without a lock, a folder changed a moment ago is not taken yet (a run
-    // between making its folder and locking it looks the same)
-    QVERIFY(takeDeadRuns(tmp.path(), QString()).empty());
+    // a released folder with a file left in it is a dead run's at once, so
+    // that the next start takes the file over
+    QCOMPARE(takeDeadRuns(tmp.path(), QString()).size(), size_t(kept ? 1 : 0));
+}
+
+// A folder without a lock: an empty one made a moment ago may be a run's
+// between making it and locking it; anything inside, or an age past the
+// grace time, makes it a dead run's.
+void TestRunFolder::unlockedFolderIsTakenUnlessItMayBeStarting_data()
+{
+    QTest::addColumn<QString>("inside");
+    QTest::addColumn<qint64>("ageMs");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("empty, just made") << QString() << qint64(0) << false;
+    QTest::newRow("empty, old") << QString() << qint64(kUnlockedRunGraceMs) + 60000 << true;
+    QTest::newRow("a record, just made") << "kaitou/Yk361_1_0_1.dat" << qint64(0) << true;
+    QTest::newRow("a status copy, just made") << "ZELTemp/DK361_1.dat" << qint64(0) << true;
+}
+
+void TestRunFolder::unlockedFolderIsTakenUnlessItMayBeStarting()
+{
+    QFETCH(QString, inside);
+    QFETCH(qint64, ageMs);
+    QFETCH(bool, taken);
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + "/ZELRun/pc-3";
+    QVERIFY(QDir().mkpath(dir));
+    if (!inside.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(dir + "/" + inside).path()));
+        QFile f(dir + "/" + inside);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const qint64 when = (QDateTime::currentMSecsSinceEpoch() - ageMs) / 1000;
+    const struct timeval times[2] = {{time_t(when), 0}, {time_t(when), 0}};
+    QCOMPARE(::utimes(QFile::encodeName(dir).constData(), times), 0);
+    const std::vector<DeadRun> dead = takeDeadRuns(tmp.path(), QString());
+    QCOMPARE(dead.size(), size_t(taken ? 1 : 0));
 }
 
 QTEST_GUILESS_MAIN(TestRunFolder)

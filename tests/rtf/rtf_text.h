@@ -1,8 +1,8 @@
 #pragma once
-// The text of a read document, for comparisons in tests: paragraphs joined
-// by '\n', pictures left out.
+// The text of a read document, for comparisons in tests.
 #include "explain/rtf/rtf_reader.h"
 
+// Paragraphs joined by '\n', pictures left out.
 inline QString rtfPlainText(const RtfDocument &doc)
 {
     QString out;
@@ -14,4 +14,14 @@ inline QString rtfPlainText(const RtfDocument &doc)
                 out += r.text;
     }
     return out;
+}
+
+// The run whose text contains probe (nullptr when none).
+inline const RtfRun *runWith(const RtfDocument &doc, const QString &probe)
+{
+    for (const RtfParagraph &p : doc.paragraphs)
+        for (const RtfRun &r : p.runs)
+            if (!r.isPicture && r.text.contains(probe))
+                return &r;
+    return nullptr;
 }

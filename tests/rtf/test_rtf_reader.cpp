@@ -9,16 +9,6 @@ const QByteArray kHead = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fchar
                          "Mincho;}{\\f1\\fcharset0 Arial;}}"
                          "{\\colortbl ;\\red128\\green0\\blue0;\\red255\\green0\\blue0;}";
 
-// The run whose text contains probe (nullptr when none).
-const RtfRun *runWith(const RtfDocument &doc, const QString &probe)
-{
-    for (const RtfParagraph &p : doc.paragraphs)
-        for (const RtfRun &r : p.runs)
-            if (!r.isPicture && r.text.contains(probe))
-                return &r;
-    return nullptr;
-}
-
 int packed(const RtfColour &c)
 {
     return c.automatic ? -1 : int(c.rgb());

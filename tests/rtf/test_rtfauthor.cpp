@@ -22,15 +22,6 @@ QString readUtf8(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
-const RtfRun *runWith(const RtfDocument &doc, const QString &probe)
-{
-    for (const RtfParagraph &p : doc.paragraphs)
-        for (const RtfRun &r : p.runs)
-            if (!r.isPicture && r.text.contains(probe))
-                return &r;
-    return nullptr;
-}
-
 // Titles of every row in the explanation table sources.
 QSet<QString> tableTitles()
 {
