@@ -141,6 +141,9 @@ void readAnswerNumbersFrom(GradingState &state, const SessionPaths &paths, bool 
 
 namespace {
 
+// A box that a counter file does not name.
+constexpr qint32 kNotCounted = -1;
+
 // True when `have` (sorted, of one box of a set) holds exactly the numbers
 // u + 1 .. w, one more allowed (a record is written before its counter).
 // Numbers at or below u are allowed only as copies the pupil's folder holds
@@ -184,7 +187,10 @@ bool recordsContinueCounter(const QString &recordsDir, const QString &userKaitou
     addRecordNumbersIn(userKaitouDir, *mine);
     auto grown = std::make_unique<PageBoxNumbers>();
     auto counted = std::make_unique<PageBoxNumbers>();
-    *grown = {};
+    // A box the set's counter does not name (the file lost, emptied or
+    // garbled) keeps kNotCounted.
+    for (auto &page : *grown)
+        page.fill(kNotCounted);
     *counted = {};
     readAnswerCounterFile(existingEntry(recordsDir, answerCounterFileName()), *grown);
     readAnswerCounterFile(existingEntry(userKaitouDir, answerCounterFileName()), *counted);
@@ -204,8 +210,12 @@ bool recordsContinueCounter(const QString &recordsDir, const QString &userKaitou
             // only the boxes it answers; after a reset, whose earlier records
             // are set aside, a box without records starts again from 0.
             const qint32 start = live.isEmpty() ? (*counted)[p][b] : highestOf(live);
-            if (!continuesFrom(have, (*grown)[p][b], start, delivered) &&
-                !(live.isEmpty() && continuesFrom(have, (*grown)[p][b], 0, delivered)))
+            // A box without records of the set, which its counter does not
+            // name either, says nothing against this pupil.
+            const qint32 setCounter = std::max((*grown)[p][b], 0);
+            const bool silent = have.isEmpty() && (*grown)[p][b] == kNotCounted;
+            if (!silent && !continuesFrom(have, setCounter, start, delivered) &&
+                !(live.isEmpty() && continuesFrom(have, setCounter, 0, delivered)))
                 return false;
             anyRecord = anyRecord || !have.isEmpty();
             answeredBefore = answeredBefore || start > 0;

@@ -67,7 +67,8 @@ int renumberOvertakenRecords(const Session &session);
 // "kaitou" folder is `userKaitouDir`: each box holds exactly the numbers
 // after the highest record of that box in the pupil's folder up to the set's
 // counter (one more allowed: a record is written before its counter; where
-// the set's counter is damaged, its records count), no box of the set lies
+// the set's counter is damaged, its records count, and a box it names no
+// more and holds no record of says nothing), no box of the set lies
 // below the pupil's, the set holds a record, and the pupil has stored an
 // answer before (live, or set aside by a reset). Such files are given to
 // the pupil whose records they continue (when no other pupil fits too).

@@ -174,6 +174,12 @@ public:
     void deliver(std::vector<BoxResult> &boxes);
 
 private:
+    // Opens the folder `native` of parentFd (a path when AT_FDCWD) without
+    // following a link and lists it; what it cannot open or leaves out is a
+    // problem of `path`. Returns the folder's descriptor (the caller's to
+    // close), -1 when it cannot be opened.
+    int openListed(int parentFd, const QByteArray &native, const QString &path,
+                   QList<Listed> &entries);
     void readRound(int parentFd, const QByteArray &native, const QString &path,
                    RoundRecords &records);
     void readRecord(int roundFd, const QByteArray &native, const QString &name, const QString &path,
@@ -188,23 +194,32 @@ private:
     bool m_tooMany = false;
 };
 
-void RoundsReader::readFolder(const QString &resetFolder, quint32 folder)
+int RoundsReader::openListed(int parentFd, const QByteArray &native, const QString &path,
+                             QList<Listed> &entries)
 {
-    m_folder = folder;
-    Fd dir(openNoFollow(AT_FDCWD, QFile::encodeName(resetFolder), O_DIRECTORY));
-    if (dir.get() < 0) {
-        m_problems.append({resetFolder, errno == ELOOP || errno == ENOTDIR ? kLink : kNotRead});
-        return;
+    const int fd = openNoFollow(parentFd, native, O_DIRECTORY);
+    if (fd < 0) {
+        m_problems.append({path, errno == ELOOP || errno == ENOTDIR ? kLink : kNotRead});
+        return -1;
     }
     bool more = false;
     int links = 0;
-    const QList<Listed> entries = listEntries(dir.get(), &more, &links);
+    entries = listEntries(fd, &more, &links);
     if (more)
-        m_problems.append(
-                {resetFolder, QStringLiteral("項目が多すぎます（%1 を超える分は読みません）")
-                                      .arg(kMaxEarlierListing)});
+        m_problems.append({path, QStringLiteral("項目が多すぎます（%1 を超える分は読みません）")
+                                         .arg(kMaxEarlierListing)});
     if (links > 0)
-        m_problems.append({resetFolder, QStringLiteral("リンク %1 個は読みません").arg(links)});
+        m_problems.append({path, QStringLiteral("リンク %1 個は読みません").arg(links)});
+    return fd;
+}
+
+void RoundsReader::readFolder(const QString &resetFolder, quint32 folder)
+{
+    m_folder = folder;
+    QList<Listed> entries;
+    const Fd dir(openListed(AT_FDCWD, QFile::encodeName(resetFolder), resetFolder, entries));
+    if (dir.get() < 0)
+        return;
     // the rounds of the page, oldest first; only the newest are read
     QList<std::pair<QString, QByteArray>> names;
     for (const Listed &e : entries) {
@@ -231,19 +246,10 @@ void RoundsReader::readFolder(const QString &resetFolder, quint32 folder)
 void RoundsReader::readRound(int parentFd, const QByteArray &native, const QString &path,
                              RoundRecords &records)
 {
-    Fd dir(openNoFollow(parentFd, native, O_DIRECTORY));
-    if (dir.get() < 0) {
-        m_problems.append({path, errno == ELOOP || errno == ENOTDIR ? kLink : kNotRead});
+    QList<Listed> entries;
+    const Fd dir(openListed(parentFd, native, path, entries));
+    if (dir.get() < 0)
         return;
-    }
-    bool more = false;
-    int links = 0;
-    const QList<Listed> entries = listEntries(dir.get(), &more, &links);
-    if (more)
-        m_problems.append({path, QStringLiteral("項目が多すぎます（%1 を超える分は読みません）")
-                                         .arg(kMaxEarlierListing)});
-    if (links > 0)
-        m_problems.append({path, QStringLiteral("リンク %1 個は読みません").arg(links)});
     // records in number order, so that a bound keeps the earliest of each box
     QList<std::tuple<int, int, QByteArray>> found;
     for (const Listed &e : entries) {

@@ -52,6 +52,9 @@ struct Pupil
     QString digits; // every answer of this pupil is made of these
 };
 
+// A run that prints no line for this long is taken as hung.
+constexpr qint64 kSilenceMs = 120000;
+
 const Pupil kPupils[2] = {{QStringLiteral("11"), QStringLiteral("123")},
                           {QStringLiteral("12"), QStringLiteral("789")}};
 
@@ -138,8 +141,11 @@ private:
                                    : stop == Stop::DuringExit ? "EXIT"
                                                               : QByteArray();
         QByteArray pending;
+        qint64 lastLineAt = 0;
         while (proc.state() != QProcess::NotRunning) {
-            if (clock.elapsed() > 120000 + 60 * qint64(commits)) {
+            // A run that writes nothing for that long hangs; a slow one on a
+            // busy machine still reports each answer.
+            if (clock.elapsed() - lastLineAt > kSilenceMs) {
                 m_faults << "a run hung: " + r.output.right(500);
                 ::kill(pid_t(proc.processId()), SIGKILL);
                 break;
@@ -151,6 +157,7 @@ private:
                 const QByteArray line = pending.left(nl).trimmed();
                 pending.remove(0, nl + 1);
                 r.output += QString::fromUtf8(line) + '\n';
+                lastLineAt = clock.elapsed();
                 if (line == "EXIT")
                     exitAt = clock.elapsed();
                 if (armedAt < 0 && !armLine.isEmpty() && line == armLine)

@@ -55,6 +55,12 @@ struct DrillbookWindowFixture
     DrillbookMainWindow *w = nullptr;
     PageTimings timings = kTestTimings; // the page's times of the next window
 
+    DrillbookWindowFixture() = default;
+    DrillbookWindowFixture(const DrillbookWindowFixture &) = delete;
+    DrillbookWindowFixture &operator=(const DrillbookWindowFixture &) = delete;
+    // A window a failed check left open goes with the fixture.
+    ~DrillbookWindowFixture() { delete w; }
+
     // A fresh data root with pupil 7 settled in it, no answers in memory,
     // nothing scripted.
     void setUpPupil()

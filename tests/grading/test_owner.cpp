@@ -92,6 +92,8 @@ private slots:
     void emptyOwnerFileTakesTheOtherFoldersOwner();
     void lostOwnerFoundByTheCounterTheyContinue_data();
     void lostOwnerFoundByTheCounterTheyContinue();
+    void lostOwnerAndCounterComeBack_data();
+    void lostOwnerAndCounterComeBack();
     void killedRunAfterALeaveComesBack();
     void ownerWrittenBeforeTheFirstRecord();
     void letterCaseNamesOnePupil_data();
@@ -476,6 +478,50 @@ void TestOwner::lostOwnerFoundByTheCounterTheyContinue()
     QCOMPARE(findAnswerRecord(owner.paths, 1, 0, 3), fx.records("Yk361_1_0_3.dat"));
     QCOMPARE(fileAttributes(fx.temp("DK361_1.dat")), 32);
     QCOMPARE(readWorkingOwner(fx.paths().sessionRecordDir).userNumber, owner.userNumber);
+}
+
+// Both owner files and the working counter lost (killed before its first
+// counter was written, or damaged): the records still tell whose they are.
+// Boxes the run never answered say nothing, also where the pupil has
+// records; parked by another pupil's start, the files come back to theirs.
+void TestOwner::lostOwnerAndCounterComeBack_data()
+{
+    QTest::addColumn<QByteArray>("counter"); // the working counter's bytes; null: none
+    QTest::newRow("counter missing") << QByteArray();
+    QTest::newRow("counter empty") << QByteArray("");
+    QTest::newRow("counter of words") << QByteArray("three answers\r\n");
+}
+
+void TestOwner::lostOwnerAndCounterComeBack()
+{
+    QFETCH(QByteArray, counter);
+    LeftBehind fx;
+    const QString root = fx.paths().dataRoot;
+    const Session &seven = fx.session;
+    Session five = fx.session;
+    five.userNumber = "5";
+    five.paths.userDataDir = root + "/d5";
+    QVERIFY(writeBytes(root + "/d5/kaitou/Yk361_1_0_1.dat", "e,futuu,False,False\r\n"));
+    QVERIFY(writeBytes(root + "/d5/kaitou/YKNo_361.dat", " 1  0  1 \r\n"));
+    for (const char *name : {"Yk361_1_0_1.dat", "Yk361_1_0_2.dat", "Yk361_1_1_1.dat"})
+        QVERIFY(writeBytes(fx.userKaitou(name), "a,futuu,False,False\r\n"));
+    QVERIFY(writeBytes(fx.userKaitou("YKNo_361.dat"), " 1  0  2 \r\n 1  1  1 \r\n"));
+    // Pupil 7's run answered box 0 once more and was killed.
+    QVERIFY(writeBytes(fx.records("Yk361_1_0_3.dat"), "c,futuu,False,False\r\n"));
+    if (!counter.isNull())
+        QVERIFY(writeBytes(fx.records("YKNo_361.dat"), counter));
+    QVERIFY(writeBytes(fx.records("ZelOwner.txt"), ""));
+    QVERIFY(writeBytes(fx.temp("ZelOwner.txt"), ""));
+
+    ClaimReport r = claimWorkingFolders(five);
+    QVERIFY(r.parked.contains(fx.records("Yk361_1_0_3.dat")));
+    r = claimWorkingFolders(seven);
+    QVERIFY(r.restored.filter("Yk361_1_0_3.dat").size() == 1);
+    auto st = std::make_unique<GradingState>();
+    readAnswerNumbers(*st, seven);
+    QCOMPARE(st->answerNumber[1][0], 3);
+    QCOMPARE(readBytes(findAnswerRecord(seven.paths, 1, 0, 3)),
+             QByteArray("c,futuu,False,False\r\n"));
 }
 
 // Pupil 5 answers box 0 three times and leaves; answers it twice more and

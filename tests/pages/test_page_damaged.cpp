@@ -2,7 +2,7 @@
 // cannot be shown, the teacher finds file and line in the same message, the
 // program goes on without the page and writes nothing for it.
 #include "answer/keypad_keys.h"
-#include "../drillbook_ui/pupil_session.h"
+#include "../drillbook_ui/window_fixture.h"
 #include "answer/editor.h"
 #include "core/session.h"
 #include "grading/tables.h"
@@ -72,29 +72,23 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, where);
 
-        QTemporaryDir tmp;
-        QVERIFY(tmp.isValid());
-        auto session = std::make_unique<Session>();
-        ScriptedMessageBoxes messages;
-        FixedVolumeSource volumes;
-        NullBusyPointer busy;
-        Platform platform{messages, volumes, busy};
-        settlePupilSeven(*session, platform, tmp.filePath("ZelSoft3"));
+        DrillbookWindowFixture f;
+        f.setUpPupil();
         // the program folder holds the damaged page; the content stays whole
-        const QString programDir = tmp.filePath("program");
+        const QString programDir = f.tmp->filePath("program");
         QVERIFY(QDir().mkpath(programDir + "/data"));
         QFile page(programDir + "/data/PG361_1.xml");
         QVERIFY(page.open(QIODevice::WriteOnly));
         page.write(bytes);
         page.close();
-        session->paths.programDir = programDir;
-        const QStringList before = filesUnder(tmp.filePath("ZelSoft3"));
+        f.session->paths.programDir = programDir;
+        const QString dataRoot = f.tmp->filePath("ZelSoft3");
+        const QStringList before = filesUnder(dataRoot);
 
-        auto grading = std::make_unique<GradingState>();
-        auto *w = new DrillbookMainWindow(*session, platform, *grading, PageTimings{50, 100});
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTRY_VERIFY_WITH_TIMEOUT(w->page()->firstLoadDone(), 5000);
+        f.makeWindow();
+        f.showWindow();
+        DrillbookMainWindow *w = f.w;
+        const ScriptedMessageBoxes &messages = f.messages;
 
         QVERIFY(!w->page()->pageUsable());
         QCOMPARE(w->page()->boxCount(), 0);
@@ -113,8 +107,8 @@ private slots:
         w->page()->openPage(); // "Ｐ１" tells it again
         QCOMPARE(messages.shown.size(), 2);
         QCOMPARE(messages.shown[1].text, text);
-        QCOMPARE(filesUnder(tmp.filePath("ZelSoft3")), before);
-        delete w;
+        QCOMPARE(filesUnder(dataRoot), before);
+        f.closeWindow();
     }
 };
 
