@@ -287,6 +287,14 @@ int CopyBatch::folderFor(const QString &dir)
     return int(m_folders.size() - 1);
 }
 
+CopyBatch::Stamp CopyBatch::stampOf(const struct stat &st)
+{
+    constexpr qint64 kNsPerSecond = 1000000000;
+    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * kNsPerSecond + st.st_mtim.tv_nsec,
+            qint64(st.st_ctim.tv_sec) * kNsPerSecond + st.st_ctim.tv_nsec};
+}
+
 const FolderMarks &CopyBatch::sourceMarks(const QString &source)
 {
     const QString dir = QFileInfo(source).path();
@@ -349,9 +357,7 @@ int CopyBatch::add(const QString &src, const QString &dst, bool replace)
         m_copies.append(c);
         return index;
     }
-    c.stamp = {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
-               qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-               qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+    c.stamp = stampOf(st);
     c.archive = sourceMarks(src).attributes(src, st) == 32;
     c.ok = stage(c, in, out);
     ::close(in);
@@ -473,10 +479,7 @@ bool CopyBatch::copyHoldsSource(const Copy &c) const
     struct stat st;
     if (!statPath(c.source, &st) || !S_ISREG(st.st_mode))
         return false;
-    const Stamp now{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
-                    qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                    qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
-    if (!(now == c.stamp))
+    if (!(stampOf(st) == c.stamp))
         return sameFileContent(c.source, c.temp);
     struct stat tst;
     const int fd = openRegular(c.temp, &tst);

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+struct stat;
+
 // Copies src to dst atomically (through a temporary file in dst's folder,
 // flushed to the disk before it replaces dst, then the folder flushed). The
 // copy keeps the source's archive bit. False on failure; dst is then
@@ -101,6 +103,7 @@ private:
         quint64 device = 0;
         FolderMarks marks; // made again after a mark was set in the folder
     };
+    static Stamp stampOf(const struct stat &st);
     int folderFor(const QString &dir);
     const FolderMarks &sourceMarks(const QString &source);
     bool stage(Copy &c, int in, int out);

@@ -35,6 +35,7 @@ private slots:
     void archiveBitThatDoesNotStick();
     void listMatching_data();
     void listMatching();
+    void listingTakesLinksAsWhatTheyPointTo();
     void copyKeepsArchiveBitAndReplaces();
     void copyFailureLeavesDestination();
     void batchCopy_data();
@@ -273,6 +274,18 @@ void TestFiles::listMatching()
     QCOMPARE(::listMatching(dir.path(), pattern), expected);
 }
 
+void TestFiles::listingTakesLinksAsWhatTheyPointTo()
+{
+    QTemporaryDir dir;
+    touch(dir.filePath("a.dat"));
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    QVERIFY(QFile::link(dir.filePath("a.dat"), dir.filePath("b.dat")));
+    QVERIFY(QFile::link(dir.filePath("sub"), dir.filePath("c.dat")));
+    QVERIFY(QFile::link(dir.filePath("missing"), dir.filePath("d.dat")));
+    QCOMPARE(::listMatching(dir.path(), "*.dat"), (QStringList{"a.dat", "b.dat", "d.dat"}));
+    QCOMPARE(::findEntry(dir.path(), "C.DAT"), dir.filePath("c.dat"));
+}
+
 void TestFiles::copyKeepsArchiveBitAndReplaces()
 {
     const QString src = m_tmp.filePath(QStringLiteral("src.dat"));
@@ -314,6 +327,10 @@ void TestFiles::batchCopy_data()
     QTest::newRow("written copy differs from source") << "garbage" << false;
     QTest::newRow("source missing") << "nosource" << false;
     QTest::newRow("target folder missing") << "nofolder" << false;
+    // The source written again between the staging and the commit (same
+    // size): the copy holds what it was and is not taken for it.
+    QTest::newRow("small source changed after staging") << "changed" << false;
+    QTest::newRow("large source changed after staging") << "changed large" << false;
 }
 
 void TestFiles::batchCopy()
@@ -325,7 +342,7 @@ void TestFiles::batchCopy()
                   other = dir.filePath("other");
     QVERIFY(QDir().mkpath(from) && QDir().mkpath(to) && QDir().mkpath(other));
     touch(from + "/a.dat", "new a");
-    touch(from + "/b.dat", QByteArray(100000, 'b'));
+    touch(from + "/b.dat", fault == "changed" ? QByteArray("new b") : QByteArray(100000, 'b'));
     touch(from + "/c.dat", "new c");
     QVERIFY(setArchiveBit(from + "/c.dat", true));
     touch(to + "/b.dat", "old b");
@@ -347,6 +364,10 @@ void TestFiles::batchCopy()
     const int a = batch.add(from + "/a.dat", to + "/a.dat");
     const int b = batch.add(from + "/b.dat", bTarget);
     const int c = batch.add(from + "/c.dat", other + "/c.dat");
+    if (fault == "changed")
+        touch(from + "/b.dat", "NEW B");
+    else if (fault == "changed large")
+        touch(from + "/b.dat", QByteArray(100000, 'c'));
     // Before the commit nothing has replaced anything, and the staged copies
     // are not seen as records.
     QCOMPARE(::listMatching(to, "*.dat"), QStringList{"b.dat"});
