@@ -23,7 +23,7 @@ build() {
 }
 build rtf_fuzz explain/rtf/rtf_reader.cpp explain/rtf/rtf_keywords.cpp explain/rtf/rtf_code_pages.cpp \
   fuzz/rtf_fuzz.cpp
-build page_fuzz grading/page_file.cpp fuzz/page_fuzz.cpp
+build page_fuzz grading/page_file.cpp platform/textfile.cpp fuzz/page_fuzz.cpp
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # new inputs go into scratch folders; the seed corpora stay as committed
