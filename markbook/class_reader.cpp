@@ -35,7 +35,6 @@ const QString kTooManyLines = QStringLiteral("行が多すぎます");
 const QString kUnreadable = QStringLiteral("読めません（アクセス権を確かめてください）");
 const QString kTooLarge = QStringLiteral("大きすぎます（記録のファイルではありません）");
 const QString kVanished = QStringLiteral("読む間に無くなりました");
-const QString kNotRegular = QStringLiteral("通常のファイルではありません（読みません）");
 
 QString lineFault(int line)
 {
@@ -268,7 +267,7 @@ bool readForClass(const FileRef &file, QByteArray *bytes, qint64 *modified,
         problems.append({file.path(), linkProblem()});
         return false;
     case ReadStatus::NotRegular:
-        problems.append({file.path(), kNotRegular});
+        problems.append({file.path(), notRegularProblem()});
         return false;
     }
     return false;

@@ -124,8 +124,11 @@ void RoundsReader::readRound(const FolderHandle &reset, const FolderEntry &entry
     for (const FolderEntry &e : entries) {
         int page = 0, box = 0;
         qint32 n = 0;
-        if (e.kind == EntryKind::File && parseAnswerRecordName(e.name, &page, &box, &n) &&
-            page == m_content.page && box >= 0 && box < m_boxCount)
+        // a fifo, device or socket named like a record is listed (never
+        // opened); a folder of that name is not a record
+        const bool fileLike = e.kind == EntryKind::File || e.kind == EntryKind::Other;
+        if (fileLike && parseAnswerRecordName(e.name, &page, &box, &n) && page == m_content.page &&
+            box >= 0 && box < m_boxCount)
             found.append({box, int(n), e.native, &e});
     }
     std::sort(found.begin(), found.end());
@@ -152,9 +155,11 @@ void RoundsReader::readRecord(const FolderHandle &round, const FolderEntry &file
     case ReadStatus::Link:
         m_problems.append({path, linkProblem()});
         return;
+    case ReadStatus::NotRegular:
+        m_problems.append({path, notRegularProblem()});
+        return;
     case ReadStatus::Missing:
     case ReadStatus::Unreadable:
-    case ReadStatus::NotRegular:
         m_problems.append({path, QStringLiteral("読めません（アクセス権を確かめてください）")});
         return;
     case ReadStatus::TooLarge:

@@ -141,6 +141,11 @@ QString linkProblem()
     return QStringLiteral("シンボリックリンクです（たどりません）");
 }
 
+QString notRegularProblem()
+{
+    return QStringLiteral("通常のファイルではありません（読みません）");
+}
+
 QString unreadableFolderProblem()
 {
     return QStringLiteral("フォルダを読めません");

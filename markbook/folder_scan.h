@@ -23,9 +23,11 @@ struct PupilSource
 // Opens a pupil's folder again for reading (never through a link).
 FolderHandle openSource(const PupilSource &source, FolderStatus *status = nullptr);
 
-// What is said of a link, and of a folder that cannot be read.
+// What is said of a link, of a folder that cannot be read, and of a fifo,
+// device or socket named like a file markbook reads.
 QString linkProblem();
 QString unreadableFolderProblem();
+QString notRegularProblem();
 
 struct FolderScan
 {

@@ -150,7 +150,7 @@ private slots:
         QTest::newRow("record is a link") << "record link"
                                           << "リンク";
         QTest::newRow("record is a fifo") << "fifo"
-                                          << "";
+                                          << "通常のファイルではありません";
         QTest::newRow("record too large") << "huge"
                                           << "大きすぎます";
         QTest::newRow("record garbled") << "garbled"
