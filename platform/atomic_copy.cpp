@@ -46,17 +46,25 @@ bool writeAll(int fd, const char *data, size_t size)
     return true;
 }
 
+// One read, tried again when a signal cut it short: bytes read, 0 at the
+// end, -1 on an error.
+ssize_t readSome(int fd, char *buf, size_t size)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, size);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
 // Copies every byte of the open file `in` into the open file `out`.
 bool copyBytes(int in, int out)
 {
     char buf[64 * 1024];
     for (;;) {
-        const ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n = readSome(in, buf, sizeof buf);
+        if (n < 0)
             return false;
-        }
         if (n == 0)
             return true;
         if (!writeAll(out, buf, size_t(n)))
@@ -98,12 +106,9 @@ bool readUpTo(int fd, QByteArray *out, qsizetype limit)
     out->clear();
     char buf[16 * 1024];
     while (out->size() <= limit) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n = readSome(fd, buf, sizeof buf);
+        if (n < 0)
             return false;
-        }
         if (n == 0)
             return true;
         out->append(buf, qsizetype(n));
@@ -540,19 +545,15 @@ bool sameFileContent(const QString &a, const QString &b)
     bool same = fb >= 0 && sa.st_size == sb.st_size;
     char ba[16 * 1024], bb[16 * 1024];
     while (same) {
-        const ssize_t na = ::read(fa, ba, sizeof ba);
-        if (na < 0 && errno == EINTR)
-            continue;
+        const ssize_t na = readSome(fa, ba, sizeof ba);
         if (na <= 0) {
             // both at their end (a read error counts as a difference)
-            same = na == 0 && ::read(fb, bb, 1) == 0;
+            same = na == 0 && readSome(fb, bb, 1) == 0;
             break;
         }
         ssize_t got = 0;
         while (same && got < na) {
-            const ssize_t nb = ::read(fb, bb + got, size_t(na - got));
-            if (nb < 0 && errno == EINTR)
-                continue;
+            const ssize_t nb = readSome(fb, bb + got, size_t(na - got));
             same = nb > 0;
             got += nb > 0 ? nb : 0;
         }
